@@ -9,13 +9,19 @@
 //
 // BM_LiveProgram…: from the records as read to the moment the records are written, into a sink
 // that counts them (no system call), with the main-queue turns the event causes on the way (a
-// mapped shortcut's execution and the delivery of its four key events to the posting device);
-// what the program does after the write (the keyboards' grab) is not counted. An event that
-// writes nothing (a release, a smooth notch) ends when its turn does.
+// mapped shortcut's execution and the delivery of its four key events to the posting device).
+// One untimed turn of the event loop comes between events, as every event arrives in the
+// program (the loop's own work then takes the caches in between). A mapped press counts its
+// whole turn, the keyboards' grab after its write included; an event that writes nothing (a
+// release, a smooth notch) ends when its turn does.
+// BM_LiveProgram…BackToBack: the same, with events fed one after another and no turn between
+// them (a warm-cache best case), each ending at its write.
 // BM_LiveProgram…WithLoop: the whole loop: the fake node becomes readable, the Qt event loop's
 // notifier wakes, the live input reads and translates, and what passes or is posted is written
-// with write(2) into a memfd (uinput is a file too); it ends with that write (or, for an event
-// that writes nothing, once the loop has read the node dry).
+// with write(2) into a memfd (uinput is a file too); it ends with that write (a mapped press with
+// its turn; an event that writes nothing once the loop has read the node dry). `xFloor` is its
+// mean over BM_SystemCallFloor's as this process measures it: the wait, read and write that any
+// design of the loop makes, bare.
 // Under Xvfb every name ends in "UnderXvfb", and the Qt platform is the X server's.
 // `allocs` is the heap allocations per event on the timed path.
 #ifdef CORVANE_BENCH_HAS_PROGRAM
@@ -42,6 +48,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +57,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "bench/AllocationCounter.h"
@@ -431,14 +439,18 @@ struct Nothing {
   bool operator()() const { return true; }
 };
 
+// How events come: read one after another, read after a turn of the loop each, or through the
+// loop itself.
+enum class Feed { backToBack, afterTurn, loop };
+
 // One event's way: the records read (or, through the loop, written to the node and read when
 // the loop wakes) until what it writes is written. `written` answers whether that has happened.
 class Way {
  public:
-  Way(Program& program, bool loop) : program_(program), loop_(loop) {
-    program.nodes->intoMemfd = loop;
+  Way(Program& program, Feed feed) : program_(program), feed_(feed), loop_(feed == Feed::loop) {
+    program.nodes->intoMemfd = loop_;
     // A wait that nothing ends still returns now and then, so a stall ends the benchmark.
-    if (loop) watchdog_.start(100);
+    if (loop_) watchdog_.start(100);
   }
   ~Way() { program_.nodes->intoMemfd = false; }
 
@@ -466,16 +478,21 @@ class Way {
     return Clock::now();
   }
 
+  // `wholeTurn`: the span ends with the event's turn, not at its write (a mapped press, whose
+  // turn goes on to grab the keyboards), except back to back, which ends at the write.
   template <typename Written>
-  double run(const std::vector<input_event>& records, Written written) {
+  double run(const std::vector<input_event>& records, Written written, bool wholeTurn = false) {
     if (!loop_) {
+      // What the loop does between two events (its poll, its timers, what came meanwhile), untimed.
+      if (feed_ == Feed::afterTurn) QCoreApplication::processEvents(QEventLoop::AllEvents);
       // Read as a turn of the loop reads (what it queues on the main queue runs at its end),
       // then any wake-ups it still caused, delivered without waiting for the node or anything
       // else, until what it writes is written.
       const auto start = Clock::now();
       program_.read(records);
       for (int turns = 0; !written() && turns < 100; ++turns) QCoreApplication::sendPostedEvents();
-      return std::chrono::duration<double>(end(written) - start).count();
+      const auto finished = wholeTurn && feed_ == Feed::afterTurn ? Clock::now() : end(written);
+      return std::chrono::duration<double>(finished - start).count();
     }
     program_.fake->send(program_.mouse, records);
     const auto start = Clock::now();
@@ -485,30 +502,42 @@ class Way {
     do {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     } while (!done(written) && !(stalled_ = Clock::now() > limit));
-    return std::chrono::duration<double>(end(written) - start).count();
+    const auto finished = wholeTurn ? Clock::now() : end(written);
+    return std::chrono::duration<double>(finished - start).count();
   }
+
+  bool throughLoop() const { return loop_; }
 
  private:
   Program& program_;
+  Feed feed_;
   bool loop_;
   bool stalled_ = false;
   QTimer watchdog_;
 };
 
-void report(benchmark::State& state, const Way& way, uint64_t allocations) {
+double systemCallFloorSeconds();
+
+// `seconds`: the timed spans of every iteration together.
+void report(benchmark::State& state, const Way& way, uint64_t allocations, double seconds) {
   if (way.stalled()) state.SkipWithError("an event's way through the loop did not end within 2 s");
-  state.counters["allocs"] =
-      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+  const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations) / iterations);
+  if (way.throughLoop()) {
+    const double floor = systemCallFloorSeconds();
+    if (floor > 0) state.counters["xFloor"] = benchmark::Counter(seconds / iterations / floor);
+  }
 }
 
 // A mapped press and its release, timed apart: each iteration is a whole click, and only its
 // measured half counts.
-void clickHalf(benchmark::State& state, bool loop, bool timePress) {
+void clickHalf(benchmark::State& state, Feed feed, bool timePress) {
   Program& program = Program::instance();
   program.useDocument(true);
   BenchNodes& nodes = *program.nodes;
-  Way way(program, loop);
+  Way way(program, feed);
   uint64_t allocations = 0;
+  double total = 0;
   int64_t posted = 0;
   const int64_t mirrorBefore = nodes.mirrorFrames;
   for (auto _ : state) {
@@ -518,7 +547,7 @@ void clickHalf(benchmark::State& state, bool loop, bool timePress) {
     double seconds = 0;
     if (timePress) {
       const uint64_t before = bench::allocationCount();
-      seconds = way.run(pressFrame(), pressed);
+      seconds = way.run(pressFrame(), pressed, /*wholeTurn=*/true);
       allocations += bench::allocationCount() - before;
       way.run(releaseFrame(), nothing);
     } else {
@@ -529,54 +558,61 @@ void clickHalf(benchmark::State& state, bool loop, bool timePress) {
     }
     posted += nodes.keyRecords - keys;
     state.SetIterationTime(seconds);
+    total += seconds;
   }
   // ⌘B: Command down, B down, B up, Command up, and neither edge of the button on the mirror.
   if (posted != 4 * state.iterations()) state.SkipWithError("the mapping did not post its shortcut once per click");
   if (nodes.mirrorFrames != mirrorBefore) state.SkipWithError("a mapped edge reached the mirror");
-  report(state, way, allocations);
+  report(state, way, allocations, total);
 }
 
 // Notches in one direction, as a turning wheel sends them: with smooth scrolling each joins the
 // running animation (whose frames are posted later, off this path); without, each is scrolled
 // at once.
-void wheelNotch(benchmark::State& state, bool loop, bool smooth) {
+void wheelNotch(benchmark::State& state, Feed feed, bool smooth) {
   Program& program = Program::instance();
   program.useDocument(smooth);
   BenchNodes& nodes = *program.nodes;
-  Way way(program, loop);
+  Way way(program, feed);
   uint64_t allocations = 0;
+  double total = 0;
   const int64_t before = nodes.writes;
   for (auto _ : state) {
     const int64_t writes = nodes.writes;
     const auto written = [&] { return nodes.writes > writes; };
     const uint64_t count = bench::allocationCount();
-    state.SetIterationTime(smooth ? way.run(notchFrame(), Nothing()) : way.run(notchFrame(), written));
+    const double seconds = smooth ? way.run(notchFrame(), Nothing()) : way.run(notchFrame(), written);
+    state.SetIterationTime(seconds);
+    total += seconds;
     allocations += bench::allocationCount() - count;
   }
   if (!smooth && nodes.writes - before < state.iterations()) state.SkipWithError("a plain notch wrote nothing");
-  report(state, way, allocations);
+  report(state, way, allocations, total);
 }
 
 // Pointer motion with nothing claiming it, and the same with the left button held (a drag the
 // program leaves alone): each frame passes to the mouse's mirror as read.
-void motion(benchmark::State& state, bool loop, bool drag) {
+void motion(benchmark::State& state, Feed feed, bool drag) {
   Program& program = Program::instance();
   program.useDocument(true);
   BenchNodes& nodes = *program.nodes;
-  Way way(program, loop);
+  Way way(program, feed);
   if (drag) way.run(leftDown(), Nothing());
   uint64_t allocations = 0;
+  double total = 0;
   const int64_t before = nodes.mirrorFrames;
   for (auto _ : state) {
     const int64_t frames = nodes.mirrorFrames;
     const auto written = [&] { return nodes.mirrorFrames > frames; };
     const uint64_t count = bench::allocationCount();
-    state.SetIterationTime(way.run(motionFrame(), written));
+    const double seconds = way.run(motionFrame(), written);
+    state.SetIterationTime(seconds);
+    total += seconds;
     allocations += bench::allocationCount() - count;
   }
   if (nodes.mirrorFrames - before != state.iterations()) state.SkipWithError("motion did not pass once per frame");
   if (drag) way.run(leftUp(), Nothing());
-  report(state, way, allocations);
+  report(state, way, allocations, total);
 }
 
 // What both floors wire: a socket pair standing for the node (a record sent on one end makes
@@ -650,7 +686,15 @@ void loopFloor(benchmark::State& state) {
 
 // Under that floor: the same three system calls (a wait for the socket to be readable, the read
 // and the write into a memfd) with no event loop at all: what the machine's system calls alone
-// cost, which no design of the loop goes below.
+// cost, which no design of the loop goes below. One pass, timed; negative when it failed.
+double systemCallPass(const FloorWire& wire) {
+  wire.send();
+  const auto start = Clock::now();
+  pollfd readable{wire.readable(), POLLIN, 0};
+  if (::poll(&readable, 1, 2000) != 1 || !wire.pass()) return -1;
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 void systemCallFloor(benchmark::State& state) {
   const FloorWire wire;
   if (!wire.ok()) {
@@ -658,40 +702,59 @@ void systemCallFloor(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    wire.send();
-    const auto start = Clock::now();
-    pollfd readable{wire.readable(), POLLIN, 0};
-    if (::poll(&readable, 1, 2000) != 1 || !wire.pass()) {
+    const double seconds = systemCallPass(wire);
+    if (seconds < 0) {
       state.SkipWithError("the record was not read and written");
       break;
     }
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(seconds);
   }
+}
+
+// The floor as the loop figures' yardstick: the median of a few thousand passes, measured once
+// per process (0 when the wire cannot be made).
+double systemCallFloorSeconds() {
+  static const double floor = [] {
+    const FloorWire wire;
+    if (!wire.ok()) return 0.0;
+    std::vector<double> passes;
+    for (int i = 0; i < 5000; ++i) {
+      const double seconds = systemCallPass(wire);
+      if (seconds < 0) return 0.0;
+      passes.push_back(seconds);
+    }
+    std::nth_element(passes.begin(), passes.begin() + passes.size() / 2, passes.end());
+    return passes[passes.size() / 2];
+  }();
+  return floor;
 }
 
 struct Case {
   const char* name;
-  void (*run)(benchmark::State&, bool loop);
+  void (*run)(benchmark::State&, Feed feed);
 };
 
 const Case kCases[] = {
-    {"Press", [](benchmark::State& s, bool loop) { clickHalf(s, loop, true); }},
-    {"Release", [](benchmark::State& s, bool loop) { clickHalf(s, loop, false); }},
-    {"WheelNotchSmooth", [](benchmark::State& s, bool loop) { wheelNotch(s, loop, true); }},
-    {"WheelNotchPlain", [](benchmark::State& s, bool loop) { wheelNotch(s, loop, false); }},
-    {"Motion", [](benchmark::State& s, bool loop) { motion(s, loop, false); }},
-    {"Drag", [](benchmark::State& s, bool loop) { motion(s, loop, true); }},
+    {"Press", [](benchmark::State& s, Feed feed) { clickHalf(s, feed, true); }},
+    {"Release", [](benchmark::State& s, Feed feed) { clickHalf(s, feed, false); }},
+    {"WheelNotchSmooth", [](benchmark::State& s, Feed feed) { wheelNotch(s, feed, true); }},
+    {"WheelNotchPlain", [](benchmark::State& s, Feed feed) { wheelNotch(s, feed, false); }},
+    {"Motion", [](benchmark::State& s, Feed feed) { motion(s, feed, false); }},
+    {"Drag", [](benchmark::State& s, Feed feed) { motion(s, feed, true); }},
 };
 
-// BM_LiveProgram<case>[WithLoop], with "UnderXvfb" at the end under the benchmark's X server.
+// BM_LiveProgram<case>[BackToBack|WithLoop], with "UnderXvfb" at the end under the benchmark's
+// X server.
 const bool kRegistered = [] {
   const std::string display = underXvfb() ? "UnderXvfb" : "";
   benchmark::RegisterBenchmark((std::string("BM_LoopFloor") + display).c_str(), loopFloor)->UseManualTime();
   benchmark::RegisterBenchmark((std::string("BM_SystemCallFloor") + display).c_str(), systemCallFloor)->UseManualTime();
+  const std::pair<Feed, const char*> feeds[] = {
+      {Feed::afterTurn, ""}, {Feed::backToBack, "BackToBack"}, {Feed::loop, "WithLoop"}};
   for (const Case& c : kCases) {
-    for (bool loop : {false, true}) {
-      const std::string name = std::string("BM_LiveProgram") + c.name + (loop ? "WithLoop" : "") + display;
-      benchmark::RegisterBenchmark(name.c_str(), [run = c.run, loop](benchmark::State& state) { run(state, loop); })
+    for (const auto& [feed, suffix] : feeds) {
+      const std::string name = std::string("BM_LiveProgram") + c.name + suffix + display;
+      benchmark::RegisterBenchmark(name.c_str(), [run = c.run, feed = feed](benchmark::State& state) { run(state, feed); })
           ->UseManualTime();
     }
   }

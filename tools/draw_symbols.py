@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the symbol drawings of resources/symbols/ (and the two template icons of the
-settings pages) from the small geometric descriptions below. One 24-point grid, 1.5-point
+"""Writes the symbol drawings of resources/symbols/ (and the template icons of the settings
+pages) from the small geometric descriptions below. One 24-point grid, 1.5-point
 round strokes in the current colour; fill only where the meaning needs it."""
 
 import math
@@ -547,10 +547,21 @@ ICONS = {
                               arc_arrow(12, 12, 9, 200, 340, 2.4) + arc_arrow(12, 12, 9, 20, 160, 2.4)),
 }
 
+# Template icons on a canvas of their own size, by resource name: (width, height, body).
+SIZED_ICONS = {
+    # The profile list toolbar's hairline, turned upright between its two buttons.
+    'FigmaProfileListSeparator': (11, 1, frect(0, 0, 11, 1, 0)),
+}
 
-def write(folder, name, body):
+
+def write(folder, name, body, head=HEAD):
     with open(os.path.join(folder, name + '.svg'), 'w', encoding='utf-8') as out:
-        out.write(HEAD + '  ' + body + '\n</svg>\n')
+        out.write(head + '  ' + body + '\n</svg>\n')
+
+
+def sized_head(width, height):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 {width} {height}" width="{width}" '
+            f'height="{height}">\n')
 
 
 def main():
@@ -561,7 +572,9 @@ def main():
         write(symbols, name, S[name])
     for name, body in ICONS.items():
         write(root, name, body)
-    print(f'{len(S)} symbols, {len(ICONS)} icons')
+    for name, (width, height, body) in SIZED_ICONS.items():
+        write(root, name, body, sized_head(width, height))
+    print(f'{len(S)} symbols, {len(ICONS) + len(SIZED_ICONS)} icons')
 
 
 if __name__ == '__main__':

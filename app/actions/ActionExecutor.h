@@ -211,6 +211,16 @@ class ActionExecutor final {
   void postSystemDefinedKey(int64_t keyType, ModifierSet modifiers);
   void postVolumeKey(bool up, int64_t keyType, ModifierSet modifiers);
   static platform::EventFlags eventFlags(ModifierSet modifiers);
+  // The (virtual key code, flag) pairs of the modifiers present in a set, always in the order
+  // command, shift, option, control, function. Fixed storage: posting a shortcut allocates
+  // nothing.
+  struct ModifierKeyList {
+    std::array<std::pair<uint16_t, platform::EventFlags>, ModifierSet::kMembers.size()> keys{};
+    size_t count = 0;
+    const std::pair<uint16_t, platform::EventFlags>* begin() const { return keys.data(); }
+    const std::pair<uint16_t, platform::EventFlags>* end() const { return keys.data() + count; }
+  };
+  static const ModifierKeyList& modifierKeys(ModifierSet modifiers);
   // Keys the system flags with the secondary-function bit on a plain press; built once.
   const std::set<uint16_t>& functionFlagKeyCodes();
   // One key of that set, looked up in a table (asked for every posted key): once built, one

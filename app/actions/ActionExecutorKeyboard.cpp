@@ -19,17 +19,8 @@ using platform::EventTapLocation;
 namespace ActionExecutorKeyboard {
 constexpr EventFlags kModifierMask = 0x9E0000;
 
-// The (key code, flag) pairs of a set in display order, in fixed storage: posting a shortcut
-// allocates nothing.
-struct HeldModifierKeys {
-  std::array<std::pair<uint16_t, EventFlags>, ModifierSet::kMembers.size()> keys{};
-  size_t count = 0;
-  const std::pair<uint16_t, EventFlags>* begin() const { return keys.data(); }
-  const std::pair<uint16_t, EventFlags>* end() const { return keys.data() + count; }
-};
-
-constexpr HeldModifierKeys heldModifierKeysOf(uint8_t memberBits) {
-  HeldModifierKeys held;
+constexpr ActionExecutor::ModifierKeyList modifierKeysOf(uint8_t memberBits) {
+  ActionExecutor::ModifierKeyList held;
   for (const auto& member : ModifierSet::kMembers)
     if (memberBits & member.bit) held.keys[held.count++] = {member.modifierKeyCode, member.eventFlagMask};
   return held;
@@ -41,16 +32,12 @@ constexpr uint8_t kMemberBits = [] {
   for (const auto& member : ModifierSet::kMembers) bits = static_cast<uint8_t>(bits | member.bit);
   return bits;
 }();
-constexpr auto kHeldModifierKeys = [] {
-  std::array<HeldModifierKeys, size_t{kMemberBits} + 1> table{};
-  for (size_t bits = 0; bits < table.size(); ++bits) table[bits] = heldModifierKeysOf(static_cast<uint8_t>(bits));
+constexpr auto kModifierKeys = [] {
+  std::array<ActionExecutor::ModifierKeyList, size_t{kMemberBits} + 1> table{};
+  for (size_t bits = 0; bits < table.size(); ++bits) table[bits] = modifierKeysOf(static_cast<uint8_t>(bits));
   return table;
 }();
 static_assert(kMemberBits == 0x1F, "the members' bits index the table densely");
-
-const HeldModifierKeys& heldModifierKeys(ModifierSet modifiers) {
-  return kHeldModifierKeys[modifiers.rawValue & kMemberBits];
-}
 
 // One element's volume step: adjusted (written) or at its limit, with the level; none when the
 // element has no output volume, its volume cannot be read, or writing failed.
@@ -151,6 +138,10 @@ void ActionExecutor::postKeyboardShortcutSpec(uint16_t keyCode, ModifierSet modi
   }
 }
 
+const ActionExecutor::ModifierKeyList& ActionExecutor::modifierKeys(ModifierSet modifiers) {
+  return ActionExecutorKeyboard::kModifierKeys[modifiers.rawValue & ActionExecutorKeyboard::kMemberBits];
+}
+
 void ActionExecutor::postKeyCombination(uint16_t keyCode, ModifierSet modifiers,
                                         platform::EventSourceStateID state) {
   auto& events = host_.eventSystem();
@@ -158,7 +149,7 @@ void ActionExecutor::postKeyCombination(uint16_t keyCode, ModifierSet modifiers,
   // The combination's own source: its events are created carrying the synthetic marker.
   if (owned) owned->setUserData(CursorEventSource::syntheticMarker);
   const platform::EventSource* source = owned.get();
-  const auto& keys = ActionExecutorKeyboard::heldModifierKeys(modifiers);
+  const auto& keys = modifierKeys(modifiers);
   // Made first, at one instant (the first one's time), and posted together (one trip through
   // the main queue), in the order posted one by one they would go.
   std::array<Event, 2 * ModifierSet::kMembers.size() + 2> made;
@@ -190,7 +181,7 @@ void ActionExecutor::postSystemDefinedKey(int64_t keyType, ModifierSet modifiers
   auto& events = host_.eventSystem();
   auto source = events.createSource(platform::EventSourceStateID::hidSystemState);
   if (source) source->setUserData(CursorEventSource::syntheticMarker);
-  const auto& keys = ActionExecutorKeyboard::heldModifierKeys(modifiers);
+  const auto& keys = modifierKeys(modifiers);
   EventFlags accumulated = 0;
   for (const auto& [code, flag] : keys) {
     accumulated |= flag;

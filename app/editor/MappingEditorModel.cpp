@@ -693,8 +693,10 @@ ActionSummary MappingEditorModel::currentActionSummary() const {
     case ActionKind::appShortcut: {
       if (!d.appShortcutAction) return {localizedString("appAction.selectAction"), "bolt.square"};
       const auto& a = *d.appShortcutAction;
-      return {named(a.appNameKey, a.appName) + " \u2192 " + named(a.actionNameKey, a.actionName), a.actionIcon,
-              a.appIdentifier};
+      ActionSummary summary{named(a.appNameKey, a.appName) + " \u2192 " + named(a.actionNameKey, a.actionName),
+                            a.actionIcon, a.appIdentifier};
+      summary.applicationBundleIdentifiers = a.bundleIdentifiers;
+      return summary;
     }
     case ActionKind::systemControl: return systemOperationSummary(d);
     case ActionKind::missionControl: {

@@ -71,6 +71,7 @@ struct ActionSummary {
   std::string symbolName;
   std::optional<std::string> applicationIconID = std::nullopt;  // the application whose icon replaces the symbol
   std::optional<MappingAction> navigationGlyphAction = std::nullopt;  // the action whose navigation glyph replaces it
+  std::vector<std::string> applicationBundleIdentifiers = {};  // where that application's icon is looked up
   bool operator==(const ActionSummary&) const = default;
 };
 

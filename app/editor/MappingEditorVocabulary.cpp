@@ -33,6 +33,13 @@ std::string_view actionKindRawValue(ActionKind kind) {
   return kMappingEditorVocabularyKinds[static_cast<size_t>(kind)].raw;
 }
 
+std::optional<ActionKind> actionKindFromRawValue(std::string_view raw) {
+  for (const auto& row : kMappingEditorVocabularyKinds) {
+    if (row.raw == raw) return row.kind;
+  }
+  return std::nullopt;
+}
+
 std::string_view actionKindSymbolName(ActionKind kind) {
   return kMappingEditorVocabularyKinds[static_cast<size_t>(kind)].symbol;
 }

@@ -28,6 +28,8 @@ inline constexpr std::array<ActionKind, 15> kAllActionKinds{
     ActionKind::open,            ActionKind::deviceControl,  ActionKind::noAction};
 
 std::string_view actionKindRawValue(ActionKind kind);
+// The kind whose raw value this is, exactly; none for any other text.
+std::optional<ActionKind> actionKindFromRawValue(std::string_view raw);
 // The symbol the sidebar draws when the kind has no image of its own.
 std::string_view actionKindSymbolName(ActionKind kind);
 // "action.kind." followed by the raw value.

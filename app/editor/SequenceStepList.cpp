@@ -89,6 +89,13 @@ std::string_view rawValue(SequenceDraftMode mode) {
   return "key";
 }
 
+std::optional<SequenceDraftMode> sequenceDraftModeFromRaw(std::string_view raw) {
+  for (SequenceDraftMode mode : {SequenceDraftMode::key, SequenceDraftMode::click, SequenceDraftMode::wait}) {
+    if (rawValue(mode) == raw) return mode;
+  }
+  return std::nullopt;
+}
+
 SequenceDraftMode sequenceDraftMode(const ActionSequenceStep& step) {
   if (step.is<ActionSequenceStep::Wait>()) return SequenceDraftMode::wait;
   if (step.is<MouseClickSpec>() || step.is<ActionSequenceMouseButtonEvent>()) return SequenceDraftMode::click;

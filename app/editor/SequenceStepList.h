@@ -21,6 +21,8 @@ namespace corvane::editor {
 // mouseButtonEvent, wait covers wait.
 enum class SequenceDraftMode { key, click, wait };
 std::string_view rawValue(SequenceDraftMode mode);
+// The mode whose raw value this is, exactly; none for any other text.
+std::optional<SequenceDraftMode> sequenceDraftModeFromRaw(std::string_view raw);
 SequenceDraftMode sequenceDraftMode(const ActionSequenceStep& step);
 
 // One row: the id of its first draft step and the folded action over its range of steps.

@@ -122,12 +122,15 @@ bool EventTapEngine::isPointerMotionTapInstalled() const { return sessions_.stat
 
 bool EventTapEngine::isPointerMotionObserved() const {
   std::scoped_lock guard(sessions_.state().motionLock);
-  return sessions_.state().pointerMotion.isRunning;
+  const auto& observation = sessions_.state().pointerMotion;
+  return observation && observation->isRunning();
 }
 
 std::set<PointerMotionObservationDemand::Consumer> EventTapEngine::pointerMotionConsumers() const {
   std::scoped_lock guard(sessions_.state().motionLock);
-  return sessions_.state().pointerMotion.demand.consumers;
+  const auto& observation = sessions_.state().pointerMotion;
+  if (!observation) return {};
+  return observation->demand().consumers;
 }
 
 size_t EventTapEngine::activeMouseHoldCount() const {

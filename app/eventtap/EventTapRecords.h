@@ -280,10 +280,6 @@ struct DeferredWork {
     for (auto& f : taken) f();
   }
 };
-struct PointerMotionObservation {
-  PointerMotionObservationDemand demand;
-  bool isRunning = false;
-};
 struct WheelChordObservation {
   bool required = false;
   bool isRunning = false;

@@ -45,40 +45,34 @@ void EventTapSessions::removePointerMotionTap() {
 
 void EventTapSessions::stopPointerMotion() {
   std::scoped_lock guard(state_.motionLock);
-  state_.pointerMotion.demand = {};
-  if (state_.pointerMotion.isRunning) {
-    state_.pointerMotion.isRunning = false;
-    pausePointerMotionTap();
-  }
+  // A later start makes a fresh observation: no consumer, not listening.
+  state_.pointerMotion.reset();
   removePointerMotionTap();
 }
 
 void EventTapSessions::reenablePointerMotionTap() {
   std::scoped_lock guard(state_.motionLock);
-  if (state_.pointerMotion.isRunning && state_.pointerMotionTap)
+  if (state_.pointerMotion && state_.pointerMotion->isRunning() && state_.pointerMotionTap)
     context_.events.tapEnable(*state_.pointerMotionTap, true);
+}
+
+corvane::PointerMotionObservation& EventTapSessions::pointerMotionLocked() {
+  if (!state_.pointerMotion) {
+    // The tap is paused rather than removed between uses; the engine's stop removes it.
+    state_.pointerMotion = std::make_unique<corvane::PointerMotionObservation>(
+        [this] { return installPointerMotionTap(); }, [this] { pausePointerMotionTap(); });
+  }
+  return *state_.pointerMotion;
 }
 
 bool EventTapSessions::raiseDemand(PointerMotionObservationDemand::Consumer consumer) {
   std::scoped_lock guard(state_.motionLock);
-  if (!state_.pointerMotion.isRunning) {
-    if (!installPointerMotionTap()) return false;
-    state_.pointerMotion.isRunning = true;
-  }
-  state_.pointerMotion.demand.setActive(true, consumer);
-  return true;
+  return pointerMotionLocked().activate(consumer);
 }
 
 void EventTapSessions::dropDemand(PointerMotionObservationDemand::Consumer consumer) {
   std::scoped_lock guard(state_.motionLock);
-  state_.pointerMotion.demand.setActive(false, consumer);
-  if (!state_.pointerMotion.demand.isRequired()) {
-    state_.pointerMotion.demand = {};
-    if (state_.pointerMotion.isRunning) {
-      state_.pointerMotion.isRunning = false;
-      pausePointerMotionTap();
-    }
-  }
+  pointerMotionLocked().setDemand(consumer);
 }
 
 void EventTapSessions::windowSessionChanged(PointerMotionObservationDemand::Consumer consumer) {

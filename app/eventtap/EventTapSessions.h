@@ -14,6 +14,7 @@
 #include "app/eventtap/EventTapCoordinator.h"
 #include "app/eventtap/EventTapUnitContext.h"
 #include "app/eventtap/EventTapUnitInterfaces.h"
+#include "app/system/MotionScrollFeedback.h"
 
 namespace corvane::eventtap {
 
@@ -29,7 +30,8 @@ struct SessionsState {
   HoldTable<ActiveSequenceHold> activeSequenceHolds;
   mutable std::mutex motionLock;
   std::shared_ptr<platform::EventTap> pointerMotionTap;
-  PointerMotionObservation pointerMotion;
+  // Made on first use, over the tap's install and pause (`EventTapSessions::pointerMotion`).
+  std::unique_ptr<corvane::PointerMotionObservation> pointerMotion;
 };
 
 class EventTapSessions final : public PointerSessions {
@@ -49,6 +51,8 @@ class EventTapSessions final : public PointerSessions {
   void stopPointerMotion();
   // The system turned the pointer-motion tap off: on again while it is observed.
   void reenablePointerMotionTap();
+  // The observation, made on first use with an empty demand (`motionLock` held).
+  corvane::PointerMotionObservation& pointerMotionLocked();
   bool raiseDemand(PointerMotionObservationDemand::Consumer consumer) override;
   void dropDemand(PointerMotionObservationDemand::Consumer consumer) override;
   void windowSessionChanged(PointerMotionObservationDemand::Consumer consumer);

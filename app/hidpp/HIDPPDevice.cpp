@@ -28,6 +28,11 @@ std::optional<double> batteryRetryDelay(int failedAttempt) {
 
 namespace hidpp_device {
 
+HIDPPSessionKind kindOf(const LogitechHIDPPAddress& address) {
+  return std::holds_alternative<LogitechHIDPPAddress::ReceiverSlot>(address.value) ? HIDPPSessionKind::receiverSlot
+                                                                                   : HIDPPSessionKind::direct;
+}
+
 std::string labelOf(const LogitechHIDPPAddress& address) {
   if (const auto* slot = std::get_if<LogitechHIDPPAddress::ReceiverSlot>(&address.value)) {
     return " slot=" + std::to_string(slot->slot);
@@ -56,6 +61,7 @@ HIDPPDevice::HIDPPDevice(HIDPPTransport& transport, platform::Logger logger, Log
     : transport_(transport),
       logger_(std::move(logger)),
       address_(address),
+      kind_(hidpp_device::kindOf(address_)),
       cancelled_(std::move(cancelled)),
       label_(hidpp_device::labelOf(address_)) {}
 
@@ -165,7 +171,9 @@ HIDPPDevice::ControlsAttempt HIDPPDevice::configureControls() {
   if (*found == 0) {
     logger_.info("Reprogrammable controls unavailable" + label_);
     result.discoverySucceeded = true;
-    result.retryAllowed = false;
+    // A receiver's slot without the feature is done; a direct device is asked again while the
+    // owner expects buttons the feature would give.
+    result.retryAllowed = kind_ == HIDPPSessionKind::direct;
     return result;
   }
   const uint8_t index = *found;
@@ -203,7 +211,9 @@ HIDPPDevice::ControlsAttempt HIDPPDevice::configureControls() {
   result.released = installControls(index, result.active);
   logger_.info("Reprogrammable controls" + label_ + " feature=" + hex2(index) +
                " discovered=" + std::to_string(discovered.size()) + " active=" + std::to_string(result.active.size()));
-  result.discoverySucceeded = table->complete;
+  // A direct device's unreadable rows are only skipped; behind a receiver they make the attempt
+  // count as failed, so that it is tried again.
+  result.discoverySucceeded = kind_ == HIDPPSessionKind::direct || table->complete;
   return result;
 }
 
@@ -287,17 +297,21 @@ HIDPPDevice::ThumbWheelDetection HIDPPDevice::detectThumbWheel() {
   if (lookup.kind == HIDPPLookup::Kind::absent) return {End::absent};
   if (lookup.kind == HIDPPLookup::Kind::failed) return {End::lookupFailed, lookup.failure};
   const uint8_t index = lookup.index;
-  {
-    std::scoped_lock lock(lock_);
-    thumbWheelIndex_ = index;
-  }
-  // A requirement made before the wheel was known takes effect now.
-  reconcileThumbWheelReporting();
+  const auto take = [&] {
+    {
+      std::scoped_lock lock(lock_);
+      thumbWheelIndex_ = index;
+    }
+    // A requirement made before the wheel was known takes effect now.
+    reconcileThumbWheelReporting();
+  };
+  const bool direct = kind_ == HIDPPSessionKind::direct;
+  if (direct) take();
   const auto info = call(index, LogitechThumbWheelFeature::getInfo());
   const auto positive = info.ok() ? LogitechThumbWheelFeature::positiveDirection(info.payload) : std::nullopt;
   if (!positive) {
     logger_.info("Detected Logitech thumb wheel" + label_ + " feature index=" + std::to_string(index) +
-                 " direction unknown");
+                 (direct ? " direction unknown" : " information unreadable"));
     return {End::infoFailed, info.ok() ? HIDPPFailure::malformed : failureOf(info.kind), index,
             WheelInputDirection::horizontalLeft};
   }
@@ -305,6 +319,7 @@ HIDPPDevice::ThumbWheelDetection HIDPPDevice::detectThumbWheel() {
     std::scoped_lock lock(lock_);
     thumbWheelPositiveDirection_ = *positive;
   }
+  if (!direct) take();
   std::string resolutions;
   if (const auto r = LogitechThumbWheelFeature::resolutions(info.payload)) {
     resolutions = " nativeResolution=" + std::to_string(r->first) + " divertedResolution=" + std::to_string(r->second);

@@ -78,6 +78,8 @@ class HIDPPDevice final : public HIDPPFeatureChannel {
   // The device's feature requests (queue only).
   HIDPPReply call(uint8_t featureIndex, const LogitechHIDPPCall& call) override;
   bool cancelled() const override { return cancelled_(); }
+  // A receiver's slot, or a device on its own interface: told by the address.
+  HIDPPSessionKind sessionKind() const override { return kind_; }
 
   // ----- notifications (main thread) -----
 
@@ -140,8 +142,10 @@ class HIDPPDevice final : public HIDPPFeatureChannel {
   };
   // One attempt: finds the feature, reads the table, diverts the gesture and SmartShift controls
   // (their reporting from before the first diversion is kept for restoreControlReporting) and
-  // installs the ones that verify as diverted. A table that could not be read whole does not
-  // count as a success; a device without the feature is done, without retries.
+  // installs the ones that verify as diverted. Behind a receiver a table that could not be read
+  // whole does not count as a success, and a device without the feature is done, without
+  // retries; a direct device skips the rows it cannot read, and one without the feature is tried
+  // again while the owner expects buttons of it.
   ControlsAttempt configureControls();
   struct ControlsAttemptEnd {
     HIDLifecycleDiagnostic record;
@@ -170,9 +174,10 @@ class HIDPPDevice final : public HIDPPFeatureChannel {
     uint8_t featureIndex = 0;
     WheelInputDirection positiveDirection = WheelInputDirection::horizontalLeft;
   };
-  // Finds the thumb wheel once. When its information cannot be read the wheel is still taken,
-  // with rotation to the left as the positive direction: a wheel whose direction may be wrong
-  // works, one dropped for it would not (its native reporting could not be held either).
+  // Finds the thumb wheel once. On a direct device the wheel is taken (and a reporting wanted
+  // before applied) as soon as it is found; when its information cannot be read it stays, with
+  // rotation to the left as the positive direction. Behind a receiver the wheel is taken only
+  // with its direction: without one it is not, and a later call looks again.
   ThumbWheelDetection detectThumbWheel();
   // What the owner wants of the thumb wheel's reporting; applied when the wheel is known.
   void setThumbWheelReporting(bool nativeRequired, bool restoreDiversion);
@@ -199,6 +204,8 @@ class HIDPPDevice final : public HIDPPFeatureChannel {
   // Only a value the device lists is written (read failed otherwise); ready with the state read
   // back when it shows the value.
   HardwareDPIStatus writeDPI(int64_t dpi);
+  // The same from a state just read, whose list holds the value.
+  HardwareDPIStatus writeDPI(const HardwareDPIState& state, int64_t dpi);
   // One step up or down the device's list; ready with the state unchanged at the list's end.
   HardwareDPIStatus adjustDPI(HardwareDPIAdjustment direction, DPIAdjustmentStep step);
 
@@ -211,11 +218,15 @@ class HIDPPDevice final : public HIDPPFeatureChannel {
   std::vector<ControlEdge> installControls(uint8_t featureIndex, const std::vector<HIDPPDivertedControl>& active);
   void reconcileThumbWheelReporting();
   std::optional<LogitechSmartShiftFeature> smartShiftFeature(HardwareWheelStatus& failure);
-  HardwareDPIStatus writeDPI(const HardwareDPIState& state, int64_t dpi);
+  template <class Status>
+  Status statusOf(HIDPPFailure failure) const {
+    return corvane::statusOf<Status>(failure, kind_);
+  }
 
   HIDPPTransport& transport_;
   platform::Logger logger_;
   const LogitechHIDPPAddress address_;
+  const HIDPPSessionKind kind_;
   const std::function<bool()> cancelled_;
   const std::string label_;  // "" for a direct device, " slot=N" behind a receiver
 

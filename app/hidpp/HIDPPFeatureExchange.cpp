@@ -34,7 +34,9 @@ LogitechBatteryFeature::Lookup batteryLookup(const HIDPPLookup& lookup) {
 
 HIDPPLookup lookUp(HIDPPFeatureChannel& channel, uint16_t featureID) {
   const auto reply = channel.call(0, LogitechRootFeature::getFeature(featureID));
-  if (reply.kind == HIDPPReply::Kind::protocolError && LogitechRootFeature::errorMeansAbsent(reply.errorCode)) {
+  // A receiver's slot does not tell the codes apart: any error reply means the feature is not there.
+  if (reply.kind == HIDPPReply::Kind::protocolError &&
+      (channel.sessionKind() == HIDPPSessionKind::receiverSlot || LogitechRootFeature::errorMeansAbsent(reply.errorCode))) {
     return {HIDPPLookup::Kind::absent, 0};
   }
   if (!reply.ok()) return {HIDPPLookup::Kind::failed, 0, failureOf(reply.kind)};
@@ -46,11 +48,15 @@ HIDPPLookup lookUp(HIDPPFeatureChannel& channel, uint16_t featureID) {
 BatteryRead readBattery(HIDPPFeatureChannel& channel) {
   using Kind = LogitechBatteryFeature::Kind;
   using Step = LogitechBatteryFeature::Step;
+  const bool direct = channel.sessionKind() == HIDPPSessionKind::direct;
   BatteryRead read;
   for (const Kind kind : LogitechBatteryFeature::preferenceOrder) {
+    // A direct device is searched no further than the level status.
+    if (direct && kind == Kind::voltage1001) break;
     read.featureID = LogitechBatteryFeature::featureID(kind);
     const auto lookup = lookUp(channel, read.featureID);
-    const Step step = LogitechBatteryFeature::afterLookup(kind, batteryLookup(lookup));
+    const Step step = direct ? LogitechBatteryFeature::afterDirectLookup(batteryLookup(lookup))
+                             : LogitechBatteryFeature::afterLookup(kind, batteryLookup(lookup));
     if (step == Step::tryNext) continue;
     if (step == Step::stop) {
       read.end = BatteryRead::End::lookupFailed;
@@ -60,6 +66,8 @@ BatteryRead readBattery(HIDPPFeatureChannel& channel) {
     std::vector<uint8_t> capabilities;
     if (kind == Kind::unified1004) {
       const auto reply = channel.call(lookup.index, LogitechBatteryFeature::getCapabilities());
+      // A direct device that refuses the question may still have the level status.
+      if (direct && reply.kind == HIDPPReply::Kind::protocolError) continue;
       if (!reply.ok()) {
         read.end = BatteryRead::End::capabilitiesFailed;
         read.failure = failureOf(reply.kind);
@@ -162,9 +170,13 @@ std::optional<ControlTable> readControlTable(HIDPPFeatureChannel& channel, uint8
   const auto countReply = channel.call(index, Feature::getCount());
   const auto count = countReply.ok() ? Feature::count(countReply.payload) : std::nullopt;
   if (!count) return std::nullopt;
+  // A receiver's slot is read up to its row limit; a direct device's count is a byte, its table
+  // read whole.
+  const int rows = channel.sessionKind() == HIDPPSessionKind::receiverSlot ? std::min<int>(*count, Feature::kMaxControls)
+                                                                           : int{*count};
   ControlTable table;
-  table.complete = *count <= Feature::kMaxControls;
-  for (int row = 0; row < std::min<int>(*count, Feature::kMaxControls); ++row) {
+  table.complete = rows == *count;
+  for (int row = 0; row < rows; ++row) {
     if (channel.cancelled()) break;
     const auto reply = channel.call(index, Feature::getControlInfo(static_cast<uint8_t>(row)));
     const auto descriptor = reply.ok() ? Feature::descriptor(reply.payload) : std::nullopt;

@@ -34,6 +34,12 @@ struct HIDPPReply {
 enum class HIDPPFailure { unavailable, refused, timedOut, rejected, malformed };
 HIDPPFailure failureOf(HIDPPReply::Kind kind);
 
+// Whose device a channel reaches. The two sessions share their exchanges but keep their own
+// rules where they differ: which error replies to a lookup mean the feature is absent, how a
+// request that could not be sent shows in a status, the battery search, the control table and
+// the thumb wheel whose information cannot be read.
+enum class HIDPPSessionKind { direct, receiverSlot };
+
 struct HIDPPLookup {
   enum class Kind { found, absent, failed };
   Kind kind = Kind::failed;
@@ -42,10 +48,12 @@ struct HIDPPLookup {
 };
 
 // The status a failure shows to the user, for the wheel and the DPI alike: a write the platform
-// refused is "transport rejected", a missing reply "timed out", anything else "read failed".
+// refused is "transport rejected", a missing reply "timed out", anything else "read failed". Behind
+// a receiver a request that could not be sent at all is "transport rejected" too.
 template <class Status>
-Status statusOf(HIDPPFailure failure) {
+Status statusOf(HIDPPFailure failure, HIDPPSessionKind kind) {
   if (failure == HIDPPFailure::refused) return Status::transportRejected();
+  if (failure == HIDPPFailure::unavailable && kind == HIDPPSessionKind::receiverSlot) return Status::transportRejected();
   if (failure == HIDPPFailure::timedOut) return Status::requestTimedOut();
   return Status::readFailed();
 }
@@ -57,15 +65,21 @@ class HIDPPFeatureChannel {
   virtual HIDPPReply call(uint8_t featureIndex, const LogitechHIDPPCall& call) = 0;
   // True once the session stops: an exchange of many requests ends early.
   virtual bool cancelled() const = 0;
+  virtual HIDPPSessionKind sessionKind() const = 0;
 };
 
 namespace HIDPPExchange {
 
-// The root lookup: found at an index, absent (index 0, or an error reply whose code says so), or
-// failed.
+// The root lookup: found at an index, absent (index 0, or an error reply: on a direct device one
+// whose code says so, behind a receiver any), or failed.
 HIDPPLookup lookUp(HIDPPFeatureChannel& channel, uint16_t featureID);
 
-// The battery: the first feature of the preference order the device offers and can read.
+// The battery: the first feature of the preference order the device offers and can read. A
+// device behind a receiver is searched through the unified feature (when it reports a
+// percentage), the level status and the voltage; a time-out looking up the unified feature goes
+// on, any other failure ends the search. A direct device is searched through the unified feature
+// and the level status only: a failed unified lookup ends the search, an error reply to its
+// capabilities goes on to the level status.
 struct BatteryRead {
   enum class End { bound, unsupported, lookupFailed, capabilitiesFailed, stateFailed };
   End end = End::unsupported;
@@ -103,8 +117,9 @@ Outcome<HardwareWheelState> writeWheel(HIDPPFeatureChannel& channel, const Logit
 bool reconcileThumbWheelReporting(HIDPPFeatureChannel& channel, uint8_t index, LogitechThumbWheelReportingLease& lease,
                                   bool required, bool restoreDiversion);
 
-// The control table; none when its size cannot be read. Incomplete when a row could not be read
-// or the table is longer than is read.
+// The control table; none when its size cannot be read. Behind a receiver at most 64 rows are
+// read, a direct device's whole table; incomplete when a row could not be read or the table is
+// longer than is read.
 struct ControlTable {
   std::vector<LogitechReprogrammableControlsParser::Descriptor> rows;
   bool complete = true;

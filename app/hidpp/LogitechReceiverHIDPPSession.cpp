@@ -53,6 +53,14 @@ std::string LogitechReceiverHIDPPSession::rawValue(Failure failure) {
   return {};
 }
 
+std::optional<LogitechReceiverHIDPPSession::Failure> LogitechReceiverHIDPPSession::failureFromRaw(
+    const std::string& raw) {
+  for (const auto& [f, text] : receiver_session::kFailureTexts) {
+    if (raw == text) return f;
+  }
+  return std::nullopt;
+}
+
 std::string LogitechReceiverHIDPPSession::SlotIdentity::diagnosticDescription() const {
   std::string text = "B5 pairing";
   char buffer[16];

@@ -49,6 +49,8 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
     endpointUnavailable,
   };
   static std::string rawValue(Failure failure);
+  // The failure whose raw value is exactly `raw`; none for any other text.
+  static std::optional<Failure> failureFromRaw(const std::string& raw);
 
   struct ReceiverIdentity {
     std::optional<int64_t> vendorID;
@@ -236,15 +238,11 @@ class LogitechReceiverHIDPPSession final : public std::enable_shared_from_this<L
                         const std::vector<uint8_t>& request);
   void postProbe(ReceiverSlotProbe probe);
   std::optional<std::pair<uint8_t, std::string>> readDeviceName(uint8_t slot);
-  void discoverBattery(const std::shared_ptr<HIDPPDevice>& device, int attempt);
+  void discoverBattery(const std::shared_ptr<HIDPPDevice>& device);
 
   // Slot features.
   void controlsAttempt(const std::shared_ptr<HIDPPDevice>& device);
   void postObservations(uint8_t slot, const std::vector<HIDPPDevice::ControlEdge>& edges);
-  // One attempt of the wheel or DPI status probe; the next is scheduled on the slot's device.
-  template <class Status>
-  void probeStatus(const std::shared_ptr<HIDPPDevice>& device, int attempt, Status (HIDPPDevice::*read)(),
-                   void (LogitechReceiverHIDPPSession::*publish)(const Status&, uint8_t));
 
   platform::Host& host_;
   platform::Logger logger_;

@@ -125,7 +125,7 @@ void LogitechReceiverHIDPPSession::refreshInventory() {
   for (size_t n = 0; n < slots.size(); ++n) {
     if (refreshCancelled()) return;
     // A Bolt receiver tells an asleep device: it is not asked.
-    if (slots[n].isOnline != false) discoverBattery(verified[n], 0);
+    if (slots[n].isOnline != false) discoverBattery(verified[n]);
   }
 }
 
@@ -239,24 +239,17 @@ LogitechReceiverHIDPPSession::Failure batteryFailure(const HIDPPExchange::Batter
 
 }  // namespace receiver_inventory
 
-// Read at each refresh and after that from notifications; a failed read is tried again as on a
-// mouse's own interface, and reported once it is given up.
-void LogitechReceiverHIDPPSession::discoverBattery(const std::shared_ptr<HIDPPDevice>& device, int attempt) {
+// Read once at each refresh and after that from notifications; a failed read is reported for the
+// slot and not tried again until the next refresh.
+void LogitechReceiverHIDPPSession::discoverBattery(const std::shared_ptr<HIDPPDevice>& device) {
   using End = HIDPPExchange::BatteryRead::End;
   const uint8_t slot = slotOf(*device);
   auto read = device->readBattery();
-  if (read.end == End::bound) {
-    BatteryObservation observation{slot, read.feature->featureID(), read.feature->index(), std::move(read.status),
-                                   *read.state};
-    postToMain([observation](LogitechReceiverHIDPPSession& s) {
-      if (s.onBattery) s.onBattery(observation);
-    });
-    return;
-  }
-  const auto retry = read.end == End::unsupported ? std::nullopt : HIDPPRetryPolicy::batteryRetryDelay(attempt);
-  if (!retry) return reportFailure(receiver_inventory::batteryFailure(read), slot);
-  onDevice(device, *retry, [attempt](LogitechReceiverHIDPPSession& s, const std::shared_ptr<HIDPPDevice>& d) {
-    s.discoverBattery(d, attempt + 1);
+  if (read.end != End::bound) return reportFailure(receiver_inventory::batteryFailure(read), slot);
+  BatteryObservation observation{slot, read.feature->featureID(), read.feature->index(), std::move(read.status),
+                                 *read.state};
+  postToMain([observation](LogitechReceiverHIDPPSession& s) {
+    if (s.onBattery) s.onBattery(observation);
   });
 }
 

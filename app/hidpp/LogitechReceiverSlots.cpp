@@ -93,8 +93,8 @@ void LogitechReceiverHIDPPSession::configureHorizontalWheel(uint8_t slot) {
       case End::known: return;
       case End::absent: return s.reportFailure(Failure::featureNotSupported, slot);
       case End::lookupFailed: return s.reportFailure(receiver_slots::failureOf(detection.failure, true), slot);
-      // The wheel is taken with the default direction; the owner hears why it may be wrong.
-      case End::infoFailed: s.reportFailure(receiver_slots::failureOf(detection.failure, false), slot); break;
+      // Without its direction the slot's wheel is not taken; a later call looks again.
+      case End::infoFailed: return s.reportFailure(receiver_slots::failureOf(detection.failure, false), slot);
       case End::found: break;
     }
     if (s.nativeThumbWheelSlot_ == slot) device->setThumbWheelReporting(true, s.restoreThumbWheelDiversion_);
@@ -118,22 +118,6 @@ void LogitechReceiverHIDPPSession::setNativeThumbWheelReporting(std::optional<ui
   });
 }
 
-// ----- status probes -----
-
-template <class Status>
-void LogitechReceiverHIDPPSession::probeStatus(const std::shared_ptr<HIDPPDevice>& device, int attempt,
-                                               Status (HIDPPDevice::*read)(),
-                                               void (LogitechReceiverHIDPPSession::*publish)(const Status&, uint8_t)) {
-  HIDPPRetryPolicy::afterStatusProbe(
-      ((*device).*read)(), attempt, transport(),
-      [this, publish, slot = slotOf(*device)](const Status& status) { (this->*publish)(status, slot); },
-      [this, device, attempt, read, publish](double delay) {
-        onDevice(device, delay, [attempt, read, publish](LogitechReceiverHIDPPSession& s, const std::shared_ptr<HIDPPDevice>& d) {
-          s.probeStatus(d, attempt + 1, read, publish);
-        });
-      });
-}
-
 // ----- wheel -----
 
 void LogitechReceiverHIDPPSession::publishHardwareWheelStatus(const HardwareWheelStatus& status, uint8_t slot) {
@@ -147,7 +131,8 @@ void LogitechReceiverHIDPPSession::probeHardwareWheelStatus(uint8_t slot) {
   onQueue(0, [slot](LogitechReceiverHIDPPSession& s) {
     auto device = s.slotDevice(slot);
     if (!device || s.refreshCancelled()) return s.publishHardwareWheelStatus(HardwareWheelStatus::unsupported(), slot);
-    s.probeStatus(device, 0, &HIDPPDevice::readWheel, &LogitechReceiverHIDPPSession::publishHardwareWheelStatus);
+    // One read, its result published: a slot's probe is not tried again by itself.
+    s.publishHardwareWheelStatus(device->readWheel(), slot);
   });
 }
 
@@ -193,7 +178,7 @@ void LogitechReceiverHIDPPSession::refreshHardwareDPIStatus(uint8_t slot) {
   onQueue(0, [slot](LogitechReceiverHIDPPSession& s) {
     auto device = s.slotDevice(slot);
     if (!device || s.refreshCancelled()) return s.publishHardwareDPIStatus(HardwareDPIStatus::unsupported(), slot);
-    s.probeStatus(device, 0, &HIDPPDevice::readDPI, &LogitechReceiverHIDPPSession::publishHardwareDPIStatus);
+    s.publishHardwareDPIStatus(device->readDPI(), slot);
   });
 }
 
@@ -203,7 +188,19 @@ void LogitechReceiverHIDPPSession::setHardwareDPI(int64_t dpi, uint8_t slot, std
       weak_from_this(), false,
       [dpi, slot](LogitechReceiverHIDPPSession& s) {
         auto device = s.slotDevice(slot);
-        const auto status = device && !s.refreshCancelled() ? device->writeDPI(dpi) : HardwareDPIStatus::unsupported();
+        if (!device || s.refreshCancelled()) {
+          s.publishHardwareDPIStatus(HardwareDPIStatus::unsupported(), slot);
+          return false;
+        }
+        const auto read = device->readDPI();
+        const auto state = read.state();
+        // An unreadable state, or a value the device does not list: nothing is written, and the
+        // device's status as it stands is read again and shown.
+        if (!state || !LogitechAdjustableDPIFeature::setDPI(state->capability, dpi)) {
+          s.publishHardwareDPIStatus(device->readDPI(), slot);
+          return false;
+        }
+        const auto status = device->writeDPI(*state, dpi);
         s.publishHardwareDPIStatus(status, slot);
         return status.state().has_value();
       },

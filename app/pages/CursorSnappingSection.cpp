@@ -39,6 +39,11 @@ std::optional<std::string> infoString(const std::map<std::string, std::string>& 
 
 }  // namespace cursor_snapping_section
 
+CursorApplicationIconCache& CursorApplicationIconCache::shared() {
+  static CursorApplicationIconCache* cache = new CursorApplicationIconCache;  // for the process's life
+  return *cache;
+}
+
 std::optional<platform::Image> CursorApplicationIconCache::icon(const platform::Workspace& workspace,
                                                                const std::string& path) {
   if (auto it = icons_.find(path); it != icons_.end()) return it->second;

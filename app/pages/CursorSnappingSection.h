@@ -32,9 +32,13 @@ struct CursorMenuOption {
   bool separatorBefore = false;
 };
 
-// Application icons by file path, 16 × 16, kept until emptied as a whole.
+// Application icons by file path, 16 × 16, kept until emptied as a whole. One for the process
+// (`shared()`, made at its first use): the cursor page's menus fill it, and the settings window
+// empties it when it drops its hidden pages. Main thread.
 class CursorApplicationIconCache final {
  public:
+  static CursorApplicationIconCache& shared();
+
   std::optional<platform::Image> icon(const platform::Workspace& workspace, const std::string& path);
   void clear() { icons_.clear(); }
   size_t count() const { return icons_.size(); }

@@ -7,6 +7,36 @@
 
 namespace corvane {
 
+namespace application_icons {
+
+std::unique_ptr<ApplicationIconCache>& installedCache() {
+  static std::unique_ptr<ApplicationIconCache> cache;
+  return cache;
+}
+
+}  // namespace application_icons
+
+void ApplicationIconCache::install(const platform::Workspace& workspace) {
+  application_icons::installedCache() = std::make_unique<ApplicationIconCache>(workspace);
+}
+
+ApplicationIconCache* ApplicationIconCache::shared() { return application_icons::installedCache().get(); }
+
+std::optional<platform::Image> applicationIconForBundleIdentifier(const std::string& bundleIdentifier) {
+  ApplicationIconCache* cache = ApplicationIconCache::shared();
+  if (!cache) return std::nullopt;
+  return cache->icon(bundleIdentifier);
+}
+
+ScopedApplicationIconCache::ScopedApplicationIconCache(const platform::Workspace& workspace)
+    : previous_(std::move(application_icons::installedCache())) {
+  application_icons::installedCache() = std::make_unique<ApplicationIconCache>(workspace);
+}
+
+ScopedApplicationIconCache::~ScopedApplicationIconCache() {
+  application_icons::installedCache() = std::move(previous_);
+}
+
 std::optional<platform::Image> ApplicationIconCache::icon(const std::string& bundleIdentifier) {
   if (auto it = icons_.find(bundleIdentifier); it != icons_.end()) return it->second;
   auto location = workspace_.urlForApplication(bundleIdentifier);

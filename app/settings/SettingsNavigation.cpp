@@ -16,6 +16,13 @@ std::string_view rawValue(SettingsTab tab) {
   return "buttons";
 }
 
+std::optional<SettingsTab> fromRawValue(std::string_view raw) {
+  for (SettingsTab tab : allCases) {
+    if (rawValue(tab) == raw) return tab;
+  }
+  return std::nullopt;
+}
+
 std::string_view titleKey(SettingsTab tab) {
   switch (tab) {
     case SettingsTab::buttons: return "tab.buttons";

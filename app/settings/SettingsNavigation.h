@@ -21,6 +21,8 @@ inline constexpr std::array<SettingsTab, 6> allCases{SettingsTab::buttons, Setti
 inline constexpr std::array<SettingsTab, 5> tabBarItems{SettingsTab::buttons, SettingsTab::wheel, SettingsTab::chords,
                                                         SettingsTab::cursor, SettingsTab::trackpad};
 std::string_view rawValue(SettingsTab tab);
+// Exactly the six raw values; anything else is none.
+std::optional<SettingsTab> fromRawValue(std::string_view raw);
 // The localization key of the tab's title.
 std::string_view titleKey(SettingsTab tab);
 // The live input feedback a page needs: buttons 3 (buttons and wheel), wheel 2, others 0.

@@ -1,7 +1,24 @@
 #include "app/settingscontrols/SystemWindowVisuals.h"
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
 
 namespace corvane::settings {
+
+namespace SystemSymbolText {
+
+InlineStyle inlineStyle(std::string_view systemImage) {
+  if (systemImage == "info.circle" || systemImage == "info.circle.fill") return InlineStyle::information;
+  if (systemImage == "exclamationmark.triangle" || systemImage == "exclamationmark.triangle.fill") {
+    return InlineStyle::warning;
+  }
+  return InlineStyle::separateSymbol;
+}
+
+std::string warningText(std::string_view text) { return "\u26A0 " + std::string(text); }
+
+}  // namespace SystemSymbolText
 
 namespace SystemWindowVisuals {
 
@@ -59,6 +76,54 @@ std::string buttonCacheKey(std::string_view appearanceName, ButtonGlyph glyph, b
 }
 
 std::string centerCacheKey(std::string_view appearanceName) { return std::string(appearanceName) + "-center"; }
+
+std::string contourCacheKey(std::string_view appearanceName, double scale, double outlineWidth) {
+  std::ostringstream out;
+  out << appearanceName << "-" << scale << "-" << outlineWidth;
+  return out.str();
+}
+
+int outlineRadius(double outlineWidth, double scale) {
+  const double r = std::ceil(outlineWidth * scale);
+  return std::isfinite(r) && r >= 1 ? static_cast<int>(std::min(r, 1e6)) : 1;
+}
+
+std::optional<UnitRect> contourCenter(double top, double left, double bottom, double right, double width,
+                                      double height) {
+  if (!(width > 0) || !(height > 0)) return std::nullopt;
+  UnitRect r{left / width, bottom / height, (width - left - right) / width, (height - top - bottom) / height};
+  if (!(r.width > 0) || !(r.height > 0)) return std::nullopt;
+  return r;
+}
+
+std::vector<uint8_t> outlineAlpha(const std::vector<uint8_t>& maskAlpha, int width, int height, int radius) {
+  std::vector<uint8_t> out(maskAlpha.size(), 0);
+  if (width <= 0 || height <= 0 || maskAlpha.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    return out;
+  }
+  const int r2 = radius * radius;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint8_t a = maskAlpha[static_cast<size_t>(y) * width + x];
+      if (a == 0) continue;
+      uint8_t m = a;
+      for (int dy = -radius; dy <= radius && m > 0; ++dy) {
+        for (int dx = -radius; dx <= radius; ++dx) {
+          if (dx * dx + dy * dy > r2) continue;
+          const int nx = x + dx;
+          const int ny = y + dy;
+          const uint8_t v = (nx < 0 || ny < 0 || nx >= width || ny >= height)
+                                ? 0
+                                : maskAlpha[static_cast<size_t>(ny) * width + nx];
+          m = std::min(m, v);
+          if (m == 0) break;
+        }
+      }
+      out[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(a - m);
+    }
+  }
+  return out;
+}
 
 }  // namespace SystemWindowVisuals
 

@@ -1,8 +1,9 @@
 #pragma once
-// What the shared window visuals draw, decided without a toolkit: the window-button glyphs
-// (kinds, colours, strokes in units of 1/21 of the image), which glyph stands for an action, and
-// the cache keys of the drawn images. No window contour: this platform offers no corner mask of a
-// standard window, so the previews draw their own outline.
+// What the shared window visuals draw, decided without a toolkit: the inline style of a symbol
+// text, the window-button glyphs (kinds, colours, strokes in units of 1/21 of the image) and
+// which glyph stands for an action, the cache keys of the drawn images, and the arithmetic of a
+// window contour (outline band radius, stretchable centre, the band's alpha). The contour itself
+// needs the corner mask of a standard window, which this platform does not offer.
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,15 @@
 #include "core/vocabulary/TrackpadGesture.h"
 
 namespace corvane::settings {
+
+namespace SystemSymbolText {
+// "info.circle" and "info.circle.fill": information; "exclamationmark.triangle" and its filled
+// form: warning; any other symbol stands beside the text.
+enum class InlineStyle { information, warning, separateSymbol };
+InlineStyle inlineStyle(std::string_view systemImage);
+// The one text of the warning style: "⚠ " and the text.
+std::string warningText(std::string_view text);
+}  // namespace SystemSymbolText
 
 namespace SystemWindowVisuals {
 
@@ -45,6 +55,19 @@ inline std::optional<ActionImage> actionImage(const MappingAction& action, Track
 
 std::string buttonCacheKey(std::string_view appearanceName, ButtonGlyph glyph, bool isActive);
 std::string centerCacheKey(std::string_view appearanceName);
+std::string contourCacheKey(std::string_view appearanceName, double scale, double outlineWidth);
+
+// The outline band's radius in pixels: the width at the scale, rounded up, at least 1.
+int outlineRadius(double outlineWidth, double scale);
+// The stretchable centre in unit coordinates from cap insets and size; none when empty.
+struct UnitRect {
+  double x, y, width, height;
+  bool operator==(const UnitRect&) const = default;
+};
+std::optional<UnitRect> contourCenter(double top, double left, double bottom, double right, double width, double height);
+// The inner band of a mask: each covered pixel keeps its alpha less the smallest alpha within
+// the disc of `radius` around it (outside the bitmap counts as 0).
+std::vector<uint8_t> outlineAlpha(const std::vector<uint8_t>& maskAlpha, int width, int height, int radius);
 
 }  // namespace SystemWindowVisuals
 

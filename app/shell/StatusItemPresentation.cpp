@@ -62,4 +62,17 @@ bool resolveStatusItemVisibility(platform::UserDefaults& defaults) {
   return true;
 }
 
+bool resolveDockIconHidden(platform::UserDefaults& defaults, bool& menuBarTurnedOn) {
+  menuBarTurnedOn = false;
+  const bool hideDock = defaults.boolean(kHideDockIconKey).value_or(false);
+  const auto show = defaults.object(kShowMenuBarKey);
+  if (show && show->asBool() == std::optional<bool>(false)) {
+    if (!hideDock) return false;
+    defaults.set(kShowMenuBarKey, platform::DefaultsValue(true));
+    menuBarTurnedOn = true;
+    return true;
+  }
+  return hideDock;
+}
+
 }  // namespace corvane::StatusItemPresentation

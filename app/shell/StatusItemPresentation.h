@@ -52,6 +52,11 @@ const std::vector<MenuItem>& menuItems();
 // Whether the status item is shown; turns "settings.showMenuBar" back on when the Dock icon is
 // hidden too. The delegate applies it whenever either setting changes.
 bool resolveStatusItemVisibility(platform::UserDefaults& defaults);
+// The Dock-icon policy's decision, the same rule from the Dock's side: whether the Dock icon is
+// hidden; with the menu bar setting off and the Dock icon to be hidden it turns
+// "settings.showMenuBar" back on and sets `menuBarTurnedOn`, so the caller brings the status
+// item back.
+bool resolveDockIconHidden(platform::UserDefaults& defaults, bool& menuBarTurnedOn);
 
 }  // namespace StatusItemPresentation
 }  // namespace corvane

@@ -41,4 +41,23 @@ void MotionScrollFeedbackController::update(const MotionScrollFeedbackEvent& eve
   model_.set(m);
 }
 
+bool PointerMotionObservation::activate(PointerMotionObservationDemand::Consumer consumer) {
+  if (!isRunning_) {
+    if (!startListening_ || !startListening_()) return false;
+    isRunning_ = true;
+  }
+  demand_.setActive(true, consumer);
+  return true;
+}
+
+void PointerMotionObservation::setDemand(PointerMotionObservationDemand::Consumer consumer) {
+  demand_.setActive(false, consumer);
+  if (demand_.isRequired()) return;
+  demand_ = PointerMotionObservationDemand{};
+  if (isRunning_) {
+    isRunning_ = false;
+    if (stopListening_) stopListening_();
+  }
+}
+
 }  // namespace corvane

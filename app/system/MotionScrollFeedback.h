@@ -1,11 +1,14 @@
 #pragma once
-// The motion-scroll feedback of the event tap engine: a small icon at the pointer while the
-// mouse scrolls by moving (locked to one axis, or free), with the real cursor hidden meanwhile;
-// the ui layer draws `model()`. The engine keeps its pointer-motion listening itself (its
-// sessions raise and drop the demand). Main thread.
+// Two services of the event tap engine. The motion-scroll feedback shows a small icon at the
+// pointer while the mouse scrolls by moving (locked to one axis, or free) and hides the real
+// cursor meanwhile; the ui layer draws `model()`. The pointer-motion observation keeps the
+// engine's pointer-motion listening installed exactly while some feature needs it. Main thread.
+
+#include <functional>
 
 #include "core/config/ScrollSpec.h"
 #include "core/foundation/Published.h"
+#include "core/input/PointerGestures.h"
 #include "platform/Host.h"
 
 namespace corvane {
@@ -45,6 +48,29 @@ class MotionScrollFeedbackController {
   platform::Host& host_;
   Published<MotionScrollFeedbackModel> model_;
   bool isCursorHidden_ = false;
+};
+
+// Demand-counted pointer-motion listening: the first consumer starts it, the last one to go
+// stops it. The engine creates one with the closures that install and pause its tap.
+class PointerMotionObservation {
+ public:
+  PointerMotionObservation(std::function<bool()> startListening, std::function<void()> stopListening)
+      : startListening_(std::move(startListening)), stopListening_(std::move(stopListening)) {}
+
+  // Records the consumer, starting the listening first when it is not running; false when it
+  // could not be started (the consumer is then not recorded).
+  bool activate(PointerMotionObservationDemand::Consumer consumer);
+  // Withdraws one consumer; listening stops with the last one.
+  void setDemand(PointerMotionObservationDemand::Consumer consumer);
+
+  bool isRunning() const { return isRunning_; }
+  const PointerMotionObservationDemand& demand() const { return demand_; }
+
+ private:
+  PointerMotionObservationDemand demand_;
+  std::function<bool()> startListening_;
+  std::function<void()> stopListening_;
+  bool isRunning_ = false;
 };
 
 }  // namespace corvane

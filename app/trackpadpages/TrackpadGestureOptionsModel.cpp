@@ -115,6 +115,13 @@ std::string_view TrackpadGestureOptionsModel::rawValue(TrackpadOptionsPage page)
   return "gestures";
 }
 
+std::optional<TrackpadOptionsPage> TrackpadGestureOptionsModel::pageFromRawValue(std::string_view raw) {
+  for (auto page : kPages) {
+    if (rawValue(page) == raw) return page;
+  }
+  return std::nullopt;
+}
+
 std::string TrackpadGestureOptionsModel::pageLabel(TrackpadOptionsPage page) {
   return localizedString("trackpad.section." + std::string(rawValue(page)));
 }

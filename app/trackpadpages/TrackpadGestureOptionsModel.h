@@ -94,6 +94,8 @@ class TrackpadGestureOptionsModel final {
                                                               TrackpadOptionsPage::layout,
                                                               TrackpadOptionsPage::feedback};
   static std::string_view rawValue(TrackpadOptionsPage page);
+  // The page whose raw value is exactly `raw`; any other text makes no page.
+  static std::optional<TrackpadOptionsPage> pageFromRawValue(std::string_view raw);
   // "trackpad.section." and the raw value, looked up in the current language.
   static std::string pageLabel(TrackpadOptionsPage page);
   // The segment clicked; one outside the three pages (or none, -1) changes nothing.

@@ -54,6 +54,16 @@ LogitechBatteryFeature::Step LogitechBatteryFeature::afterLookup(Kind kind, Look
   return Step::stop;
 }
 
+LogitechBatteryFeature::Step LogitechBatteryFeature::afterDirectLookup(Lookup lookup) {
+  switch (lookup) {
+    case Lookup::found: return Step::read;
+    case Lookup::absent: return Step::tryNext;
+    case Lookup::timedOut:
+    case Lookup::unavailable: return Step::stop;
+  }
+  return Step::stop;
+}
+
 LogitechHIDPPCall LogitechBatteryFeature::readState(Kind kind) {
   switch (kind) {
     case Kind::unified1004: return {table::UnifiedBattery::getStatus, {}};

@@ -93,6 +93,8 @@ class LogitechBatteryFeature {
   // A time-out looking up the unified feature does not end the search (older devices may not
   // answer for it in time); one looking up the later features does.
   static Step afterLookup(Kind kind, Lookup lookup);
+  // A directly attached device's search: a lookup that fails in any way ends it.
+  static Step afterDirectLookup(Lookup lookup);
 
   // The call that reads the state: the unified feature's status, the others' only function.
   static LogitechHIDPPCall readState(Kind kind);

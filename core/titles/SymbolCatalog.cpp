@@ -243,7 +243,8 @@ std::optional<std::string> fileName(std::string_view name) {
 }  // namespace SymbolCatalog
 
 std::optional<std::string> bundleTemplateIconFileName(std::string_view resourceName) {
-  if (resourceName == "FigmaChordMore" || resourceName == "ThumbWheelRecalibrate" || resourceName == "AdvancedButtonSettings") {
+  if (resourceName == "FigmaChordMore" || resourceName == "ThumbWheelRecalibrate" ||
+      resourceName == "AdvancedButtonSettings" || resourceName == "FigmaProfileListSeparator") {
     return std::string(resourceName) + ".svg";
   }
   return std::nullopt;

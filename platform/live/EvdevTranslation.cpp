@@ -18,6 +18,8 @@ using platform::EventType;
 namespace {
 
 constexpr int kWheelUnit = 120;  // high-resolution units per notch
+// A notch is ten points: twelve units a point.
+constexpr int64_t kUnitsPerPoint = kWheelUnit / 10;
 
 bool hasAll(const std::set<uint16_t>& set, std::initializer_list<uint16_t> codes) {
   for (auto code : codes)
@@ -318,7 +320,8 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
       if (lines[axis] != 0) e.setIntegerField(lineFields[axis], lines[axis]);
       if (amount != 0) {
         e.setDoubleField(fixedFields[axis], amount);
-        e.setIntegerField(pointFields[axis], std::llround(amount * 10));
+        const int64_t points = hasHires[axis] ? wholePoints(axis, hires[axis]) : lines[axis] * 10;
+        if (points != 0) e.setIntegerField(pointFields[axis], points);
       }
     }
     e.setLocation(shared.pointer);
@@ -327,6 +330,17 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
     for (auto& owner : frame.owner)
       if (owner == kWheelOwner) owner = index;
   }
+}
+
+int64_t EvdevTranslator::wholePoints(int axis, int64_t units) {
+  int64_t& residue = pointResidue_[axis];
+  if ((residue > 0 && units < 0) || (residue < 0 && units > 0)) residue = 0;  // turned back
+  const int64_t total = residue + units;
+  const int64_t points = total / kUnitsPerPoint;  // toward zero: what is left has the step's sign
+  // Less than a point: the frame's fixed-point delta carries the step whole (readers take it
+  // when the point delta is zero), so the step is not kept as well.
+  if (points != 0) residue = total - points * kUnitsPerPoint;
+  return points;
 }
 
 bool EvdevEmitter::append(const Event& event, std::vector<input_event>& out) {
@@ -364,15 +378,26 @@ bool EvdevEmitter::append(const Event& event, std::vector<input_event>& out) {
                                                    EventField::scrollWheelEventDeltaAxis2};
       static constexpr EventField fixedFields[2] = {EventField::scrollWheelEventFixedPtDeltaAxis1,
                                                     EventField::scrollWheelEventFixedPtDeltaAxis2};
+      static constexpr EventField pointFields[2] = {EventField::scrollWheelEventPointDeltaAxis1,
+                                                    EventField::scrollWheelEventPointDeltaAxis2};
       static constexpr uint16_t hiresCodes[2] = {REL_WHEEL_HI_RES, REL_HWHEEL_HI_RES};
       static constexpr uint16_t lineCodes[2] = {REL_WHEEL, REL_HWHEEL};
+      // A continuous (pixel) scroll goes by its points, in steps finer than a notch; its line
+      // deltas are whole lines and would drop what is less than one. Others go by lines.
+      const bool continuous = event.integerField(EventField::scrollWheelEventIsContinuous) != 0;
       for (int axis = 0; axis < 2; ++axis) {
-        double amount = event.doubleField(fixedFields[axis]);
-        if (amount == 0) amount = static_cast<double>(event.integerField(lineFields[axis]));
+        double amount = 0;  // in high-resolution units
+        if (continuous) {
+          amount = event.doubleField(pointFields[axis]) * static_cast<double>(kUnitsPerPoint);
+        } else {
+          amount = event.doubleField(fixedFields[axis]);
+          if (amount == 0) amount = static_cast<double>(event.integerField(lineFields[axis]));
+          amount *= kWheelUnit;
+        }
         if (amount == 0 || !std::isfinite(amount)) continue;
         const double sign = axis == 1 ? -1.0 : 1.0;  // the kernel's horizontal axis counts rightward
-        // Bounded: an event may say anything, a record holds an int32 and a notch 120 units.
-        const double scaled = std::clamp(sign * amount * kWheelUnit, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));
+        // Bounded: an event may say anything, a record holds an int32.
+        const double scaled = std::clamp(sign * amount, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));
         const auto units = static_cast<int32_t>(std::llround(scaled));
         if (units == 0) continue;
         push(EV_REL, hiresCodes[axis], units);

@@ -7,7 +7,8 @@
 // Numbering: a mouse button's kernel code BTN_LEFT + n is button number n (field 3), as the
 // HID monitor numbers the n + 1st button usage (BTN_SIDE is button 4, BTN_EXTRA button 5).
 // Wheels: the classic axes give line deltas, the high-resolution ones (120 per notch) the
-// fixed-point and point deltas; the horizontal axis is negated, as the program's axis 2 counts
+// fixed-point and point deltas (ten points a notch, whole, each device's leftover fraction of a
+// point kept for its next step); the horizontal axis is negated, as the program's axis 2 counts
 // leftward.
 
 #include <bitset>
@@ -88,14 +89,20 @@ class EvdevTranslator {
   bool feedSynchronisation(const input_event& record, EvdevInputState& shared, EvdevFrame& frame,
                            const PressedKeys& pressedNow);
   void translate(EvdevInputState& shared, EvdevFrame& frame);
+  // The whole points of a high-resolution step (units of 1/120 notch) on an axis. A step is a
+  // fraction of a notch's ten points: the fraction of a point left over is kept for the next
+  // step of the same direction, so that the steps of a notch make the notch's points.
+  int64_t wholePoints(int axis, int64_t units);
   bool dropping_ = false;
   std::bitset<KEY_CNT> held_;
   int heldButtons_ = 0;
+  int64_t pointResidue_[2] = {0, 0};  // in high-resolution units, less than a point
 };
 
 // Events back into records for a virtual device. Wheel notches follow the high-resolution
-// deltas as the kernel makes them (a classic notch per 120), so a client of either axis scrolls
-// the same amount.
+// deltas as the kernel makes them (a classic notch per 120, the remainder carried), so a client
+// of either axis scrolls the same amount. A continuous (pixel) scroll is written by its points,
+// twelve units a point, so that smooth scrolling reaches the desktop in steps finer than a notch.
 class EvdevEmitter {
  public:
   // Appends the records of `event` (no SYN_REPORT); false for an event with none.

@@ -14,9 +14,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <optional>
 
 #include "platform/live/LiveDispatch.h"
 #include "platform/live/QtKeyCodes.h"
+#include "platform/live/X11Cursor.h"
 #include "platform/live/X11Native.h"
 
 #include <xcb/xcbext.h>
@@ -78,6 +81,60 @@ struct LiveEventSystem::Monitors final : QObject {
 };
 
 namespace LiveEventSystemDetail {
+
+// Calls `then` once the event loop has gone round with nothing to do but read the input: the
+// work the start left for the loop (the first window's build and paint, the devices' set-up) is
+// done. Every event the loop delivers meanwhile counts, but for the input's own reads and these
+// rounds: a round is an event posted to this object, which runs after what was posted before it,
+// and posts the next. One round with nothing else between it and the one before is the idle turn.
+// Work that never lets the loop rest waits no longer than kLimit seconds.
+class WhenLoopIsIdle final : public QObject {
+ public:
+  static constexpr double kLimit = 30;
+
+  WhenLoopIsIdle(const platform::Clock& clock, const QObject* input, std::function<void()> then)
+      : clock_(clock), input_(input), then_(std::move(then)) {
+    QCoreApplication::instance()->installEventFilter(this);
+    QCoreApplication::postEvent(this, new QEvent(roundType()));
+  }
+  ~WhenLoopIsIdle() override {
+    if (auto* app = QCoreApplication::instance()) app->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent*) override {
+    if (watched != this && watched != input_) ++others_;
+    return false;
+  }
+  bool event(QEvent* e) override {
+    if (e->type() != roundType()) return QObject::event(e);
+    const double now = clock_.uptime();
+    if (!firstRound_) firstRound_ = now;
+    // The first round only starts the count: work posted after it in its pass is not seen yet.
+    const bool idle = rounds_++ > 0 && others_ == 0;
+    others_ = 0;
+    if (idle || now - *firstRound_ > kLimit) {
+      QCoreApplication::instance()->removeEventFilter(this);
+      if (auto then = std::move(then_)) then();
+      return true;
+    }
+    QCoreApplication::postEvent(this, new QEvent(roundType()));
+    return true;
+  }
+
+ private:
+  static QEvent::Type roundType() {
+    static const auto registered = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return registered;
+  }
+
+  const platform::Clock& clock_;
+  const QObject* input_;
+  std::function<void()> then_;
+  std::optional<double> firstRound_;
+  uint64_t rounds_ = 0;
+  uint64_t others_ = 0;
+};
 
 class MonitorToken final : public platform::LocalEventMonitor {
  public:
@@ -224,8 +281,10 @@ LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::Dispatc
   if (loopReads) {
     notifier_ = std::make_unique<QSocketNotifier>(input_->pollDescriptor(), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { pumpInput(); });
-    QMetaObject::invokeMethod(
-        notifier_.get(), [this] { input_->setReadingPromptly(true); }, Qt::QueuedConnection);
+    // Not grabbed while the start's work holds the thread that reads the mice: what they send
+    // meanwhile reaches the desktop from the mice themselves.
+    startWait_ = std::make_unique<LiveEventSystemDetail::WhenLoopIsIdle>(
+        clock_, notifier_.get(), [this] { input_->setReadingPromptly(true); });
   }
 }
 
@@ -270,6 +329,7 @@ void LiveEventSystem::correctPointerFrom(std::shared_ptr<X11Connection> display)
 
 LiveEventSystem::~LiveEventSystem() {
   *self_ = nullptr;
+  startWait_.reset();
   notifier_.reset();
   deliveredSubscription_ = Subscription();
   input_.reset();
@@ -444,16 +504,28 @@ bool LiveEventSystem::warpCursor(Point location) {
   return true;
 }
 
+void LiveEventSystem::hideCursorThrough(std::shared_ptr<X11Connection> display) {
+  x11Cursor_ = X11Cursor::open(std::move(display));
+  if (x11Cursor_ && hideLevel_ > 0) x11Cursor_->hide();
+}
+
 void LiveEventSystem::hideCursor() {
-  if (!LiveEventSystemDetail::hasGuiApplication()) return;
-  ++hideLevel_;
-  QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+  if (hideLevel_++ > 0) return;
+  if (x11Cursor_) {
+    x11Cursor_->hide();
+  } else if (LiveEventSystemDetail::hasGuiApplication()) {
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    hiddenByQt_ = true;
+  }
 }
 
 void LiveEventSystem::showCursor() {
-  if (!LiveEventSystemDetail::hasGuiApplication() || hideLevel_ == 0) return;
-  --hideLevel_;
-  QGuiApplication::restoreOverrideCursor();
+  if (hideLevel_ == 0 || --hideLevel_ > 0) return;
+  if (x11Cursor_) x11Cursor_->show();
+  if (hiddenByQt_) {
+    hiddenByQt_ = false;
+    QGuiApplication::restoreOverrideCursor();
+  }
 }
 
 }  // namespace corvane::live

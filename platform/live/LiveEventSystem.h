@@ -8,8 +8,8 @@
 // program posts and posted events go no further. Also real: the application-local event
 // monitor (a Qt application event filter: key and mouse events of the program's own windows,
 // key codes through QtKeyCodes), the pointer's position and warp (QCursor), hiding the pointer
-// over the program's windows, and the modifier state (with live input the keyboards', else the
-// one Qt reports). With live input the pointer's
+// (on an X display over every window, `X11Cursor`; elsewhere over the program's windows only),
+// and the modifier state (with live input the keyboards', else the one Qt reports). With live input the pointer's
 // position is the one followed from the mice's motion, so no event the program makes or reads
 // waits for the display server: where the display server gives a position it only corrects the
 // followed one (an X display is asked without waiting, at most every 50 ms while input is read,
@@ -30,6 +30,10 @@ class QSocketNotifier;
 namespace corvane::live {
 
 class X11Connection;
+class X11Cursor;
+namespace LiveEventSystemDetail {
+class WhenLoopIsIdle;
+}
 
 class LiveEventSystem final : public platform::EventSystemBase {
  public:
@@ -81,6 +85,9 @@ class LiveEventSystem final : public platform::EventSystemBase {
   // The X display whose pointer position corrects the one followed from the mice (the display
   // the program acts on); without one, Qt's answer does, asked as seldom.
   void correctPointerFrom(std::shared_ptr<X11Connection> display);
+  // The X display on which hiding the pointer hides it over every window; without one (Wayland)
+  // a blank cursor of the program's own windows hides it over those.
+  void hideCursorThrough(std::shared_ptr<X11Connection> display);
 
   // The machine's input; none without live input.
   LiveInput* liveInput() { return input_.get(); }
@@ -101,7 +108,10 @@ class LiveEventSystem final : public platform::EventSystemBase {
   // The main queue when it is the live one, whose turns input opens.
   LiveDispatch::MainQueue* liveMain_;
   std::shared_ptr<Monitors> monitors_;
+  // Hides nest: the first hides the pointer, the show that balances it shows it again.
   int hideLevel_ = 0;
+  std::unique_ptr<X11Cursor> x11Cursor_;
+  bool hiddenByQt_ = false;
   // Taps that may swallow or change mouse events, so that mice are grabbed while one is on.
   std::vector<std::weak_ptr<platform::EventTap>> pointerTaps_;
   bool pumping_ = false;
@@ -116,6 +126,8 @@ class LiveEventSystem final : public platform::EventSystemBase {
   std::unique_ptr<LiveInput> input_;
   Subscription deliveredSubscription_;
   std::unique_ptr<QSocketNotifier> notifier_;
+  // Until the loop is first idle after the start, nothing is grabbed.
+  std::unique_ptr<LiveEventSystemDetail::WhenLoopIsIdle> startWait_;
 };
 
 }  // namespace corvane::live

@@ -233,6 +233,7 @@ LiveHost::LiveHost(Options options)
   desktop_ = std::make_unique<sim::SimDesktop>(dispatch_, *displays_, permissions_, nullptr);
   if (x11_) {
     eventSystem_->correctPointerFrom(x11_);
+    eventSystem_->hideCursorThrough(x11_);
     x11Desktop_ = std::make_unique<X11Desktop>(x11_, dispatch_, *displays_, logger("Host"));
     if (auto* x11Displays = dynamic_cast<X11Displays*>(displays_.get())) x11Displays->attach(*x11Desktop_);
     std::vector<std::filesystem::path> applicationFolders;

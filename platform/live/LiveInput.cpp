@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "core/devices/DeviceLogID.h"
 #include "platform/live/QtKeyCodes.h"
@@ -85,6 +86,17 @@ std::optional<int> eventNumber(const std::string& name) {
 }
 
 bool isButton(uint16_t code) { return buttonNumberOfLinuxCode(code).has_value(); }
+
+// Buttons 17 and up: the kernel's joystick buttons (BTN_TRIGGER_HAPPY).
+bool isHighButton(uint16_t code) { return code >= BTN_TRIGGER_HAPPY1 && code <= BTN_TRIGGER_HAPPY40; }
+
+// A press or release of a high button.
+bool postsHighButton(const Event& event) {
+  const auto type = event.type();
+  if (type != platform::EventType::otherMouseDown && type != platform::EventType::otherMouseUp) return false;
+  const auto code = linuxCodeOfButtonNumber(event.integerField(platform::EventField::mouseEventButtonNumber));
+  return code && isHighButton(*code);
+}
 
 bool isKeyboard(uint32_t roles) { return (roles & EvdevRole::keyboard) != 0; }
 bool isPointer(uint32_t roles) { return (roles & EvdevRole::pointer) != 0; }
@@ -192,20 +204,45 @@ void LiveInput::makePostingDevice() {
   spec.name = std::string(kVirtualDevicePrefix) + "virtual input";
   spec.bus = BUS_VIRTUAL;
   for (auto code : QtKeyCodes::linuxKeyCodes()) spec.capabilities.keys.insert(code);
-  // Every button the translation numbers, so that any posted click reaches the desktop. With
-  // the mouse range full, udev still takes the device for a mouse, not a joystick.
-  for (int64_t number = 0; auto code = linuxCodeOfButtonNumber(number); ++number) spec.capabilities.keys.insert(*code);
+  // The mouse buttons, so that any posted click reaches the desktop; with the mouse range full,
+  // udev takes the device for a mouse, not a joystick. The high buttons (the kernel's joystick
+  // buttons) only once the program posts one: the kernel's joystick handler takes any device
+  // that declares them, and programs that list joysticks would find the posting device.
+  for (int64_t number = 0; auto code = linuxCodeOfButtonNumber(number); ++number)
+    if (postsHighButtons_ || !isHighButton(*code)) spec.capabilities.keys.insert(*code);
   spec.capabilities.relative = {REL_X, REL_Y, REL_WHEEL, REL_HWHEEL, REL_WHEEL_HI_RES, REL_HWHEEL_HI_RES};
   postingFd_ = options_.nodes->createVirtualDevice(spec);
   if (postingFd_ >= 0) postingDeclared_ = DeclaredCodes(spec.capabilities);
+  posts_ = postingFd_ >= 0;
+}
+
+void LiveInput::declareHighButtons() {
+  postsHighButtons_ = true;
+  // The device is made again with them, and the old one goes once the new one is there; what
+  // the old one holds is let go first, as its going would.
+  flushPosted();
+  releasePosted();
+  const int old = postingFd_;
+  const DeclaredCodes oldDeclared = postingDeclared_;
+  makePostingDevice();
+  if (postingFd_ < 0) {
+    postingFd_ = old;
+    postingDeclared_ = oldDeclared;
+    once("high buttons", "Cannot make the posting device again with buttons 17 and up (uinput): they do not reach the desktop");
+    return;
+  }
+  options_.nodes->destroyVirtualDevice(old);
 }
 
 void LiveInput::dropPostingDevice() {
   releasePosted();
   if (postingFd_ >= 0) options_.nodes->destroyVirtualDevice(postingFd_);
   postingFd_ = -1;
+  posts_ = false;
   posted_.clear();
   postedDown_.reset();
+  heldByKeyboards_.reset();
+  releaseOnceKeyboardsLetGo_.reset();
 }
 
 void LiveInput::stop() {
@@ -222,10 +259,40 @@ void LiveInput::stop() {
   inotify_ = -1;
 }
 
+bool LiveInput::onOwnerThread() const { return std::this_thread::get_id() == owner_; }
+
+void LiveInput::followAccessSoon() {
+  // One queued follow serves every ask made before it runs.
+  if (!flushQueue_ || followQueued_.exchange(true)) return;
+  flushQueue_->async([id = id_] {
+    LiveInput* input = nullptr;
+    {
+      std::scoped_lock hold(liveInputsLock);
+      auto it = liveInputs().find(id);
+      if (it == liveInputs().end()) return;
+      input = it->second;
+    }
+    input->followQueued_ = false;
+    if (!input->started_) return;
+    input->followReadAccess(input->options_.nodes->mayReadInputDevices(input->options_.deviceFolder / "input"));
+    input->followPostAccess(input->options_.nodes->mayCreateVirtualDevices());
+  });
+}
+
 bool LiveInput::mayReadDevices() {
-  const auto folder = options_.deviceFolder / "input";
-  const bool may = options_.nodes->mayReadInputDevices(folder);
+  const bool may = options_.nodes->mayReadInputDevices(options_.deviceFolder / "input");
   if (!started_) return may;
+  // The devices are opened and closed where they are read: another thread's ask only says so.
+  if (!onOwnerThread()) {
+    followAccessSoon();
+    return may;
+  }
+  followReadAccess(may);
+  return may;
+}
+
+void LiveInput::followReadAccess(bool may) {
+  const auto folder = options_.deviceFolder / "input";
   // Node by node: a device the process may no longer read is let go (the session switched
   // away), one refused before is opened once it may be read (a device rule applied).
   std::vector<int> lost;
@@ -241,12 +308,22 @@ bool LiveInput::mayReadDevices() {
     if (options_.nodes->mayRead(folder / ("event" + std::to_string(number)))) granted.push_back(number);
   for (int number : granted) openNode(number);
   readable_ = may || !devices_.empty();
-  return may;
 }
 
 bool LiveInput::mayPost() {
   const bool may = options_.nodes->mayCreateVirtualDevices();
   if (!started_) return may;
+  // The posting device and the grabs change only on the thread that reads and writes them:
+  // another thread is answered from what holds now and the change is queued there.
+  if (!onOwnerThread()) {
+    if (may != postsEvents()) followAccessSoon();
+    return may && postsEvents();
+  }
+  followPostAccess(may);
+  return postsEvents();
+}
+
+void LiveInput::followPostAccess(bool may) {
   if (may && postingFd_ < 0) {
     makePostingDevice();
     if (postingFd_ >= 0) {
@@ -259,7 +336,6 @@ bool LiveInput::mayPost() {
     dropPostingDevice();
     updateAllGrabs();
   }
-  return postsEvents();
 }
 
 void LiveInput::scan() {
@@ -620,32 +696,32 @@ bool LiveInput::makeMirror(Device& device) {
   return false;
 }
 
-void LiveInput::pump() {
+void LiveInput::pump() { (void)pumpReady(); }
+
+int LiveInput::pumpReady() {
   // One pass over what is ready: whatever arrives meanwhile keeps the descriptor readable and
   // brings the next pass.
-  epoll_event ready[16];
-  {
-    const int n = ::epoll_wait(epoll_, ready, 16, 0);
-    if (n <= 0) return;
-    for (int i = 0; i < n; ++i) {
-      const int fd = ready[i].data.fd;
-      if (fd == inotify_) {
-        readFolderChanges();
-        continue;
-      }
-      auto number = numberOfFd_.find(fd);
-      if (number == numberOfFd_.end()) continue;
-      auto device = devices_.find(number->second);
-      if (device != devices_.end()) readDevice(*device->second);
+  epoll_event ready[kPumpBatch];
+  const int n = ::epoll_wait(epoll_, ready, kPumpBatch, 0);
+  for (int i = 0; i < n; ++i) {
+    const int fd = ready[i].data.fd;
+    if (fd == inotify_) {
+      readFolderChanges();
+      continue;
     }
+    auto number = numberOfFd_.find(fd);
+    if (number == numberOfFd_.end()) continue;
+    auto device = devices_.find(number->second);
+    if (device != devices_.end()) readDevice(*device->second);
   }
+  return n;
 }
 
 void LiveInput::readDevices() {
-  std::vector<int> numbers;
-  for (const auto& [number, device] : devices_) numbers.push_back(number);
-  for (int number : numbers)
-    if (auto it = devices_.find(number); it != devices_.end()) readDevice(*it->second);
+  // In the order the records came, as the loop reads them (the descriptors in the order they
+  // became ready): a modifier pressed just before a click is seen first.
+  for (size_t pass = 0; pass <= devices_.size() / kPumpBatch + 1; ++pass)
+    if (pumpReady() < kPumpBatch) return;
 }
 
 void LiveInput::readFolderChanges() {
@@ -822,6 +898,9 @@ void LiveInput::handleFrame(Device& device) {
       if (!out_.empty()) writeMirror(device, out_);
     }
   }
+  // After the keyboard's own records: what the posted events hold is the desktop's again.
+  if ((heldByKeyboards_.any() || releaseOnceKeyboardsLetGo_.any()) && isKeyboard(device.info.roles))
+    postWhatKeyboardsLetGo();
   if (device.grabPending) updateGrab(device);
 }
 
@@ -849,8 +928,64 @@ bool LiveInput::writeRecords(int fd, const DeclaredCodes& declared, const input_
   return options_.nodes->writeRecords(fd, written_.data(), written_.size());
 }
 
+namespace {
+// The modifier keys whose state the keyboards and the posting device share at the desktop.
+constexpr uint16_t kHeldModifierKeys[] = {KEY_LEFTSHIFT, KEY_RIGHTSHIFT, KEY_LEFTCTRL, KEY_RIGHTCTRL,
+                                          KEY_LEFTALT,   KEY_RIGHTALT,   KEY_LEFTMETA, KEY_RIGHTMETA};
+bool isHeldModifierKey(uint16_t code) {
+  return std::find(std::begin(kHeldModifierKeys), std::end(kHeldModifierKeys), code) != std::end(kHeldModifierKeys);
+}
+}  // namespace
+
+bool LiveInput::keyboardsHold(uint16_t code) const {
+  return (state_.modifierFlags & modifierFlagOfLinuxKey(code)) != 0;
+}
+
+bool LiveInput::writesPostedModifier(const input_event& record) {
+  const uint16_t code = record.code;
+  if (!isHeldModifierKey(code)) return true;
+  // The desktop lets a modifier go at any device's release of it: one a keyboard holds is left to
+  // the keyboard, neither pressed again nor let go from here while the user holds it.
+  if (record.value != 0) {
+    releaseOnceKeyboardsLetGo_.reset(code);
+    if (postedDown_.test(code) || !keyboardsHold(code)) return true;
+    heldByKeyboards_.set(code);  // pressed here when the keyboards let it go
+    return false;
+  }
+  if (heldByKeyboards_.test(code)) {
+    heldByKeyboards_.reset(code);
+    return false;
+  }
+  if (postedDown_.test(code) && keyboardsHold(code)) {
+    releaseOnceKeyboardsLetGo_.set(code);
+    return false;
+  }
+  return true;
+}
+
+void LiveInput::postWhatKeyboardsLetGo() {
+  const size_t before = posted_.size();
+  for (auto code : kHeldModifierKeys) {
+    if (keyboardsHold(code)) continue;
+    if (heldByKeyboards_.test(code)) {  // a posted hold still wants it
+      heldByKeyboards_.reset(code);
+      postedDown_.set(code);
+      posted_.push_back(input_event{{0, 0}, EV_KEY, code, 1});
+      posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+    }
+    if (releaseOnceKeyboardsLetGo_.test(code)) {
+      releaseOnceKeyboardsLetGo_.reset(code);
+      postedDown_.reset(code);
+      posted_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
+      posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+    }
+  }
+  if (posted_.size() > before) writePostedSoon();
+}
+
 bool LiveInput::post(const Event& event) {
   if (postingFd_ < 0) return false;
+  if (!postsHighButtons_ && postsHighButton(event)) declareHighButtons();
   // A shortcut names its modifiers in its flags; the desktop needs them held. Those the
   // posting device or a keyboard does not hold already are pressed around the event. Each key
   // is a report of its own, so that the desktop sees the order.
@@ -859,8 +994,6 @@ bool LiveInput::post(const Event& event) {
       {platform::EventFlag::shift, KEY_LEFTSHIFT},
       {platform::EventFlag::option, KEY_LEFTALT},
       {platform::EventFlag::control, KEY_LEFTCTRL}};
-  static constexpr uint16_t kHeldModifierKeys[] = {KEY_LEFTSHIFT, KEY_RIGHTSHIFT, KEY_LEFTCTRL, KEY_RIGHTCTRL,
-                                                   KEY_LEFTALT,   KEY_RIGHTALT,   KEY_LEFTMETA, KEY_RIGHTMETA};
   uint16_t around[std::size(kModifierKeys)];
   size_t aroundCount = 0;
   const bool modifierKey = event.type() == platform::EventType::flagsChanged ||
@@ -885,15 +1018,26 @@ bool LiveInput::post(const Event& event) {
     posted_.resize(before);
     return false;
   }
+  size_t kept = first;
   for (size_t i = first; i < posted_.size(); ++i) {
-    const auto& r = posted_[i];
-    if (r.type == EV_KEY && r.code < KEY_CNT) postedDown_.set(r.code, r.value != 0);
+    const auto r = posted_[i];
+    if (r.type == EV_KEY && r.code < KEY_CNT) {
+      if (modifierKey && !writesPostedModifier(r)) continue;
+      postedDown_.set(r.code, r.value != 0);
+    }
+    posted_[kept++] = r;
   }
+  posted_.resize(kept);
   if (posted_.size() > first) posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
   while (aroundCount > 0) {
     posted_.push_back(input_event{{0, 0}, EV_KEY, around[--aroundCount], 0});
     posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
   }
+  if (posted_.size() > before) writePostedSoon();
+  return true;
+}
+
+void LiveInput::writePostedSoon() {
   if (!flushQueue_) {
     flushPosted();
   } else if (!flushQueued_) {
@@ -901,7 +1045,6 @@ bool LiveInput::post(const Event& event) {
     flushQueued_ = true;
     flushQueue_->async([id = id_] { flushPostedOf(id); });
   }
-  return true;
 }
 
 void LiveInput::flushPostedOf(uint64_t id) {
@@ -943,11 +1086,14 @@ bool LiveInput::moveRelatively(Point location) {
 
 void LiveInput::releasePosted() {
   flushPosted();
+  heldByKeyboards_.reset();
   if (postingFd_ < 0 || postedDown_.none()) return;
   out_.clear();
   for (size_t code = 0; code < postedDown_.size(); ++code)
     if (postedDown_.test(code)) out_.push_back(input_event{{0, 0}, EV_KEY, static_cast<uint16_t>(code), 0});
   postedDown_.reset();
+  heldByKeyboards_.reset();
+  releaseOnceKeyboardsLetGo_.reset();
   writeRecords(postingFd_, postingDeclared_, out_);
 }
 

@@ -39,9 +39,12 @@
 // and its mirror lets go of what passed; keyboards keep their mirror for the device's life.
 //
 // Posting: one virtual keyboard-and-mouse device takes what the program posts, declaring every
-// key of the key table and every button the translation numbers. Each key is a report of its
-// own (the desktop sees the order), and what one turn of the owner's queue posts is written in
-// one write(2) at the end of the turn (`deferPostedWrites`). It remembers what it holds down and
+// key of the key table and the mouse buttons; the buttons from 17 up, which the kernel counts
+// as a joystick's (it would make the device a joystick), only once the program posts one, when
+// the device is made again with them. Each key is a report of its own (the desktop sees the
+// order); a modifier key a keyboard holds is left to the keyboard (the desktop lets a modifier
+// go at any device's release of it). What one turn of the owner's queue posts is written in one
+// write(2) at the end of the turn (`deferPostedWrites`). It remembers what it holds down and
 // releases all of it when the input stops (or `releasePosted()`), and a stop ungrabs every
 // device; if the process dies the kernel ungrabs them with the files. Nothing is written to a
 // virtual device but the codes it declares, every write ending its report with SYN_REPORT.
@@ -49,7 +52,7 @@
 // Access: asked of the system each time (`mayReadDevices`, `mayPost`); a grant seen then opens
 // the devices refused before or makes the posting device (and so the grabs), a withdrawal
 // closes the devices that may no longer be read or removes the posting device (and so the
-// grabs), without a restart.
+// grabs), without a restart. Any thread may ask; the acting is done on the main thread.
 //
 // Log: a device is named by its node and a hashed identity, never by its name or serial.
 //
@@ -59,6 +62,7 @@
 // a keyboard just before a click is seen before the click.
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <filesystem>
 #include <functional>
@@ -67,6 +71,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Dispatch.h"
@@ -179,11 +184,15 @@ class LiveInput final {
     deviceHandler_ = std::move(handler);
   }
   bool readsDevices() const { return readable_; }
-  bool postsEvents() const { return postingFd_ >= 0; }
+  // From any thread.
+  bool postsEvents() const { return posts_; }
   // What the process may do now, asked of the system each time (access can be granted or
   // withdrawn while the program runs): read the input devices' nodes, and post (make uinput
   // devices). The answer is acted on: a grant opens the devices or makes the posting device
-  // (and so the grabs), a withdrawal closes or removes them.
+  // (and so the grabs), a withdrawal closes or removes them. Asked from any thread: the acting
+  // is done on the thread that made the input (the main thread), at once when it asks, else in
+  // the owner's queue (`deferPostedWrites`); another thread is told it may post only once the
+  // posting device is there.
   bool mayReadDevices();
   bool mayPost();
   EvdevInputState& state() { return state_; }
@@ -211,8 +220,18 @@ class LiveInput final {
   // `endPresses`: what the device held is released through the taps first (it went away);
   // not when the input stops.
   void removeDevice(int number, bool endPresses = true);
+  // Reads what waits on every device.
   void readDevices();
+  // One pass of pump(): how many descriptors were ready.
+  static constexpr int kPumpBatch = 16;
+  int pumpReady();
   void makePostingDevice();
+  bool onOwnerThread() const;
+  void followAccessSoon();
+  void followReadAccess(bool may);
+  void followPostAccess(bool may);
+  // The posting device made again with the high buttons, at the first post of one.
+  void declareHighButtons();
   void dropPostingDevice();
   void updateAllGrabs();
   bool keyStateAllowsGrab(Device& device);
@@ -252,6 +271,12 @@ class LiveInput final {
     return writeRecords(fd, declared, records.data(), records.size());
   }
   bool writeMirror(Device& device, const std::vector<input_event>& records);
+  // Whether a posted modifier key's record is written now (see `heldByKeyboards_`).
+  bool writesPostedModifier(const input_event& record);
+  bool keyboardsHold(uint16_t modifierKey) const;
+  void postWhatKeyboardsLetGo();
+  // What was posted is written now, or at the end of the turn (`deferPostedWrites`).
+  void writePostedSoon();
   void once(const std::string& key, const std::string& message);
   static void flushPostedOf(uint64_t id);
 
@@ -264,7 +289,9 @@ class LiveInput final {
   std::set<int> refused_;  // nodes the process may not read (yet)
   int epoll_ = -1;
   int inotify_ = -1;
-  bool started_ = false;
+  std::thread::id owner_ = std::this_thread::get_id();
+  std::atomic<bool> started_ = false;
+  std::atomic<bool> followQueued_ = false;  // an access follow waits in the owner's queue
   bool grabWanted_ = false;
   bool keysClaimed_ = false;
   bool keyboardSpan_ = false;
@@ -276,9 +303,17 @@ class LiveInput final {
   int turns_ = 0;  // open Turns
   bool spanDue_ = false;  // the keyboards' span changed during a turn
   int postingFd_ = -1;
+  std::atomic<bool> posts_ = false;  // postingFd_ >= 0, for any thread
   DeclaredCodes postingDeclared_;
+  bool postsHighButtons_ = false;  // the posting device declares buttons 17 and up
   EvdevEmitter postingEmitter_;
   std::bitset<KEY_CNT> postedDown_;
+  // Modifier keys the posted events hold but that were not pressed here, because a keyboard held
+  // their modifier then: pressed once the keyboards let it go (a sequence holding ⌘ across a
+  // wait keeps it). And those pressed here whose posted release came while a keyboard held the
+  // modifier: let go once the keyboards do (the desktop would drop the user's modifier at once).
+  std::bitset<KEY_CNT> heldByKeyboards_;
+  std::bitset<KEY_CNT> releaseOnceKeyboardsLetGo_;
   // Reports posted and not yet written; whether their write is queued.
   std::vector<input_event> posted_;
   bool flushQueued_ = false;

@@ -193,16 +193,23 @@ std::optional<X11Window> readWindow(const X11Connection::Native& n, uint32_t id)
   std::free(g);
   std::free(t);
   // The process counts only for a client of this machine, and then the server's word first.
+  // The server tells the process of a local client only, so a window that names no machine is
+  // this machine's when the server knows its process; one naming another machine is that
+  // machine's whatever the server says (a client forwarded over ssh connects from this
+  // machine's ssh daemon).
   std::optional<int32_t> claimed;
   if (auto pid = replies[0].items(); !pid.empty() && pid.front() > 0 && pid.front() < 0x7FFFFFFF)
     claimed = static_cast<int32_t>(pid.front());
   const auto machine = replies[8].text();
-  if (machine && namesThisMachine(machine->substr(0, machine->find('\0')), n.hostName)) {
-    const auto process = n.serverKnowsPids ? serverPid : claimed;
-    if (process && *process < X11Desktop::kForeignClientBase) {
-      w.pid = *process;
-      w.localProcess = true;
-    }
+  std::optional<int32_t> process;
+  if (!machine) {
+    process = serverPid;
+  } else if (namesThisMachine(machine->substr(0, machine->find('\0')), n.hostName)) {
+    process = n.serverKnowsPids ? serverPid : claimed;
+  }
+  if (process && *process < X11Desktop::kForeignClientBase) {
+    w.pid = *process;
+    w.localProcess = true;
   }
   if (!w.localProcess)
     w.pid = X11Desktop::kForeignClientBase + static_cast<int32_t>((id >> n.clientShift) & 0x0FFFFFFF);

@@ -1,5 +1,5 @@
 #pragma once
-// Builds a simulated desktop from a JSON fixture (the format is in docs/ARCHITECTURE.md):
+// Builds a simulated desktop from a JSON fixture (the format is in tests/platform/fixtures/README.md):
 //
 //   {"displays": [{"id": 1, "desktops": 2}],
 //    "applications": [{"pid": 501, "bundleIdentifier": "…", "name": "…", "windows": [ … ]}]}

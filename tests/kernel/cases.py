@@ -258,11 +258,26 @@ def extreme_values(s):
     s.posting.take()
 
 
+def written_before_going(records):
+    """A device's records without the releases the kernel makes of what it holds as it goes (a
+    report of its own, whose SYN_REPORT has the value 1; a write through uinput ends its reports
+    with 0): what was written to it."""
+    for end in range(len(records) - 1, -1, -1):
+        if records[end] == (EV_SYN, SYN_REPORT, 1):
+            start = end
+            while start > 0 and records[start - 1][0] == EV_KEY:
+                start -= 1
+            return records[:start] + records[end + 1:]
+    return records
+
+
 def stopped_with_buttons_held(s, sig, mapped):
     """Buttons held on both mice and the `mapped` button (whose press is the program's, so the
     keyboards are taken too) with a key held on the virtio keyboard when the program is told to
-    stop: it ends cleanly, nothing it wrote stays pressed, every device is free again, and what
-    the person still holds is let go on the device itself."""
+    stop: it ends cleanly, and nothing it wrote stays pressed: before its devices go, it lets go
+    on each mirror of what passed to it (the left buttons, Shift) and on the posting device of
+    what it posted. (The kernel ends the grabs, removes the devices and releases what they hold
+    for any process that ends: none of that is counted.)"""
     keyboard_node = node_of("QEMU Virtio Keyboard")
     keyboard_mirror = s.record(node_of(mirror("QEMU Virtio Keyboard")))
     s.qemu.button(VIRTIO, "left", True)
@@ -273,7 +288,6 @@ def stopped_with_buttons_held(s, sig, mapped):
     wait_until(lambda: not grab_is_free(keyboard_node), 30, "the keyboard to be taken while a mapped button is held")
     s.qemu.key("shift", True)
     keyboard_mirror.wait_for((EV_KEY, KEY_LEFTSHIFT, 1))
-    devices = [node_of(n) for n in (VIRTIO_MOUSE, USB_MOUSE)] + [keyboard_node]
     stopped = time.monotonic()
     status = s.program.stop(sig)
     print("the program ended %.1f s after signal %d" % (time.monotonic() - stopped, sig))
@@ -282,13 +296,9 @@ def stopped_with_buttons_held(s, sig, mapped):
     expect("ERROR: AddressSanitizer" not in log and "runtime error" not in log, "a sanitizer report at the stop")
     for r in [s.posting, keyboard_mirror] + list(s.mirrors.values()):
         wait_until(lambda: r.gone, 10, "%s to go with the program" % r.node)
-        records = r.take()
+        records = written_before_going(r.take())
         expect(still_held(records) == [], "%s was left holding %s" % (r.node, still_held(records)))
-    for node in devices:
-        expect(grab_is_free(node), "%s is still grabbed" % node)
-    expect(not nodes_named(POSTING), "the posting device outlived the program")
-    for name in (VIRTIO_MOUSE, USB_MOUSE, "QEMU Virtio Keyboard"):
-        expect(not nodes_named(mirror(name)), "the mirror of %s outlived the program" % name)
+    # What the person holds is let go on the devices, for what runs after.
     watch = Recorder(node_of(VIRTIO_MOUSE))
     try:
         s.qemu.button(VIRTIO, "left", False)
@@ -378,23 +388,188 @@ def smooth_scrolling(s):
     expect(others == [], "the program posted more than scrolling: %s" % describe(others))
 
 
+def wait_opened(s, k, logged):
+    # The log names a device by its node (its name stays out of the log); the node's
+    # number may be one an earlier device had.
+    wait_until(lambda: ("Input device %s: " % os.path.basename(k.node)) in s.program.log_text()[logged:], 60,
+               "the program to open the tests' keyboard")
+def x_server_listening(nodes, probe):
+    """An X server on the given event nodes and the probe keyboard, once its events reach
+    `xinput test-xi2` (a key of the probe is seen): the server and a watcher of its pointer."""
+    server = XServer(list(nodes) + [probe.node])
+    try:
+        pointer = server.watch_pointer()
+
+        def probe_seen():
+            probe.send([(EV_KEY, KEY_1, 1)])
+            probe.send([(EV_KEY, KEY_1, 0)])
+            return wait_until_or_none(lambda: pointer.read() is not None and ("KeyRelease", KEY_1 + 8) in pointer.keys, 1.0)
+        wait_until(probe_seen, 90, "the X server's events to reach xinput")
+        pointer.clear()
+        return server, pointer
+    except BaseException:
+        server.stop()
+        raise
+
+
+# How the tests' wheel turns: (what, steps a notch, notches, seconds between steps). The kernel
+# makes a high-resolution wheel's steps 120 / steps-a-notch units, a classic notch with each
+# notch's last step; a mouse reports its frames 20 ms apart as it turns. A notch turned slowly
+# has its steps far enough apart for each to be an animation of its own, over before the next
+# (under emulation the program's frames come late, the more so on a loaded machine: two seconds
+# apart).
+WHEEL_TURNS = [("plain notches", 1, 3, 0.02), ("a wheel of 4 steps a notch", 4, 3, 0.02),
+               ("a wheel of 8 steps a notch", 8, 3, 0.02), ("one notch of 8 steps", 8, 1, 0.02),
+               ("one notch of 8 steps, slowly", 8, 1, 2.0)]
+
+
+def high_resolution_wheels_at_the_desktop(s):
+    """With smooth scrolling as shipped, a wheel's notches reach an X server (libinput, on the
+    posting device) as that many notches, in whatever steps the wheel reports them: the program's
+    scrolling sums to 120 units a notch on the server's scroll valuator, one (emulated) button-5
+    press a notch, and nothing of the wheel passes through the mouse's mirror."""
+    name = "Kernel Test Wheel Mouse"
+    probe = keyboard("Kernel Test Probe Keyboard")
+    wheel = UinputDevice(name, BUS_USB, 0x1209, 0x0002, keys=(BTN_LEFT, BTN_RIGHT, BTN_MIDDLE),
+                         rel=(REL_X, REL_Y, REL_WHEEL, REL_WHEEL_HI_RES))
+    server = None
+    try:
+        wheel_mirror = s.record(node_of(mirror(name), 60))
+        wait_until(lambda: not grab_is_free(wheel.node), 60, "the program's grab of the wheel mouse")
+        server, pointer = x_server_listening([node_of(POSTING)], probe)
+        sums = []
+        leaked = []
+        for what, steps, notches, interval in WHEEL_TURNS:
+            pointer.clear()
+            for step in range(steps * notches):
+                records = [(EV_REL, REL_WHEEL_HI_RES, -120 // steps)]
+                if (step + 1) % steps == 0:
+                    records = [(EV_REL, REL_WHEEL, -1)] + records
+                wheel.send(records)
+                time.sleep(interval)
+            # The animation's end, and the server's last events.
+            wait_until_or_none(lambda: pointer.presses(5) >= notches, 20)
+            s.posting.settle(1.5)
+            time.sleep(0.5)
+            posted = [r for r in s.posting.take() if r[:2] == (EV_REL, REL_WHEEL_HI_RES)]
+            passed = [r for r in wheel_mirror.take() if r[0] == EV_REL]
+            print("the program posted %d high-resolution units in %d records (%s); %d records passed the mirror" % (
+                -sum(r[2] for r in posted), len(posted), " ".join(str(r[2]) for r in posted), len(passed)))
+            leaked.extend(passed)
+            sums.append((what, notches, pointer.presses(5), pointer.scrolled[3]))
+            print("%s, %d notches down: %d button-5 presses at X, %.0f units on its scroll valuator" % sums[-1])
+        wrong = [row for row in sums if row[2] != row[1] or abs(row[3] - 120 * row[1]) > 0.5]
+        expect(not wrong, "at X (notches, button-5 presses, scroll units):\n  " + "\n  ".join(
+            "%s: %d, %d, %.0f (%.0f wanted)" % (what, n, presses, units, 120 * n) for what, n, presses, units in wrong))
+        expect(leaked == [], "the wheel passed through the mirror: %s" % describe(leaked))
+        s.posting.take()
+    finally:
+        if server:
+            server.stop()
+        probe.destroy()
+        wheel.destroy()
+
+
+def program_joysticks():
+    """The kernel's joystick nodes (js*) of the program's devices."""
+    found = []
+    for entry in os.listdir("/sys/class/input"):
+        try:
+            if entry.startswith("js"):
+                with open("/sys/class/input/%s/device/name" % entry) as f:
+                    if f.read().startswith("Corvane "):
+                        found.append(entry)
+        except OSError:  # gone meanwhile
+            continue
+    return found
+
+
+def declares_key(node, code):
+    """Whether the device declares a key code (its capabilities in sysfs: words, the highest first)."""
+    with open("/sys/class/input/%s/device/capabilities/key" % os.path.basename(node)) as f:
+        words = [int(w, 16) for w in f.read().split()][::-1]
+    bits = 64 if struct.calcsize("l") == 8 else 32
+    return code // bits < len(words) and bool(words[code // bits] & (1 << (code % bits)))
+
+
+def high_buttons_only_once_posted(s):
+    """The posting device is no joystick: buttons 17 and up (the kernel's joystick buttons, for
+    which its joystick handler takes any device that declares one) are declared only once a
+    mapping posts one. Until then no joystick node is the program's, and button 16, the last of
+    the mouse range, reaches an X server as its button 20; a mapped click of button 17 makes the
+    posting device again with them (a joystick now), and its next click reaches the node the
+    desktop reads. (X's libinput driver numbers no button past the mouse range: button 17 does
+    not reach X clients.)"""
+    # As udev loads it on a desktop (the machine has no udev daemon).
+    subprocess.run(["modprobe", "joydev"], check=True)
+    name = "Kernel Test Many-Button Mouse"
+    probe = keyboard("Kernel Test Probe Keyboard")
+    many = UinputDevice(name, BUS_USB, 0x1209, 0x0003, keys=(BTN_LEFT, BTN_RIGHT, BTN_BACK, BTN_TASK), rel=(REL_X, REL_Y))
+    button16 = BTN_LEFT + 15
+    server = None
+    try:
+        many_mirror = s.record(node_of(mirror(name), 60))
+        wait_until(lambda: not grab_is_free(many.node), 60, "the program's grab of the many-button mouse")
+        posting = node_of(POSTING)
+        expect(program_joysticks() == [], "the program has joystick nodes: %s" % program_joysticks())
+        expect(not declares_key(posting, BTN_TRIGGER_HAPPY1), "the posting device declares button 17 before any is posted")
+        # Button 7: a click of button 16, at X.
+        server, pointer = x_server_listening([posting], probe)
+        many.send([(EV_KEY, BTN_BACK, 1)])
+        many.send([(EV_KEY, BTN_BACK, 0)])
+        s.posting.wait_for((EV_KEY, button16, 0))
+        wait_until(lambda: pointer.presses(20) >= 1, 30, "button 20 at the X server")
+        s.posting.settle(1.0)
+        expect_records(s.posting.take(), [(EV_KEY, button16, 1), SYN, (EV_KEY, button16, 0), SYN], "the posting device")
+        expect(program_joysticks() == [] and nodes_named(POSTING) == [posting],
+               "the posting device changed for button 16: %s, joysticks %s" % (nodes_named(POSTING), program_joysticks()))
+        server.stop()
+        server = None
+        # Button 8: a click of button 17, which makes the posting device again.
+        many.send([(EV_KEY, BTN_TASK, 1)])
+        many.send([(EV_KEY, BTN_TASK, 0)])
+        again = wait_until(lambda: [n for n in nodes_named(POSTING) if n != posting and os.path.exists(n)], 60,
+                           "the posting device made again")[-1]
+        wait_until(lambda: not os.path.exists(posting) or posting not in nodes_named(POSTING), 30, "the first posting device to go")
+        expect(declares_key(again, BTN_TRIGGER_HAPPY1) and declares_key(again, BTN_TRIGGER_HAPPY40),
+               "the posting device made again does not declare buttons 17 to 56")
+        wait_until(program_joysticks, 30, "the kernel's joystick handler to take the posting device with button 17")
+        s.posting = s.record(again)
+        # The first click went to the new device as it came, maybe partly before it was opened
+        # here: its end is waited for and left aside.
+        s.posting.settle(2.0)
+        s.posting.take()
+        many.send([(EV_KEY, BTN_TASK, 1)])
+        many.send([(EV_KEY, BTN_TASK, 0)])
+        s.posting.wait_for((EV_KEY, BTN_TRIGGER_HAPPY1, 0))
+        settle_all([s.posting, many_mirror])
+        expect_records(s.posting.take(), [(EV_KEY, BTN_TRIGGER_HAPPY1, 1), SYN, (EV_KEY, BTN_TRIGGER_HAPPY1, 0), SYN],
+                       "the posting device made again")
+        buttons = [r for r in many_mirror.take() if r[0] == EV_KEY]
+        expect(buttons == [], "the mapped buttons reached the desktop: %s" % describe(buttons))
+    finally:
+        if server:
+            server.stop()
+        probe.destroy()
+        many.destroy()
+
+
 def keyboard_unplugged_with_a_modifier_held(s):
     """⌘ held on a keyboard that is then unplugged: the program holds nothing for it, so the side
-    button is its plain mapping again, posted with its own ⌘."""
+    button is its plain mapping again, posted with its own ⌘. While the keyboard held ⌘ the ⌘
+    mapping's ⌘ was the keyboard's: only its B was posted."""
     logged = len(s.program.log_text())
     k = keyboard()
     try:
-        # The log names a device by its node (its name stays out of the log); the node's number
-        # may be one an earlier device had.
-        wait_until(lambda: ("Input device %s: " % os.path.basename(k.node)) in s.program.log_text()[logged:], 60,
-                   "the program to open the tests' keyboard")
+        wait_opened(s, k, logged)
         k.send([(EV_KEY, KEY_LEFTMETA, 1)])
-        # ⌘ and the side button: the ⌘ mapping, ⌘B.
+        # ⌘ and the side button: the ⌘ mapping, ⌘B, with the keyboard's ⌘.
         s.qemu.click(VIRTIO, "side")
         s.posting.wait_for((EV_KEY, KEY_B, 0))
         settle_all([s.posting])
         posted = s.posting.take()
-        expect_records(posted, COMMAND_B, "the posting device: ⌘ on the keyboard and the side button are its ⌘ mapping")
+        expect_records(posted, [(EV_KEY, KEY_B, 1), SYN, (EV_KEY, KEY_B, 0), SYN],
+                       "the posting device: ⌘ on the keyboard and the side button are its ⌘ mapping")
         node = k.node
     finally:
         k.destroy()  # unplugged with ⌘ down
@@ -404,6 +579,112 @@ def keyboard_unplugged_with_a_modifier_held(s):
     settle_all([s.posting])
     expect_records(s.posting.take(), COMMAND_SHIFT_4, "the posting device after the keyboard went")
     expect(keys_down(node_of(POSTING)) == [], "the posting device holds keys")
+
+
+def desktop_with_keyboard(s, k, nodes):
+    """An X server reading the posting device and these nodes, whose key events reach xinput
+    (probed with the keyboard `k`), once the program has opened `k`."""
+    server = XServer([node_of(POSTING)] + nodes)
+    try:
+        events = server.watch_keys()
+
+        def probe_seen():
+            k.send([(EV_KEY, KEY_1, 1)])
+            k.send([(EV_KEY, KEY_1, 0)])
+            return wait_until_or_none(lambda: ("KeyRelease", KEY_1 + 8) in events.read(), 1.0)
+        wait_until(probe_seen, 90, "the X server's key events to reach xinput")
+        events.clear()
+        return server, events
+    except BaseException:
+        server.stop()
+        raise
+
+
+def press_at(seen, code):
+    """The modifier state of the first press of this X key code at the X server, or None."""
+    return next((m for name, c, m in seen if name == "KeyPress" and c == code), None)
+
+
+def modifier_held_through_a_posted_shortcut(s):
+    """⌘ (Super) held on a keyboard through a click mapped to ⌘B, at an X server whose input is
+    that keyboard and the posting device: B arrives with Super, and so does a key typed next with
+    ⌘ still held; the posted shortcut neither pressed nor let go the ⌘ the keyboard holds."""
+    logged = len(s.program.log_text())
+    k = keyboard("Kernel Test Held Keyboard")
+    server = None
+    try:
+        wait_opened(s, k, logged)
+        server, events = desktop_with_keyboard(s, k, [k.node])
+        k.send([(EV_KEY, KEY_LEFTMETA, 1)])
+        wait_until(lambda: ("KeyPress", KEY_LEFTMETA + 8) in events.read(), 30, "Super at the X server")
+        s.qemu.click(VIRTIO, "side")
+        s.posting.wait_for((EV_KEY, KEY_B, 0))
+        wait_until(lambda: ("KeyRelease", KEY_B + 8) in events.read(), 30, "the posted B at the X server")
+        k.send([(EV_KEY, KEY_A, 1)])
+        k.send([(EV_KEY, KEY_A, 0)])
+        wait_until(lambda: any(e[:2] == ("KeyPress", KEY_A + 8) for e in events.read_with_modifiers()), 30,
+                   "the typed A at the X server")
+        seen = events.read_with_modifiers()
+        k.send([(EV_KEY, KEY_LEFTMETA, 0)])
+        settle_all([s.posting])
+        posted = s.posting.take()
+        for what, code in (("the posted B", KEY_B + 8), ("the A typed next", KEY_A + 8)):
+            state = press_at(seen, code)
+            expect(state is not None and state & KeyWatcher.SUPER,
+                   "%s reached the X server with modifiers %s, not Super: %s" % (what, state, seen))
+        expect(("KeyRelease", KEY_LEFTMETA + 8) not in [e[:2] for e in seen],
+               "Super was let go at the X server while the keyboard held it: %s" % seen)
+        expect_records(posted, [(EV_KEY, KEY_B, 1), SYN, (EV_KEY, KEY_B, 0), SYN], "the posting device")
+        expect(keys_down(node_of(POSTING)) == [], "the posting device holds keys")
+    finally:
+        if server:
+            server.stop()
+        k.destroy()
+
+
+def posted_hold_outlasts_the_keyboards(s):
+    """A sequence that holds ⌘ across a wait, begun while a keyboard holds ⌘ (the extra button
+    with ⌘): the keyboard lets go of ⌘ during the wait, and ⌘ is then the sequence's at the X
+    server (pressed on the posting device), so a key typed in the wait arrives with Super; the
+    sequence's end lets it go."""
+    logged = len(s.program.log_text())
+    k = keyboard("Kernel Test Hold Keyboard")
+    server = None
+    try:
+        wait_opened(s, k, logged)
+        # While the sequence runs the keyboard is taken and its keys pass through its mirror.
+        server, events = desktop_with_keyboard(s, k, [k.node, node_of(mirror(k.name))])
+        k.send([(EV_KEY, KEY_LEFTMETA, 1)])
+        wait_until(lambda: ("KeyPress", KEY_LEFTMETA + 8) in events.read(), 30, "Super at the X server")
+        s.qemu.click(VIRTIO, "extra")
+        s.posting.wait_for((EV_KEY, KEY_A, 0))
+        begun = s.posting.take()
+        k.send([(EV_KEY, KEY_LEFTMETA, 0)])
+        # The sequence holds ⌘ for four seconds: C is typed well inside them.
+        wait_until(lambda: ("KeyRelease", KEY_LEFTMETA + 8) in events.read(), 10, "the keyboard's Super let go")
+        try:
+            s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 1), timeout=2)
+        except Failure:
+            pass  # what the X server has then says what is missing
+        events.clear()
+        k.send([(EV_KEY, KEY_C, 1)])
+        k.send([(EV_KEY, KEY_C, 0)])
+        wait_until(lambda: any(e[:2] == ("KeyPress", KEY_C + 8) for e in events.read_with_modifiers()), 30,
+                   "the typed C at the X server")
+        state = press_at(events.read_with_modifiers(), KEY_C + 8)
+        expect(state is not None and state & KeyWatcher.SUPER,
+               "C typed while the sequence held Super reached the X server with modifiers %s, not Super" % state)
+        expect(pressed(begun) == [KEY_A], "the sequence pressed %s while the keyboard held Super" % describe(begun))
+        s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0), timeout=30)
+        wait_until(lambda: grab_is_free(k.node), 30, "the keyboard to be let go once the sequence ended")
+        settle_all([s.posting])
+        expect_records(s.posting.take(), [(EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN],
+                       "the posting device after the keyboard let go")
+        expect(keys_down(node_of(POSTING)) == [], "the posting device holds keys")
+    finally:
+        if server:
+            server.stop()
+        k.destroy()
 
 
 def escape_ends_a_held_behaviour(s):
@@ -568,12 +849,18 @@ def hidpp_mouse(s):
 # emulation: grabbed only once the loop reads, the longest wait was 0.12-0.18 of the start;
 # grabbed before the loop reads (the freeze this case guards against), 0.36-0.40.
 FREEZE_SHARE = 0.25
+# The longest a motion sent after the grab may wait, as a share of the start: grabbed once the
+# loop has done the work the start left it, 0.002 (0.04 s of a 20 s start); grabbed at the loop's
+# first turn, while the first window was still being built (the stall this guards against),
+# 0.11-0.23 (2.7-5.0 s).
+AFTER_GRAB_SHARE = 0.05
 
 
 def no_freeze_at_start(s):
     """Motion sent while the program starts reaches the desktop promptly all along, and once: a
     mouse is not held grabbed while nothing reads it (it once froze until the model was built,
-    then came in one burst), and what the desktop already had before the grab does not come again
+    then came in one burst; later it was taken at the loop's first turn and stalled while the
+    first window was built), and what the desktop already had before the grab does not come again
     through the mirror."""
     source = Recorder(node_of(VIRTIO_MOUSE))
     mirror_recorder = None
@@ -622,6 +909,13 @@ def no_freeze_at_start(s):
             start, worst / start, FREEZE_SHARE, limit))
         expect(0 <= worst < limit, "motion waited %.1f s to reach the desktop, %.2f of the program's start of %.1f s" % (
             worst, worst / start, start))
+        after = [lag for lag, at in lags if at >= ready_at]
+        expect(after, "no motion was sent after the program took the mouse")
+        longest = max(after)
+        print("the longest wait of a motion sent after the grab %.2f s, %.3f of the start (the limit %.2f, %.2f s)" % (
+            longest, longest / start, AFTER_GRAB_SHARE, AFTER_GRAB_SHARE * start))
+        expect(longest < AFTER_GRAB_SHARE * start, "a motion sent after the program took the mouse waited %.2f s, %.3f of "
+               "the program's start of %.1f s" % (longest, longest / start, start))
     finally:
         source.close()
         if mirror_recorder:
@@ -631,14 +925,140 @@ def no_freeze_at_start(s):
 no_freeze_at_start.starts_program = True
 
 
+# --- the user's keymap on the program's keyboards, at an X server that takes devices as they come --
+KEYMAP_DISPLAY = ":6"
+# A keymap as a person writes one for xkbcomp: components the X server cannot load by their names.
+CUSTOM_KEYMAP = """xkb_keymap {
+  xkb_keycodes { include "evdev+aliases(qwerty)" };
+  xkb_types { include "complete" };
+  xkb_compat { include "complete" };
+  xkb_symbols "kernel-test-custom" { include "pc+us+inet(evdev)" key <AD01> { [ %s ] }; };
+  xkb_geometry { include "pc(pc105)" };
+};
+"""
+
+
+def custom_keymap(s):
+    """At an X server that takes input devices as udev announces them (a session's; a udev daemon
+    runs for it), a keymap loaded with xkbcomp under names the server cannot load by name: the
+    program's keyboards (its posting device and keyboard mirrors) get it as they appear, which
+    the server gives no new device; a keymap loaded later reaches every keyboard of the core
+    keyboard, the program's included; and when the core keyboard takes on the default keymap of
+    a keyboard that typed, the program's keyboards, those there and one that appears after, keep
+    the user's."""
+    import re
+    key_q = 16
+    env = dict(os.environ, DISPLAY=KEYMAP_DISPLAY)
+    folder = tempfile.mkdtemp(prefix="keymap-", dir="/tmp")
+    processes = []
+    keyboards = []
+
+    def run(command):
+        return subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                              timeout=60)
+
+    def load(symbol):
+        path = os.path.join(folder, "custom.xkb")
+        with open(path, "w") as f:
+            f.write(CUSTOM_KEYMAP % symbol)
+        expect(run(["xkbcomp", "-w0", path, KEYMAP_DISPLAY]).returncode == 0, "xkbcomp could not load the keymap")
+
+    def keyboard_ids(name):
+        """The X server's slave keyboards of that name (a device may have a pointer beside)."""
+        found = []
+        for line in run(["xinput", "list"]).stdout.splitlines():
+            match = re.search(r"↳ (.*?)\s+id=(\d+)\s+\[slave\s+keyboard", line)
+            if match and match.group(1) == name:
+                found.append(int(match.group(2)))
+        return found
+
+    def first_symbol(device=None):
+        """The first keysym of AD01 in a device's keymap (the core keyboard's without one)."""
+        command = ["xkbcomp", "-w0"] + (["-i", str(device)] if device else []) + [KEYMAP_DISPLAY, "-"]
+        found = re.search(r'key <AD01> \{\s*(?:type\s*=\s*"[^"]*",\s*)?(?:symbols\[Group1\]\s*=\s*)?\[\s*(\w+)',
+                          run(command).stdout)
+        return found.group(1) if found else None
+
+    def wait_symbol(name, symbol, what):
+        def has():
+            ids = keyboard_ids(name)
+            return ids and all(first_symbol(i) == symbol for i in ids)
+        wait_until(has, 120, "%s to have %s on AD01 (has %s)" % (
+            what, symbol, [first_symbol(i) for i in keyboard_ids(name)]), interval=0.5)
+
+    try:
+        os.makedirs("/run/udev", exist_ok=True)
+        processes.append(subprocess.Popen(["/lib/systemd/systemd-udevd"], stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL))
+        run(["udevadm", "trigger", "--action=add"])
+        run(["udevadm", "settle", "--timeout=60"])
+        os.makedirs(os.path.join(folder, "conf.d"))
+        config = os.path.join(folder, "xorg.conf")
+        with open(config, "w") as f:
+            f.write(XORG_CONFIG.replace('"AutoAddDevices" "false"', '"AutoAddDevices" "true"') % {"devices": "", "layout": ""})
+        processes.append(subprocess.Popen(
+            ["Xorg", KEYMAP_DISPLAY, "-config", config, "-configdir", os.path.join(folder, "conf.d"), "-logfile",
+             os.path.join(folder, "Xorg.log"), "-noreset", "-nolisten", "tcp", "-sharevts", "-novtswitch"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        wait_until(lambda: run(["xinput", "list"]).returncode == 0, 90, "Xorg to start", interval=0.5)
+        load("section, degree")
+        expect(first_symbol() == "section", "the core keyboard did not take the keymap")
+
+        first = keyboard("Kernel Test Keyboard (first)")
+        keyboards.append(first)
+        s.start({"DISPLAY": KEYMAP_DISPLAY})
+        s.attach()
+        for name in (POSTING, mirror(first.name)):
+            wait_symbol(name, "section", name)
+        wait_until(lambda: keyboard_ids(first.name), 60, "the X server to take the first keyboard")
+        expect([first_symbol(i) for i in keyboard_ids(first.name)] == ["q"],
+               "the server gave a new keyboard the loaded keymap: %s" % [first_symbol(i) for i in keyboard_ids(first.name)])
+
+        # Loaded while they are there: every keyboard of the core keyboard has it, the program's too.
+        load("eacute, Eacute")
+        for name in (POSTING, mirror(first.name), first.name):
+            wait_symbol(name, "eacute", name)
+
+        # A keyboard plugged in now has the server's default; typing on it, the core keyboard takes that.
+        second = keyboard("Kernel Test Keyboard (second)")
+        keyboards.append(second)
+        wait_until(lambda: keyboard_ids(second.name), 60, "the X server to take the second keyboard")
+        second.send([(EV_KEY, key_q, 1)])
+        second.send([(EV_KEY, key_q, 0)])
+        wait_until(lambda: first_symbol() == "q", 60, "the core keyboard to take on the typing keyboard's keymap",
+                   interval=0.5)
+        third = keyboard("Kernel Test Keyboard (third)")
+        keyboards.append(third)
+        for name in (mirror(third.name), mirror(second.name), mirror(first.name), POSTING):
+            wait_symbol(name, "eacute", name)
+        log = s.program.log_text()
+        expect("could not be given" not in log, "the program could not give the keymap:\n" + log[-3000:])
+    finally:
+        for k in keyboards:
+            k.destroy()
+        if s.program:
+            s.program.stop()
+        for p in reversed(processes):
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+
+
+custom_keymap.starts_program = True
+
+
 # The groups: one boot and one run of the program each (its configuration's scenario, whether
 # it runs on a desktop), its cases in this order.
 GROUPS = {
     "mappings": ("mappings", False, [mapped_button, mapped_press_holds_the_keyboard, unchanged, swallowed_scan_code,
-                                     keyboard_unplugged_with_a_modifier_held, escape_ends_a_held_behaviour,
-                                     display_server, hot_plug, extreme_values, terminated_with_buttons_held]),
-    "gestures": ("gestures", False, [no_freeze_at_start, chord, drag, smooth_scrolling, quit_with_buttons_held]),
+                                     keyboard_unplugged_with_a_modifier_held, modifier_held_through_a_posted_shortcut,
+                                     posted_hold_outlasts_the_keyboards, escape_ends_a_held_behaviour,
+                                     display_server, hot_plug, extreme_values, high_buttons_only_once_posted,
+                                     terminated_with_buttons_held]),
+    "gestures": ("gestures", False, [no_freeze_at_start, chord, drag, smooth_scrolling,
+                                     high_resolution_wheels_at_the_desktop, quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),
+    "keymap": ("shipped", False, [custom_keymap]),
 }
 
 

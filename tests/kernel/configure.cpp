@@ -26,7 +26,7 @@ MappingAction shortcut(uint16_t keyCode, ModifierSet modifiers, const char* titl
   return MappingAction::keyboardShortcut(ShortcutSpec(keyCode, modifiers, title));
 }
 
-// Mac key codes: 21 is the 4 key, 11 the B key, 8 the C key, 0 the A key.
+// Mac key codes: 21 is the 4 key, 11 the B key, 8 the C key, 0 the A key, 55 the left ⌘ key.
 MappingAction commandShift4() { return shortcut(21, ModifierSet::command | ModifierSet::shift, "⇧⌘4"); }
 MappingAction commandB() { return shortcut(11, ModifierSet::command, "⌘B"); }
 
@@ -44,6 +44,20 @@ bool apply(const std::string& scenario, Profile& p) {
                                        ActionSequenceStep::wait(3),
                                        ActionSequenceStep::key(ShortcutSpec(11, ModifierSet(), "B"))}))});
     p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(4, ModifierSet::command), commandB())});
+    // The extra button with ⌘ held on a keyboard: a sequence that holds ⌘ itself across a wait
+    // (⌘ down, A, four seconds, ⌘ up).
+    p.combinationRules.push_back(CombinationRule{mapping(
+        MouseTrigger(5, ModifierSet::command),
+        MappingAction::actionSequence({ActionSequenceStep::keyEvent(ActionSequenceKeyEvent::make(55, true, ModifierSet::command, "⌘")),
+                                       ActionSequenceStep::key(ShortcutSpec(0, ModifierSet(), "A")),
+                                       ActionSequenceStep::wait(4),
+                                       ActionSequenceStep::keyEvent(ActionSequenceKeyEvent::make(55, false, ModifierSet(), "⌘"))}))});
+    // Buttons 7 and 8 (of the tests' own mouse): clicks of button 16, the last of the mouse
+    // range, and of button 17, the first above it.
+    p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(7, {}, std::nullopt, ButtonPressKind::single),
+                                               MappingAction::mouse(MouseOutputAction::button16Click))});
+    p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(8, {}, std::nullopt, ButtonPressKind::single),
+                                               MappingAction::mouse(MouseOutputAction::button17Click))});
     p.scrollExperienceSettings = plain;
     return true;
   }

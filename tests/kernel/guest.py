@@ -24,6 +24,7 @@ SYN_REPORT = 0
 MSC_SCAN = 0x04
 REL_X, REL_Y, REL_HWHEEL, REL_WHEEL, REL_WHEEL_HI_RES, REL_HWHEEL_HI_RES = 0x00, 0x01, 0x06, 0x08, 0x0B, 0x0C
 BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE, BTN_EXTRA = 0x110, 0x111, 0x112, 0x113, 0x114
+BTN_BACK, BTN_TASK, BTN_TRIGGER_HAPPY1, BTN_TRIGGER_HAPPY40 = 0x116, 0x117, 0x2C0, 0x2E7
 BTN_TOOL_FINGER, BTN_TOUCH, BTN_TOOL_DOUBLETAP, BTN_TOOL_TRIPLETAP = 0x145, 0x14A, 0x14D, 0x14E
 KEY_ESC, KEY_1, KEY_4, KEY_A, KEY_B, KEY_C = 1, 2, 5, 30, 48, 46
 KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT, KEY_LEFTMETA, KEY_RIGHTMETA = 29, 42, 56, 125, 126
@@ -519,7 +520,11 @@ class XServer:
             rdev = os.stat(node).st_rdev
             with open("/run/udev/data/c%d:%d" % (os.major(rdev), os.minor(rdev)), "w") as f:
                 f.write("I:1\nE:ID_INPUT=1\nE:ID_INPUT_KEY=1\nE:ID_INPUT_KEYBOARD=1\nE:ID_INPUT_MOUSE=1\nG:seat\n")
-            devices += 'Section "InputDevice"\n  Identifier "input%d"\n  Driver "libinput"\n  Option "Device" "%s"\nEndSection\n' % (i, node)
+            # The kernel's key codes as a desktop keymaps them (the server's own default rules
+            # number keys otherwise: Super would be no modifier).
+            devices += ('Section "InputDevice"\n  Identifier "input%d"\n  Driver "libinput"\n  Option "Device" "%s"\n'
+                        '  Option "XkbRules" "evdev"\n  Option "XkbModel" "pc105"\n  Option "XkbLayout" "us"\n'
+                        'EndSection\n') % (i, node)
             layout += '  InputDevice "input%d"\n' % i
         config = os.path.join(self.folder, "xorg.conf")
         with open(config, "w") as f:
@@ -601,6 +606,11 @@ class XServer:
         self.watchers.append(watcher)
         return watcher
 
+    def watch_pointer(self):
+        watcher = PointerWatcher(self.display)
+        self.watchers.append(watcher)
+        return watcher
+
     def stop(self):
         for w in getattr(self, "watchers", []):
             w.stop()
@@ -619,7 +629,11 @@ class XServer:
 
 class KeyWatcher:
     """`xinput test-xi2 --root`: the key presses and releases the X server delivers, as
-    ("KeyPress" or "KeyRelease", X key code), each once (from its physical device)."""
+    ("KeyPress" or "KeyRelease", X key code), each once (from its physical device), and, as
+    applications get them (from the master keyboard, whose state all keyboards share), with
+    their modifier state (`read_with_modifiers`)."""
+
+    SUPER = 0x40  # Mod4, where X's default keymap puts the Super keys
 
     def __init__(self, display):
         self.process = subprocess.Popen(["stdbuf", "-oL", "xinput", "test-xi2", "--root"], env=dict(os.environ, DISPLAY=display),
@@ -627,9 +641,12 @@ class KeyWatcher:
         os.set_blocking(self.process.stdout.fileno(), False)
         self.text = b""
         self.events = []
+        self.delivered = []  # the master keyboard's: [name, X key code, effective modifiers]
         self.current = None
+        self.last = None  # the master's event whose modifiers come next
 
-    def read(self):
+    def lines(self):
+        """The whole lines xinput printed since the last call."""
         try:
             while True:
                 data = os.read(self.process.stdout.fileno(), 65536)
@@ -640,24 +657,95 @@ class KeyWatcher:
             pass
         while b"\n" in self.text:
             line, _, self.text = self.text.partition(b"\n")
-            line = line.decode(errors="replace").strip()
+            yield line.decode(errors="replace").strip()
+
+    def read(self):
+        for line in self.lines():
             if line.startswith("EVENT type"):
                 name = line.split("(")[-1].rstrip(")")
                 self.current = {"name": name} if name in ("KeyPress", "KeyRelease") else None
+                self.last = None
             elif self.current is not None and line.startswith("device:"):
                 device, source = line.split()[1], line.split()[2].strip("()")
                 self.current["physical"] = device == source
             elif self.current is not None and line.startswith("detail:"):
                 if self.current.get("physical"):
                     self.events.append((self.current["name"], int(line.split()[1])))
+                else:
+                    self.last = [self.current["name"], int(line.split()[1]), None]
                 self.current = None
+            elif self.last is not None and line.startswith("modifiers:"):
+                # "modifiers: locked 0 latched 0 base 0x40 effective: 0x40"
+                self.last[2] = int(line.split()[-1], 0)
+                self.delivered.append(tuple(self.last))
+                self.last = None
         return list(self.events)
+
+    def read_with_modifiers(self):
+        """The master keyboard's key events as (name, X key code, effective modifiers)."""
+        self.read()
+        return list(self.delivered)
 
     def clear(self):
         self.read()
         self.events = []
+        self.delivered = []
+        self.last = None
 
     def stop(self):
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+
+
+class PointerWatcher(KeyWatcher):
+    """`xinput test-xi2 --root`: the buttons the X server delivers, as ("ButtonPress" or
+    "ButtonRelease", X button, emulated), and its keys as KeyWatcher's, each once (from its
+    physical device), and the raw scroll valuators' motion summed (valuator 3 vertical, 2
+    horizontal, 120 a notch on the libinput driver's devices). One client only may select a
+    window's button presses: no KeyWatcher beside it."""
+
+    def __init__(self, display):
+        super().__init__(display)
+        self.buttons = []
+        self.keys = []
+        self.scrolled = {2: 0.0, 3: 0.0}
+        self.valuators = False
+
+    def read(self):
+        for line in self.lines():
+            if line.startswith("EVENT type"):
+                name = line.split("(")[-1].rstrip(")")
+                wanted = ("ButtonPress", "ButtonRelease", "KeyPress", "KeyRelease", "RawMotion")
+                self.current = {"name": name} if name in wanted else None
+                self.valuators = False
+            elif self.current is None:
+                continue
+            elif line.startswith("device:"):
+                device, source = line.split()[1], line.split()[2].strip("()")
+                self.current["physical"] = device == source
+            elif line.startswith("detail:"):
+                self.current["detail"] = int(line.split()[1])
+            elif line.startswith("flags:"):
+                name = self.current["name"]
+                if name.startswith("Key") and self.current.get("physical"):
+                    self.keys.append((name, self.current["detail"]))
+                elif name.startswith("Button") and self.current.get("physical"):
+                    self.buttons.append((name, self.current["detail"], "emulated" in line))
+            elif line.startswith("valuators:"):
+                self.valuators = self.current["name"] == "RawMotion"
+            elif self.valuators and re.match(r"^\d+: ", line):
+                number, _, rest = line.partition(":")
+                raw = re.search(r"\(([-0-9.]+)\)", rest)
+                if int(number) in self.scrolled and raw:
+                    self.scrolled[int(number)] += float(raw.group(1))
+        return list(self.buttons)
+
+    def presses(self, button):
+        return sum(1 for name, detail, _ in self.read() if name == "ButtonPress" and detail == button)
+
+    def clear(self):
+        self.read()
+        self.buttons = []
+        self.keys = []
+        self.scrolled = {2: 0.0, 3: 0.0}

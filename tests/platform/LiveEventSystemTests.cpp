@@ -343,6 +343,93 @@ TEST(LivePointerTest, TheXDisplaysAnswerCorrectsThePointerWithoutWaiting) {
   EXPECT_EQ(nextSequence() - before, 1u) << "requests went to the X server on the input path";
 }
 
+// On an X display hiding the pointer hides it over every window, not only the program's own: the
+// screen as a person sees it (the server's framebuffer, where the pointer is drawn) shows no
+// pointer over the root window nor over another client's window while the hides outnumber the
+// shows, and shows it again once they are balanced or the event system goes.
+TEST(LiveCursorTest, HidingThePointerHidesItOverEveryWindowOfTheDisplay) {
+  liveTestApplication();
+  std::string skip;
+  std::string failure;
+  auto server = x11_test::X11TestServer::start(skip, failure, /*windowManager=*/false, /*framebuffer=*/true);
+  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
+  ASSERT_TRUE(server) << failure;
+  const auto roundTrip = [](xcb_connection_t* connection) {
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+  };
+  // Another client: the root window in one colour, a window of its own in another, both with the
+  // arrow pointer (a server's own root pointer is not drawn).
+  xcb_connection_t* c = xcb_connect(server->display().c_str(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(c));
+  struct Disconnect {
+    xcb_connection_t* c;
+    ~Disconnect() { xcb_disconnect(c); }
+  } disconnectLater{c};
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_font_t font = xcb_generate_id(c);
+  xcb_open_font(c, font, 6, "cursor");
+  const xcb_cursor_t arrow = xcb_generate_id(c);
+  constexpr uint16_t kLeftPointer = 68;  // the cursor font's arrow, its mask the glyph after it
+  xcb_create_glyph_cursor(c, arrow, font, font, kLeftPointer, kLeftPointer + 1, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF);
+  constexpr uint32_t kRootColour = 0x336699, kWindowColour = 0x00AA00;
+  const uint32_t rootValues[] = {kRootColour, arrow};
+  xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXEL | XCB_CW_CURSOR, rootValues);
+  xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
+  const xcb_window_t window = xcb_generate_id(c);
+  const uint32_t windowValues[] = {kWindowColour, arrow};
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 600, 200, 300, 200, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_CURSOR,
+                    windowValues);
+  xcb_map_window(c, window);
+  roundTrip(c);
+
+  struct Spot {
+    const char* where;
+    int16_t x, y;
+    uint32_t background;
+  };
+  const Spot spots[] = {{"the root window", 200, 150, kRootColour}, {"another client's window", 700, 280, kWindowColour}};
+  // The pointer's pixels with the pointer at a spot: those of the square below and right of it
+  // (the arrow's tip is its hot spot) that are not the background.
+  const auto pointerPixels = [&](const Spot& spot) {
+    xcb_warp_pointer(c, XCB_NONE, screen->root, 0, 0, 0, 0, spot.x, spot.y);
+    roundTrip(c);
+    const auto pixels = server->screen(spot.x, spot.y, 16, 16);
+    EXPECT_EQ(pixels.size(), 256u) << "the framebuffer could not be read";
+    return std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) { return p != spot.background; });
+  };
+  const auto shownEverywhere = [&] {
+    return std::all_of(std::begin(spots), std::end(spots), [&](const Spot& s) { return pointerPixels(s) > 0; });
+  };
+  const auto hiddenEverywhere = [&] {
+    return std::all_of(std::begin(spots), std::end(spots), [&](const Spot& s) { return pointerPixels(s) == 0; });
+  };
+
+  sim::SimDispatch dispatch;
+  auto events = std::make_unique<LiveEventSystem>(dispatch.clock(), dispatch.mainQueue());
+  auto display = X11Connection::open(server->display());
+  ASSERT_TRUE(display);
+  events->hideCursorThrough(display);
+  ASSERT_TRUE(x11_test::waitFor(shownEverywhere)) << "the pointer is not drawn on the screen";
+
+  events->hideCursor();
+  events->hideCursor();
+  for (const Spot& spot : spots)
+    EXPECT_TRUE(x11_test::waitFor([&] { return pointerPixels(spot) == 0; })) << "the pointer shows over " << spot.where;
+  // One show of two hides: still hidden once the server has taken it (the server draws a pointer
+  // before it answers a later request).
+  events->showCursor();
+  roundTrip(display->native().connection);
+  EXPECT_TRUE(hiddenEverywhere()) << "a show balanced two hides";
+  events->showCursor();
+  EXPECT_TRUE(x11_test::waitFor(shownEverywhere)) << "the pointer stayed hidden after the last show";
+  events->showCursor();  // none outstanding: nothing to undo, and the next hide still hides
+  events->hideCursor();
+  EXPECT_TRUE(x11_test::waitFor(hiddenEverywhere)) << "a show too many kept the next hide from hiding";
+  events.reset();
+  EXPECT_TRUE(x11_test::waitFor(shownEverywhere)) << "the event system went and left the pointer hidden";
+}
+
 }  // namespace
 }  // namespace corvane::live
 

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "core/devices/DeviceLogID.h"
 #include "tests/support/FakeEvdevNodes.h"
@@ -346,6 +347,120 @@ TEST(EvdevTranslatorTest, ResynchronisesAfterDroppedRecordsWithoutLosingAnEdge) 
   EXPECT_EQ(recs(f.records), (std::vector<Rec>{{EV_KEY, BTN_SIDE, 0}, {EV_KEY, BTN_LEFT, 1}}));
   EXPECT_FALSE(translator.isHeld(BTN_SIDE));
   EXPECT_TRUE(translator.isHeld(BTN_LEFT));
+}
+
+// A high-resolution wheel's steps add up to the points of the notches they make: each device
+// keeps the fraction of a point a step leaves over for its next step (dropped when the wheel
+// turns back), so that 8 steps of 15 units scroll a notch's ten points as one notch of 120 does.
+TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
+  struct Step {
+    int device;
+    uint16_t code;  // REL_WHEEL_HI_RES or REL_HWHEEL_HI_RES
+    int32_t units;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<int64_t> points;  // each step's point delta, on the step's axis
+    double sums[2];  // of what a reader takes, by device: the points, or ten a line when none
+  };
+  auto steps = [](int count, int32_t units, int device = 0, uint16_t code = REL_WHEEL_HI_RES) {
+    return std::vector<Step>(static_cast<size_t>(count), Step{device, code, units});
+  };
+  auto join = [](std::initializer_list<std::vector<Step>> parts) {
+    std::vector<Step> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  auto interleaved = join({steps(1, -15, 0), steps(1, -15, 1)});
+  std::vector<Step> twoDevices;
+  for (int i = 0; i < 8; ++i) twoDevices.insert(twoDevices.end(), interleaved.begin(), interleaved.end());
+  std::vector<int64_t> twoDevicesPoints;
+  for (int64_t p : {-1, -1, -1, -2, -1, -1, -1, -2}) twoDevicesPoints.insert(twoDevicesPoints.end(), {p, p});
+  const std::vector<Case> cases = {
+      {"multiplier 1: a notch a step", steps(3, -120), {-10, -10, -10}, {-30, 0}},
+      {"multiplier 4: 30 units a step", steps(8, 30), {2, 3, 2, 3, 2, 3, 2, 3}, {20, 0}},
+      {"multiplier 8: 15 units a step", steps(8, -15), {-1, -1, -1, -2, -1, -1, -1, -2}, {-10, 0}},
+      {"3 notches of multiplier 8", steps(24, -15),
+       {-1, -1, -1, -2, -1, -1, -1, -2, -1, -1, -1, -2, -1, -1, -1, -2, -1, -1, -1, -2, -1, -1, -1, -2}, {-30, 0}},
+      {"two quarter notches: half a notch's points", steps(4, 15), {1, 1, 1, 2}, {5, 0}},
+      {"the wheel turned back drops what the other way left", join({steps(3, 15), steps(2, -15), steps(1, 15)}),
+       {1, 1, 1, -1, -1, 1}, {2, 0}},
+      {"each device keeps its own fraction", twoDevices, twoDevicesPoints, {-10, -10}},
+      {"the tilt wheel: axis 2 counts leftward", steps(8, 15, 0, REL_HWHEEL_HI_RES), {-1, -1, -1, -2, -1, -1, -1, -2},
+       {-10, 0}},
+      // Less than a point a step: the step's fixed-point delta carries it whole.
+      {"finer than a point a step", steps(24, 5), std::vector<int64_t>(24, 0), {10, 0}},
+      {"steps of less and more than a point (40 units, 2 kept)",
+       join({steps(1, 7), steps(1, 13), steps(1, 7), steps(1, 13)}), {0, 1, 0, 1}, {38 / 12.0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EvdevTranslator translators[2];
+    EvdevInputState state;
+    double read[2] = {0, 0};
+    std::vector<int64_t> points;
+    for (const auto& step : c.steps) {
+      EvdevFrame f;
+      ASSERT_FALSE(translators[step.device].feed(evdevRecord(EV_REL, step.code, step.units), state, f, nullptr));
+      ASSERT_TRUE(translators[step.device].feed(evdevRecord(EV_SYN, SYN_REPORT, 0), state, f, nullptr));
+      ASSERT_EQ(f.events.size(), 1u);
+      const bool horizontal = step.code == REL_HWHEEL_HI_RES;
+      const Event& e = f.events[0];
+      const auto point = e.integerField(horizontal ? EventField::scrollWheelEventPointDeltaAxis2
+                                                   : EventField::scrollWheelEventPointDeltaAxis1);
+      const double fixed = e.doubleField(horizontal ? EventField::scrollWheelEventFixedPtDeltaAxis2
+                                                    : EventField::scrollWheelEventFixedPtDeltaAxis1);
+      EXPECT_NEAR(fixed, (horizontal ? -1 : 1) * step.units / 120.0, 1.0 / 65536) << "the step in lines, as read";
+      points.push_back(point);
+      read[step.device] += point != 0 ? static_cast<double>(point) : fixed * 10;
+    }
+    EXPECT_EQ(points, c.points);
+    // Within the fixed-point deltas' rounding (1/65536 of a line each).
+    EXPECT_NEAR(read[0], c.sums[0], 0.01);
+    EXPECT_NEAR(read[1], c.sums[1], 0.01);
+  }
+}
+
+// Events back into records: a continuous (pixel) scroll, as smooth scrolling posts it, goes by
+// its points (twelve units each) whatever its whole lines say, and the classic wheel follows as
+// whole notches of 120 units carried over; a scroll in lines goes by its lines.
+TEST(EvdevEmitterTest, ContinuousScrollsGoByTheirPointsAndNotchesFollowWhole) {
+  auto scroll = [](bool continuous, int64_t points, int64_t lines, int64_t horizontalPoints = 0) {
+    Event e(EventType::scrollWheel);
+    e.setIntegerField(EventField::scrollWheelEventPointDeltaAxis1, points);
+    e.setIntegerField(EventField::scrollWheelEventDeltaAxis1, lines);
+    e.setDoubleField(EventField::scrollWheelEventFixedPtDeltaAxis1, static_cast<double>(lines));
+    e.setIntegerField(EventField::scrollWheelEventPointDeltaAxis2, horizontalPoints);
+    if (continuous) e.setIntegerField(EventField::scrollWheelEventIsContinuous, 1);
+    return e;
+  };
+  EvdevEmitter emitter;
+  std::vector<input_event> out;
+  // A notch's ten points in frames of an animation, its one whole line in the third.
+  for (auto [points, lines] : {std::pair{-1, 0}, {-2, 0}, {-3, -1}, {-4, 0}})
+    ASSERT_TRUE(emitter.append(scroll(true, points, lines), out));
+  EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_WHEEL_HI_RES, -12}, {EV_REL, REL_WHEEL_HI_RES, -24},
+                                         {EV_REL, REL_WHEEL_HI_RES, -36}, {EV_REL, REL_WHEEL_HI_RES, -48},
+                                         {EV_REL, REL_WHEEL, -1}}));
+  // Less than a notch in all: high-resolution units only; a whole line's event of 4 points
+  // posts 4 points, not a notch. The rest of the notch brings it.
+  out.clear();
+  ASSERT_TRUE(emitter.append(scroll(true, 4, 1), out));
+  ASSERT_TRUE(emitter.append(scroll(true, 5, 0), out));
+  ASSERT_TRUE(emitter.append(scroll(true, 1, 0), out));
+  EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_WHEEL_HI_RES, 48}, {EV_REL, REL_WHEEL_HI_RES, 60},
+                                         {EV_REL, REL_WHEEL_HI_RES, 12}, {EV_REL, REL_WHEEL, 1}}));
+  // The horizontal axis counts rightward on the kernel's side; a frame of no points posts nothing.
+  out.clear();
+  ASSERT_TRUE(emitter.append(scroll(true, 0, 0, 10), out));
+  EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_HWHEEL_HI_RES, -120}, {EV_REL, REL_HWHEEL, -1}}));
+  out.clear();
+  EXPECT_FALSE(emitter.append(scroll(true, 0, 1), out)) << "a phase's frame with no points";
+  // In lines: the line delta, a notch each.
+  out.clear();
+  ASSERT_TRUE(emitter.append(scroll(false, 4, 1), out));
+  EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_WHEEL_HI_RES, 120}, {EV_REL, REL_WHEEL, 1}}));
 }
 
 // An active tap: the mouse is grabbed, what passes reaches the desktop through the mirror as
@@ -1031,6 +1146,54 @@ TEST_F(LiveInputTest, ARemovedDeviceLetsGoOfWhatItHeld) {
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_KEY, BTN_LEFT, 0}, kSyn}));
 }
 
+// A press that reached the desktop through a mirror ends there when its device goes: on an
+// unplug, a release the taps swallowed or changed is written to the mirror as it would have
+// been, and when the input stops, whatever the mirror holds is let go before it goes.
+TEST_F(LiveInputTest, WhatAMirrorHoldsIsLetGoWhenItsDeviceGoes) {
+  std::function<TapResult(Event&)> release = [](Event&) { return TapResult::pass(); };
+  start();
+  auto tap = activeTap([&](Event& e) { return e.type() == EventType::leftMouseUp ? release(e) : TapResult::pass(); });
+  struct Case {
+    const char* name;
+    std::function<TapResult(Event&)> release;
+    bool unplugged;  // or the input stops
+    std::vector<Rec> written;  // to the mirror, after the press
+  };
+  const std::vector<Case> cases = {
+      {"unplugged, the release swallowed", [](Event&) { return TapResult::swallow(); }, true,
+       {{EV_KEY, BTN_LEFT, 0}, kSyn}},
+      {"unplugged, the release changed",
+       [](Event& e) {
+         Event right = e;
+         right.setType(EventType::rightMouseUp);
+         right.setIntegerField(EventField::mouseEventButtonNumber, 1);
+         return TapResult::replace(right);
+       },
+       true, {{EV_KEY, BTN_RIGHT, 0}, kSyn, {EV_KEY, BTN_LEFT, 0}, kSyn}},
+      {"the input stopped", [](Event&) { return TapResult::pass(); }, false, {{EV_KEY, BTN_LEFT, 0}, kSyn}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("Mouse ") + c.name;
+    const int mouse = nodes->plug(usbMouse(name));
+    pump();
+    ASSERT_TRUE(nodes->isGrabbed(mouse));
+    const int mirror = mirrorSink(name);
+    ASSERT_GE(mirror, 0);
+    send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 1)}));
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_KEY, BTN_LEFT, 1}, kSyn}));
+    release = c.release;
+    if (c.unplugged) {
+      nodes->unplug(mouse);
+      pump();
+    } else {
+      events.reset();
+    }
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), c.written);
+    EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
+  }
+}
+
 // Touchpads that come and go while the program runs are told to the multitouch observers on
 // the main queue; other devices are not.
 TEST_F(LiveInputTest, TheMultitouchServiceTellsOfTouchpadsThatComeAndGo) {
@@ -1094,24 +1257,48 @@ TEST_F(LiveInputTest, AccessGrantedOrWithdrawnWhileRunningTakesEffectAtOnce) {
   EXPECT_EQ(nodes->openCount(mouse), 0);
 }
 
-// Every button the translation numbers is declared on the posting device, so that a posted
-// "button 9 click" … "button 56 click" reaches the desktop; nothing undeclared is ever written.
+// Every button the translation numbers reaches the desktop, so the posting device declares the
+// code of each it posts, and nothing undeclared is ever written. The high buttons (17 and up)
+// are a joystick's to the kernel, which makes any device that declares them a joystick too: the
+// posting device declares them only once one is posted, made again with them then.
 TEST_F(LiveInputTest, ThePostingDeviceDeclaresEveryButtonItCanPost) {
   start();
-  const auto& keys = nodes->sinks()[kPostingSink].spec.capabilities.keys;
+  auto declared = [&](int sink) { return nodes->sinks()[static_cast<size_t>(sink)].spec.capabilities.keys; };
+  const int first = nodes->liveSink("Corvane virtual input");
+  ASSERT_GE(first, 0);
   for (int64_t number = 0; number < 56; ++number) {
     const auto code = linuxCodeOfButtonNumber(number);
     ASSERT_TRUE(code.has_value()) << number;
-    EXPECT_TRUE(keys.count(*code)) << "button " << number + 1;
+    EXPECT_EQ(declared(first).count(*code), number < 16 ? 1u : 0u) << "button " << number + 1;
   }
-  for (int64_t number : {8, 15, 16, 29, 55}) {
+  auto click = [&](int64_t number) {
     events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, number));
     events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, number));
     dispatch.runDue();
+  };
+  auto clicked = [](int64_t number) {
     const auto code = *linuxCodeOfButtonNumber(number);
-    EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{{EV_KEY, code, 1}, kSyn, {EV_KEY, code, 0}, kSyn}))
-        << "button " << number + 1;
+    return std::vector<Rec>{{EV_KEY, code, 1}, kSyn, {EV_KEY, code, 0}, kSyn};
+  };
+  for (int64_t number : {8, 15}) {
+    click(number);
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(first))), clicked(number)) << "button " << number + 1;
   }
+  EXPECT_EQ(nodes->liveSink("Corvane virtual input"), first) << "made again for a button it declares";
+  click(16);
+  const int second = nodes->liveSink("Corvane virtual input");
+  ASSERT_GE(second, 0);
+  EXPECT_NE(second, first);
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(first)].destroyed);
+  for (int64_t number = 0; number < 56; ++number)
+    EXPECT_TRUE(declared(second).count(*linuxCodeOfButtonNumber(number))) << "button " << number + 1;
+  EXPECT_EQ(declared(second).size(), declared(first).size() + 40) << "the keys and mouse buttons as before";
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))), clicked(16));
+  for (int64_t number : {29, 55, 3}) {
+    click(number);
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))), clicked(number)) << "button " << number + 1;
+  }
+  EXPECT_EQ(nodes->liveSink("Corvane virtual input"), second) << "made again once only";
 }
 
 // A keyboard keeps its mirror for its life; when another program holds its grab, the log says
@@ -1385,6 +1572,38 @@ TEST(LiveHostInputTest, TheHostReadsInputDevicesFromTheEventLoop) {
   EXPECT_EQ(seen.back(), EventType::otherMouseDown);
 }
 
+// The start leaves work for the loop (its first window built and painted, the devices set up),
+// each piece queuing the next: a mouse grabbed before that work is done would freeze while it
+// runs. It is grabbed once the loop has gone round with nothing else to do; till then the
+// desktop has the mouse's motion from the mouse itself.
+TEST(LiveHostInputTest, AMouseIsGrabbedOnlyOnceTheWorkTheStartLeftForTheLoopIsDone) {
+  liveTestApplication();
+  sim::TemporaryFolder temp;
+  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path() / "nodes");
+  const int mouse = nodes->plug(usbMouse());
+  LiveHost host(liveHostOptions(temp, nodes));
+  auto tap = host.eventSystem().tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
+                                          platform::EventTapOptions::defaultTap, platform::kEventMaskForAllEvents,
+                                          [](platform::EventTapProxy, EventType, Event&) { return TapResult::pass(); });
+  // Handed on through the main queue, a queued call and a timer in turn.
+  QObject context;
+  int left = 30;
+  bool grabbedMeanwhile = false;
+  std::function<void()> piece = [&] {
+    grabbedMeanwhile = grabbedMeanwhile || nodes->isGrabbed(mouse);
+    if (--left == 0) return;
+    switch (left % 3) {
+      case 0: host.dispatch().mainQueue().async(piece); break;
+      case 1: QMetaObject::invokeMethod(&context, piece, Qt::QueuedConnection); break;
+      default: QTimer::singleShot(0, &context, piece); break;
+    }
+  };
+  host.dispatch().mainQueue().async(piece);
+  ASSERT_TRUE(loopGrabs(*nodes, mouse)) << "the loop never grabbed the mouse";
+  EXPECT_EQ(left, 0) << "grabbed before the start's work was done";
+  EXPECT_FALSE(grabbedMeanwhile) << "grabbed while the start's work held the loop";
+}
+
 // What reading input queues on the main queue (a mapping's execution and the keys it posts)
 // runs in the same turn of the event loop, before the loop goes on to anything queued
 // meanwhile, and without a wake-up of its own.
@@ -1424,6 +1643,53 @@ TEST(LiveHostInputTest, WorkInputQueuesOnTheMainQueueRunsBeforeTheLoopGoesOn) {
   ASSERT_TRUE(execWithinWaitLimit()) << "the button press never reached the tap";
   ASSERT_TRUE(writtenWhenTheLoopWentOn.has_value());
   EXPECT_EQ(*writtenWhenTheLoopWentOn, 1u) << "the posted keys waited for a later turn of the loop";
+}
+
+// The access checks may come from any thread (a window drag's queue, the menu scanner's) while
+// the main thread reads the input: the other thread is answered, and what the answer changes
+// (the posting device and the grabs, the devices opened) is done on the main thread.
+TEST(LiveHostInputTest, AnAccessCheckFromAnotherThreadIsActedOnByTheMainThread) {
+  liveTestApplication();
+  sim::TemporaryFolder temp;
+  auto nodes = std::make_shared<FakeEvdevNodes>(temp.path() / "nodes");
+  nodes->setUinputAvailable(false);
+  const int mouse = nodes->plug(usbMouse());
+  LiveHost host(liveHostOptions(temp, nodes));
+  auto& permissions = host.permissions();
+  ASSERT_FALSE(permissions.isProcessTrusted());
+  auto tap = host.eventSystem().tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
+                                          platform::EventTapOptions::defaultTap, platform::kEventMaskForAllEvents,
+                                          [](platform::EventTapProxy, EventType, Event&) { return TapResult::pass(); });
+  // The mouse moves all along, and the loop reads it.
+  QTimer motion;
+  QObject::connect(&motion, &QTimer::timeout, [&] { nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 1)})); });
+  motion.start(1);
+  std::atomic<bool> asking = true;
+  std::atomic<bool> trusted = false;
+  std::atomic<bool> listens = true;
+  std::thread asker([&] {
+    while (asking) {
+      trusted = permissions.isProcessTrusted();
+      listens = permissions.checkListenEventAccess() == platform::HIDAccess::granted;
+      std::this_thread::yield();
+    }
+  });
+  // Granted: the other thread's asks make the posting device, and with it the grab.
+  nodes->setUinputAvailable(true);
+  const bool grabbed = spinEventLoopUntil([&] { return trusted && nodes->isGrabbed(mouse); });
+  // Withdrawn: both go; then the devices may no longer be read, and are closed.
+  nodes->setUinputAvailable(false);
+  const bool letGo = grabbed && spinEventLoopUntil([&] {
+    return !trusted && !nodes->isGrabbed(mouse) && nodes->liveSink("Corvane virtual input") < 0;
+  });
+  nodes->setNodesReadable(false);
+  const bool closed = letGo && spinEventLoopUntil([&] { return !listens && nodes->openCount(mouse) == 0; });
+  asking = false;
+  asker.join();
+  EXPECT_TRUE(grabbed) << "a grant seen on another thread was never acted on";
+  EXPECT_TRUE(letGo) << "a withdrawal seen on another thread was never acted on";
+  EXPECT_TRUE(closed) << "devices that may no longer be read stayed open";
+  EXPECT_EQ(nodes->callsFromOtherThreads(), 0) << "the devices were changed on the asking thread";
 }
 
 // The kernel's seam where this machine has no input devices and no uinput: every request
@@ -1481,29 +1747,31 @@ TEST(LinuxKeyCodesTest, OneTableServesBothDirections) {
   }
 }
 
-// Every button number the program can post reaches the desktop: the kernel passes only the codes
-// a virtual device declares, so the posting device declares the code of each, and a posted
-// press and release of a high button arrive as its code.
-TEST_F(LiveInputTest, ThePostingDeviceDeclaresEveryButtonItPosts) {
+// The posting device made again for a high button lets go of what the program held on the old
+// one first (the desktop would lose it with the device anyway), and what the turn posted before
+// the high button is written before it goes; the high button's press and release, and what
+// follows, go to the new one.
+TEST_F(LiveInputTest, ThePostingDeviceMadeAgainForAHighButtonLetsGoOfWhatTheOldOneHeld) {
   start();
-  ASSERT_FALSE(nodes->sinks().empty());
-  const auto& declared = nodes->sinks()[kPostingSink].spec.capabilities.keys;
-  for (int64_t number = 0; number < 56; ++number) {
-    const auto code = linuxCodeOfButtonNumber(number);
-    ASSERT_TRUE(code.has_value()) << number;
-    EXPECT_TRUE(declared.count(*code)) << "button number " << number << " (code " << *code << ") is not declared";
-  }
-  for (int64_t number : {8, 16, 55}) {
-    events->post(platform::EventTapLocation::hid,
-                 *events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, number));
-    events->post(platform::EventTapLocation::hid,
-                 *events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, number));
-  }
-  dispatch.runDue();
+  input().deferPostedWrites(dispatch.mainQueue());
+  const int first = nodes->liveSink("Corvane virtual input");
+  ASSERT_GE(first, 0);
   const uint16_t b8 = BTN_MOUSE + 8, b16 = BTN_TRIGGER_HAPPY1, b55 = BTN_TRIGGER_HAPPY40;
-  EXPECT_EQ(recs(nodes->drain(kPostingSink)),
-            (std::vector<Rec>{{EV_KEY, b8, 1}, kSyn, {EV_KEY, b8, 0}, kSyn, {EV_KEY, b16, 1}, kSyn, {EV_KEY, b16, 0}, kSyn,
-                              {EV_KEY, b55, 1}, kSyn, {EV_KEY, b55, 0}, kSyn}));
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 8)));
+  EXPECT_TRUE(input().post(*events->createKeyboardEvent(nullptr, 0, true)));
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 16)));
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, 16)));
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 55)));
+  dispatch.runDue();
+  const int second = nodes->liveSink("Corvane virtual input");
+  ASSERT_NE(second, first);
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(first))),
+            (std::vector<Rec>{{EV_KEY, b8, 1}, kSyn, {EV_KEY, KEY_A, 1}, kSyn, {EV_KEY, KEY_A, 0}, {EV_KEY, b8, 0}, kSyn}));
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(first)].destroyed);
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))),
+            (std::vector<Rec>{{EV_KEY, b16, 1}, kSyn, {EV_KEY, b16, 0}, kSyn, {EV_KEY, b55, 1}, kSyn}));
+  events.reset();
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))), (std::vector<Rec>{{EV_KEY, b55, 0}, kSyn}));
 }
 
 // A shortcut posted while a keyboard holds its modifier presses nothing around it: pressing and
@@ -1518,6 +1786,85 @@ TEST_F(LiveInputTest, APostedShortcutLeavesAModifierTheUserHoldsAlone) {
   dispatch.runDue();
   EXPECT_EQ(recs(nodes->drain(kPostingSink)),
             (std::vector<Rec>{{EV_KEY, KEY_LEFTSHIFT, 1}, kSyn, {EV_KEY, KEY_4, 1}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 0}, kSyn}));
+}
+
+// A modifier key a keyboard holds is the keyboard's: a posted press or release of it writes
+// nothing (the desktop lets a modifier go at any device's release, under the user's finger). A
+// posted hold the keyboards let go of is pressed then, and one the keyboards took over is let go
+// with them.
+TEST_F(LiveInputTest, APostedModifierKeyTheKeyboardsHoldIsLeftToThem) {
+  const auto command = platform::EventFlag::command;
+  struct Step {
+    std::optional<input_event> keyboard;  // a record of the keyboard, or
+    uint16_t posted = 0;                  // a posted key (a Mac key code)
+    bool down = false;
+    platform::EventFlags flags = 0;
+    bool unplug = false;  // or the keyboard unplugged
+    std::vector<Rec> written;  // what reaches the posting device then
+  };
+  auto kb = [](uint16_t code, int32_t value, std::vector<Rec> written = {}) {
+    return Step{evdevRecord(EV_KEY, code, value), 0, false, 0, false, std::move(written)};
+  };
+  auto post = [](uint16_t vk, bool down, platform::EventFlags flags, std::vector<Rec> written = {}) {
+    return Step{std::nullopt, vk, down, flags, false, std::move(written)};
+  };
+  const Rec metaDown{EV_KEY, KEY_LEFTMETA, 1}, metaUp{EV_KEY, KEY_LEFTMETA, 0};
+  const Rec bDown{EV_KEY, KEY_B, 1}, bUp{EV_KEY, KEY_B, 0};
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"a shortcut while ⌘ is held",
+       {kb(KEY_LEFTMETA, 1), post(55, true, command), post(11, true, command, {bDown, kSyn}),
+        post(11, false, command, {bUp, kSyn}), post(55, false, 0), kb(KEY_LEFTMETA, 0)}},
+      {"the other ⌘ key held",
+       {kb(KEY_RIGHTMETA, 1), post(55, true, command), post(55, false, 0), kb(KEY_RIGHTMETA, 0)}},
+      {"a posted hold the keyboard lets go of is pressed then",
+       {kb(KEY_LEFTMETA, 1), post(55, true, command), kb(KEY_LEFTMETA, 0, {metaDown, kSyn}),
+        post(11, true, command, {bDown, kSyn}), post(11, false, command, {bUp, kSyn}),
+        post(55, false, 0, {metaUp, kSyn})}},
+      {"a posted hold the keyboard takes over is let go with it",
+       {post(55, true, command, {metaDown, kSyn}), kb(KEY_LEFTMETA, 1), post(55, false, 0),
+        kb(KEY_LEFTMETA, 0, {metaUp, kSyn})}},
+      {"a posted hold outlives the keyboard unplugged under it",
+       {kb(KEY_LEFTMETA, 1), post(55, true, command),
+        Step{std::nullopt, 0, false, 0, true, {metaDown, kSyn}}, post(55, false, 0, {metaUp, kSyn})}},
+      {"another modifier is the posting device's own",
+       {kb(KEY_LEFTMETA, 1), post(56, true, platform::EventFlag::shift | command, {{EV_KEY, KEY_LEFTSHIFT, 1}, kSyn}),
+        post(56, false, command, {{EV_KEY, KEY_LEFTSHIFT, 0}, kSyn}), kb(KEY_LEFTMETA, 0)}},
+  };
+  start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int keys = nodes->plug(keyboard());
+    pump();
+    nodes->drain(kPostingSink);
+    bool plugged = true;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Step& step = c.steps[i];
+      if (step.keyboard) {
+        send(keys, frame({*step.keyboard}));
+      } else if (step.unplug) {
+        nodes->unplug(keys);
+        plugged = false;
+        pump();
+      } else {
+        auto e = events->createKeyboardEvent(nullptr, step.posted, step.down);
+        e->setFlags(step.flags);
+        events->post(platform::EventTapLocation::hid, *e);
+        dispatch.runDue();
+      }
+      EXPECT_EQ(recs(nodes->drain(kPostingSink)), step.written);
+    }
+    if (plugged) {
+      nodes->unplug(keys);
+      pump();
+    }
+    EXPECT_EQ(input().state().modifierFlags, 0u);
+    EXPECT_TRUE(nodes->drain(kPostingSink).empty()) << "the posting device was left holding a key";
+  }
 }
 
 // A frame whose one event a tap changes keeps the others' records as read, in their order and

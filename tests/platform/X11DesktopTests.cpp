@@ -12,6 +12,8 @@
 #include <QDBusVirtualObject>
 #include <QEventLoop>
 #include <sys/socket.h>
+#include <sys/uio.h>
+#include <xcb/xcbext.h>
 #include <xcb/xinput.h>
 // The XKB header names a field "explicit", a C++ keyword.
 #define explicit explicit_
@@ -21,6 +23,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "platform/live/AtSpiAccessibility.h"
@@ -391,17 +394,26 @@ TEST_F(X11WithoutWindowManager, BusElementsGoWithTheirObjectsAndStayBounded) {
 // The user's layout on the program's own keyboards. Each input master brings a keyboard device
 // of its own ("<name> XTEST keyboard"), made, as any new device, with the server's default
 // layout: a master named with the program's prefix stands in for its virtual keyboards.
-TEST_F(X11WithoutWindowManager, TheProgramsKeyboardsTakeTheUsersLayout) {
-  const auto setLayout = [&](const char* layout) {
-    const pid_t tool = x11_test::spawn({"setxkbmap", "-display", server_->display(), "-layout", layout}, {});
+class X11Keyboards : public X11WithoutWindowManager {
+ protected:
+  void SetUp() override {
+    X11WithoutWindowManager::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    auto extension = xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr);
+    ASSERT_TRUE(extension && extension->supported);
+    std::free(extension);
+  }
+
+  // Runs one of the X keyboard tools on the display; whether it ended well within the limit.
+  bool run(std::vector<std::string> arguments) {
+    const pid_t tool = x11_test::spawn(arguments, {});
     int status = -1;
-    const bool ended = x11_test::waitFor([&] { return ::waitpid(tool, &status, WNOHANG) == tool; });
-    return tool > 0 && ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  };
-  auto extension = xcb_xkb_use_extension_reply(c, xcb_xkb_use_extension(c, 1, 0), nullptr);
-  ASSERT_TRUE(extension && extension->supported);
-  std::free(extension);
-  const auto symbols = [&](xcb_xkb_device_spec_t device) -> std::string {
+    const bool ended = tool > 0 && x11_test::waitFor([&] { return ::waitpid(tool, &status, WNOHANG) == tool; });
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  bool setLayout(const char* layout) { return run({"setxkbmap", "-display", server_->display(), "-layout", layout}); }
+
+  std::string symbols(xcb_xkb_device_spec_t device) {
     auto reply = xcb_xkb_get_names_reply(c, xcb_xkb_get_names(c, device, XCB_XKB_NAME_DETAIL_SYMBOLS), nullptr);
     if (!reply) return {};
     const xcb_atom_t name = *static_cast<const xcb_atom_t*>(xcb_xkb_get_names_value_list(reply));
@@ -410,16 +422,29 @@ TEST_F(X11WithoutWindowManager, TheProgramsKeyboardsTakeTheUsersLayout) {
     std::string out = text ? std::string(xcb_get_atom_name_name(text), static_cast<size_t>(xcb_get_atom_name_name_length(text))) : "";
     std::free(text);
     return out;
-  };
-  const auto device = [&](const std::string& name) -> std::optional<xcb_input_device_id_t> {
+  }
+  // The first keysym of a key on a device; 0 when it has none.
+  uint32_t keysym(xcb_xkb_device_spec_t device, uint8_t keycode) {
+    auto reply = xcb_xkb_get_map_reply(
+        c, xcb_xkb_get_map(c, device, 0, XCB_XKB_MAP_PART_KEY_SYMS, 0, 0, keycode, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0),
+        nullptr);
+    uint32_t sym = 0;
+    // Only the key's symbols: its map (8 bytes), then its keysyms.
+    if (reply && reply->present == XCB_XKB_MAP_PART_KEY_SYMS && reply->nKeySyms == 1 &&
+        32 + reply->length * 4 >= sizeof *reply + 8 + sizeof sym)
+      std::memcpy(&sym, reinterpret_cast<const uint8_t*>(reply) + sizeof *reply + 8, sizeof sym);
+    std::free(reply);
+    return sym;
+  }
+  std::optional<xcb_input_device_id_t> device(const std::string& name) {
     auto reply = xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr);
     std::optional<xcb_input_device_id_t> found;
     for (auto it = xcb_input_xi_query_device_infos_iterator(reply); reply && it.rem; xcb_input_xi_device_info_next(&it))
       if (std::string(xcb_input_xi_device_info_name(it.data), it.data->name_len) == name) found = it.data->deviceid;
     std::free(reply);
     return found;
-  };
-  const auto addMaster = [&](const std::string& name) {
+  }
+  void addMaster(const std::string& name) {
     std::vector<uint8_t> change(8 + (name.size() + 3) / 4 * 4, 0);
     const uint16_t fields[] = {XCB_INPUT_HIERARCHY_CHANGE_TYPE_ADD_MASTER, static_cast<uint16_t>(change.size() / 4),
                                static_cast<uint16_t>(name.size())};
@@ -429,15 +454,33 @@ TEST_F(X11WithoutWindowManager, TheProgramsKeyboardsTakeTheUsersLayout) {
     std::memcpy(change.data() + 8, name.data(), name.size());
     xcb_input_xi_change_hierarchy(c, 1, reinterpret_cast<const xcb_input_hierarchy_change_t*>(change.data()));
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-  };
-  const auto removeMaster = [&](const std::string& name) {
+  }
+  void removeMaster(const std::string& name) {
     const auto keyboard = device(name + " keyboard");
     if (!keyboard) return;
     const uint16_t change[] = {XCB_INPUT_HIERARCHY_CHANGE_TYPE_REMOVE_MASTER, 3, *keyboard, 2 /* floating */, 0, 0};
     xcb_input_xi_change_hierarchy(c, 1, reinterpret_cast<const xcb_input_hierarchy_change_t*>(change));
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-  };
+  }
+  // A key pressed and released on the core keyboard's own test device, as the XTEST extension
+  // types (its FakeInput request, which xcb's headers here leave out).
+  void type(uint8_t keycode) {
+    static xcb_extension_t xtest{"XTEST", 0};
+    for (uint8_t kind : {uint8_t{XCB_KEY_PRESS}, uint8_t{XCB_KEY_RELEASE}}) {
+      uint8_t request[36] = {};
+      request[4] = kind;
+      request[5] = keycode;
+      iovec parts[3];
+      parts[2].iov_base = request;
+      parts[2].iov_len = sizeof request;
+      xcb_protocol_request_t fakeInput{1, &xtest, 2, 1};
+      xcb_send_request(c, 0, parts + 2, &fakeInput);
+    }
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  }
+};
 
+TEST_F(X11Keyboards, TheProgramsKeyboardsTakeTheUsersLayout) {
   ASSERT_TRUE(setLayout("de")) << "setxkbmap could not set the user's layout";
   const std::string german = symbols(XCB_XKB_ID_USE_CORE_KBD);
   ASSERT_NE(german.find("de"), std::string::npos) << german;
@@ -465,6 +508,114 @@ TEST_F(X11WithoutWindowManager, TheProgramsKeyboardsTakeTheUsersLayout) {
   removeMaster("Corvane test");
   removeMaster("Other test");
   setLayout("us");
+}
+
+// A keymap loaded with xkbcomp names components the server cannot load by name: the keymap
+// itself reaches the program's keyboards, when they appear and when it changes; never the
+// keymap the core keyboard takes on from the device that typed last.
+TEST_F(X11Keyboards, ACustomKeymapReachesTheProgramsKeyboards) {
+  constexpr uint8_t kQ = 24;  // the key left of W, AD01
+  constexpr uint32_t kLetterQ = 0x71, kSection = 0xA7, kEAcute = 0xE9;
+  sim::TemporaryFolder folder;
+  const auto loadKeymap = [&](const char* symbol) {
+    const auto file = folder.path() / "custom.xkb";
+    std::ofstream(file) << "xkb_keymap {\n"
+                           "  xkb_keycodes { include \"evdev+aliases(qwerty)\" };\n"
+                           "  xkb_types { include \"complete\" };\n"
+                           "  xkb_compat { include \"complete\" };\n"
+                           "  xkb_symbols \"corvane-test-custom\" {\n"
+                           "    include \"pc+us+inet(evdev)\"\n"
+                           "    key <AD01> { [ " << symbol << " ] };\n"
+                           "  };\n"
+                           "  xkb_geometry { include \"pc(pc105)\" };\n"
+                           "};\n";
+    return run({"xkbcomp", "-w0", file.string(), server_->display()});
+  };
+  addMaster("Other test");
+  const auto other = device("Other test XTEST keyboard");
+  ASSERT_TRUE(other.has_value());
+  auto layout = X11KeyboardLayout::start(server_->display(), kVirtualDevicePrefix, platform::Logger(log, "test", "Input"));
+  ASSERT_NE(layout, nullptr);
+
+  ASSERT_TRUE(loadKeymap("section, degree")) << "xkbcomp could not load the keymap";
+  ASSERT_EQ(keysym(XCB_XKB_ID_USE_CORE_KBD, kQ), kSection);
+  ASSERT_EQ(symbols(XCB_XKB_ID_USE_CORE_KBD), "corvane-test-custom");
+  addMaster("Corvane test");
+  const auto ours = device("Corvane test XTEST keyboard");
+  ASSERT_TRUE(ours.has_value());
+  EXPECT_TRUE(x11_test::waitFor([&] { return keysym(*ours, kQ) == kSection; })) << "a new keyboard kept its default keymap";
+  EXPECT_EQ(symbols(*ours), "corvane-test-custom") << "the keymap's names did not come with it";
+
+  // A changed keymap reaches it too (it belongs to a master of its own, which the server leaves
+  // alone), and a keyboard that appears after it (which the follower takes in turn, after the
+  // keymap's changes).
+  ASSERT_TRUE(loadKeymap("eacute, Eacute"));
+  EXPECT_TRUE(x11_test::waitFor([&] { return keysym(*ours, kQ) == kEAcute; })) << "a keymap loaded later was not followed";
+  addMaster("Corvane second");
+  const auto second = device("Corvane second XTEST keyboard");
+  ASSERT_TRUE(second.has_value());
+  EXPECT_TRUE(x11_test::waitFor([&] { return keysym(*second, kQ) == kEAcute; }));
+
+  // The core keyboard takes on the default keymap of its test device, which types last; a
+  // keyboard of the program's that appears then still gets the user's keymap, and the ones
+  // there keep it.
+  const auto coreTestDevice = device("Virtual core XTEST keyboard");
+  ASSERT_TRUE(coreTestDevice.has_value());
+  ASSERT_TRUE(run({"setxkbmap", "-display", server_->display(), "-device", std::to_string(*coreTestDevice), "-layout", "us"}));
+  type(kQ);
+  ASSERT_TRUE(x11_test::waitFor([&] { return keysym(XCB_XKB_ID_USE_CORE_KBD, kQ) == kLetterQ; }))
+      << "the core keyboard did not take on the keymap of the device that typed";
+  addMaster("Corvane third");
+  const auto third = device("Corvane third XTEST keyboard");
+  ASSERT_TRUE(third.has_value());
+  EXPECT_TRUE(x11_test::waitFor([&] { return keysym(*third, kQ) == kEAcute; }))
+      << "a new keyboard got " << std::hex << keysym(*third, kQ) << ", not the user's keymap";
+  for (const auto device : {*ours, *second})
+    EXPECT_EQ(keysym(device, kQ), kEAcute) << "the last typed keyboard's keymap spread to the program's keyboards";
+  EXPECT_EQ(keysym(*other, kQ), kLetterQ) << "a device not the program's was changed";
+  for (const auto& r : log.records("Input")) ADD_FAILURE() << r.message;
+
+  layout.reset();
+  removeMaster("Corvane third");
+  removeMaster("Corvane second");
+  removeMaster("Corvane test");
+  removeMaster("Other test");
+  setLayout("us");
+}
+
+// The requests that copy a keymap come only from replies as whole as their counts say.
+TEST_F(X11Keyboards, AKeymapIsCopiedOnlyFromWholeReplies) {
+  const auto whole = [](void* reply) {
+    std::vector<uint8_t> out;
+    if (!reply) return out;
+    const auto* bytes = static_cast<const uint8_t*>(reply);
+    out.assign(bytes, bytes + 32 + size_t{static_cast<const xcb_generic_reply_t*>(reply)->length} * 4);
+    std::free(reply);
+    return out;
+  };
+  const xcb_xkb_device_spec_t core = XCB_XKB_ID_USE_CORE_KBD;
+  using x11_keyboard_layout::KeymapReplies;
+  const KeymapReplies replies{
+      whole(xcb_xkb_get_map_reply(c, xcb_xkb_get_map(c, core, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0), nullptr)),
+      whole(xcb_xkb_get_compat_map_reply(c, xcb_xkb_get_compat_map(c, core, 0xF, 1, 0, 0), nullptr)),
+      whole(xcb_xkb_get_indicator_map_reply(c, xcb_xkb_get_indicator_map(c, core, 0xFFFFFFFF), nullptr)),
+      whole(xcb_xkb_get_names_reply(c, xcb_xkb_get_names(c, core, 0x3FFF), nullptr))};
+  const auto requests = x11_keyboard_layout::keymapRequests(replies, 3);
+  ASSERT_TRUE(requests.has_value());
+  EXPECT_EQ(requests->size(), 4u);
+  for (const auto& request : *requests) EXPECT_EQ(request.size() % 4, 0u) << "a request of whole 4-byte units";
+  const std::pair<const char*, std::vector<uint8_t> KeymapReplies::*> parts[] = {
+      {"map", &KeymapReplies::map},
+      {"compatibility map", &KeymapReplies::compat},
+      {"indicator maps", &KeymapReplies::indicators},
+      {"names", &KeymapReplies::names}};
+  for (const auto& [name, part] : parts) {
+    for (size_t cut : {size_t{4}, (replies.*part).size() / 2, (replies.*part).size() - 20}) {
+      KeymapReplies shorter = replies;
+      (shorter.*part).resize((replies.*part).size() - cut);
+      EXPECT_EQ(x11_keyboard_layout::keymapRequests(shorter, 3), std::nullopt) << "the " << name << " cut by " << cut;
+    }
+  }
 }
 
 TEST_F(X11LiveDesktop, ListsWindowsFrontToBackWithTheirApplications) {
@@ -829,7 +980,9 @@ TEST_F(X11LiveDesktop, AMoveOrAZoomOfAWindowThatCloses) {
 }
 
 // A window's process number counts only for a window of this machine, and then the X server's
-// word on its client comes first: "Quit" never signals a process some window merely names.
+// word on its client comes first: "Quit" never signals a process some window merely names. The
+// server tells the process of a local client only: a window that names no machine is local when
+// the server knows its client's process.
 TEST_F(X11LiveDesktop, AWindowClaimingALocalProcessIsNeverTakenForIt) {
   const pid_t bystander = x11_test::spawn({"sleep", "600"}, {});
   ASSERT_GT(bystander, 0);
@@ -841,26 +994,40 @@ TEST_F(X11LiveDesktop, AWindowClaimingALocalProcessIsNeverTakenForIt) {
   const auto remote = open({"Remote"}, {"--machine", "elsewhere.example.org", "--pid", claimed});
   const auto spoof = open({"Spoof"}, {"--pid", claimed});
   const auto nameless = open({"Nameless"}, {"--machine", "-"});
-  ASSERT_EQ(remote.windows.size(), 1u);
-  ASSERT_EQ(spoof.windows.size(), 1u);
-  ASSERT_EQ(nameless.windows.size(), 1u);
+  const auto namelessSpoof = open({"Nameless spoof"}, {"--machine", "-", "--pid", claimed});
+  const auto otherRemote = open({"Other remote"}, {"--machine", "elsewhere.example.org"});
   auto* desktop = host->x11Desktop();
   auto& workspace = host->workspace();
   auto alive = [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) == 0; };
 
-  // Another machine's window, or one that names no machine, stands for its X client.
-  for (uint32_t id : {remote.windows[0], nameless.windows[0]}) {
-    const auto w = desktop->window(id);
+  // This machine's window, naming the machine or not: the process the server knows for its
+  // client, never the one it names. Another machine's stands for its X client.
+  const struct {
+    const char* what;
+    const X11TestServer::Client& client;
+    bool local;
+  } cases[] = {
+      {"this machine's, naming another process", spoof, true},
+      {"naming no machine", nameless, true},
+      {"naming no machine and another process", namelessSpoof, true},
+      {"another machine's, naming a local process", remote, false},
+      {"another machine's", otherRemote, false},
+  };
+  std::set<int32_t> foreign;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.client.windows.size(), 1u);
+    const auto w = desktop->window(c.client.windows[0]);
     ASSERT_TRUE(w.has_value());
-    EXPECT_FALSE(w->localProcess);
-    EXPECT_GE(w->pid, X11Desktop::kForeignClientBase);
+    EXPECT_EQ(w->localProcess, c.local);
+    if (c.local) {
+      EXPECT_EQ(w->pid, c.client.pid);
+    } else {
+      EXPECT_GE(w->pid, X11Desktop::kForeignClientBase);
+      foreign.insert(w->pid);
+    }
   }
-  EXPECT_NE(desktop->window(remote.windows[0])->pid, desktop->window(nameless.windows[0])->pid)
-      << "two clients, two applications";
-  // This machine's window: the process the server knows for its client, not the one it names.
-  const auto spoofed = desktop->window(spoof.windows[0]);
-  EXPECT_TRUE(spoofed->localProcess);
-  EXPECT_EQ(spoofed->pid, spoof.pid);
+  EXPECT_EQ(foreign.size(), 2u) << "two clients, two applications";
 
   const auto running = workspace.runningApplications();
   EXPECT_TRUE(std::none_of(running.begin(), running.end(), [&](const auto& a) { return a.processIdentifier == bystander; }));

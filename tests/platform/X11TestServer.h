@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -147,14 +148,16 @@ class X11TestServer {
   };
 
   // Starts the server and the window manager (none when `windowManager` is false). On failure
-  // `skip` (Xvfb cannot start) or `failure` (anything after) says why.
-  static std::unique_ptr<X11TestServer> start(std::string& skip, std::string& failure, bool windowManager = true) {
+  // `skip` (Xvfb cannot start) or `failure` (anything after) says why. With `framebuffer` the
+  // server keeps its screen in a file as well, which `screen` reads.
+  static std::unique_ptr<X11TestServer> start(std::string& skip, std::string& failure, bool windowManager = true,
+                                              bool framebuffer = false) {
     // Where the window manager keeps quitting at once on its display (seen when many test
     // programs start and stop servers at the same time), a new server on another display is
     // tried before giving up.
     for (int attempt = 0;; ++attempt) {
       failure.clear();
-      auto server = startOnce(skip, failure, windowManager);
+      auto server = startOnce(skip, failure, windowManager, framebuffer);
       if (server || !skip.empty() || attempt == 2) return server;
     }
   }
@@ -167,7 +170,8 @@ class X11TestServer {
   }
 
  private:
-  static std::unique_ptr<X11TestServer> startOnce(std::string& skip, std::string& failure, bool windowManager) {
+  static std::unique_ptr<X11TestServer> startOnce(std::string& skip, std::string& failure, bool windowManager,
+                                                   bool framebuffer) {
     auto server = std::unique_ptr<X11TestServer>(new X11TestServer());
     int fds[2];
     if (::pipe(fds) != 0) {
@@ -179,9 +183,14 @@ class X11TestServer {
     ::fcntl(fds[1], F_SETFD, 0);
     // -noreset: a server without a window manager would otherwise start over (and refuse
     // clients meanwhile) each time its last client leaves.
-    server->xvfb_ = spawn({"Xvfb", "-displayfd", fdText, "-screen", "0",
-                           std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", "-nolisten", "tcp", "-noreset"},
-                          {});
+    std::vector<std::string> arguments{"Xvfb", "-displayfd", fdText, "-screen", "0",
+                                       std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
+                                       "-nolisten", "tcp", "-noreset"};
+    if (framebuffer) {
+      arguments.insert(arguments.end(), {"-fbdir", server->folder_.path().string()});
+      server->framebuffer_ = server->folder_.path() / "Xvfb_screen0";
+    }
+    server->xvfb_ = spawn(arguments, {});
     ::close(fds[1]);
     std::string buffer;
     auto number = server->xvfb_ ? readLine(fds[0], buffer, std::chrono::seconds(10)) : std::nullopt;
@@ -309,6 +318,33 @@ class X11TestServer {
   }
   std::vector<uint32_t> clientList() const { return rootItems("_NET_CLIENT_LIST"); }
 
+  // The screen's pixels (0xRRGGBB, row by row) in a rectangle, as a person sees them: the
+  // server's framebuffer, where the pointer is drawn too (a screenshot of the root window leaves
+  // the pointer out). Empty unless started with `framebuffer`, or when the rectangle leaves it.
+  std::vector<uint32_t> screen(int x, int y, int width, int height) const {
+    if (!framebuffer_ || x < 0 || y < 0 || width <= 0 || height <= 0) return {};
+    std::ifstream in(*framebuffer_, std::ios::binary);
+    // An XWD image: its header's fields are big-endian 32-bit words.
+    uint32_t header[25] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return {};
+    for (uint32_t& word : header) word = __builtin_bswap32(word);
+    const uint32_t headerSize = header[0], imageWidth = header[4], imageHeight = header[5],
+                   bitsPerPixel = header[11], bytesPerLine = header[12], colours = header[19];
+    // Pixels of 32 bits in this machine's byte order (header[7]: 0 is least significant first).
+    if (bitsPerPixel != 32 || (header[7] == 0) != (std::endian::native == std::endian::little) || x + width > static_cast<int>(imageWidth) || y + height > static_cast<int>(imageHeight))
+      return {};
+    std::vector<uint32_t> out;
+    std::vector<uint32_t> row(static_cast<size_t>(width));
+    for (int line = y; line < y + height; ++line) {
+      // The pixels follow the header and a colour map of 12 bytes an entry.
+      in.seekg(static_cast<std::streamoff>(headerSize + colours * 12 + static_cast<uint64_t>(line) * bytesPerLine +
+                                           static_cast<uint64_t>(x) * 4));
+      if (!in.read(reinterpret_cast<char*>(row.data()), static_cast<std::streamsize>(row.size() * 4))) return {};
+      for (uint32_t pixel : row) out.push_back(pixel & 0xFFFFFF);
+    }
+    return out;
+  }
+
   // A window's client area in root coordinates and its frame extents, read through xcb.
   struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
@@ -370,6 +406,7 @@ class X11TestServer {
   pid_t xvfb_ = 0;
   pid_t openbox_ = 0;
   std::string display_;
+  std::optional<std::filesystem::path> framebuffer_;
   std::vector<pid_t> clients_;
 };
 

@@ -138,7 +138,12 @@ std::vector<std::vector<input_event>> FakeEvdevNodes::drainWrites(size_t sink) {
   return out;
 }
 
+void FakeEvdevNodes::countThread() {
+  if (std::this_thread::get_id() != thread_) ++callsFromOtherThreads_;
+}
+
 int FakeEvdevNodes::open(const std::filesystem::path& node) {
+  countThread();
   if (node.parent_path() != deviceFolder() / "input" || !std::filesystem::exists(node)) {
     errno = ENOENT;
     return -1;
@@ -165,6 +170,7 @@ int FakeEvdevNodes::open(const std::filesystem::path& node) {
 }
 
 void FakeEvdevNodes::close(int fd) {
+  countThread();
   auto it = opens_.find(fd);
   if (it == opens_.end()) return;
   if (it->second.testFd >= 0) ::close(it->second.testFd);
@@ -173,6 +179,7 @@ void FakeEvdevNodes::close(int fd) {
 }
 
 std::optional<EvdevCapabilities> FakeEvdevNodes::capabilities(int fd) {
+  countThread();
   auto it = opens_.find(fd);
   if (it == opens_.end()) return std::nullopt;
   auto device = devices_.find(it->second.number);
@@ -181,6 +188,7 @@ std::optional<EvdevCapabilities> FakeEvdevNodes::capabilities(int fd) {
 }
 
 bool FakeEvdevNodes::grab(int fd, bool on) {
+  countThread();
   auto it = opens_.find(fd);
   if (it == opens_.end()) return false;
   if (on) {
@@ -196,6 +204,7 @@ bool FakeEvdevNodes::grab(int fd, bool on) {
 }
 
 std::optional<std::set<uint16_t>> FakeEvdevNodes::pressedKeys(int fd) {
+  countThread();
   auto it = opens_.find(fd);
   if (it == opens_.end()) return std::nullopt;
   auto device = devices_.find(it->second.number);
@@ -210,12 +219,14 @@ int FakeEvdevNodes::liveSink(const std::string& name) const {
 }
 
 bool FakeEvdevNodes::writeRecords(int fd, const input_event* records, size_t count) {
+  countThread();
   if (auto it = sinkOfFd_.find(fd); journaling_ && it != sinkOfFd_.end())
     journal_.push_back("write " + std::to_string(it->second));
   return EvdevNodes::writeRecords(fd, records, count);
 }
 
 int FakeEvdevNodes::createVirtualDevice(const VirtualDeviceSpec& spec) {
+  countThread();
   if (whileCreatingVirtualDevice) whileCreatingVirtualDevice(spec);
   if (!uinputAvailable_) {
     errno = EACCES;
@@ -230,6 +241,7 @@ int FakeEvdevNodes::createVirtualDevice(const VirtualDeviceSpec& spec) {
 }
 
 void FakeEvdevNodes::destroyVirtualDevice(int fd) {
+  countThread();
   auto it = sinkOfFd_.find(fd);
   if (it == sinkOfFd_.end()) return;
   sinks_[it->second].destroyed = true;

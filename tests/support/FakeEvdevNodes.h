@@ -4,11 +4,15 @@
 // (<root>/dev/input/eventN) so that discovery and hot-plug run on real folders, and opening the
 // node answers one end of a socket pair whose other end the test writes `input_event` records
 // to. Virtual devices are socket pairs too: what the program writes to them the test reads.
-// Single-threaded: everything runs on the thread that drives the live input.
+// Single-threaded: everything runs on the thread that drives the live input, but for the access
+// answers (`mayCreateVirtualDevices`, `mayReadInputDevices`), which any thread may ask; a call
+// of any other kind from another thread is counted (`callsFromOtherThreads`).
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/live/EvdevNodes.h"
@@ -75,6 +79,9 @@ class FakeEvdevNodes final : public EvdevNodes {
 
   void setNodesReadable(bool readable) { readable_ = readable; }
   void setUinputAvailable(bool available) { uinputAvailable_ = available; }
+  // Calls on the devices (opening, grabbing, making or writing a virtual device…) made from a
+  // thread other than the one that made these nodes.
+  int callsFromOtherThreads() const { return callsFromOtherThreads_; }
 
   // --- EvdevNodes ---
   int open(const std::filesystem::path& node) override;
@@ -106,8 +113,12 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::map<int, Open> opens_;  // by the program's descriptor
   std::vector<Sink> sinks_;
   std::map<int, size_t> sinkOfFd_;
-  bool readable_ = true;
-  bool uinputAvailable_ = true;
+  void countThread();
+
+  std::thread::id thread_ = std::this_thread::get_id();
+  std::atomic<int> callsFromOtherThreads_ = 0;
+  std::atomic<bool> readable_ = true;
+  std::atomic<bool> uinputAvailable_ = true;
   std::vector<input_event> buffer_;
   bool journaling_ = false;
   std::vector<std::string> journal_;

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -168,6 +169,44 @@ void SystemShortcutRecorderView::showEvent(QShowEvent* event) {
 void SystemShortcutRecorderView::hideEvent(QHideEvent* event) {
   recorder_->viewWillLeaveWindow();
   QWidget::hideEvent(event);
+}
+
+SystemShortcutDisplayView::SystemShortcutDisplayView(const ShortcutSpec& shortcut,
+                                                     const platform::SymbolicHotKeys& hotKeys, QWidget* parent)
+    : QWidget(parent) {
+  using Kind = settings::SystemShortcutDisplayForm::Kind;
+  auto* line = new QHBoxLayout(this);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(3);
+  const auto form = settings::systemShortcutDisplayForm(shortcut, hotKeys);
+  const std::string title = settings::systemShortcutDisplayTitle(shortcut, hotKeys);
+  setAccessibleName(system_shortcut_views::qtext(title));
+  auto symbol = [this, line](std::string_view name) {
+    auto* image = new QLabel(this);
+    image->setObjectName("shortcut.symbol");
+    if (auto glyph = system_shortcut_views::shortcutGlyph(name, palette().color(QPalette::WindowText))) {
+      image->setPixmap(QPixmap::fromImage(*glyph));
+    }
+    line->addWidget(image, 0, Qt::AlignVCenter);
+  };
+  auto text = [this, line](const std::string& shown) {
+    line->addWidget(new QLabel(system_shortcut_views::qtext(shown), this), 0, Qt::AlignVCenter);
+  };
+  switch (form.kind) {
+    case Kind::function:
+      symbol("globe");
+      text(localizedString("wheel.modifier.function"));
+      break;
+    case Kind::specialKey: {
+      const std::string modifiers = shortcut.modifiers.symbols();
+      if (!modifiers.empty()) text(modifiers);
+      symbol(systemSymbolName(*form.key));
+      text(systemKeyTitle(*form.key));
+      break;
+    }
+    case Kind::plain: text(title); break;
+  }
+  line->addStretch(1);
 }
 
 }  // namespace corvane::ui

@@ -1,8 +1,9 @@
 #pragma once
-// The shortcut recorder field. It forwards its clicks, focus and window changes to the app's
-// SystemShortcutRecorder (which listens to the host's local event monitor and tap) and draws what
-// it says: text, the fn globe, or a special key's modifiers and symbol. (A stored shortcut's
-// read-only title is settings::systemShortcutDisplayTitle.)
+// The shortcut recorder field and the read-only shortcut display. The recorder forwards its
+// clicks, focus and window changes to the app's SystemShortcutRecorder (which listens to the
+// host's local event monitor and tap) and draws what it says: text, the fn globe, or a special
+// key's modifiers and symbol. The display shows a stored shortcut in the same forms, with
+// settings::systemShortcutDisplayTitle as its accessibility label.
 
 #include <functional>
 #include <memory>
@@ -43,6 +44,15 @@ class SystemShortcutRecorderView : public QWidget {
 
  private:
   std::shared_ptr<settings::SystemShortcutRecorder> recorder_;
+};
+
+class SystemShortcutDisplayView : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The system's symbolic hot keys are read once, as the view is made.
+  SystemShortcutDisplayView(const ShortcutSpec& shortcut, const platform::SymbolicHotKeys& hotKeys,
+                            QWidget* parent = nullptr);
 };
 
 }  // namespace corvane::ui

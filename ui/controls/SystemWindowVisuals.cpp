@@ -1,12 +1,16 @@
 #include "ui/controls/SystemWindowVisuals.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string>
 
 #include <QCoreApplication>
+#include <QFontInfo>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QThread>
 
 #include "ui/titles/SymbolImages.h"
@@ -168,6 +172,60 @@ std::optional<QImage> actionImage(const MappingAction& action, TrackpadRegion re
   return buttonImage(*choice->glyph, appearance, true);
 }
 
+std::optional<Contour> contour(const Appearance&, double, double) {
+  system_window_visuals::requireMainThread();
+  // No window here offers its corner mask; callers fall back to their own drawing.
+  return std::nullopt;
+}
+
 }  // namespace SystemWindowVisualImages
+
+SystemSymbolTextView::SystemSymbolTextView(const QString& text, std::string_view systemImage, int spacing,
+                                           std::optional<int> iconWidth, std::optional<QFont> iconFont,
+                                           Qt::Alignment alignment, QWidget* parent)
+    : QWidget(parent) {
+  using Style = settings::SystemSymbolText::InlineStyle;
+  auto* line = new QHBoxLayout(this);
+  line->setContentsMargins(0, 0, 0, 0);
+  line->setSpacing(spacing);
+  text_ = new QLabel(this);
+  const Qt::Alignment vertical = alignment & Qt::AlignVertical_Mask;
+  switch (settings::SystemSymbolText::inlineStyle(systemImage)) {
+    case Style::information: {
+      // The outline information symbol (also for the filled name) in the text's line, a
+      // space's width from it.
+      text_->setText(text);
+      if (auto icon = symbolImage("info.circle")) {
+        auto* inlineSymbol = new QLabel(this);
+        inlineSymbol->setObjectName("info.circle");
+        inlineSymbol->setPixmap(icon->pixmap(QSize(12, 12)));
+        line->setSpacing(4);
+        line->addWidget(inlineSymbol, 0, vertical);
+      } else {
+        text_->setText(QString::fromUtf8("\u24D8 ") + text);
+      }
+      break;
+    }
+    case Style::warning:
+      text_->setText(QString::fromStdString(settings::SystemSymbolText::warningText(text.toStdString())));
+      break;
+    case Style::separateSymbol: {
+      symbol_ = new QLabel(this);
+      // The symbol takes the icon font's size when one is given, else the 13-point default, in
+      // the text's colour.
+      const int points = iconFont ? std::max(1, QFontInfo(*iconFont).pixelSize()) : 13;
+      if (auto image = tintedSymbolImage(systemImage, QSize(points, points), palette().color(QPalette::WindowText))) {
+        symbol_->setPixmap(QPixmap::fromImage(*image));
+      }
+      if (iconWidth) symbol_->setFixedWidth(*iconWidth);
+      symbol_->setAlignment(Qt::AlignCenter);
+      line->addWidget(symbol_, 0, vertical);
+      text_->setText(text);
+      break;
+    }
+  }
+  line->addWidget(text_, 0, vertical);
+  line->addStretch(1);
+}
 
 }  // namespace corvane::ui

@@ -177,11 +177,6 @@ void DeviceCenterContent::setDiagnosticsPrivacyButtonFactory(DiagnosticsToolsFac
   rebuild();
 }
 
-void DeviceCenterContent::setDiagnosticsLogButtonFactory(DiagnosticsToolsFactory factory) {
-  diagnosticsLogButton_ = std::move(factory);
-  rebuild();
-}
-
 void DeviceCenterContent::scheduleRebuild() {
   // Published state may change on another thread: the flag is only touched on the view's own.
   if (QThread::currentThread() != thread()) {
@@ -461,9 +456,6 @@ void DeviceCenterContent::addDiagnosticsDetails(QVBoxLayout* column, const QFont
     if (QWidget* info = diagnosticsPrivacyButton_(diagnosticsHeader)) diagnosticsLine->addWidget(info, 0, Qt::AlignVCenter);
   }
   diagnosticsLine->addStretch(1);
-  if (diagnosticsLogButton_) {
-    if (QWidget* log = diagnosticsLogButton_(diagnosticsHeader)) diagnosticsLine->addWidget(log, 0, Qt::AlignVCenter);
-  }
   column->addWidget(diagnosticsHeader);
   column->addSpacing(8);
   if (diagnosticsTools_) {

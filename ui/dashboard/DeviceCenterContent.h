@@ -38,9 +38,6 @@ class DeviceCenterContent final : public QWidget {
   void setDiagnosticsToolsFactory(DiagnosticsToolsFactory factory);
   // Builds the privacy information button beside the diagnostics heading (none: no button).
   void setDiagnosticsPrivacyButtonFactory(DiagnosticsToolsFactory factory);
-  // Builds the control at the end of the diagnostics heading that opens the device log (none:
-  // no control).
-  void setDiagnosticsLogButtonFactory(DiagnosticsToolsFactory factory);
   // Called with the content height each time the estimate changes (the panel sizes itself).
   std::function<void(double)> onContentHeightChange;
 
@@ -79,7 +76,6 @@ class DeviceCenterContent final : public QWidget {
   SequenceInlineMacroNameField* field_ = nullptr;
   DiagnosticsToolsFactory diagnosticsTools_;
   DiagnosticsToolsFactory diagnosticsPrivacyButton_;
-  DiagnosticsToolsFactory diagnosticsLogButton_;
   QWidget* listCard_ = nullptr;
   QWidget* detailsCard_ = nullptr;
   QPushButton* quitDrivers_ = nullptr;

@@ -1,14 +1,380 @@
 #include "ui/editor/EditorOptionViews.h"
 
-#include "app/editor/EditorOptionRows.h"
+#include "app/editor/MappingEditorFrame.h"
 #include "app/settingscontrols/NativeTrackingSlider.h"
+#include "core/foundation/Localization.h"
+#include "core/titles/ActionTitles.h"
 #include "ui/common/Appearance.h"
 #include "ui/controls/SettingsSliders.h"
+#include "ui/editor/EditorViewSupport.h"
+#include "ui/profile/ProfileControls.h"
 
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 #include <QPointer>
+#include <QStandardItemModel>
+#include <QTextLayout>
+#include <QVBoxLayout>
 
 namespace corvane::ui {
+
+namespace editor_option_views {
+
+// The rounded background and outline of a tile or option button.
+void drawOptionBackground(QPainter& painter, const QRectF& rect, double radius, const editor::OptionColors& colors,
+                          const QPalette& palette) {
+  const QColor accent = palette.color(QPalette::Highlight);
+  const QColor secondary = palette.color(QPalette::WindowText);
+  const QColor base = colors.accentFill ? accent : secondary;
+  QPainterPath path;
+  path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  painter.fillPath(path, withAlpha(base, colors.fillAlpha));
+  painter.setPen(QPen(withAlpha(base, colors.outlineAlpha), 1));
+  painter.drawPath(path);
+}
+
+// A check box: the accent colour with a white check mark when on, the control background with a
+// faint outline when off.
+void drawCheckBox(QPainter& painter, const QRectF& box, double radius, bool on, int checkmarkPixels,
+                  const QPalette& palette, double offOutlineAlpha) {
+  const QColor accent = palette.color(QPalette::Highlight);
+  QPainterPath path;
+  path.addRoundedRect(box, radius, radius);
+  painter.fillPath(path, on ? accent : palette.color(QPalette::Base));
+  painter.setPen(QPen(on ? accent : withAlpha(palette.color(QPalette::WindowText), offOutlineAlpha), 1));
+  painter.drawPath(path);
+  if (!on) return;
+  const double m = checkmarkPixels;
+  const QPointF c = box.center();
+  QPainterPath mark;
+  mark.moveTo(c + QPointF(-0.45 * m, 0.02 * m));
+  mark.lineTo(c + QPointF(-0.12 * m, 0.34 * m));
+  mark.lineTo(c + QPointF(0.45 * m, -0.34 * m));
+  painter.setPen(QPen(Qt::white, std::max(1.5, m / 5.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(mark);
+}
+
+}  // namespace editor_option_views
+
+// ----- option tile -----
+
+OptionTile::OptionTile(std::string symbolName, std::optional<QImage> image, bool imageIsTemplate, const QString& title,
+                       bool compact, QWidget* parent)
+    : QAbstractButton(parent),
+      symbolName_(std::move(symbolName)),
+      image_(std::move(image)),
+      imageIsTemplate_(imageIsTemplate),
+      compact_(compact) {
+  setText(title);
+  setAccessibleName(title);
+  setFont(editorFont(editor::optionTileMetrics(compact).fontPixels, QFont::Medium));
+  setMouseTracking(true);
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  setMinimumHeight(editor::optionTileMetrics(compact).minimumHeight);
+}
+
+void OptionTile::setSelected(bool selected) {
+  selected_ = selected;
+  update();
+}
+
+QSize OptionTile::sizeHint() const {
+  constexpr int width = 150;
+  return QSize(width, heightForWidth(width));
+}
+
+int OptionTile::titleWidth(int width) const {
+  const auto m = editor::optionTileMetrics(compact_);
+  return std::max(1, width - 2 * m.padding - m.checkbox - m.iconFrame - 2 * m.spacing);
+}
+
+QStringList OptionTile::titleLines(int width) const {
+  const int lineWidth = titleWidth(width);
+  QTextLayout layout(text(), font());
+  layout.beginLayout();
+  QStringList lines;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(lineWidth);
+    if (lines.size() == 1) {
+      // The second line takes the rest of the title, cut where it no longer fits.
+      lines << fontMetrics().elidedText(text().mid(line.textStart()), Qt::ElideRight, lineWidth);
+      break;
+    }
+    lines << text().mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  return lines;
+}
+
+int OptionTile::heightForWidth(int width) const {
+  const auto m = editor::optionTileMetrics(compact_);
+  const int lines = std::max<int>(1, static_cast<int>(titleLines(width).size()));
+  return std::max(m.minimumHeight, lines * fontMetrics().lineSpacing());
+}
+
+void OptionTile::enterEvent(QEnterEvent*) {
+  hovered_ = true;
+  update();
+}
+
+void OptionTile::leaveEvent(QEvent*) {
+  hovered_ = false;
+  update();
+}
+
+void OptionTile::paintEvent(QPaintEvent*) {
+  namespace v = editor_option_views;
+  const auto m = editor::optionTileMetrics(compact_);
+  const auto colors = editor::optionTileColors(selected_, hovered_);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  v::drawOptionBackground(painter, rect(), m.radius, colors, palette());
+  const QColor content = colors.accentContent ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText);
+  double x = m.padding;
+  const double cy = height() / 2.0;
+  v::drawCheckBox(painter, QRectF(x, cy - m.checkbox / 2.0, m.checkbox, m.checkbox), 5, selected_, m.checkmarkPixels,
+                  palette(), 0.35);
+  x += m.checkbox + m.spacing;
+  const QRectF frame(x, cy - m.iconFrame / 2.0, m.iconFrame, m.iconFrame);
+  if (image_ && !image_->isNull()) {
+    // Fitted into the frame, keeping its proportions.
+    QSizeF fitted = QSizeF(image_->size()).scaled(frame.size(), Qt::KeepAspectRatio);
+    const QRectF target(frame.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+    painter.drawImage(target, imageIsTemplate_ ? editorTemplateImage(*image_, content) : *image_);
+  } else if (auto symbol = tintedSymbolImage(symbolName_, QSize(m.iconFrame * 2, m.iconFrame * 2), content)) {
+    painter.drawImage(frame.adjusted(1, 1, -1, -1), *symbol);
+  }
+  x += m.iconFrame + m.spacing;
+  painter.setFont(font());
+  painter.setPen(content);
+  const QStringList lines = titleLines(width());
+  const int lineHeight = fontMetrics().lineSpacing();
+  double y = cy - lines.size() * lineHeight / 2.0;
+  for (const QString& line : lines) {
+    painter.drawText(QRectF(x, y, titleWidth(width()), lineHeight), Qt::AlignVCenter | Qt::AlignLeft, line);
+    y += lineHeight;
+  }
+}
+
+// ----- switch row -----
+
+ToggleLine::ToggleLine(const QString& text, bool compact, QWidget* parent) : QAbstractButton(parent), compact_(compact) {
+  setText(text);
+  setAccessibleName(text);
+  setCheckable(true);
+  setMouseTracking(true);
+  setFont(editorFont(13, QFont::Normal));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFixedHeight(editor::toggleLineMetrics(compact).height);
+}
+
+QSize ToggleLine::sizeHint() const {
+  const auto m = editor::toggleLineMetrics(compact_);
+  return QSize(2 * m.padding + m.checkbox + m.spacing + fontMetrics().horizontalAdvance(text()) + 2, m.height);
+}
+
+void ToggleLine::enterEvent(QEnterEvent*) {
+  hovered_ = true;
+  update();
+}
+
+void ToggleLine::leaveEvent(QEvent*) {
+  hovered_ = false;
+  update();
+}
+
+void ToggleLine::paintEvent(QPaintEvent*) {
+  namespace v = editor_option_views;
+  const auto m = editor::toggleLineMetrics(compact_);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (hovered_) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 7, 7);
+    painter.fillPath(path, withAlpha(palette().color(QPalette::Highlight), 0.07));
+  }
+  const double cy = height() / 2.0;
+  v::drawCheckBox(painter, QRectF(m.padding, cy - m.checkbox / 2.0, m.checkbox, m.checkbox), 6, isChecked(),
+                  m.checkmarkPixels, palette(), 0.28);
+  painter.setFont(font());
+  painter.setPen(palette().color(QPalette::WindowText));
+  const double x = m.padding + m.checkbox + m.spacing;
+  painter.drawText(QRectF(x, 0, width() - x - m.padding, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   fontMetrics().elidedText(text(), Qt::ElideRight, static_cast<int>(width() - x - m.padding)));
+}
+
+// ----- rows -----
+
+namespace editor_option_views {
+
+// The row's hover, shared by its buttons.
+class RestorePolicyRow : public QWidget {
+ public:
+  using QWidget::QWidget;
+  editor::HoverTracker<ScreenZoomRestorePolicy> hover;
+};
+
+// One restore-policy button, painted by its state.
+class RestorePolicyButton : public QAbstractButton {
+ public:
+  RestorePolicyButton(ScreenZoomRestorePolicy policy, const QString& title, RestorePolicyRow& row,
+                      std::function<bool()> selected)
+      : QAbstractButton(&row), policy_(policy), row_(row), selected_(std::move(selected)) {
+    setText(title);
+    setAccessibleName(title);
+    setFont(editorFont(10, QFont::Medium));
+    setFixedHeight(28);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  ScreenZoomRestorePolicy policy() const { return policy_; }
+
+ protected:
+  void enterEvent(QEnterEvent*) override {
+    row_.hover.enter(policy_);
+    repaintRow();
+  }
+  void leaveEvent(QEvent*) override {
+    row_.hover.leave(policy_);
+    repaintRow();
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto colors = editor::restorePolicyButtonColors(selected_(), row_.hover.hovered == policy_);
+    drawOptionBackground(painter, rect(), 8, colors, palette());
+    painter.setFont(font());
+    painter.setPen(colors.accentContent ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText));
+    painter.drawText(QRectF(rect()).adjusted(4, 0, -4, 0), Qt::AlignCenter,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, width() - 8));
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QAbstractButton::resizeEvent(event);
+    // The title stays on one line; cut short, it is shown whole on hover.
+    setToolTip(fontMetrics().horizontalAdvance(text()) <= width() - 8 ? QString() : text());
+  }
+
+ private:
+  void repaintRow() {
+    for (auto* button : row_.findChildren<RestorePolicyButton*>()) button->update();
+  }
+
+  ScreenZoomRestorePolicy policy_;
+  RestorePolicyRow& row_;
+  std::function<bool()> selected_;
+};
+
+}  // namespace editor_option_views
+
+QWidget* makeZoomRestorePolicyRow(editor::MappingEditorModel& model, std::function<void()> changed, QWidget* parent) {
+  namespace v = editor_option_views;
+  auto* row = new v::RestorePolicyRow(parent);
+  row->setObjectName("zoom.restorePolicy.row");
+  auto* column = new QVBoxLayout(row);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+  auto* header = new QHBoxLayout;
+  header->setSpacing(8);
+  auto* title = new QLabel(QString::fromStdString(localizedString("zoom.restorePolicy.title")), row);
+  title->setFont(editorFont(10, QFont::DemiBold));
+  auto* hint = new QLabel(QString::fromStdString(localizedString("zoom.restorePolicy.hint")), row);
+  hint->setFont(editorFont(9, QFont::Normal));
+  QPalette secondary = hint->palette();
+  secondary.setColor(QPalette::WindowText, withAlpha(secondary.color(QPalette::WindowText), 0.6));
+  hint->setPalette(secondary);
+  header->addWidget(title);
+  header->addStretch(1);
+  header->addWidget(hint);
+  column->addLayout(header);
+  auto* options = new QHBoxLayout;
+  options->setSpacing(6);
+  for (const auto& [policy, text] : editor::screenZoomRestorePolicyChoices()) {
+    auto* button = new v::RestorePolicyButton(policy, QString::fromStdString(text), *row,
+                                              [&model, p = policy] { return model.draft().screenZoomRestorePolicy == p; });
+    QObject::connect(button, &QAbstractButton::clicked, row, [&model, row, changed, p = policy] {
+      model.edit([&](editor::MappingEditorDraft& d) { d.screenZoomRestorePolicy = p; });
+      for (auto* b : row->findChildren<v::RestorePolicyButton*>()) b->update();
+      if (changed) changed();
+    });
+    options->addWidget(button);
+  }
+  column->addLayout(options);
+  return row;
+}
+
+QWidget* makeMediaOptionGrid(editor::MappingEditorModel& model, int columns, std::function<void()> changed,
+                             QWidget* parent) {
+  auto* grid = new QWidget(parent);
+  grid->setObjectName("media.options");
+  auto* layout = new QGridLayout(grid);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(8);
+  auto tiles = std::make_shared<std::vector<std::pair<MusicControlAction, OptionTile*>>>();
+  int index = 0;
+  for (const auto& option : editor::mediaOptions()) {
+    auto* tile = new OptionTile(std::string(option.symbolName), std::nullopt, false,
+                                QString::fromStdString(musicControlActionTitle(option.action)), false, grid);
+    tile->setSelected(model.draft().musicAction == option.action);
+    layout->addWidget(tile, index / columns, index % columns);
+    tiles->emplace_back(option.action, tile);
+    ++index;
+    QObject::connect(tile, &QAbstractButton::clicked, grid, [&model, tiles, changed, action = option.action] {
+      model.edit([&](editor::MappingEditorDraft& d) { d.musicAction = action; });
+      for (const auto& [a, t] : *tiles) t->setSelected(model.draft().musicAction == a);
+      if (changed) changed();
+    });
+  }
+  return grid;
+}
+
+QWidget* makeCursorSnappingOptions(editor::MappingEditorModel& model, std::function<void()> changed, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  box->setObjectName("cursorSnapping.options");
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(10);
+  auto* picker = new QComboBox(box);
+  picker->setObjectName("cursorSnapping.target");
+  picker->setFixedWidth(210);
+  auto* items = new QStandardItemModel(picker);
+  int current = -1;
+  for (const auto& option : editor::cursorSnappingTargetOptions()) {
+    auto* item = new QStandardItem(QString::fromStdString(option.title));
+    item->setEnabled(option.isEnabled);
+    item->setData(static_cast<int>(option.target));
+    if (model.draft().cursorSnappingAction.target == option.target) current = items->rowCount();
+    items->appendRow(item);
+  }
+  picker->setModel(items);
+  picker->setCurrentIndex(current);
+  QObject::connect(picker, &QComboBox::activated, box, [&model, items, changed](int index) {
+    const QStandardItem* item = items->item(index);
+    if (!item || !item->isEnabled()) return;
+    const auto target = static_cast<CursorSnappingAction::Target>(item->data().toInt());
+    model.edit([&](editor::MappingEditorDraft& d) { d.cursorSnappingAction.target = target; });
+    if (changed) changed();
+  });
+  column->addWidget(picker, 0, Qt::AlignLeft);
+  for (auto which : editor::kCursorSnappingSwitches) {
+    auto* line = new ToggleLine(QString::fromStdString(localizedString(editor::cursorSnappingSwitchTitleKey(which))),
+                                false, box);
+    line->setChecked(editor::cursorSnappingSwitchValue(model.draft().cursorSnappingAction, which));
+    QObject::connect(line, &QAbstractButton::clicked, box, [&model, changed, which](bool on) {
+      model.edit([&](editor::MappingEditorDraft& d) { editor::setCursorSnappingSwitch(d.cursorSnappingAction, which, on); });
+      if (changed) changed();
+    });
+    column->addWidget(line);
+  }
+  return box;
+}
 
 void configureMappingEditorWindow(QWidget& window, std::optional<QSize> fixedContentSize,
                                   settings::NativeSheetSizeSync* sizeSync) {

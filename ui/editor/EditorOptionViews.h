@@ -1,9 +1,17 @@
 #pragma once
-// The styling of the mapping editor's own window; the decisions are app/editor's
-// EditorOptionRows.
+// The mapping editor's small option controls: the option tile, the switch row, the zoom
+// restore-policy row, the media tile grid and the cursor-snapping options, plus the styling of
+// the editor's own window. Colours, sizes and choices come from app/editor's EditorOptionRows.
+// The summary icon is SummaryIcon.h.
 
+#include <functional>
 #include <optional>
+#include <string>
 
+#include "app/editor/EditorOptionRows.h"
+
+#include <QAbstractButton>
+#include <QImage>
 #include <QSize>
 #include <QWidget>
 
@@ -12,6 +20,65 @@ class NativeSheetSizeSync;
 }
 
 namespace corvane::ui {
+
+// A selectable tile: check box, icon (an image, else the symbol) and title of at most two lines.
+class OptionTile : public QAbstractButton {
+ public:
+  // A template image takes the tile's content colour; any other image keeps its own colours.
+  OptionTile(std::string symbolName, std::optional<QImage> image, bool imageIsTemplate, const QString& title,
+             bool compact, QWidget* parent = nullptr);
+  void setSelected(bool selected);
+  bool isSelected() const { return selected_; }
+  bool isHovered() const { return hovered_; }
+  QSize sizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  // The title as drawn: at most two lines, the second cut with an ellipsis.
+  QStringList titleLines(int width) const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  int titleWidth(int width) const;
+
+  std::string symbolName_;
+  std::optional<QImage> image_;
+  bool imageIsTemplate_;
+  bool compact_;
+  bool selected_ = false;
+  bool hovered_ = false;
+};
+
+// A switch row: a check box and a text; a click anywhere on the row toggles it.
+class ToggleLine : public QAbstractButton {
+ public:
+  ToggleLine(const QString& text, bool compact, QWidget* parent = nullptr);
+  QSize sizeHint() const override;
+  bool isHovered() const { return hovered_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  bool compact_;
+  bool hovered_ = false;
+};
+
+// The zoom restore-policy row: title and hint, then one button per policy. `changed` runs
+// after a button changed the draft.
+QWidget* makeZoomRestorePolicyRow(editor::MappingEditorModel& model, std::function<void()> changed,
+                                  QWidget* parent = nullptr);
+// The seven media tiles, in a grid of the given number of columns.
+QWidget* makeMediaOptionGrid(editor::MappingEditorModel& model, int columns, std::function<void()> changed,
+                             QWidget* parent = nullptr);
+// The cursor-snapping target pop-up and its three switches.
+QWidget* makeCursorSnappingOptions(editor::MappingEditorModel& model, std::function<void()> changed,
+                                   QWidget* parent = nullptr);
 
 // Styles the editor's window for the appearance and, with a fixed content size, pins it. With a
 // size sync the resize waits for the main queue, so a burst of configurations resizes once.

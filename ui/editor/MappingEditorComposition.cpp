@@ -1,4 +1,5 @@
 #include "ui/editor/MappingEditorComposition.h"
+#include "app/editor/MappingEditorFrame.h"
 #include "app/profile/ApplicationIcons.h"
 #include "platform/Bookmarks.h"
 #include "platform/Host.h"
@@ -11,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace corvane::ui {
@@ -44,32 +46,68 @@ class SequenceKindPanel final : public MappingEditorPanel {
   SequencePanelView* view_;
 };
 
-// The open kind: the three choosers over the list of targets.
+// The box of the target list: the rows at its top, scrolling when they outgrow it, on the
+// label colour at 3.5 % (345 × 158 in a radial slot, 408 × 190 in the full editor).
+MappingEditorCard* makeOpenTargetListBox(OpenTargetsListView* list, QSize size, QWidget* parent) {
+  auto* box = new MappingEditorCard(parent, 16, 0.035);
+  box->setObjectName("open.targetList");
+  box->resize(size);
+  auto* scroll = new QScrollArea(box);
+  scroll->setGeometry(box->rect());
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  // The rows draw on the box in the label colour, as outside a scroll view.
+  scroll->viewport()->setBackgroundRole(QPalette::Window);
+  auto* content = new QWidget;
+  auto* rows = new QVBoxLayout(content);
+  rows->setContentsMargins(10, 0, 10, 0);
+  rows->setSpacing(0);
+  rows->addWidget(list);
+  rows->addStretch(1);
+  scroll->setWidget(content);
+  scroll->setWidgetResizable(true);
+  // The scroll area fills what it holds; the box's own background has to show through.
+  content->setAutoFillBackground(false);
+  return box;
+}
+
+// The open kind: what adds a target over the list of targets. In a radial slot the segmented
+// control (24 high) and the list's box (158 high) fill the slot's 188-point panel; in the full
+// editor the chooser row (24 high) and the box (190 high) stand 8 apart in the upper column,
+// and the execute row closes the area.
 class OpenKindPanel final : public MappingEditorPanel {
  public:
   OpenKindPanel(MappingEditorPanelContext& context, const editor::OpenTargetChoosers& choosers, QWidget* parent)
       : MappingEditorPanel(context, parent) {
     setFixedSize(kindPanelSize(model()));
-    auto* column = new QVBoxLayout(this);
-    // The chooser row is 408 wide (the whole compact width in a radial slot), the list 388.
-    const int margin = model().inputs().editsRadialSlot ? 10 : 16;
-    column->setContentsMargins(margin, 0, margin, 0);
-    column->setSpacing(12);
     chooser_ = new OpenTargetChooser(model(), choosers, [this] { edited(); }, this);
-    list_ = new OpenTargetsListView(model(), [this] { edited(); }, this);
+    list_ = new OpenTargetsListView(model(), [this] { edited(); });
     list_->setLookups(choosers);
-    column->addWidget(chooser_);
-    column->addWidget(list_, 0, Qt::AlignHCenter);
-    column->addStretch(1);
+    if (model().inputs().editsRadialSlot) {
+      chooser_->move((width() - chooser_->width()) / 2, 0);
+      const int top = chooser_->height() + 6;
+      makeOpenTargetListBox(list_, QSize(width(), height() - top), this)->move(0, top);
+      return;
+    }
+    chooser_->setGeometry(16, 0, 408, 24);
+    makeOpenTargetListBox(list_, QSize(408, 190), this)->move(16, 24 + 8);
+    execute_ = new ExecuteRowView(18, services().appActions, this);
+    execute_->setGeometry(mappingEditorExecuteRowRect());
+    refresh();
   }
   void refresh() override {
     chooser_->refresh();
     list_->refresh();
+    if (execute_)
+      execute_->show(model().currentActionSummary(), editor::executeToolTip(model()),
+                     editor::isDraftActionUnset(model().draft()), true);
   }
 
  private:
   OpenTargetChooser* chooser_;
   OpenTargetsListView* list_;
+  ExecuteRowView* execute_ = nullptr;
 };
 
 // The application-actions kind; leaving it cancels the panel's scans.

@@ -4,15 +4,12 @@
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
 #include "ui/editor/EditorViewSupport.h"
+#include "ui/editor/SummaryIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
 namespace corvane::ui {
-
-QPixmap mappingEditorSummaryIcon(const editor::ActionSummary& summary, const QColor& tint) {
-  return editorSymbolPixmap(summary.symbolName, 18, tint);
-}
 
 QColor mappingEditorLabelColor(const QPalette& palette, double opacity) {
   QColor c = palette.color(QPalette::WindowText);
@@ -37,27 +34,28 @@ void MappingEditorPanel::edited() const {
   if (context_.changed) context_.changed();
 }
 
+QRect mappingEditorExecuteRowRect() { return QRect(16, MappingEditorPanel::kHeight - 8 - 48, 408, 48); }
+
 void MappingEditorCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   QPainterPath path;
   path.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
-  painter.fillPath(path, mappingEditorLabelColor(palette(), 0.03));
+  painter.fillPath(path, mappingEditorLabelColor(palette(), fillOpacity_));
   // Dividers are drawn by the children that own them; the card is only its fill.
 }
 
-ExecuteRowView::ExecuteRowView(int horizontalPadding, QWidget* parent)
-    : MappingEditorCard(parent), padding_(horizontalPadding) {
+ExecuteRowView::ExecuteRowView(int horizontalPadding, AppActionProvider* applicationIcons, QWidget* parent)
+    : MappingEditorCard(parent), padding_(horizontalPadding), applicationIcons_(applicationIcons) {
   setObjectName("executeRow");
-  icon_ = new QLabel(this);
-  icon_->setFixedSize(18, 18);
+  icon_ = new SummaryIcon(this);
   title_ = mappingEditorLabel(this, {}, 13, true, 0.85);
   title_->setObjectName("executeTitle");
 }
 
 void ExecuteRowView::show(const editor::ActionSummary& summary, const std::string& toolTip, bool unset, bool showsTitle) {
   const QColor iconTint = unset ? mappingEditorPlaceholderColor(palette()) : palette().color(QPalette::Highlight);
-  icon_->setPixmap(mappingEditorSummaryIcon(summary, iconTint));
+  icon_->setSummary(summary, applicationIcons_, iconTint);
   title_->setVisible(showsTitle);
   title_->setText(QString::fromStdString(editor::executeTitle(summary)));
   title_->setToolTip(QString::fromStdString(toolTip));
@@ -89,7 +87,7 @@ void ExecuteRowView::layoutParts() {
     trailing_->setGeometry(right - size.width(), (h - size.height()) / 2, size.width(), size.height());
     right -= size.width() + 10;
   }
-  const int left = icon_->geometry().right() + 11;
+  const int left = icon_->geometry().right() + 1 + 10;
   title_->setGeometry(left, 0, std::max(0, right - left), h);
   title_->setText(title_->fontMetrics().elidedText(title_->text(), Qt::ElideRight, title_->width()));
 }

@@ -32,6 +32,7 @@ class SymbolicHotKeys;
 namespace corvane::ui {
 
 class MappingEditorPageFactory;
+class SummaryIcon;
 
 // The host services a panel may need (the shortcut recorder's); any may be absent in a test
 // that never records.
@@ -83,33 +84,42 @@ class MappingEditorPanel : public QWidget {
   MappingEditorPanelContext& context_;
 };
 
-// The rounded card behind a panel's content: the label colour at 3 %.
+// The rounded card behind a panel's content: the label colour at 3 % (or the given opacity).
 class MappingEditorCard : public QWidget {
  public:
-  explicit MappingEditorCard(QWidget* parent, int cornerRadius = 16) : QWidget(parent), cornerRadius_(cornerRadius) {}
+  explicit MappingEditorCard(QWidget* parent, int cornerRadius = 16, double fillOpacity = 0.03)
+      : QWidget(parent), cornerRadius_(cornerRadius), fillOpacity_(fillOpacity) {}
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   int cornerRadius_;
+  double fillOpacity_;
 };
 
 // The no-action box: the symbol and the two explanations, centred in a card.
 MappingEditorCard* makeNoActionBox(QWidget* parent, QSize size);
+
+// Where the option panels place their execute row: 16 points in from each side, 8 above the
+// bottom edge of the option area.
+QRect mappingEditorExecuteRowRect();
 
 // One line saying what the mapping will do: the summary's icon, the execute sentence, and at
 // the right end the control that belongs to the choice (may be none). Drawn in the placeholder
 // colour while nothing is chosen.
 class ExecuteRowView : public MappingEditorCard {
  public:
-  ExecuteRowView(int horizontalPadding, QWidget* parent);
+  // `applicationIcons` gives an application action's summary its application's icon; none
+  // leaves the symbol.
+  ExecuteRowView(int horizontalPadding, AppActionProvider* applicationIcons, QWidget* parent);
   // `trailing` replaces the previous trailing control (owned by the row); none removes it.
   // `showsTitle` false leaves the sentence out (the recorder takes its place).
   void show(const editor::ActionSummary& summary, const std::string& toolTip, bool unset, bool showsTitle);
   void setTrailing(QWidget* trailing);
   QWidget* trailing() const { return trailing_; }
   QLabel* titleLabel() const { return title_; }
+  SummaryIcon* icon() const { return icon_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -117,14 +127,12 @@ class ExecuteRowView : public MappingEditorCard {
  private:
   void layoutParts();
   int padding_;
-  QLabel* icon_;
+  AppActionProvider* applicationIcons_;
+  SummaryIcon* icon_;
   QLabel* title_;
   QWidget* trailing_ = nullptr;
 };
 
-// The icon of an action summary: its symbol, 18 points, in `tint` (empty when the symbol is
-// unknown). The execute rows and the radial slot editor's summary row both show it.
-QPixmap mappingEditorSummaryIcon(const editor::ActionSummary& summary, const QColor& tint);
 // The placeholder colour: white or black at 68 % by appearance.
 QColor mappingEditorPlaceholderColor(const QPalette& palette);
 // The label colour of the palette at an opacity.

@@ -35,9 +35,6 @@ QLabel* makeLabel(QWidget* parent, const QString& content, int pixelSize, bool m
   return mappingEditorLabel(parent, content, pixelSize, medium, opacity);
 }
 
-// The standard placement of an execute row: 16 points in, 8 above the area's bottom edge.
-QRect executeRowRect() { return QRect(16, MappingEditorPanel::kHeight - 8 - 48, 408, 48); }
-
 // A loop row's icon: the action's navigation or window glyph when it has one, else its symbol,
 // in the accent colour.
 QPixmap loopRowIcon(const MappingAction& action, const QColor& accent) {
@@ -123,8 +120,8 @@ class ClickKindPanel : public MappingEditorPanel {
         modifiers_.push_back({modifier, box});
       }
     }
-    execute_ = new ExecuteRowView(18, this);
-    execute_->setGeometry(executeRowRect());
+    execute_ = new ExecuteRowView(18, services().appActions, this);
+    execute_->setGeometry(mappingEditorExecuteRowRect());
     refresh();
   }
 
@@ -189,8 +186,8 @@ class ScrollKindPanel : public MappingEditorPanel {
     scale(follow_.controls, 268 - 110, text("common.slow"), text("common.fast"));
     scale(directional_.controls, 268, QStringLiteral("0.5x"), QStringLiteral("2.0x"));
 
-    execute_ = new ExecuteRowView(18, this);
-    execute_->setGeometry(executeRowRect());
+    execute_ = new ExecuteRowView(18, services().appActions, this);
+    execute_->setGeometry(mappingEditorExecuteRowRect());
     refresh();
   }
 
@@ -329,8 +326,8 @@ class NoActionKindPanel : public MappingEditorPanel {
  public:
   NoActionKindPanel(MappingEditorPanelContext& context, QWidget* parent) : MappingEditorPanel(context, parent) {
     makeNoActionBox(this, QSize(408, 222))->move(16, 0);
-    execute_ = new ExecuteRowView(18, this);
-    execute_->setGeometry(executeRowRect());
+    execute_ = new ExecuteRowView(18, services().appActions, this);
+    execute_->setGeometry(mappingEditorExecuteRowRect());
     refresh();
   }
 

@@ -85,6 +85,21 @@ class ChooserButton final : public QPushButton {
   }
 };
 
+// A row of the list over its divider. Drawn rather than styled: a style sheet would fix the
+// row's palette where it is made, and its texts would keep that appearance's colours.
+class TargetRow final : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QColor divider = palette().color(QPalette::WindowText);
+    divider.setAlphaF(0.08f);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), divider);
+  }
+};
+
 }  // namespace open_target_views
 
 OpenTargetsListView::OpenTargetsListView(editor::MappingEditorModel& model, std::function<void()> changed,
@@ -143,13 +158,9 @@ void OpenTargetsListView::refresh() {
   const auto rows = editor::openTargetRows(model_.draft().openTargets, lookups_);
   for (size_t index = 0; index < rows.size(); ++index) {
     const auto& r = rows[index];
-    auto* row = new QFrame(this);
+    auto* row = new open_target_views::TargetRow(this);
     row->setFixedHeight(30);
-    row->setFrameShape(QFrame::NoFrame);
     row->setObjectName("openTargetRow");
-    QColor divider = text;
-    divider.setAlphaF(0.08f);
-    row->setStyleSheet(QString("#openTargetRow { border-bottom: 1px solid %1; }").arg(divider.name(QColor::HexArgb)));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 8, 0);
     layout->setSpacing(6);
@@ -186,17 +197,36 @@ void OpenTargetsListView::refresh() {
   }
 }
 
+namespace open_target_views {
+
+// The three kinds of target in their order, with the titles of their chooser.
+constexpr std::pair<editor::OpenMode, const char*> kOpenModes[] = {
+    {editor::OpenMode::application, "action.openChooseApplication"},
+    {editor::OpenMode::file, "action.openChooseFile"},
+    {editor::OpenMode::url, "action.openChooseURL"}};
+
+std::vector<std::string> openModeTitles() {
+  std::vector<std::string> titles;
+  for (const auto& [mode, key] : kOpenModes) titles.push_back(localizedString(key));
+  return titles;
+}
+
+}  // namespace open_target_views
+
 OpenTargetChooser::OpenTargetChooser(editor::MappingEditorModel& model, editor::OpenTargetChoosers choosers,
                                      std::function<void()> changed, QWidget* parent)
     : QWidget(parent), model_(model), choosers_(std::move(choosers)), changed_(std::move(changed)) {
+  if (model_.inputs().editsRadialSlot) {
+    segments_ = new RadialOpenModeSegments(open_target_views::openModeTitles(), this);
+    setFixedSize(segments_->size());
+    refresh();
+    return;
+  }
+  // Three equal buttons side by side on the row's background.
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(4);
-  const std::pair<editor::OpenMode, const char*> kinds[] = {
-      {editor::OpenMode::application, "action.openChooseApplication"},
-      {editor::OpenMode::file, "action.openChooseFile"},
-      {editor::OpenMode::url, "action.openChooseURL"}};
-  for (const auto& [mode, key] : kinds) {
+  row->setSpacing(0);
+  for (const auto& [mode, key] : open_target_views::kOpenModes) {
     auto* button = new open_target_views::ChooserButton(QString::fromStdString(localizedString(key)), this);
     button->setAccessibleName(button->text());
     row->addWidget(button);
@@ -204,33 +234,50 @@ OpenTargetChooser::OpenTargetChooser(editor::MappingEditorModel& model, editor::
     QObject::connect(button, &QPushButton::clicked, this, [this, m = mode] {
       model_.chooseOpenMode(m);
       refresh();
-      switch (m) {
-        case editor::OpenMode::application:
-          if (choosers_.installedApplications) {
-            chooseApplication();
-            return;
-          }
-          editor::chooseApplicationTarget(model_, choosers_);
-          break;
-        case editor::OpenMode::file: editor::chooseFileTarget(model_, choosers_); break;
-        case editor::OpenMode::url: {
-          if (sheet_) return;  // one sheet at a time
-          sheet_ = new URLInputSheet(model_.draft().urlValue, [this](const std::string& address) {
-            model_.addURLTarget(address);
-            if (changed_) changed_();
-          }, window());
-          QObject::connect(sheet_, &QDialog::finished, this, [this] {
-            sheet_->deleteLater();
-            sheet_ = nullptr;
-          });
-          sheet_->open();
-          return;
-        }
-      }
-      if (changed_) changed_();
+      chooseOpenTarget();
     });
   }
   refresh();
+}
+
+RadialOpenModeControl<editor::OpenMode> OpenTargetChooser::modeControl() {
+  RadialOpenModeControl<editor::OpenMode> control;
+  control.selection = [this] { return model_.draft().openMode; };
+  control.setSelection = [this](const editor::OpenMode& mode) {
+    model_.chooseOpenMode(mode);
+    refresh();
+  };
+  control.titles = open_target_views::openModeTitles();
+  for (const auto& [mode, key] : open_target_views::kOpenModes) control.values.push_back(mode);
+  control.choose = [this] { chooseOpenTarget(); };
+  return control;
+}
+
+void OpenTargetChooser::chooseOpenTarget() {
+  switch (model_.draft().openMode) {
+    case editor::OpenMode::application:
+      if (choosers_.installedApplications) {
+        chooseApplication();
+        return;
+      }
+      editor::chooseApplicationTarget(model_, choosers_);
+      break;
+    case editor::OpenMode::file: editor::chooseFileTarget(model_, choosers_); break;
+    case editor::OpenMode::url: {
+      if (sheet_) return;  // one sheet at a time
+      sheet_ = new URLInputSheet(model_.draft().urlValue, [this](const std::string& address) {
+        model_.addURLTarget(address);
+        if (changed_) changed_();
+      }, window());
+      QObject::connect(sheet_, &QDialog::finished, this, [this] {
+        sheet_->deleteLater();
+        sheet_ = nullptr;
+      });
+      sheet_->open();
+      return;
+    }
+  }
+  if (changed_) changed_();
 }
 
 QPushButton* OpenTargetChooser::button(editor::OpenMode mode) const {
@@ -257,7 +304,8 @@ void OpenTargetChooser::chooseApplication() {
 }
 
 void OpenTargetChooser::paintEvent(QPaintEvent*) {
-  // The row of buttons sits on a faint rounded background.
+  // The row of buttons sits on a faint rounded background; the segments draw their own.
+  if (segments_) return;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   QColor fill = palette().color(QPalette::WindowText);
@@ -269,6 +317,7 @@ void OpenTargetChooser::paintEvent(QPaintEvent*) {
 
 void OpenTargetChooser::refresh() {
   for (const auto& [mode, button] : buttons_) button->setChecked(model_.draft().openMode == mode);
+  if (segments_) segments_->refresh(modeControl());
 }
 
 URLInputSheet::URLInputSheet(std::string initialText, std::function<void(const std::string&)> onSave, QWidget* parent)

@@ -9,6 +9,7 @@
 #include "app/editor/MappingEditorModel.h"
 #include "app/editor/OpenTargetsModel.h"
 #include "ui/controls/ApplicationChooserDialog.h"
+#include "ui/panels/RadialOpenModeSegments.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -51,15 +52,19 @@ class OpenTargetsListView : public QWidget {
   std::vector<QPushButton*> deleteButtons_;
 };
 
-// The three buttons that add a target: application, file or folder, web address. The one of
-// the last chosen kind is highlighted. Pressing one runs its chooser at once; the address sheet
-// opens window-modal over this widget's window.
+// What adds a target: application, file or folder, web address. The full editor shows three
+// buttons, the one of the last chosen kind highlighted; the radial slot editor shows the
+// segmented control bound to the open mode instead. Pressing either runs the chooser of its kind
+// at once; the address sheet opens window-modal over this widget's window.
 class OpenTargetChooser : public QWidget {
  public:
   OpenTargetChooser(editor::MappingEditorModel& model, editor::OpenTargetChoosers choosers, std::function<void()> changed,
                     QWidget* parent = nullptr);
   void refresh();
+  // The button of a kind in the full editor; none in the radial slot editor.
   QPushButton* button(editor::OpenMode mode) const;
+  // The segmented control in the radial slot editor; none in the full editor.
+  RadialOpenModeSegments* segments() const { return segments_; }
   // The address sheet while it is shown.
   class URLInputSheet* urlSheet() const { return sheet_; }
   // The application list while it is shown.
@@ -69,12 +74,16 @@ class OpenTargetChooser : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  // Runs the chooser of the current open mode.
+  void chooseOpenTarget();
   void chooseApplication();
+  RadialOpenModeControl<editor::OpenMode> modeControl();
 
   editor::MappingEditorModel& model_;
   editor::OpenTargetChoosers choosers_;
   std::function<void()> changed_;
   std::vector<std::pair<editor::OpenMode, QPushButton*>> buttons_;
+  RadialOpenModeSegments* segments_ = nullptr;
   class URLInputSheet* sheet_ = nullptr;
   OpenTargetApplicationDialog* applications_ = nullptr;
 };

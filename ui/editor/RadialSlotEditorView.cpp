@@ -5,6 +5,7 @@
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SystemShortcutViews.h"
 #include "ui/editor/EditorViewSupport.h"
+#include "ui/editor/SummaryIcon.h"
 #include "ui/editor/SystemOperationPanelView.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -48,12 +49,12 @@ RadialSlotEditorView::RadialSlotEditorView(editor::MappingEditorModel& model, Ma
   execute->setPalette(accent);
   execute->adjustSize();
   execute->setGeometry(10, 0, execute->width(), 42);
-  summaryIcon_ = new QLabel(summary_);
-  summaryIcon_->setGeometry(execute->geometry().right() + 7, 12, 18, 18);
+  summaryIcon_ = new SummaryIcon(summary_);
+  summaryIcon_->move(execute->geometry().right() + 1 + 6, (42 - SummaryIcon::kSide) / 2);
   summaryTitle_ = new QLabel(summary_);
   summaryTitle_->setFont(medium);
   summaryTitle_->setPalette(accent);
-  summaryTitle_->setGeometry(summaryIcon_->geometry().right() + 7, 0, kPanelWidth - summaryIcon_->geometry().right() - 17, 42);
+  summaryTitle_->setGeometry(summaryIcon_->geometry().right() + 1 + 6, 0, kPanelWidth - summaryIcon_->geometry().right() - 17, 42);
   refresh();
 }
 
@@ -133,11 +134,7 @@ void RadialSlotEditorView::rebuildPanel() {
 void RadialSlotEditorView::refreshSummary() {
   const auto summary = model_.currentActionSummary();
   const QColor accent = palette().color(QPalette::Highlight);
-  if (QPixmap pixmap = mappingEditorSummaryIcon(summary, accent); !pixmap.isNull()) {
-    summaryIcon_->setPixmap(pixmap);
-  } else {
-    summaryIcon_->clear();
-  }
+  summaryIcon_->setSummary(summary, context_.services.appActions, accent);
   summary_->setToolTip(QString::fromStdString(summary.title));
   const bool recorder = editor::radialSummaryEnding(model_.draft()) == editor::RadialSummaryEnding::shortcutRecorder;
   summaryTitle_->setVisible(!recorder);
@@ -156,7 +153,7 @@ void RadialSlotEditorView::refreshSummary() {
     shownTrailing_->setGeometry(titleRight - size.width(), (42 - size.height()) / 2, size.width(), size.height());
     titleRight -= size.width() + 6;
   }
-  const int titleLeft = summaryIcon_->geometry().right() + 7;
+  const int titleLeft = summaryIcon_->geometry().right() + 1 + 6;
   summaryTitle_->setGeometry(titleLeft, 0, std::max(0, titleRight - titleLeft), 42);
   const QString title = QString::fromStdString(summary.title);
   summaryTitle_->setText(summaryTitle_->fontMetrics().elidedText(title, Qt::ElideRight, summaryTitle_->width()));

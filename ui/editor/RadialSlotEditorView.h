@@ -20,6 +20,7 @@ class RightAccessoryPicker;
 class ExecuteRowView;
 class SystemOperationCategoryCard;
 class SystemOperationTrailing;
+class SummaryIcon;
 
 class RadialSlotEditorView : public QWidget {
   Q_OBJECT
@@ -42,6 +43,7 @@ class RadialSlotEditorView : public QWidget {
   void setPanels(MappingEditorPanelRegistry panels);
   QWidget* panel() const { return panel_; }
   QLabel* summaryTitle() const { return summaryTitle_; }
+  SummaryIcon* summaryIcon() const { return summaryIcon_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -61,7 +63,7 @@ class RadialSlotEditorView : public QWidget {
   SystemOperationCategoryCard* categories_ = nullptr;
   std::optional<editor::ActionKind> panelKind_;
   QWidget* summary_;
-  QLabel* summaryIcon_;
+  SummaryIcon* summaryIcon_;
   QLabel* summaryTitle_;
   std::unique_ptr<SystemOperationTrailing> trailing_;
   QWidget* shownTrailing_ = nullptr;

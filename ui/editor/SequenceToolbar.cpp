@@ -23,11 +23,21 @@ namespace sequence_toolbar {
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
-QFont controlFont(const QFont& base) {
+// The toolbar's 11-pixel text: the library and execution-count controls in the regular weight
+// of the pop-up buttons, the recording control in medium.
+QFont controlFont(const QFont& base, QFont::Weight weight) {
   QFont font = base;
   font.setPixelSize(11);
-  font.setWeight(QFont::Medium);
+  font.setWeight(weight);
   return font;
+}
+
+// An item of the library or execution-count menu: its title in the controls' 11-pixel regular
+// font.
+QAction* addMenuItem(QMenu* menu, const QString& title) {
+  QAction* action = menu->addAction(title);
+  action->setFont(controlFont(menu->font(), QFont::Normal));
+  return action;
 }
 
 // Keeps the custom count's field to what the count may become; anything else beeps.
@@ -51,7 +61,8 @@ SequenceToolbarControlButton::SequenceToolbarControlButton(editor::MappingEditor
     : QToolButton(parent), model_(model), control_(control), hoverChanged_(std::move(hoverChanged)) {
   setAutoRaise(true);
   setFixedHeight(24);
-  setFont(toolbar::controlFont(font()));
+  setFont(toolbar::controlFont(font(), control == editor::SequenceToolbarControl::recording ? QFont::Medium
+                                                                                           : QFont::Normal));
   setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 }
 
@@ -254,7 +265,7 @@ void SequenceToolbar::rebuildLibraryMenu() {
   menu->clear();
   if (!libraryPresenter_) return;
   for (const auto& item : libraryPresenter_->compactMenuItems()) {
-    QAction* action = menu->addAction(toolbar::text(item.title));
+    QAction* action = toolbar::addMenuItem(menu, toolbar::text(item.title));
     connect(action, &QAction::triggered, this, [this, item] {
       libraryPresenter_->chooseCompactMenuItem(item);
       notify();
@@ -283,7 +294,7 @@ void SequenceToolbar::rebuildCountMenu() {
       menu->addSeparator();
       continue;
     }
-    QAction* action = menu->addAction(toolbar::text(item.title));
+    QAction* action = toolbar::addMenuItem(menu, toolbar::text(item.title));
     action->setData(toolbar::text(*item.representedObject));
     action->setCheckable(true);
     action->setChecked(*item.representedObject == current);

@@ -173,8 +173,8 @@ class SystemOperationKindPanel : public MappingEditorPanel {
       : MappingEditorPanel(context, parent), trailing_(context) {
     card_ = new SystemOperationCategoryCard(context, QSize(388, 42), 16, this);
     card_->setGeometry(16, 0, 408, 214);
-    execute_ = new ExecuteRowView(10, this);
-    execute_->setGeometry(16, kHeight - 8 - 48, 408, 48);
+    execute_ = new ExecuteRowView(10, services().appActions, this);
+    execute_->setGeometry(mappingEditorExecuteRowRect());
     refresh();
   }
 

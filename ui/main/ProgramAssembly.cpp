@@ -1,5 +1,6 @@
 // --- application model (before Qt's headers: Qt's `slots` macro)
 #include "app/desktop/OwnWindowPublisher.h"
+#include "app/profile/ApplicationIcons.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/ProgramLaunch.h"
 #include "app/shell/UpdateController.h"
@@ -64,6 +65,8 @@ ProgramAssembly::ProgramAssembly(platform::Host& host, Build build) : objects_(s
                      [] { return QLocale::system().name().toStdString(); }},
       resourceBundle());
   importLegacyDefaults(host.defaults(), host.defaults().standard());
+  // The one cache of application icons every page asks.
+  ApplicationIconCache::install(host.workspace());
   // --- end application model
   // --- diagnostics: crash reporting only with the user's consent
   const DiagnosticAppInfo appInfo{build.version, build.buildNumber, false};

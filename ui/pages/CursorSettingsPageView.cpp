@@ -278,7 +278,7 @@ void CursorSettingsPageView::refreshSnapping() {
   {
     QSignalBlocker block(rule_);
     rule_->clear();
-    for (const auto& o : snapping_->applicationOptions(&host_.workspace(), &icons_)) {
+    for (const auto& o : snapping_->applicationOptions(&host_.workspace(), &pages::CursorApplicationIconCache::shared())) {
       QIcon icon = cursor_settings_page_view::optionIcon(o);
       if (icon.isNull() && o.symbol) {
         if (auto image = tintedSymbolImage(*o.symbol, QSize(13, 13), palette().color(QPalette::WindowText))) {

@@ -70,7 +70,6 @@ class CursorSettingsPageView : public QWidget {
   CursorPageModelPort& model_;
   std::unique_ptr<pages::CursorSettingsPage> page_;
   std::unique_ptr<pages::CursorSnappingSection> snapping_;
-  pages::CursorApplicationIconCache icons_;
   Subscription subscription_;
   bool refreshQueued_ = false;
   std::optional<std::string> builtFor_;

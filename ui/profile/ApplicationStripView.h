@@ -35,7 +35,7 @@ class ApplicationStripView final : public QWidget {
   // The workspace whose installed applications "Add Application…" offers in the application
   // chooser (names, icons, search); without one the button does nothing.
   const platform::Workspace* installedApplications = nullptr;
-  // The application's icon (the settings window's icon cache); none draws the dashed symbol.
+  // The application's icon (the program's icon cache); none draws the dashed symbol.
   std::function<std::optional<platform::Image>(const std::string& bundleIdentifier)> iconFor;
   // Rebuilds from the store and the model (the selection changed).
   void rebuild();

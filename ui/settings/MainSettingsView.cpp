@@ -136,12 +136,11 @@ MainSettingsView::MainSettingsView(MainSettingsModel& model, QWidget* parent, Ma
   if (pages_.host) {
     // The application profiles of the profile pages, in the top bar.
     platform::Host& host = *pages_.host;
-    icons_ = std::make_unique<ApplicationIconCache>(host.workspace());
     strip_ = new ApplicationStripView(model_.appModel().store(), *profilePort_);
     strip_->setObjectName("main.applicationStrip");
     strip_->runningApplications = [&host] { return runningApplicationEntries(host.workspace()); };
     strip_->installedApplications = &host.workspace();
-    strip_->iconFor = [this](const std::string& bundleIdentifier) { return icons_->icon(bundleIdentifier); };
+    strip_->iconFor = [](const std::string& bundleIdentifier) { return applicationIconForBundleIdentifier(bundleIdentifier); };
     topBar_->setProfileStrip(strip_);
   }
   statusBar_->onButton = [this] {

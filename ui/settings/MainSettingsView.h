@@ -13,7 +13,6 @@
 #include <QWidget>
 
 namespace corvane {
-class ApplicationIconCache;
 class ProfilePageModelPort;
 }
 
@@ -110,7 +109,6 @@ class MainSettingsView final : public QWidget {
   MainSettingsPages pages_;
   std::unique_ptr<ProfilePageModelPort> profilePort_;
   std::unique_ptr<AdvancedButtonSettingsSheetPresenter> advancedButtonSheet_;
-  std::unique_ptr<ApplicationIconCache> icons_;
   ApplicationStripView* strip_ = nullptr;
   ApplicationProfileScopeTab* scopeTab_ = nullptr;
   // What the strip was drawn for: the selected profile and whether the program is on.

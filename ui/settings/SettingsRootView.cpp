@@ -2,9 +2,11 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/common/LocalizedText.h"
 #include "ui/controls/AppearanceAwarePopUpButton.h"
 #include "app/diagnostics/CrashReportingController.h"
 #include "app/settings/AppModelSupportModel.h"
+#include "app/shell/ShellVocabulary.h"
 #include "platform/Host.h"
 #include "ui/common/ResourceBundle.h"
 #include "ui/settings/GeneralSettingsView.h"
@@ -262,10 +264,27 @@ MainSettingsContent::MainSettingsContent(platform::Host& host, AppModel& model, 
         Qt::QueuedConnection);
   });
   applyStoredAppearance();
+  // Both windows' content speaks the interface language's locale, also after it changes.
+  languageObserver_ = host_.defaults().standard().observe(
+      ShellVocabulary::kLanguageModeKey, [this, alive](const auto&) {
+        if (alive.expired()) return;
+        QMetaObject::invokeMethod(
+            qApp, [this, alive] {
+              if (alive.expired()) return;
+              if (root_) applyInterfaceLocale(*root_);
+              if (general_) applyInterfaceLocale(*general_);
+            },
+            Qt::QueuedConnection);
+      });
 }
 
 void MainSettingsContent::applyStoredAppearance() {
   applyAppearanceMode(host_.defaults().standard().string(kAppearanceModeKey).value_or("system"));
+}
+
+void MainSettingsContent::applyInterfaceLocale(QWidget& content) {
+  const auto stored = host_.defaults().standard().string(ShellVocabulary::kLanguageModeKey);
+  applyLocaleIdentifier(content, ShellVocabulary::interfaceLocale(stored.value_or("system")));
 }
 
 MainSettingsContent::~MainSettingsContent() { delete general_.data(); }
@@ -312,7 +331,10 @@ class SettingsWindowBackground final : public QObject {
 // the application delegate handles them.
 QWidget* MainSettingsContent::makePage(QWidget* parent) {
   if (parent) SettingsWindowBackground::install(*parent->window());
-  return new SettingsRootView(model_, relaunch_, parent, {}, pages_);
+  auto* root = new SettingsRootView(model_, relaunch_, parent, {}, pages_);
+  applyInterfaceLocale(*root);
+  root_ = root;
+  return root;
 }
 
 void MainSettingsContent::showGeneralSettings() {
@@ -320,13 +342,24 @@ void MainSettingsContent::showGeneralSettings() {
     auto* general = new GeneralSettingsView(model_, host_.defaults().standard(), generalServices_, nullptr);
     general->presentVendorImport = pages_.vendorImport;
     general_ = general;
-    general_->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // No frame of the window manager's: the page has its own title row with its window buttons.
+    general_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     general_->setWindowTitle(localizedQt("settings.title"));
-    general_->setObjectName("CorvanePreferences");
+    general_->setObjectName(ShellVocabulary::kPreferencesWindowIdentifier);
     SettingsWindowBackground::install(*general_);
+    applyInterfaceLocale(*general_);
     static_cast<GeneralSettingsView*>(general_.data())->openSettingsWindow = [this] {
       if (openSettingsWindow) openSettingsWindow();
     };
+  }
+  // Centred once on the main settings window; until there is one, the next opening tries again.
+  if (!generalPositioned_) {
+    if (QWidget* main = settingsWindow()) {
+      const QRect frame = main->frameGeometry();
+      general_->move(frame.x() + (frame.width() - general_->width()) / 2,
+                     frame.y() + (frame.height() - general_->height()) / 2);
+      generalPositioned_ = true;
+    }
   }
   general_->show();
   general_->raise();

@@ -109,16 +109,22 @@ class MainSettingsContent final : public SettingsContent {
 
  private:
   void applyStoredAppearance();
+  // The locale of the stored interface language (the system's for "system").
+  void applyInterfaceLocale(QWidget& content);
 
   GeneralSettingsModel::Services generalServices_;
   MainSettingsPages pages_;
   std::unique_ptr<SupportModel> supportModel_;
   QPointer<QWidget> general_;
+  QPointer<QWidget> root_;  // the settings window's content while it is loaded
+  // The general settings window was centred on the main settings window (once).
+  bool generalPositioned_ = false;
 
   platform::Host& host_;
   AppModel& model_;
   std::function<void()> relaunch_;
   Subscription appearanceObserver_;
+  Subscription languageObserver_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -31,7 +31,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -211,16 +210,6 @@ void SettingsWindowPages::installDiagnostics(DeviceCenterContent& content) {
   });
   content.setDiagnosticsPrivacyButtonFactory(
       [](QWidget* parent) -> QWidget* { return new DiagnosticsPrivacyInfoButton(parent); });
-  content.setDiagnosticsLogButtonFactory([this](QWidget* parent) -> QWidget* {
-    auto* open = new QPushButton(localizedQt("diagnostics.logTitle") + QStringLiteral("\u2026"), parent);
-    open->setObjectName("deviceCenter.deviceLog");
-    open->setFlat(true);
-    open->setFont(controlFont(11, QFont::Normal));
-    open->setFixedHeight(16);
-    open->setCursor(Qt::PointingHandCursor);
-    QObject::connect(open, &QPushButton::clicked, open, [this] { deviceLog().open(); });
-    return open;
-  });
 }
 
 MappingEditorFactory& SettingsWindowPages::editors() { return *editors_; }

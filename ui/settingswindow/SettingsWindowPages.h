@@ -40,11 +40,11 @@ class SettingsWindowPages final {
   MappingEditorFactory& editors();
   // The floating device center (with the diagnostics tools), made on first use.
   DeviceCenterPanelController& deviceCenter();
-  // The floating panel of the HID monitor's log, made on first use.
+  // The floating panel of the HID monitor's log over the model, made on first use. No control of
+  // the settings window opens it.
   DeviceDiagnosticLogPanelController& deviceLog();
   // Gives a device center's content its diagnostics section: the tools in the center's style
-  // over the model, the privacy information button beside the heading and, at the heading's
-  // end, the button that opens the device log.
+  // over the model and the privacy information button beside the heading.
   void installDiagnostics(DeviceCenterContent& content);
 
  private:

@@ -14,7 +14,9 @@
 namespace corvane::ui {
 
 ApplicationDelegate::ApplicationDelegate(platform::Host& host, AppModel& model, std::unique_ptr<SettingsContent> content)
-    : host_(host), model_(model), settings_(std::make_unique<SettingsWindowController>(host, std::move(content))) {
+    : host_(host),
+      model_(model),
+      settings_(std::make_unique<SettingsWindowController>(host, std::move(content), &notifications_)) {
   model_.permissions().guide = &guide_;
   if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }
@@ -47,13 +49,23 @@ void ApplicationDelegate::launch() {
       StatusItemPresentation::kShowMenuBarKey, [this](const std::optional<platform::DefaultsValue>&) {
         host_.dispatch().mainQueue().async([this] { configureStatusItem(); });
       });
-  // There is no Dock icon to hide here, but hiding it still may not leave the program without a
-  // way in: the status item comes back when the menu bar setting was off.
+  applyDockIconPolicy();
   hideDockIconObserver_ = host_.defaults().standard().observe(
       StatusItemPresentation::kHideDockIconKey, [this](const std::optional<platform::DefaultsValue>&) {
-        host_.dispatch().mainQueue().async([this] { configureStatusItem(); });
+        host_.dispatch().mainQueue().async([this] { applyDockIconPolicy(); });
       });
+  // The menu's titles follow the interface language.
+  languageChangedObserver_ =
+      notifications_.observe(ShellNotification::languageChanged, [this] { rebuildStatusItemMenu(); });
   settings_->showSettingsWindow();
+}
+
+void ApplicationDelegate::applyDockIconPolicy() {
+  // There is no Dock icon to hide here, but hiding it still may not leave the program without a
+  // way in: the status item comes back when the menu bar setting was off.
+  bool menuBarTurnedOn = false;
+  StatusItemPresentation::resolveDockIconHidden(host_.defaults().standard(), menuBarTurnedOn);
+  if (menuBarTurnedOn) configureStatusItem();
 }
 
 void ApplicationDelegate::openSettingsWindow() { settings_->showSettingsWindow(); }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/shell/AppModel.h"
+#include "app/shell/ShellNotifications.h"
 #include "app/shell/StatusItemPresentation.h"
 #include "ui/shell/PermissionDragGuide.h"
 #include "ui/shell/SettingsWindowHost.h"
@@ -32,6 +33,8 @@ class ApplicationDelegate final : public QObject {
   void openSettingsWindow();
   // Shows or removes the status item by the stored settings.
   void configureStatusItem();
+  // The Dock-icon policy: keeps the status item when the Dock icon is to be hidden.
+  void applyDockIconPolicy();
   void updateStatusItemImage();
   void rebuildStatusItemMenu();
   // Starts a new instance of the program, then quits this one.
@@ -45,6 +48,7 @@ class ApplicationDelegate final : public QObject {
   QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
   QMenu* statusItemMenu() const { return menu_.get(); }
   PermissionDragGuide& permissionGuide() { return guide_; }
+  ShellNotifications& notifications() { return notifications_; }
 
  protected:
   // The settings command's shortcut (Control-comma in any of the program's windows) opens the
@@ -56,6 +60,8 @@ class ApplicationDelegate final : public QObject {
 
   platform::Host& host_;
   AppModel& model_;
+  // The shell's in-process notifications; the settings window posts to it.
+  ShellNotifications notifications_;
   std::unique_ptr<SettingsWindowController> settings_;
   std::unique_ptr<QSystemTrayIcon> statusItem_;
   std::unique_ptr<QMenu> menu_;
@@ -63,6 +69,7 @@ class ApplicationDelegate final : public QObject {
   std::vector<Subscription> statusItemStateObservers_;
   Subscription showMenuBarObserver_;
   Subscription hideDockIconObserver_;
+  Subscription languageChangedObserver_;
 };
 
 }  // namespace corvane::ui

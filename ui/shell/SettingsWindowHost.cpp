@@ -1,12 +1,18 @@
 #include "ui/shell/SettingsWindowHost.h"
 
+#include <cmath>
+
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/pages/CursorSnappingSection.h"
+#include "app/profile/ApplicationIcons.h"
 #include "core/foundation/Localization.h"
+#include "ui/dashboard/SettingsContentSizeObserver.h"
 
 namespace corvane::ui {
 
@@ -21,8 +27,25 @@ QWidget* PlaceholderSettingsContent::makePage(QWidget* parent) {
   return page;
 }
 
-SettingsWindowController::SettingsWindowController(platform::Host& host, std::unique_ptr<SettingsContent> content)
-    : host_(host), content_(std::move(content)), self_(std::make_shared<SettingsWindowController*>(this)) {}
+QWidget* settingsWindow() {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isWindow() && top->objectName() == SettingsWindowController::kWindowIdentifier) return top;
+  return nullptr;
+}
+
+SettingsWindowController::SettingsWindowController(platform::Host& host, std::unique_ptr<SettingsContent> content,
+                                                   ShellNotifications* notifications)
+    : host_(host), content_(std::move(content)), self_(std::make_shared<SettingsWindowController*>(this)) {
+  if (!notifications) return;
+  // A new interface language is posted for what the shell builds once (the status item's menu).
+  std::weak_ptr<SettingsWindowController*> weak = self_;
+  languageObserver_ = host_.defaults().standard().observe(
+      ShellVocabulary::kLanguageModeKey, [this, weak, notifications](const std::optional<platform::DefaultsValue>&) {
+        host_.dispatch().mainQueue().async([weak, notifications] {
+          if (auto strong = weak.lock(); strong && *strong) notifications->post(ShellNotification::languageChanged);
+        });
+      });
+}
 
 SettingsWindowController::~SettingsWindowController() {
   *self_ = nullptr;
@@ -40,6 +63,14 @@ void SettingsWindowController::showSettingsWindow() {
     new QVBoxLayout(window_);
     window_->layout()->setContentsMargins(0, 0, 0, 0);
     window_->installEventFilter(this);
+    // The pages change their height (a taller status bar, onboarding and main view): the window
+    // follows once per turn, to the height they ask for last.
+    new SettingsContentSizeObserver(
+        *window_, host_.dispatch().mainQueue(), [this](Size size) { contentSizeReported(size); },
+        [this](const QWidget&) -> std::optional<QSize> {
+          if (!page_) return std::nullopt;
+          return QSize(kWidth, std::max(1, page_->sizeHint().height()));
+        });
   }
   loadContent();
   if (created) {
@@ -48,7 +79,14 @@ void SettingsWindowController::showSettingsWindow() {
       window_->move(area.center() - QPoint(window_->width() / 2, window_->height() / 2));
     }
   }
+  // Back from wherever the user left it: shown, no longer minimised, the program activated (on
+  // X11 through the window manager, which also takes the user to the window's desktop), then
+  // raised and focused.
   window_->show();
+  if (window_->isMinimized()) window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+  auto& workspace = host_.workspace();
+  workspace.activateApplication(workspace.currentApplication().processIdentifier,
+                                platform::ApplicationActivationOptions::activateIgnoringOtherApps);
   window_->raise();
   window_->activateWindow();
 }
@@ -59,8 +97,17 @@ void SettingsWindowController::loadContent() {
     window_->layout()->addWidget(page_);
   }
   // Fixed to the content: as wide as the pages are designed, as high as they ask.
-  const int height = std::max(1, page_->sizeHint().height());
-  window_->setFixedSize(kWidth, height);
+  applyContentSize(kWidth, std::max(1, page_->sizeHint().height()));
+}
+
+void SettingsWindowController::applyContentSize(int width, int height) {
+  if (window_) window_->setFixedSize(width, height);
+}
+
+void SettingsWindowController::contentSizeReported(Size size) {
+  // Reports while the pages are gone would shrink the window to nothing.
+  if (!isContentLoaded()) return;
+  applyContentSize(kWidth, static_cast<int>(std::ceil(size.height)));
 }
 
 void SettingsWindowController::hideSettingsWindow() {
@@ -75,14 +122,13 @@ void SettingsWindowController::hideSettingsWindow() {
     // Shown again meanwhile: keep the pages.
     if (self.hideGeneration_ != generation || !self.page_) return;
     delete self.page_.data();
+    // The application icons the pages showed go with them; pages shown later fetch them again.
+    if (ApplicationIconCache* icons = ApplicationIconCache::shared()) icons->clear();
+    pages::CursorApplicationIconCache::shared().clear();
   });
 }
 
 bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == window_ && event->type() == QEvent::LayoutRequest && page_) {
-    // The pages changed their height (a taller status bar, onboarding and main view): follow.
-    window_->setFixedSize(kWidth, std::max(1, page_->sizeHint().height()));
-  }
   if (watched == window_ && event->type() == QEvent::Close) {
     // Closing hides: the window and its place are kept for the next opening.
     event->ignore();

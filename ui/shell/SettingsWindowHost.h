@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/shell/ShellNotifications.h"
 #include "app/shell/ShellVocabulary.h"
+#include "core/foundation/Geometry.h"
 #include "platform/Host.h"
 
 #include <QPointer>
@@ -28,6 +30,9 @@ class PlaceholderSettingsContent final : public SettingsContent {
   QWidget* makePage(QWidget* parent) override;
 };
 
+// The main settings window (the one window named "CorvaneSettings"), or none before it was made.
+QWidget* settingsWindow();
+
 class SettingsWindowController final : public QObject {
   Q_OBJECT
  public:
@@ -35,23 +40,30 @@ class SettingsWindowController final : public QObject {
   static constexpr double kUnloadDelay = 2.0;
   static constexpr const char* kWindowIdentifier = ShellVocabulary::kSettingsWindowIdentifier;
 
-  SettingsWindowController(platform::Host& host, std::unique_ptr<SettingsContent> content);
+  // `notifications`: where a change of the interface language is posted (none: nowhere).
+  SettingsWindowController(platform::Host& host, std::unique_ptr<SettingsContent> content,
+                           ShellNotifications* notifications = nullptr);
   ~SettingsWindowController() override;
 
   void showSettingsWindow();
   void hideSettingsWindow();
   QWidget* window() const { return window_; }
   bool isContentLoaded() const { return page_ != nullptr; }
+  // Fixes the window to a content size: it can be neither smaller nor larger.
+  void applyContentSize(int width, int height);
 
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void loadContent();
+  // The pages' coalesced size reports: only while they are loaded, 788 wide.
+  void contentSizeReported(Size size);
 
   platform::Host& host_;
   std::unique_ptr<SettingsContent> content_;
   QPointer<QWidget> window_;
   QPointer<QWidget> page_;
   uint64_t hideGeneration_ = 0;
+  Subscription languageObserver_;
   std::shared_ptr<SettingsWindowController*> self_;
 };
 

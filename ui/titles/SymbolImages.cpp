@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/foundation/Localization.h"
+#include "core/titles/ActionSymbols.h"
 #include "core/titles/SymbolCatalog.h"
 #include "core/titles/WindowActionImage.h"
 #include "ui/common/TintedImage.h"
@@ -87,6 +88,60 @@ std::optional<QImage> tintedSymbolImage(std::string_view symbolName, QSize pixel
   const QRectF target(0, 0, pixelSize.width(), pixelSize.height());
   ui::drawTintedImage(painter, *drawing, false, tint, target.size(), target);
   painter.end();
+  return image;
+}
+
+std::optional<QIcon> systemSymbolImage(const MappingAction& action) { return symbolImage(systemSymbolImageName(action)); }
+
+std::optional<QIcon> quickActionImage(MouseQuickActions::Item item) {
+  const auto name = quickActionImageName(item);
+  if (!name) return std::nullopt;
+  return symbolImage(*name);
+}
+
+std::vector<std::pair<MouseQuickActions::Item, QIcon>> quickActionImageEntries() {
+  std::vector<std::pair<MouseQuickActions::Item, QIcon>> entries;
+  for (const auto& group : MouseQuickActions::groups()) {
+    for (auto item : group) {
+      if (auto image = quickActionImage(item)) entries.emplace_back(item, *image);
+    }
+  }
+  return entries;
+}
+
+const std::map<MouseQuickActions::Item, QIcon>& quickActionImages() {
+  static const std::map<MouseQuickActions::Item, QIcon> table = [] {
+    std::map<MouseQuickActions::Item, QIcon> images;
+    for (auto& [item, image] : quickActionImageEntries()) images.emplace(item, image);
+    return images;
+  }();
+  return table;
+}
+
+const std::map<MouseDragPreset, QIcon>& dragPresetImages() {
+  static const std::map<MouseDragPreset, QIcon> table = [] {
+    std::map<MouseDragPreset, QIcon> images;
+    for (auto preset : allCases<MouseDragPreset>()) {
+      if (auto image = symbolImage(dragPresetSymbolName(preset))) images.emplace(preset, *image);
+    }
+    return images;
+  }();
+  return table;
+}
+
+const std::map<MouseScrollPreset, QIcon>& scrollPresetImages() {
+  static const std::map<MouseScrollPreset, QIcon> table = [] {
+    std::map<MouseScrollPreset, QIcon> images;
+    for (auto preset : allCases<MouseScrollPreset>()) {
+      if (auto image = symbolImage(scrollPresetSymbolName(preset))) images.emplace(preset, *image);
+    }
+    return images;
+  }();
+  return table;
+}
+
+const std::optional<QIcon>& notSetActionImage() {
+  static const std::optional<QIcon> image = symbolImage(kNotSetActionSymbolName);
   return image;
 }
 

@@ -11,8 +11,15 @@
 #include <QImage>
 #include <QSize>
 
+#include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/config/MappingAction.h"
+#include "core/input/MouseGestureSlots.h"
+#include "core/input/MouseQuickActions.h"
 
 namespace corvane {
 
@@ -28,6 +35,20 @@ std::optional<QImage> tintedSymbolImage(std::string_view symbolName, QSize pixel
 // The same as an icon of `points` square, drawn at twice the resolution (template images are
 // black masks: anything shown on a dark surface is tinted with the surface's text colour).
 std::optional<QIcon> tintedSymbolIcon(std::string_view symbolName, int points, const QColor& tint);
+// The template image of an action: its navigation picture, a layout's or arrangement's window
+// symbol, else its symbol (core/titles/ActionSymbols.h names which); none when it has no drawing.
+std::optional<QIcon> systemSymbolImage(const MappingAction& action);
+// A quick-action item's image; none for an item without one.
+std::optional<QIcon> quickActionImage(MouseQuickActions::Item item);
+// Every item of every group, in group and item order, leaving out items without an image.
+std::vector<std::pair<MouseQuickActions::Item, QIcon>> quickActionImageEntries();
+// The process-wide tables, each made once on first use (also when two threads ask at once) and
+// never changed; a value whose symbol has no image has no entry.
+const std::map<MouseQuickActions::Item, QIcon>& quickActionImages();
+const std::map<MouseDragPreset, QIcon>& dragPresetImages();
+const std::map<MouseScrollPreset, QIcon>& scrollPresetImages();
+// The image of the "not set" choice ("common.notSet").
+const std::optional<QIcon>& notSetActionImage();
 // A template icon kept as an SVG file at the top of the resources ("FigmaChordMore",
 // "ThumbWheelRecalibrate"); none for any other name or a file that cannot be read.
 std::optional<QIcon> profileBundleTemplateImage(std::string_view resourceName);

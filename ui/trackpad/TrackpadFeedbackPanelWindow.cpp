@@ -151,11 +151,16 @@ void TrackpadFeedbackPanelWindow::paintEvent(QPaintEvent*) {
     case K::none: return;
     case K::moveGlyph:
       if (c.moveGlyph) {
+        // The glyph's picture at the badge's scale, scaled proportionally into the button; asked
+        // at the pixel ratio that makes it as many pixels as it covers, so it stays sharp.
         const auto g = TrackpadMoveGlyphGeometry::of(*c.moveGlyph);
-        const QSizeF fitted = fittedImageRect(QSizeF(g.imageSize.width, g.imageSize.height), box.size()).size();
+        const QSizeF size(g.imageSize.width * badge_.scale, g.imageSize.height * badge_.scale);
+        if (!(size.width() > 0 && size.height() > 0)) return;
+        const QSizeF fitted = fittedImageRect(size, box.size()).size();
         const QRectF target(box.center().x() - fitted.width() / 2, box.center().y() - fitted.height() / 2,
                             fitted.width(), fitted.height());
-        drawTrackpadMoveGlyph(painter, target, *c.moveGlyph, dark);
+        const double ratio = devicePixelRatioF() * fitted.width() / size.width();
+        painter.drawImage(target, trackpadMoveGlyphImage(*c.moveGlyph, dark, badge_.scale, ratio));
       }
       return;
     case K::symbol: {

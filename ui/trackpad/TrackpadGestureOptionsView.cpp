@@ -1,4 +1,5 @@
 #include "ui/trackpad/TrackpadGestureOptionsView.h"
+#include "app/profile/ApplicationIcons.h"
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
@@ -70,7 +71,6 @@ class MenuTitleButton final : public QToolButton {
 TrackpadGestureOptionsView::TrackpadGestureOptionsView(TrackpadGestureOptionsModel::Inputs inputs,
                                                        const platform::Workspace* workspace, QWidget* parent)
     : QWidget(parent), model_(std::move(inputs)), workspace_(workspace) {
-  if (workspace_) icons_ = std::make_unique<ApplicationIconCache>(*workspace_);
   const QFontMetricsF metrics(controlFont(13));
   const double width = TrackpadGestureOptionsModel::contentWidth(
       [&](const std::string& t) { return double(metrics.horizontalAdvance(QString::fromStdString(t))); },
@@ -129,8 +129,7 @@ std::vector<TrackpadIgnoreCandidate> TrackpadGestureOptionsView::menuCandidates(
 }
 
 QIcon TrackpadGestureOptionsView::applicationMenuIcon(const std::string& bundleIdentifier) {
-  std::optional<platform::Image> image;
-  if (icons_) image = icons_->icon(bundleIdentifier);
+  std::optional<platform::Image> image = applicationIconForBundleIdentifier(bundleIdentifier);
   if (!image && workspace_) {
     for (const auto& app : workspace_->runningApplications()) {
       if (app.bundleIdentifier != bundleIdentifier || !app.bundleURL) continue;

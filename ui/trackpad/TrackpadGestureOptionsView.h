@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/profile/ApplicationIcons.h"
 #include "app/trackpadpages/TrackpadGestureOptionsModel.h"
 #include "ui/controls/RightAccessoryPicker.h"
 
@@ -52,7 +51,6 @@ class TrackpadGestureOptionsView final : public QWidget {
   QWidget* rows_ = nullptr;
   QLabel* notice_ = nullptr;
   std::vector<std::unique_ptr<RightAccessoryPicker<double>>> pickers_;
-  std::unique_ptr<ApplicationIconCache> icons_;
 };
 
 }  // namespace corvane::ui

@@ -171,7 +171,7 @@ void TrackpadMappingsView::build() {
     auto* view = new TrackpadGestureOptionsView(std::move(inputs), &host_.workspace(), parent);
     optionsContent_ = view;
     return view;
-  }, header_);
+  }, host_.dispatch().mainQueue(), header_);
   options_->setFixedSize(20, 24);
   options_->onPresentationChange = [this](bool shown) {
     QMetaObject::invokeMethod(this, [this, shown] {

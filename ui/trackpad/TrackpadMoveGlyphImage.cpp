@@ -56,4 +56,16 @@ void drawTrackpadMoveGlyph(QPainter& painter, const QRectF& rect, const Trackpad
   painter.restore();
 }
 
+QImage trackpadMoveGlyphImage(const TrackpadMoveGlyph& glyph, bool dark, double scale, double pixelRatio) {
+  const auto g = TrackpadMoveGlyphGeometry::of(glyph);
+  const QSizeF size(g.imageSize.width * scale, g.imageSize.height * scale);
+  QImage image((size * pixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return image;
+  image.setDevicePixelRatio(pixelRatio);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  drawTrackpadMoveGlyph(painter, QRectF(QPointF(0, 0), size), glyph, dark);
+  return image;
+}
+
 }  // namespace corvane::ui

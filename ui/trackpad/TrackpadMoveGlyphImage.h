@@ -6,6 +6,7 @@
 #include "app/trackpad/TrackpadFeedbackBadge.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QRectF>
 
@@ -15,5 +16,8 @@ namespace corvane::ui {
 QColor trackpadMoveGlyphAccent();
 // Draws the glyph so that it fills `rect`.
 void drawTrackpadMoveGlyph(QPainter& painter, const QRectF& rect, const TrackpadMoveGlyph& glyph, bool dark);
+// The glyph's picture in the light or dark variant, its size times `scale` in points, drawn at
+// the given pixel ratio: a fresh image each time, sharp at any size.
+QImage trackpadMoveGlyphImage(const TrackpadMoveGlyph& glyph, bool dark, double scale, double pixelRatio = 2);
 
 }  // namespace corvane::ui

@@ -3,6 +3,7 @@
 #include "app/trackpadpages/TrackpadOptionsPopover.h"
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/dashboard/SettingsContentSizeObserver.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/titles/SymbolImages.h"
 #include "ui/trackpad/TrackpadPageWidgets.h"
@@ -10,7 +11,6 @@
 #include <QEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QVBoxLayout>
 
 namespace corvane::ui {
 
@@ -43,9 +43,10 @@ class PopoverFrame final : public QFrame {
 
 TrackpadOptionsPopoverButton::TrackpadOptionsPopoverButton(std::optional<std::string> titleKey, std::string identifier,
                                                            bool showsDisclosure, bool showsHoverBackground,
-                                                           std::function<QWidget*(QWidget*)> content, QWidget* parent)
+                                                           std::function<QWidget*(QWidget*)> content,
+                                                           platform::DispatchQueue& mainQueue, QWidget* parent)
     : QToolButton(parent), titleKey_(std::move(titleKey)), showsDisclosure_(showsDisclosure),
-      makeContent_(std::move(content)) {
+      makeContent_(std::move(content)), mainQueue_(mainQueue) {
   setObjectName(QString::fromStdString(identifier));
   setFocusPolicy(Qt::NoFocus);
   // A bezel only while the pointer is inside, when asked for.
@@ -126,15 +127,22 @@ void TrackpadOptionsPopoverButton::toggle() {
   if (popover_) delete popover_;
   popover_ = new b::PopoverFrame(this, [this] { popoverClosed(); });
   popover_->setPalette(palette());
-  auto* layout = new QVBoxLayout(popover_);
-  layout->setContentsMargins(0, 0, 0, 0);
+  // The content at its ideal size, inside the frame at the top. No layout sizes the popover: it
+  // follows the content's size reports while it is shown, and what is taller than the popover is
+  // cut at the bottom.
   content_ = makeContent_ ? makeContent_(popover_) : new QWidget(popover_);
-  layout->addWidget(content_, 0, Qt::AlignTop);
+  content_->move(popover_->frameWidth(), popover_->frameWidth());
   content_->adjustSize();
-  // The popover follows its content's size while it is shown.
-  content_->installEventFilter(this);
-  popover_->adjustSize();
-  keepOnScreen();
+  QPointer<TrackpadOptionsPopoverButton> self(this);
+  new SettingsContentSizeObserver(
+      *content_, mainQueue_,
+      [self](Size size) {
+        if (self) self->contentSizeChanged(size);
+      },
+      [](const QWidget& content) -> std::optional<QSize> { return content.sizeHint(); });
+  // Measured before it shows: the height the content reported last, else the one it fits.
+  const QSize fitting = content_->size();
+  resizePopover(fitting.width(), lastContentHeight_.value_or(fitting.height()), true);
   popover_->show();
   observedWindow_ = window();
   observedWindow_->installEventFilter(this);
@@ -142,21 +150,35 @@ void TrackpadOptionsPopoverButton::toggle() {
   if (onPresentationChange) onPresentationChange(true);
 }
 
+void TrackpadOptionsPopoverButton::contentSizeChanged(Size size) {
+  lastContentHeight_ = size.height;
+  if (!isShown()) return;
+  if (content_) content_->resize(static_cast<int>(std::ceil(size.width)), static_cast<int>(std::ceil(size.height)));
+  resizePopover(size.width, size.height, false);
+}
+
+void TrackpadOptionsPopoverButton::resizePopover(double width, double height, bool force) {
+  if (!popover_ || !window() || window() == this) return;
+  QWidget* host = window();
+  const QScreen* screen = host->screen();
+  const Rect bounds = screen ? toPlacement(screen->availableGeometry()) : toPlacement(host->frameGeometry());
+  // The content inside the popover's frame.
+  const int border = 2 * popover_->frameWidth();
+  const auto size = TrackpadOptionsPopover::viewportSize(width + border, height + border, bounds);
+  if (!size || (!force && *size == viewportSize_)) return;
+  viewportSize_ = *size;
+  keepOnScreen();
+}
+
 void TrackpadOptionsPopoverButton::keepOnScreen() {
-  if (!popover_) return;
+  if (!popover_ || viewportSize_.width <= 0) return;
   QWidget* host = window();
   const QRect anchor(mapToGlobal(QPoint(0, 0)), size());
   const QScreen* screen = host->screen();
-  const Rect bounds = screen ? toPlacement(screen->availableGeometry()) : toPlacement(host->frameGeometry());
-  // The content's own size (it sizes itself to what it shows) inside the popover's frame.
-  const int border = 2 * popover_->frameWidth();
-  const QSize wanted = content_ ? content_->size() + QSize(border, border) : popover_->sizeHint();
-  const auto size = TrackpadOptionsPopover::viewportSize(wanted.width(), wanted.height(), bounds);
-  if (!size) return;
   std::optional<Rect> visible;
   if (screen) visible = toPlacement(screen->availableGeometry());
-  const Rect frame = TrackpadOptionsPopover::popoverFrame(*size, toPlacement(anchor), toPlacement(host->frameGeometry()),
-                                                          visible);
+  const Rect frame = TrackpadOptionsPopover::popoverFrame(viewportSize_, toPlacement(anchor),
+                                                          toPlacement(host->frameGeometry()), visible);
   // Content taller than the popover is cut at the bottom.
   popover_->setGeometry(fromPlacement(frame));
 }
@@ -173,9 +195,6 @@ void TrackpadOptionsPopoverButton::popoverClosed() {
 }
 
 bool TrackpadOptionsPopoverButton::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == content_ && event->type() == QEvent::Resize && isShown()) {
-    QMetaObject::invokeMethod(this, [this] { keepOnScreen(); }, Qt::QueuedConnection);
-  }
   if (watched == observedWindow_ &&
       (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Close)) {
     close();

@@ -2,14 +2,19 @@
 // The button that opens the trackpad options in a popover: a small slider symbol (or a text
 // with a chevron), a transient pop-up window sized to its content (capped by the screen), kept
 // inside the settings window and the screen by app/trackpadpages' TrackpadOptionsPopover, and
-// closed when the button's window moves, resizes or closes. Only a click opens it; the owner
-// hears every opening and closing.
+// closed when the button's window moves, resizes or closes. It follows its content's size as the
+// content reports it, coalesced on the main queue. Only a click opens it; the owner hears every
+// opening and closing.
 
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "core/foundation/Geometry.h"
+
+namespace corvane::platform {
+class DispatchQueue;
+}
 
 #include <QFrame>
 #include <QPointer>
@@ -21,10 +26,11 @@ class TrackpadOptionsPopoverButton final : public QToolButton {
   Q_OBJECT
 
  public:
-  // `content` builds the popover's content each time it opens.
+  // `content` builds the popover's content each time it opens; its size reports are delivered
+  // on `mainQueue`.
   TrackpadOptionsPopoverButton(std::optional<std::string> titleKey, std::string identifier, bool showsDisclosure,
                                bool showsHoverBackground, std::function<QWidget*(QWidget* parent)> content,
-                               QWidget* parent = nullptr);
+                               platform::DispatchQueue& mainQueue, QWidget* parent = nullptr);
   ~TrackpadOptionsPopoverButton() override;
 
   // Told true when the popover opens and false when it closes.
@@ -50,12 +56,19 @@ class TrackpadOptionsPopoverButton final : public QToolButton {
 
  private:
   void close();
+  // The content reported its size: the popover takes it while it is shown.
+  void contentSizeChanged(Size size);
+  // Gives the popover a content size (capped by the screen) unless it has it already.
+  void resizePopover(double width, double height, bool force);
   void keepOnScreen();
   void popoverClosed();
 
   std::optional<std::string> titleKey_;
   bool showsDisclosure_;
   std::function<QWidget*(QWidget*)> makeContent_;
+  platform::DispatchQueue& mainQueue_;
+  Size viewportSize_;
+  std::optional<double> lastContentHeight_;
   QPointer<QFrame> popover_;
   QPointer<QWidget> content_;
   QPointer<QWidget> observedWindow_;

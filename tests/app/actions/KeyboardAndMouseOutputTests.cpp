@@ -40,6 +40,22 @@ TEST_F(KeyboardOutputTest, KeyCombinationsPressModifiersInOrderAndReleaseInRever
   }
 }
 
+// The modifier key list: the pairs of the set's modifiers, always command, shift, option,
+// control, function, whatever order the set was written in.
+TEST(ModifierKeyList, PairsOfTheSetInTheFixedOrder) {
+  using Pairs = std::vector<std::pair<uint16_t, platform::EventFlags>>;
+  const auto list = [](ModifierSet modifiers) {
+    const auto& keys = ActionExecutor::modifierKeys(modifiers);
+    return Pairs(keys.begin(), keys.end());
+  };
+  EXPECT_EQ(list({}), Pairs{});
+  EXPECT_EQ(list({ModifierSet::function, ModifierSet::command}), (Pairs{{55, 0x100000}, {63, 0x800000}}));
+  EXPECT_EQ(list({ModifierSet::control, ModifierSet::shift}), (Pairs{{56, 0x20000}, {59, 0x40000}}));
+  EXPECT_EQ(list({ModifierSet::command, ModifierSet::shift, ModifierSet::option, ModifierSet::control,
+                  ModifierSet::function}),
+            (Pairs{{55, 0x100000}, {56, 0x20000}, {58, 0x80000}, {59, 0x40000}, {63, 0x800000}}));
+}
+
 TEST_F(KeyboardOutputTest, SystemDefinedKeysPostDownAndUpPayloadsAndIgnoreTheKeyCode) {
   executor->postKeyboardShortcutSpec(99, {}, SystemDefinedShortcutKey::brightnessUp);
   const auto events = postedEvents();

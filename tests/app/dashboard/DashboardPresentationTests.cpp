@@ -8,6 +8,7 @@
 #include "app/dashboard/DeviceBatteryPresentation.h"
 #include "app/dashboard/DeviceCenterLayout.h"
 #include "app/dashboard/DeviceDiagnosticLog.h"
+#include "app/dashboard/SettingsContentSizeDelivery.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 
@@ -147,6 +148,96 @@ TEST(DeviceCenterPanelSizerTest, ReportsWithinOneTurnResizeOnceToTheNewest) {
   sizer.detach();
   host.runDue();
   EXPECT_EQ(resizes.size(), 2u);
+}
+
+class SettingsContentSizeDeliveryTest : public ::testing::Test {
+ protected:
+  SettingsContentSizeDelivery::Receiver receiver() {
+    return [this](Size size) { delivered.push_back(size); };
+  }
+  sim::SimulatedHost host;
+  std::shared_ptr<SettingsContentSizeDelivery> delivery = SettingsContentSizeDelivery::make(host.dispatch().mainQueue());
+  std::vector<Size> delivered;
+};
+
+TEST_F(SettingsContentSizeDeliveryTest, ABurstDeliversTheLastSizeOnceAndNotAgain) {
+  const size_t idle = host.dispatch().pendingCount();
+  delivery->report({300, 200}, receiver());
+  delivery->report({300, 210}, receiver());
+  delivery->report({300, 220}, receiver());
+  EXPECT_EQ(host.dispatch().pendingCount(), idle + 1);  // one block for the burst
+  host.runDue();
+  EXPECT_EQ(delivered, (std::vector<Size>{{300, 220}}));
+  delivery->report({300, 220}, receiver());  // delivered already
+  host.runDue();
+  EXPECT_EQ(delivered.size(), 1u);
+  delivery->report({300, 221}, receiver());
+  host.runDue();
+  EXPECT_EQ(delivered, (std::vector<Size>{{300, 220}, {300, 221}}));
+}
+
+TEST_F(SettingsContentSizeDeliveryTest, UnusableSizesAreIgnoredAndReplaceNothing) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  delivery->report({400, 300}, receiver());
+  for (Size bad : {Size{0, 200}, Size{300, 0}, Size{-1, 200}, Size{inf, 200}, Size{300, -inf}, Size{nan, 200},
+                   Size{300, nan}})
+    delivery->report(bad, receiver());
+  host.runDue();
+  EXPECT_EQ(delivered, (std::vector<Size>{{400, 300}}));
+}
+
+TEST_F(SettingsContentSizeDeliveryTest, TheLastDeliveredSizeReplacesAPendingOne) {
+  delivery->report({300, 220}, receiver());
+  host.runDue();
+  delivery->report({300, 230}, receiver());
+  delivery->report({300, 220}, receiver());
+  host.runDue();
+  EXPECT_EQ(delivered, (std::vector<Size>{{300, 220}, {300, 220}}));
+}
+
+TEST_F(SettingsContentSizeDeliveryTest, AReplacedReceiverIsReleasedUncalledAndTheReceiverMayReportAgain) {
+  auto first = std::make_shared<int>(0);
+  delivery->report({300, 200}, [first](Size) { ++*first; });
+  std::weak_ptr<int> released = first;
+  first.reset();
+  // The receiver of the newest report is the one called; it reports again from inside.
+  delivery->report({300, 210}, [this](Size size) {
+    delivered.push_back(size);
+    delivery->report({300, 400}, receiver());
+  });
+  EXPECT_TRUE(released.expired());
+  host.runDue();
+  EXPECT_EQ(delivered, (std::vector<Size>{{300, 210}, {300, 400}}));
+}
+
+TEST_F(SettingsContentSizeDeliveryTest, DisappearingForgetsTheLastSizeAndDropsAPendingOne) {
+  delivery->report({300, 220}, receiver());
+  host.runDue();
+  delivery->reset();
+  delivery->report({300, 220}, receiver());  // shown again at the same size
+  host.runDue();
+  EXPECT_EQ(delivered.size(), 2u);
+  // A disappear between a report and its queued block: no call at all.
+  delivery->report({500, 100}, receiver());
+  delivery->reset();
+  host.runDue();
+  EXPECT_EQ(delivered.size(), 2u);
+  // The block still queued at the reset carries what is reported after it, and no second block
+  // is queued for that.
+  const size_t idle = host.dispatch().pendingCount();
+  delivery->report({500, 110}, receiver());
+  delivery->reset();
+  delivery->report({500, 120}, receiver());
+  EXPECT_EQ(host.dispatch().pendingCount(), idle + 1);
+  host.runDue();
+  EXPECT_EQ(delivered.back(), (Size{500, 120}));
+  EXPECT_EQ(delivered.size(), 3u);
+  // The object gone with a block still queued: nothing happens.
+  delivery->report({600, 100}, receiver());
+  delivery.reset();
+  host.runDue();
+  EXPECT_EQ(delivered.size(), 3u);
 }
 
 TEST(DeviceDiagnosticLogTest, TextAndCopy) {

@@ -522,9 +522,12 @@ TEST(MappingEditorModel, CurrentActionSummary) {
   mail.actionNameKey = "no.such.key";
   mail.actionName = "Reply";
   mail.actionIcon = "arrowshape.turn.up.left";
+  mail.bundleIdentifiers = {"org.example.Mail"};
   model.edit([&](auto& d) { d.appShortcutAction = mail; });
-  EXPECT_EQ(model.currentActionSummary(),
-            (ActionSummary{"Mail \u2192 Reply", "arrowshape.turn.up.left", std::string("mail")}));
+  // The application's icon replaces the symbol; it is looked up by identifier and bundles.
+  ActionSummary expected{"Mail \u2192 Reply", "arrowshape.turn.up.left", std::string("mail")};
+  expected.applicationBundleIdentifiers = {"org.example.Mail"};
+  EXPECT_EQ(model.currentActionSummary(), expected);
 
   model.edit([](auto& d) {
     d.kind = ActionKind::open;
@@ -650,7 +653,13 @@ TEST(MappingEditorVocabulary, KindsAndOperations) {
   EXPECT_EQ(actionKindRawValue(ActionKind::actionLoop), "actionLoop");
   // Each kind has its own raw value (the title keys and identifiers are built from it).
   std::set<std::string_view> raws;
-  for (ActionKind kind : kAllActionKinds) EXPECT_TRUE(raws.insert(actionKindRawValue(kind)).second) << actionKindRawValue(kind);
+  for (ActionKind kind : kAllActionKinds) {
+    EXPECT_TRUE(raws.insert(actionKindRawValue(kind)).second) << actionKindRawValue(kind);
+    EXPECT_EQ(actionKindFromRawValue(actionKindRawValue(kind)), kind);
+  }
+  // Only the exact raw value names a kind.
+  EXPECT_EQ(actionKindFromRawValue("actionLoop"), ActionKind::actionLoop);
+  for (std::string_view other : {"loop", "ActionLoop", "actionLoop ", ""}) EXPECT_FALSE(actionKindFromRawValue(other)) << other;
   EXPECT_EQ(actionKindTitleKey(ActionKind::click), "action.kind.click");
   EXPECT_TRUE(isWindowOperation(SystemControlAction::moveWindowRightSpace));
   EXPECT_TRUE(isWindowOperation(SystemControlAction::centerWindow));

@@ -257,6 +257,57 @@ TEST(MappingEditorSummaries, ZoomCarriesItsRestorePolicyOnlyInTheWindowKind) {
 namespace corvane::editor {
 namespace {
 
+TEST(EditorOptionRows, ColoursByState) {
+  // Selected beats hovered; the restore-policy button's selected outline is stronger.
+  EXPECT_EQ(optionTileColors(true, true), optionTileColors(true, false));
+  EXPECT_EQ(optionTileColors(true, false), (OptionColors{true, 0.12, 0.35, true}));
+  EXPECT_EQ(optionTileColors(false, true), (OptionColors{true, 0.07, 0.22, false}));
+  EXPECT_EQ(optionTileColors(false, false), (OptionColors{false, 0.055, 0.14, false}));
+  EXPECT_EQ(restorePolicyButtonColors(true, true), (OptionColors{true, 0.12, 0.4, true}));
+  EXPECT_EQ(restorePolicyButtonColors(false, true), optionTileColors(false, true));
+  EXPECT_EQ(restorePolicyButtonColors(false, false), optionTileColors(false, false));
+}
+
+TEST(EditorOptionRows, HoverSurvivesALateLeave) {
+  HoverTracker<ScreenZoomRestorePolicy> hover;
+  hover.enter(ScreenZoomRestorePolicy::seconds3);
+  hover.enter(ScreenZoomRestorePolicy::seconds5);
+  hover.leave(ScreenZoomRestorePolicy::seconds3);
+  EXPECT_EQ(hover.hovered, ScreenZoomRestorePolicy::seconds5);
+  hover.leave(ScreenZoomRestorePolicy::seconds5);
+  EXPECT_EQ(hover.hovered, std::nullopt);
+}
+
+TEST(EditorOptionRows, MediaAndCursorSnappingOptions) {
+  titles_test::ResourceLocalization localization;
+  std::vector<MusicControlAction> media;
+  for (const auto& o : mediaOptions()) media.push_back(o.action);
+  using M = MusicControlAction;
+  EXPECT_EQ(media, (std::vector<M>{M::play, M::next, M::previous, M::volumeUp, M::volumeDown, M::mute, M::microphoneMute}));
+
+  using T = CursorSnappingAction::Target;
+  const auto targets = cursorSnappingTargetOptions();
+  ASSERT_EQ(targets.size(), 6u);
+  EXPECT_EQ(targets.front().target, T::defaultButton);
+  EXPECT_EQ(targets.back().target, T::dock);
+  for (const auto& t : targets) {
+    EXPECT_EQ(t.isEnabled, t.target == T::dock);
+    EXPECT_EQ(t.title, cursorSnappingTargetMenuTitle(t.target));
+    EXPECT_FALSE(titles_test::looksLikeRawKey(t.title)) << t.title;
+  }
+
+  // Each switch changes its own field only.
+  for (auto which : kCursorSnappingSwitches) {
+    CursorSnappingAction action;
+    action.target = T::dock;
+    setCursorSnappingSwitch(action, which, true);
+    EXPECT_EQ(action.target, T::dock);
+    for (auto other : kCursorSnappingSwitches)
+      EXPECT_EQ(cursorSnappingSwitchValue(action, other), other == which) << cursorSnappingSwitchTitleKey(which);
+    EXPECT_FALSE(titles_test::looksLikeRawKey(localizedString(cursorSnappingSwitchTitleKey(which))));
+  }
+}
+
 TEST(EditorOptionRows, WindowConfiguration) {
   EXPECT_EQ(editorWindowConfiguration(false, std::nullopt, {628, 398}), (EditorWindowConfiguration{true, false, std::nullopt, false}));
   EXPECT_EQ(editorWindowConfiguration(true, std::nullopt, {628, 398}), (EditorWindowConfiguration{false, true, std::nullopt, false}));

@@ -131,9 +131,12 @@ TEST(SequenceStepList, TitlesAndDetailTexts) {
     EXPECT_EQ(list::stepTitle(step), title);
     EXPECT_EQ(list::stepDetailText(step, names), detail);
   }
-  EXPECT_EQ(rawValue(SequenceDraftMode::key), "key");
-  EXPECT_EQ(rawValue(SequenceDraftMode::click), "click");
-  EXPECT_EQ(rawValue(SequenceDraftMode::wait), "wait");
+  for (auto [mode, raw] : {std::pair{SequenceDraftMode::key, "key"}, std::pair{SequenceDraftMode::click, "click"},
+                           std::pair{SequenceDraftMode::wait, "wait"}}) {
+    EXPECT_EQ(rawValue(mode), raw);
+    EXPECT_EQ(sequenceDraftModeFromRaw(raw), mode);
+  }
+  for (std::string_view other : {"Key", "delay", ""}) EXPECT_FALSE(sequenceDraftModeFromRaw(other)) << other;
 }
 
 // The editor over a simulated machine, with the recorder wired as the program wires it.

@@ -167,8 +167,9 @@ TEST(HIDPPDirectSession, BatteryByFeature) {
   const std::vector<Case> cases = {
       {{sim::HidppFeature::unifiedBattery}, 80, false},
       {{sim::HidppFeature::batteryStatus}, 80, false},
-      // A device that reports its voltage only is read as behind a receiver.
-      {{sim::HidppFeature::batteryVoltage}, 57, false},
+      // A directly attached device is searched no further than the level status: one that
+      // reports its voltage only has no battery the session reads.
+      {{sim::HidppFeature::batteryVoltage}, std::nullopt, true},
       {{}, std::nullopt, true},
   };
   for (const auto& c : cases) {

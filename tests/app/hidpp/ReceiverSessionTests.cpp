@@ -103,13 +103,14 @@ TEST(HIDPPReceiverInventory, UnifyingWithOfflineAndEmptySlots) {
   EXPECT_EQ(rig.batteries[0].slot, 1);
   EXPECT_EQ(rig.batteries[0].featureID, 0x1004);
   EXPECT_EQ(rig.batteries[0].state.percent(), 80);
-  // A device without a battery feature is told at once; the asleep one's read is tried again
-  // (after 2 s and 8 s), and given up after that.
+  // A device without a battery feature is told; the asleep one's search ends when its level
+  // status lookup times out (the unified one's time-out goes on), told once: a slot's battery is
+  // read again only at the next refresh.
   using Failures = std::vector<std::pair<ReceiverFailure, std::optional<uint8_t>>>;
-  EXPECT_EQ(rig.failures, (Failures{{ReceiverFailure::featureNotSupported, 2}}));
+  const Failures told{{ReceiverFailure::featureNotSupported, 2}, {ReceiverFailure::featureDiscoveryTimeout, 3}};
+  EXPECT_EQ(rig.failures, told);
   rig.host.advance(15);
-  EXPECT_EQ(rig.failures,
-            (Failures{{ReceiverFailure::featureNotSupported, 2}, {ReceiverFailure::featureDiscoveryTimeout, 3}}));
+  EXPECT_EQ(rig.failures, told);
 
   // The probes begin with the connection-state read and slot 1's pairing information.
   ASSERT_GE(rig.probes.size(), 5u);
@@ -201,20 +202,22 @@ TEST(HIDPPReceiverBattery, ByFeature) {
   }
 }
 
-// A battery read that fails is tried again, as on a mouse's own interface.
-TEST(HIDPPReceiverBattery, FailedReadIsTriedAgain) {
+// A battery read that fails is reported for the slot and not tried again by the session: the
+// next inventory refresh reads it.
+TEST(HIDPPReceiverBattery, AFailedReadIsReportedAndReadAgainAtTheNextRefresh) {
   ReceiverRig rig;
   rig.peer.pair(1, mouseSlot());
   rig.peer.inject(sim::SimHidppFault::error(0x05).on(3, 0));  // the capabilities, once
   rig.session->start();
-  rig.host.advance(1.5);
+  rig.host.advance(15);
   EXPECT_TRUE(rig.batteries.empty());
-  rig.host.advance(2);
+  EXPECT_EQ(rig.failures, (std::vector<std::pair<ReceiverFailure, std::optional<uint8_t>>>{
+                              {ReceiverFailure::requestTimeout, 1}}));
+  rig.session->requestInventoryRefresh(0);
+  rig.host.advance(10);
   ASSERT_EQ(rig.batteries.size(), 1u);
   EXPECT_EQ(rig.batteries[0].state.percent(), 80);
-  rig.host.advance(10);
-  EXPECT_EQ(rig.batteries.size(), 1u);
-  EXPECT_TRUE(rig.failures.empty());
+  EXPECT_EQ(rig.failures.size(), 1u);
 }
 
 TEST(HIDPPReceiverInventory, RefreshWhenASlotWakes) {
@@ -307,6 +310,15 @@ TEST(HIDPPReceiverSession, UnusableEndpointAndVanishingReceiver) {
   EXPECT_FALSE(session->isRunning());
   EXPECT_EQ(failures, (std::vector<std::pair<ReceiverFailure, std::optional<uint8_t>>>{{ReceiverFailure::endpointUnavailable, std::nullopt}}));
   EXPECT_EQ(ReceiverSession::rawValue(ReceiverFailure::endpointUnavailable), "endpoint-unavailable");
+  // Raw values read back exactly: every failure's own text, nothing else.
+  using F = ReceiverFailure;
+  for (F f : {F::receiverNotVerified, F::slotNotFound, F::logicalDeviceOffline, F::featureNotSupported,
+              F::featureDiscoveryTimeout, F::requestTimeout, F::malformedResponse, F::endpointUnavailable}) {
+    EXPECT_EQ(ReceiverSession::failureFromRaw(ReceiverSession::rawValue(f)), f) << ReceiverSession::rawValue(f);
+  }
+  for (const char* text : {"Receiver-not-verified", "receiver-not-verified ", "", "timeout"}) {
+    EXPECT_EQ(ReceiverSession::failureFromRaw(text), std::nullopt) << text;
+  }
 
   // The receiver goes away in the middle of the inventory.
   ReceiverRig rig;
@@ -444,7 +456,9 @@ TEST(HIDPPReceiverHardware, SlotSmartShiftAndDPI) {
   rig.host.advance(3);
   EXPECT_EQ(set, (std::vector<bool>{true, false}));
   EXPECT_EQ(rig.peer.slot(1)->device.dpi, 800);
-  EXPECT_TRUE(dpi.back().is<HardwareDPIStatus::ReadFailed>()) << "a refused value ended on a ready status";
+  // Nothing is written; the slot's status as it stands is shown.
+  ASSERT_TRUE(dpi.back().state());
+  EXPECT_EQ(dpi.back().state()->currentDPI, 800);
 
   std::optional<HardwareDPIState> adjusted;
   rig.session->adjustHardwareDPI(1, HardwareDPIAdjustment::increase, DPIAdjustmentStep::dpi200,

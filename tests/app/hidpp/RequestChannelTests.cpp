@@ -123,8 +123,8 @@ TEST_P(HIDPPRequestChannel, RepliesErrorRepliesAndLookups) {
   EXPECT_EQ(error.report.size(), 20u);
   EXPECT_TRUE(rig.host.log().contains("HID++ protocol error feature=6 function=1 code=5"));
 
-  // One lookup policy for both: only the codes that say "no such feature" mean absent; any
-  // other error leaves the answer unknown.
+  // On a direct device only the codes that say "no such feature" mean absent, any other error
+  // leaves the answer unknown; behind a receiver every error reply means absent.
   struct LookupCase {
     std::optional<uint8_t> errorCode;
     uint16_t feature;
@@ -132,12 +132,13 @@ TEST_P(HIDPPRequestChannel, RepliesErrorRepliesAndLookups) {
     uint8_t index;
   };
   using L = HIDPPLookup::Kind;
+  const L otherError = GetParam() == SessionKind::direct ? L::failed : L::absent;
   const std::vector<LookupCase> lookups = {{std::nullopt, 0x2201, L::found, 8},
                                            {std::nullopt, 0x4521, L::absent, 0},  // the device answers index 0
                                            {0x06, 0x2201, L::absent, 0},
                                            {0x02, 0x2201, L::absent, 0},
-                                           {0x08, 0x2201, L::failed, 0},  // busy
-                                           {0x05, 0x2201, L::failed, 0}};
+                                           {0x08, 0x2201, otherError, 0},  // busy
+                                           {0x05, 0x2201, otherError, 0}};
   for (const auto& c : lookups) {
     if (c.errorCode) rig.inject(sim::SimHidppFault::error(*c.errorCode).on(0));
     HIDPPLookup result;

@@ -242,8 +242,9 @@ TEST_F(LiveInputEndToEnd, AModifierHeldOnTheKeyboardChoosesTheMapping) {
   std::vector<uint16_t> pressed;
   for (const auto& r : nodes->drain(kPosting))
     if (r.type == EV_KEY && r.value == 1) pressed.push_back(r.code);
-  // ⌘B, the mapping of ⌘ with button 4, not the plain button's ⌘⇧4.
-  EXPECT_EQ(pressed, (std::vector<uint16_t>{KEY_LEFTMETA, KEY_B}));
+  // ⌘B, the mapping of ⌘ with button 4, not the plain button's ⌘⇧4; its ⌘ is the one the
+  // keyboard holds.
+  EXPECT_EQ(pressed, (std::vector<uint16_t>{KEY_B}));
 }
 
 // A sequence outlives its button: the keyboard is grabbed while it runs, so that the Escape that
@@ -343,6 +344,50 @@ TEST_F(LiveInputEndToEnd, ASmoothedWheelNotchReachesTheDesktopAsTheProgramsScrol
     }
   }
   EXPECT_GE(steps, 1);
+}
+
+// With smooth scrolling as shipped, a wheel's notches reach the desktop whole through the
+// program's scrolling, in whatever steps the wheel reports them (the kernel's 120 units a notch,
+// a classic notch with each notch's last step), turned at a mouse's frame rate or slowly, each
+// step its own animation: their high-resolution units sum to 120 a notch, the classic notches
+// to one a notch, and nothing passes through the mirror.
+TEST_F(LiveInputEndToEnd, AHighResolutionWheelsNotchesReachTheDesktopWhole) {
+  struct Case {
+    const char* name;
+    int steps;  // a notch
+    int notches;
+    double interval;  // seconds between steps
+  };
+  const Case cases[] = {{"plain notches", 1, 3, 0.02},       {"4 steps a notch", 4, 3, 0.02},
+                        {"8 steps a notch", 8, 3, 0.02},     {"one notch of 8 steps", 8, 1, 0.02},
+                        {"one notch of 8 steps, slowly", 8, 1, 1.0}, {"8 steps a notch, up", 8, -2, 0.02}};
+  const int mirror = mirrorOf("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    nodes->drain(kPosting);
+    const int direction = c.notches < 0 ? 1 : -1;
+    for (int step = 0; step < c.steps * std::abs(c.notches); ++step) {
+      std::vector<input_event> records{evdevRecord(EV_REL, REL_WHEEL_HI_RES, direction * 120 / c.steps)};
+      if ((step + 1) % c.steps == 0) records.insert(records.begin(), evdevRecord(EV_REL, REL_WHEEL, direction));
+      send(mouse, records);
+      host.advance(std::max(0.0, c.interval - 0.05));
+    }
+    host.advance(2.0);
+    int64_t units = 0, notches = 0;
+    std::vector<int32_t> steps;
+    for (const auto& r : nodes->drain(kPosting)) {
+      if (r.type == EV_REL && r.code == REL_WHEEL_HI_RES) {
+        units += r.value;
+        steps.push_back(r.value);
+      }
+      if (r.type == EV_REL && r.code == REL_WHEEL) notches += r.value;
+    }
+    EXPECT_EQ(units, -120 * c.notches) << ::testing::PrintToString(steps);
+    EXPECT_EQ(notches, -c.notches);
+    EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty());
+    host.advance(1.0);
+  }
 }
 
 // The kernel counts a wheel turned away from the user as positive: that notch is "up", and only

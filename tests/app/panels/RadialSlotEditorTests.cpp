@@ -383,3 +383,34 @@ TEST(RadialEditorCanvasTest, TheNameField) {
 
 }  // namespace
 }  // namespace corvane
+
+#include "app/panels/RadialOpenModeControl.h"
+
+namespace corvane {
+namespace {
+
+TEST(RadialOpenModeControlTest, ShowsTheBoundValueAndWritesEveryChoice) {
+  std::string bound = "other";
+  std::vector<std::string> writes;
+  int chosen = 0;
+  RadialOpenModeControl<std::string> control{[&] { return bound; },
+                                             [&](const std::string& v) {
+                                               bound = v;
+                                               writes.push_back(v);
+                                             },
+                                             {"Hold", "Click"},
+                                             {"hold", "click"},
+                                             [&] { ++chosen; }};
+  EXPECT_EQ(control.selectedSegment(), 0);  // not among the values: the first, nothing written
+  EXPECT_TRUE(writes.empty());
+  control.select(1);
+  control.select(1);  // the same segment again still writes and calls back
+  control.select(-1);
+  control.select(2);
+  EXPECT_EQ(writes, (std::vector<std::string>{"click", "click"}));
+  EXPECT_EQ(chosen, 2);
+  EXPECT_EQ(control.selectedSegment(), 1);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -354,16 +354,33 @@ namespace {
 
 TEST_F(PagePartsTest, IconCacheAndRunningApplications) {
   platform::Image picture{1, 1, {1, 2, 3, 255}};
+  platform::Image repainted{1, 1, {9, 8, 7, 255}};
+  // No cache installed: no page gets an icon.
+  EXPECT_EQ(applicationIconForBundleIdentifier("com.example.paint"), std::nullopt);
   host_.workspace().install("com.example.paint", "/Applications/Paint.app", picture);
-  ApplicationIconCache cache(host_.workspace());
-  EXPECT_EQ(cache.icon("com.example.paint"), picture);
-  EXPECT_EQ(cache.icon("com.example.paint"), picture);
-  EXPECT_EQ(cache.count(), 1u);
-  // Not installed: nothing, nothing cached, asked again later.
-  EXPECT_EQ(cache.icon("com.example.later"), std::nullopt);
-  EXPECT_EQ(cache.count(), 1u);
-  host_.workspace().install("com.example.later", "/Applications/Later.app", picture);
-  EXPECT_EQ(cache.icon("com.example.later"), picture);
+  {
+    ScopedApplicationIconCache icons(host_.workspace());
+    EXPECT_EQ(applicationIconForBundleIdentifier("com.example.paint"), picture);
+    // A hit is the cached image: the workspace is not asked again.
+    host_.workspace().install("com.example.paint", "/Applications/Paint.app", repainted);
+    EXPECT_EQ(applicationIconForBundleIdentifier("com.example.paint"), picture);
+    EXPECT_EQ(icons.cache().count(), 1u);
+    // Not installed: nothing, nothing cached, asked again later.
+    EXPECT_EQ(applicationIconForBundleIdentifier("com.example.later"), std::nullopt);
+    EXPECT_EQ(icons.cache().count(), 1u);
+    host_.workspace().install("com.example.later", "/Applications/Later.app", picture);
+    EXPECT_EQ(applicationIconForBundleIdentifier("com.example.later"), picture);
+    // Emptied as a whole: the next request asks the workspace afresh.
+    icons.cache().clear();
+    EXPECT_EQ(applicationIconForBundleIdentifier("com.example.paint"), repainted);
+    {
+      sim::SimulatedHost other;
+      ScopedApplicationIconCache nested(other.workspace());
+      EXPECT_EQ(applicationIconForBundleIdentifier("com.example.paint"), std::nullopt);
+    }
+    EXPECT_EQ(applicationIconForBundleIdentifier("com.example.paint"), repainted);  // the outer cache again
+  }
+  EXPECT_EQ(ApplicationIconCache::shared(), nullptr);
 
   auto app = [](int32_t pid, std::string id, std::optional<std::string> name, std::string bundle) {
     platform::RunningApplication a;

@@ -48,9 +48,11 @@ TEST_F(SettingsShellTest, TabsRawValuesTitlesAndFeedbackScopes) {
                          Row{SettingsTab::trackpad, "trackpad", "tab.trackpad", 0},
                          Row{SettingsTab::device, "device", "settings.title", 0}}) {
     EXPECT_EQ(SettingsTabs::rawValue(row.tab), row.raw);
+    EXPECT_EQ(SettingsTabs::fromRawValue(row.raw), row.tab);
     EXPECT_EQ(SettingsTabs::titleKey(row.tab), row.title);
     EXPECT_EQ(SettingsTabs::interfaceFeedbackScope(row.tab), row.scope) << row.raw;
   }
+  for (std::string_view other : {"Buttons", "settings", ""}) EXPECT_FALSE(SettingsTabs::fromRawValue(other)) << other;
 }
 
 TEST_F(SettingsShellTest, OnboardingUntilBothGrantedWithoutRestart) {

@@ -473,5 +473,46 @@ TEST(SettingsControlTexts, EveryKeyHasEnglishText) {
   for (const auto& key : keys) EXPECT_NE(localizedString(key), key) << key;
 }
 
+TEST(WindowVisualsModel, SymbolTextStylesAndContourArithmetic) {
+  using Style = SystemSymbolText::InlineStyle;
+  const std::vector<std::pair<const char*, Style>> styles = {{"info.circle", Style::information},
+                                                             {"info.circle.fill", Style::information},
+                                                             {"exclamationmark.triangle", Style::warning},
+                                                             {"exclamationmark.triangle.fill", Style::warning},
+                                                             {"gear", Style::separateSymbol},
+                                                             {"Info.circle", Style::separateSymbol}};
+  for (const auto& [name, style] : styles) EXPECT_EQ(SystemSymbolText::inlineStyle(name), style) << name;
+  EXPECT_EQ(SystemSymbolText::warningText("Check"), "\u26A0 Check");
+
+  // The band radius: the width at the scale rounded up, never below one pixel.
+  EXPECT_EQ(SystemWindowVisuals::outlineRadius(0.2, 2), 1);
+  EXPECT_EQ(SystemWindowVisuals::outlineRadius(1.5, 2), 3);
+  EXPECT_EQ(SystemWindowVisuals::outlineRadius(0, 2), 1);
+  auto center = SystemWindowVisuals::contourCenter(10, 10, 10, 10, 40, 40);
+  ASSERT_TRUE(center);
+  EXPECT_EQ(*center, (SystemWindowVisuals::UnitRect{0.25, 0.25, 0.5, 0.5}));
+  EXPECT_EQ(SystemWindowVisuals::contourCenter(20, 20, 20, 20, 40, 40), std::nullopt) << "no centre left";
+  EXPECT_EQ(SystemWindowVisuals::contourCenter(0, 0, 0, 0, 0, 40), std::nullopt) << "an empty mask";
+  // The key holds appearance, scale and outline width.
+  EXPECT_EQ(SystemWindowVisuals::contourCacheKey("dark", 2, 0.5), "dark-2-0.5");
+  EXPECT_NE(SystemWindowVisuals::contourCacheKey("dark", 2, 0.5), SystemWindowVisuals::contourCacheKey("dark", 1, 0.5));
+
+  // A 5 × 5 opaque square inside a 7 × 7 bitmap: radius 1 keeps only its border ring.
+  std::vector<uint8_t> mask(49, 0);
+  for (int y = 1; y < 6; ++y) {
+    for (int x = 1; x < 6; ++x) mask[static_cast<size_t>(y * 7 + x)] = 255;
+  }
+  auto band = SystemWindowVisuals::outlineAlpha(mask, 7, 7, 1);
+  EXPECT_EQ(band[1 * 7 + 1], 255);
+  EXPECT_EQ(band[1 * 7 + 3], 255);
+  EXPECT_EQ(band[2 * 7 + 2], 0) << "one pixel in lies outside a band of radius 1";
+  EXPECT_EQ(band[3 * 7 + 3], 0) << "the inside is not part of the band";
+  EXPECT_EQ(band[0], 0);
+  // A partly covered pixel keeps what exceeds its faintest neighbour.
+  mask[3 * 7 + 3] = 100;
+  EXPECT_EQ(SystemWindowVisuals::outlineAlpha(mask, 7, 7, 1)[2 * 7 + 3], 155);
+  EXPECT_EQ(SystemWindowVisuals::outlineAlpha(mask, 7, 8, 1), std::vector<uint8_t>(49, 0)) << "a short mask";
+}
+
 }  // namespace
 }  // namespace corvane::settings

@@ -50,7 +50,22 @@ TEST_F(StatusItemPresentationTest, OneEntryPointAlwaysStays) {
   d.set(kShowMenuBarKey, platform::DefaultsValue(false));
   EXPECT_FALSE(resolveStatusItemVisibility(d));
   EXPECT_EQ(d.boolean(kShowMenuBarKey), std::optional<bool>(false));
+  // The Dock's side of the same rule: the Dock icon stays while the status item is off.
+  bool turnedOn = true;
+  EXPECT_FALSE(resolveDockIconHidden(d, turnedOn));
+  EXPECT_FALSE(turnedOn);
+  EXPECT_EQ(d.boolean(kShowMenuBarKey), std::optional<bool>(false));
   d.set(kHideDockIconKey, platform::DefaultsValue(true));
+  EXPECT_TRUE(resolveDockIconHidden(d, turnedOn));
+  EXPECT_TRUE(turnedOn) << "the status item must come back";
+  EXPECT_EQ(d.boolean(kShowMenuBarKey), std::optional<bool>(true));
+  // With the status item on, the Dock icon simply follows its setting; nothing is announced.
+  EXPECT_TRUE(resolveDockIconHidden(d, turnedOn));
+  EXPECT_FALSE(turnedOn);
+  d.set(kShowMenuBarKey, platform::DefaultsValue(std::string("yes")));  // not a Boolean
+  EXPECT_TRUE(resolveDockIconHidden(d, turnedOn));
+  EXPECT_FALSE(turnedOn);
+  d.set(kShowMenuBarKey, platform::DefaultsValue(false));
   EXPECT_TRUE(resolveStatusItemVisibility(d));
   EXPECT_EQ(d.boolean(kShowMenuBarKey), std::optional<bool>(true));
 }
@@ -58,6 +73,17 @@ TEST_F(StatusItemPresentationTest, OneEntryPointAlwaysStays) {
 }  // namespace corvane::shell_test
 
 namespace corvane::shell_test {
+
+TEST(ShellVocabularyTest, TheInterfaceLanguageGivesTheLocale) {
+  using ShellVocabulary::interfaceLocale;
+  const std::vector<std::pair<const char*, std::optional<std::string>>> cases = {
+      {"pt", "pt-PT"},  {"zh-Hant", "zh-Hant-TW"}, {"zh-Hans", "zh-Hans"}, {"de", "de"}, {"en", "en"},
+      {"es", "es"},     {"fr", "fr"},               {"it", "it"},           {"ja", "ja"}, {"ko", "ko"},
+      // The system's own locale: "system", and any text that names no language.
+      {"system", std::nullopt}, {"klingon", std::nullopt}, {"PT", std::nullopt}, {"", std::nullopt},
+  };
+  for (const auto& [stored, locale] : cases) EXPECT_EQ(interfaceLocale(stored), locale) << stored;
+}
 
 TEST(ShellVocabularyTest, TheStoredAppearanceGivesTheMode) {
   EXPECT_EQ(ShellVocabulary::appearanceMode("dark"), ShellVocabulary::AppearanceMode::dark);

@@ -107,5 +107,31 @@ TEST(MotionScrollFeedback, IconAtThePointerAndCursorHiddenOnce) {
   EXPECT_FALSE(events.isCursorHidden());
 }
 
+TEST(PointerMotionObservation, ListensWhileAnyConsumerNeedsIt) {
+  using C = PointerMotionObservationDemand::Consumer;
+  int starts = 0, stops = 0;
+  bool startWorks = false;
+  PointerMotionObservation observation([&] { ++starts; return startWorks; }, [&] { ++stops; });
+  // A start that fails records nothing.
+  EXPECT_FALSE(observation.activate(C::canvasPan));
+  EXPECT_FALSE(observation.isRunning());
+  EXPECT_FALSE(observation.demand().isRequired());
+  startWorks = true;
+  EXPECT_TRUE(observation.activate(C::canvasPan));
+  EXPECT_TRUE(observation.activate(C::windowDrag));
+  EXPECT_EQ(starts, 2);  // the second consumer finds it running
+  observation.setDemand(C::motionScroll);  // never active: others remain
+  EXPECT_TRUE(observation.isRunning());
+  observation.setDemand(C::canvasPan);
+  EXPECT_TRUE(observation.isRunning());
+  observation.setDemand(C::windowDrag);
+  EXPECT_FALSE(observation.isRunning());
+  EXPECT_FALSE(observation.demand().isRequired());
+  EXPECT_EQ(stops, 1);
+  // Withdrawing again once stopped stops nothing more.
+  observation.setDemand(C::windowDrag);
+  EXPECT_EQ(stops, 1);
+}
+
 }  // namespace
 }  // namespace corvane

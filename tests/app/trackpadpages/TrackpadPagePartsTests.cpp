@@ -298,6 +298,12 @@ TEST_F(TrackpadPagesTest, ARefusedOptionShowsTheNoticeUntilACommitIsAccepted) {
   model.selectSegment(3);
   EXPECT_EQ(model.page(), TrackpadOptionsPage::feedback);
   EXPECT_EQ(TrackpadGestureOptionsModel::pageLabel(TrackpadOptionsPage::feedback), "Feedback");
+  // The pages' raw values read back; any other text makes no page.
+  for (auto page : TrackpadGestureOptionsModel::kPages) {
+    EXPECT_EQ(TrackpadGestureOptionsModel::pageFromRawValue(TrackpadGestureOptionsModel::rawValue(page)), page);
+  }
+  EXPECT_FALSE(TrackpadGestureOptionsModel::pageFromRawValue("Layout"));
+  EXPECT_FALSE(TrackpadGestureOptionsModel::pageFromRawValue(""));
 }
 
 TEST_F(TrackpadPagesTest, TheIgnoreMenuOffersRegularIgnoredAndCurrentApplications) {

@@ -109,5 +109,38 @@ TEST_F(RecorderView, AutofocusStartsOnceInAWindow) {
   EXPECT_TRUE(recorder->recorder().isRecording());
 }
 
+TEST(ShortcutDisplayView, ShowsTheFormOfTheShortcut) {
+  ui_controls_test::controlsApplication();
+  titles_test::ResourceLocalization localization;
+  sim::SimulatedHost host;
+  // Plain: the title alone, which is also the accessibility label.
+  SystemShortcutDisplayView plain(ShortcutSpec(8, ModifierSet::command, "\u2318C"), host.symbolicHotKeys());
+  EXPECT_EQ(plain.accessibleName().toStdString(), localizedString("action.shortcut") + " \u2318C");
+  auto labels = plain.findChildren<QLabel*>();
+  ASSERT_EQ(labels.size(), 1);
+  EXPECT_EQ(labels[0]->text(), plain.accessibleName());
+
+  // fn alone: the globe and the fn key's name.
+  SystemShortcutDisplayView fn(ShortcutSpec(63, ModifierSet(), "\U0001F310"), host.symbolicHotKeys());
+  ASSERT_NE(fn.findChild<QLabel*>("shortcut.symbol"), nullptr);
+  EXPECT_FALSE(fn.findChild<QLabel*>("shortcut.symbol")->pixmap().isNull()) << "the globe";
+  EXPECT_EQ(fn.findChildren<QLabel*>().size(), 2);
+  // fn with a modifier is a plain shortcut.
+  SystemShortcutDisplayView fnCommand(ShortcutSpec(63, ModifierSet::command, "\u2318fn"), host.symbolicHotKeys());
+  EXPECT_EQ(fnCommand.findChild<QLabel*>("shortcut.symbol"), nullptr);
+
+  // A stored special key without modifiers: its symbol and title, no modifier text.
+  SystemShortcutDisplayView volume(ShortcutSpec(0, ModifierSet(), "", SystemDefinedShortcutKey::volumeUp),
+                                   host.symbolicHotKeys());
+  EXPECT_EQ(volume.accessibleName().toStdString(), localizedString("shortcut.system.volumeUp"));
+  EXPECT_EQ(volume.findChildren<QLabel*>().size(), 2);
+
+  // A plain shortcut equal to the Mission Control hot key shows as that key.
+  host.symbolicHotKeys().set(108, platform::SymbolicHotKeyValue{0xFFFF, 126, 0x40000});
+  SystemShortcutDisplayView mission(ShortcutSpec(126, ModifierSet::control, "\u2303\u2191"), host.symbolicHotKeys());
+  EXPECT_EQ(mission.accessibleName().toStdString(), "\u2303 " + localizedString("systemControl.missionControl"));
+  EXPECT_EQ(mission.findChildren<QLabel*>().size(), 3);
+}
+
 }  // namespace
 }  // namespace corvane::ui

@@ -5,6 +5,8 @@
 #include "ui/controls/SelectionIconMetrics.h"
 #include "ui/controls/SystemWindowVisuals.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QPainter>
 
 namespace corvane::ui {
@@ -41,6 +43,29 @@ TEST_F(WindowVisuals, ButtonImagesAreColouredAndCachedPerState) {
   EXPECT_FALSE(SystemWindowVisualImages::actionImage(restore, TrackpadRegion::anywhere, light));
   EXPECT_TRUE(SystemWindowVisualImages::actionImage(restore, TrackpadRegion::dock, light));
   EXPECT_EQ(SystemWindowVisualImages::centerImage(light).size(), QSize(36, 36));
+  EXPECT_FALSE(SystemWindowVisualImages::contour(light, 2, 0.2)) << "no corner mask on this platform";
+}
+
+TEST_F(WindowVisuals, SymbolTextInlinesInformationAndWarnings) {
+  SystemSymbolTextView info("Read this", "info.circle.fill");
+  EXPECT_EQ(info.symbolLabel(), nullptr);
+  EXPECT_EQ(info.textLabel()->text().toStdString(), "Read this");
+  ASSERT_NE(info.findChild<QLabel*>("info.circle"), nullptr) << "the outline symbol in the text's line";
+  SystemSymbolTextView warning("Careful", "exclamationmark.triangle");
+  EXPECT_EQ(warning.textLabel()->text().toStdString(), "\u26A0 Careful");
+  EXPECT_EQ(warning.symbolLabel(), nullptr);
+  EXPECT_EQ(warning.findChild<QLabel*>("info.circle"), nullptr);
+  // Any other symbol stands beside the text, framed to the icon width, in the icon font's size.
+  QFont big;
+  big.setPixelSize(20);
+  SystemSymbolTextView other("Settings", "globe", 6, 30, big, Qt::AlignTop);
+  ASSERT_NE(other.symbolLabel(), nullptr);
+  EXPECT_EQ(other.symbolLabel()->width(), 30);
+  EXPECT_EQ(other.textLabel()->text().toStdString(), "Settings");
+  ASSERT_FALSE(other.symbolLabel()->pixmap().isNull());
+  EXPECT_EQ(other.symbolLabel()->pixmap().deviceIndependentSize().toSize(), QSize(20, 20));
+  EXPECT_EQ(other.layout()->spacing(), 6);
+  EXPECT_EQ(other.layout()->itemAt(0)->alignment(), Qt::AlignTop);
 }
 
 }  // namespace

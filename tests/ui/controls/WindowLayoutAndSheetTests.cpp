@@ -235,6 +235,9 @@ struct ControlSheetColumn {
     recorder->update(ShortcutSpec(8, ModifierSet{ModifierSet::command, ModifierSet::shift}, "\u2318\u21E7C"),
                      std::nullopt, [](const ShortcutSpec&) {});
     shortcutLine->addWidget(recorder);
+    shortcutLine->addWidget(new SystemShortcutDisplayView(
+        ShortcutSpec(0, ModifierSet::option, "", SystemDefinedShortcutKey::volumeUp), host.symbolicHotKeys()));
+    shortcutLine->addWidget(new SystemShortcutDisplayView(ShortcutSpec(63, ModifierSet(), "\U0001F310"), host.symbolicHotKeys()));
     column->addWidget(shortcuts);
 
     auto* glyphs = new QWidget;
@@ -252,6 +255,10 @@ struct ControlSheetColumn {
     auto* centre = new QLabel;
     centre->setPixmap(QPixmap::fromImage(SystemWindowVisualImages::centerImage(look)));
     glyphLine->addWidget(centre);
+    glyphLine->addWidget(new SystemSymbolTextView(QString::fromStdString(localizedString("wheel.scope.custom")),
+                                                  "exclamationmark.triangle"));
+    glyphLine->addWidget(new SystemSymbolTextView(QString::fromStdString(localizedString("wheel.scope.custom")),
+                                                  "info.circle"));
     glyphLine->addStretch(1);
     column->addWidget(glyphs);
 

@@ -717,3 +717,31 @@ TEST_F(DashboardViews, PopUpIconTitlesFollowTheAppearance) {
 
 }  // namespace
 }  // namespace corvane::dashboard_test
+
+#include "ui/dashboard/SettingsContentSizeObserver.h"
+
+namespace corvane::dashboard_test {
+namespace {
+
+// A widget's resizes within one turn reach the receiver once, with the last size; hidden and
+// shown again at that size, it is delivered once more.
+TEST_F(DashboardViews, ContentSizeObserverDeliversCoalescedSizes) {
+  QWidget content;
+  std::vector<Size> sizes;
+  new ui::SettingsContentSizeObserver(content, host.dispatch().mainQueue(), [&](Size s) { sizes.push_back(s); });
+  content.resize(788, 300);
+  content.show();
+  content.resize(788, 320);
+  settle();
+  EXPECT_TRUE(sizes.empty());  // only the main queue delivers
+  host.runDue();
+  EXPECT_EQ(sizes, (std::vector<Size>{{788, 320}}));
+  content.hide();
+  content.show();
+  settle();
+  host.runDue();
+  EXPECT_EQ(sizes, (std::vector<Size>{{788, 320}, {788, 320}}));
+}
+
+}  // namespace
+}  // namespace corvane::dashboard_test

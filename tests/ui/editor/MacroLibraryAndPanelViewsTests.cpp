@@ -5,6 +5,8 @@
 #include "app/editor/AppActionsPanelModel.h"
 #include "app/editor/MacroLibraryEditor.h"
 #include "app/editor/MacroLibraryPopoverModel.h"
+#include "app/editor/MappingEditorFrame.h"
+#include "core/titles/ActionTitles.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/ShownText.h"
@@ -18,10 +20,12 @@
 #include "ui/editor/MacroLibraryPopoverView.h"
 #include "ui/editor/OpenTargetViews.h"
 #include "ui/editor/SequenceMacroTitleView.h"
+#include "ui/editor/SummaryIcon.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +33,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
 
@@ -448,6 +453,90 @@ TEST_F(MacroLibraryViews, TheOperationsFollowAScanThatEndsLater) {
   EXPECT_EQ(view->failureLabel()->text().toStdString(), localizedString("appAction.scanFailed"));
 }
 
+// The option rows write what is clicked and nothing else: a restore-policy button its policy
+// (a late leave of one button keeps the next one hovered), a media tile its action (eject is
+// no tile), the snapping pop-up only the Dock, a switch row its own field from a click anywhere
+// on it.
+TEST_F(MacroLibraryViews, OptionRowsWriteTheirChoiceOnly) {
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  model.edit([](editor::MappingEditorDraft& d) {
+    d.musicAction = MusicControlAction::eject;
+    d.screenZoomRestorePolicy = ScreenZoomRestorePolicy::manual;
+  });
+  int changes = 0;
+  auto changed = [&] { ++changes; };
+
+  std::unique_ptr<QWidget> restore(makeZoomRestorePolicyRow(model, changed));
+  restore->setFixedWidth(400);
+  restore->show();
+  QCoreApplication::processEvents();
+  const auto policies = restore->findChildren<QAbstractButton*>();
+  ASSERT_EQ(policies.size(), 4);
+  const auto choices = editor::screenZoomRestorePolicyChoices();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(policies[i]->text().toStdString(), choices[static_cast<size_t>(i)].second);
+  EXPECT_EQ(policies[2]->toolTip(), policies[2]->text()) << "a title cut short in a 400-point row is shown whole on hover";
+  const QImage plain = policies[2]->grab().toImage();
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(policies[2], &enter);
+  const QImage hovered = policies[2]->grab().toImage();
+  EXPECT_NE(hovered, plain);
+  QCoreApplication::sendEvent(policies[1], &enter);
+  QCoreApplication::sendEvent(policies[2], &leave);  // late: the pointer is on the second one
+  QCoreApplication::sendEvent(policies[2], &enter);
+  QCoreApplication::sendEvent(policies[1], &leave);
+  EXPECT_EQ(policies[2]->grab().toImage(), hovered);
+  QTest::mouseClick(policies[0], Qt::LeftButton);
+  EXPECT_EQ(model.draft().screenZoomRestorePolicy, ScreenZoomRestorePolicy::seconds3);
+  EXPECT_EQ(changes, 1);
+
+  std::unique_ptr<QWidget> grid(makeMediaOptionGrid(model, 3, changed));
+  const auto tiles = grid->findChildren<OptionTile*>();
+  ASSERT_EQ(tiles.size(), 7);
+  for (auto* tile : tiles) EXPECT_FALSE(tile->isSelected());
+  grid->show();
+  QCoreApplication::processEvents();
+  QTest::mouseClick(tiles[5], Qt::LeftButton);
+  EXPECT_EQ(model.draft().musicAction, MusicControlAction::mute);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(tiles[i]->isSelected(), i == 5);
+  EXPECT_EQ(changes, 2);
+
+  std::unique_ptr<QWidget> snapping(makeCursorSnappingOptions(model, changed));
+  snapping->show();
+  QCoreApplication::processEvents();
+  auto* picker = snapping->findChild<QComboBox*>("cursorSnapping.target");
+  ASSERT_NE(picker, nullptr);
+  ASSERT_EQ(picker->count(), 6);
+  auto* items = qobject_cast<QStandardItemModel*>(picker->model());
+  ASSERT_NE(items, nullptr);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(items->item(i)->isEnabled(), i == 5) << i;
+  EXPECT_EQ(picker->itemText(0).toStdString(), cursorSnappingTargetMenuTitle(CursorSnappingAction::Target::defaultButton));
+  Q_EMIT picker->activated(0);  // a disabled entry never becomes the target
+  EXPECT_EQ(model.draft().cursorSnappingAction.target, CursorSnappingAction::Target::defaultButton);
+  Q_EMIT picker->activated(5);
+  EXPECT_EQ(model.draft().cursorSnappingAction.target, CursorSnappingAction::Target::dock);
+  const auto lines = snapping->findChildren<ToggleLine*>();
+  ASSERT_EQ(lines.size(), 3);
+  QTest::mouseClick(lines[1], Qt::LeftButton, {}, QPoint(lines[1]->width() - 20, lines[1]->height() / 2));
+  const auto& action = model.draft().cursorSnappingAction;
+  EXPECT_TRUE(action.returnAfterClick);
+  EXPECT_FALSE(action.clickAfterMove);
+  EXPECT_FALSE(action.moveInstantly);
+  EXPECT_EQ(action.target, CursorSnappingAction::Target::dock);
+  EXPECT_TRUE(lines[1]->isChecked());
+  EXPECT_EQ(changes, 4);
+}
+
+// A tile's long title takes two lines and no more; the second is cut with an ellipsis.
+TEST_F(MacroLibraryViews, AnOptionTileTitleTakesAtMostTwoLines) {
+  OptionTile tile("mic.slash", std::nullopt, false, "Microphone mute for every application on this computer", false);
+  const QStringList lines = tile.titleLines(150);
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines[1].endsWith(QChar(0x2026))) << lines[1].toStdString();
+  EXPECT_EQ(tile.heightForWidth(150), editor::optionTileMetrics(false).minimumHeight);
+  EXPECT_EQ(OptionTile("play", std::nullopt, false, "Play", true).titleLines(150), QStringList{"Play"});
+}
+
 // Every view of this area, light and dark, on one sheet.
 QImage renderAreaSheet() {
   constexpr int kColumn = 420;
@@ -499,6 +588,59 @@ QImage renderAreaSheet() {
     AppActionsPanelView emptyView(emptyPanel, {}, {});
     emptyView.setFixedHeight(36 + 70);
     place(emptyView);
+
+    // The option rows, each drawn with its choice made: mute, ten seconds, the Dock with a
+    // return after the click.
+    editor::MappingEditorModel optionModel(editor::MappingEditorInputs{}, {});
+    optionModel.edit([](editor::MappingEditorDraft& d) {
+      d.musicAction = MusicControlAction::mute;
+      d.screenZoomRestorePolicy = ScreenZoomRestorePolicy::seconds10;
+      d.cursorSnappingAction.target = CursorSnappingAction::Target::dock;
+      d.cursorSnappingAction.returnAfterClick = true;
+    });
+    std::unique_ptr<QWidget> grid(makeMediaOptionGrid(optionModel, 3, {}));
+    grid->setFixedWidth(400);
+    place(*grid);
+    std::unique_ptr<QWidget> restore(makeZoomRestorePolicyRow(optionModel, {}));
+    restore->setFixedWidth(400);
+    place(*restore);
+    std::unique_ptr<QWidget> snapping(makeCursorSnappingOptions(optionModel, {}));
+    place(*snapping);
+
+    // Tiles and summary icons: compact and selected, an image in its own colours with a title
+    // of two lines; the symbol, a template image in the tint, an image in its own colours.
+    QImage templateImage(24, 24, QImage::Format_ARGB32_Premultiplied);
+    templateImage.fill(Qt::transparent);
+    {
+      QPainter p(&templateImage);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setBrush(Qt::black);
+      p.drawEllipse(4, 4, 16, 16);
+    }
+    QImage colourImage(24, 24, QImage::Format_ARGB32_Premultiplied);
+    colourImage.fill(QColor(230, 40, 40));
+    {
+      QPainter p(&colourImage);
+      p.fillRect(0, 12, 24, 12, QColor(40, 160, 60));
+    }
+    QWidget tiles;
+    tiles.setFixedSize(400, 60);
+    OptionTile compact("speaker.slash", std::nullopt, false, "Compact", true, &tiles);
+    compact.setGeometry(0, 0, 110, 32);
+    compact.setSelected(true);
+    OptionTile pictured("app", colourImage, false, "A title long enough for two lines", false, &tiles);
+    pictured.setGeometry(118, 0, 150, pictured.heightForWidth(150));
+    const QColor tint = standardPalette(dark).color(QPalette::Highlight);
+    SummaryIcon symbolIcon(&tiles);
+    symbolIcon.setContent("keyboard", std::nullopt, tint);
+    symbolIcon.move(280, 4);
+    SummaryIcon templateIcon(&tiles);
+    templateIcon.setContent("app", SummaryPicture{templateImage, true}, tint);
+    templateIcon.move(316, 4);
+    SummaryIcon colourIcon(&tiles);
+    colourIcon.setContent("app", SummaryPicture{colourImage, false}, tint);
+    colourIcon.move(352, 4);
+    place(tiles);
 
     editor::MappingEditorModel scanModel(editor::MappingEditorInputs{}, {});
     std::vector<AppActionApplication> scanAdded;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/appactions/AppActionProvider.h"
 #include "app/editor/ClickPanelModel.h"
 #include "app/editor/MappingEditorFrame.h"
 #include "app/editor/MappingEditorModel.h"
@@ -14,6 +15,7 @@
 #include "core/titles/ActionTitles.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/sim/SimulatedHost.h"
+#include "platform/sim/TemporaryFolder.h"
 #include "tests/app/profile/ProfileTestSupport.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 #include "tests/support/GoldenImage.h"
@@ -30,6 +32,7 @@
 #include "ui/editor/MappingEditorView.h"
 #include "ui/controls/SystemZoomPrerequisiteViews.h"
 #include "ui/editor/RadialSlotEditorView.h"
+#include "ui/editor/SummaryIcon.h"
 #include "app/editor/ThumbWheelPresetsEntry.h"
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
 #include "ui/profile/AssignmentCardView.h"
@@ -187,6 +190,7 @@ std::vector<SheetState> sheetStates() {
        }},
       {"no action", stored(MappingAction::noAction()), {}},
       {"mission control", stored(MappingAction::missionControl(MissionControlAction::switchDesktop3)), {}},
+      {"space to the right", stored(MappingAction::missionControl(MissionControlAction::moveRightSpace)), {}},
       {"thumb-wheel presets", thumbWheelInputs, {}, true},
   };
 }
@@ -515,11 +519,44 @@ editor::MappingEditorInputs radialSlotInputs(MappingAction action) {
   return in;
 }
 
-// A radial slot's editor, light and dark: a zoom with its restore option, the recorder, no action.
+// An application action of the viewer, whose icon the desktop has (a red square).
+AppShortcutAction viewerAction() {
+  AppShortcutAction a;
+  a.appIdentifier = "viewer";
+  a.appName = "Image Viewer";
+  a.bundleIdentifiers = {"org.example.Viewer"};
+  a.actionIdentifier = "rotate";
+  a.actionName = "Rotate";
+  a.actionIcon = "arrow.clockwise";
+  a.shortcut = commandShiftZ();
+  return a;
+}
+
+// The application-actions provider over the host, with the viewer installed.
+struct ViewerIcons {
+  explicit ViewerIcons(sim::SimulatedHost& host)
+      : provider(host, AppActionProviderOptions{std::nullopt, folder.path() / "DiscoveredAppActions.json", "en_US"}) {
+    platform::Image red{16, 16, {}};
+    for (int i = 0; i < 256; ++i) red.rgba.insert(red.rgba.end(), {255, 0, 0, 255});
+    host.workspace().install("org.example.Viewer", "/usr/share/applications/org.example.Viewer.desktop", red,
+                             "Image Viewer");
+  }
+  sim::TemporaryFolder folder;
+  AppActionProvider provider;
+};
+
+// A radial slot's editor, light and dark: a zoom with its restore option, the recorder, no
+// action, the Space to the right (its navigation glyph) and an application action (its icon).
 TEST_F(MappingEditorWidget, RadialSlotEditorMatchesTheReviewedSheet) {
+  ViewerIcons icons(host_);
+  MappingEditorServices services = mappingEditorServices(host_);
+  services.appActions = &icons.provider;
   const std::vector<MappingAction> actions{MappingAction::zoom(ZoomAction::screenZoomIn),
-                                           MappingAction::keyboardShortcut(commandShiftZ()), MappingAction::noAction()};
-  QImage sheet(3 * (RadialSlotEditorView::kWidth + 8), 2 * (RadialSlotEditorView::kHeight + 8),
+                                           MappingAction::keyboardShortcut(commandShiftZ()), MappingAction::noAction(),
+                                           MappingAction::missionControl(MissionControlAction::moveRightSpace),
+                                           MappingAction::appShortcut(viewerAction())};
+  const int columns = static_cast<int>(actions.size());
+  QImage sheet(columns * (RadialSlotEditorView::kWidth + 8), 2 * (RadialSlotEditorView::kHeight + 8),
                QImage::Format_ARGB32_Premultiplied);
   sheet.fill(Qt::gray);
   QPainter painter(&sheet);
@@ -530,7 +567,7 @@ TEST_F(MappingEditorWidget, RadialSlotEditorMatchesTheReviewedSheet) {
       box.setAutoFillBackground(true);
       box.resize(RadialSlotEditorView::kWidth, RadialSlotEditorView::kHeight);
       editor::MappingEditorModel model(radialSlotInputs(actions[i]), nullptr);
-      RadialSlotEditorView view(model, mappingEditorServices(host_), {}, &box);
+      RadialSlotEditorView view(model, services, {}, &box);
       box.show();
       QCoreApplication::processEvents();
       expectEditorReadable(view, "radial");
@@ -544,6 +581,55 @@ TEST_F(MappingEditorWidget, RadialSlotEditorMatchesTheReviewedSheet) {
   painter.end();
   test_support::expectMatchesGoldenImage(
       sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/editor/golden/mapping-editor-radial.png");
+}
+
+// The summary's icon is the picture the summary names, where it names one: the navigation
+// glyph of the Space to the right in the system-operation row (a template in the accent), the
+// application's own icon in the radial summary row (its own colours); else the symbol.
+TEST_F(MappingEditorWidget, SummaryIconsShowThePictureTheSummaryNames) {
+  auto executeIcon = [](QWidget& root) -> SummaryIcon* {
+    QWidget* row = root.findChild<QWidget*>("executeRow");
+    return row ? dynamic_cast<SummaryIcon*>(row->findChild<QWidget*>("summaryIcon")) : nullptr;
+  };
+  auto centre = [](QWidget& icon) {
+    const QImage image = icon.grab().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+  };
+  auto stored = [](MappingAction action) {
+    editor::MappingEditorInputs in;
+    in.original = editorMapping(std::move(action));
+    return in;
+  };
+  auto& spaces = open(stored(MappingAction::missionControl(MissionControlAction::moveRightSpace)));
+  render();
+  SummaryIcon* icon = executeIcon(spaces);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->showsPicture());
+  auto& hide = open(stored(MappingAction::systemControl(SystemControlAction::hideApplication)));
+  render();
+  icon = executeIcon(hide);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_FALSE(icon->showsPicture());
+  EXPECT_EQ(icon->symbolName(), hide.model().currentActionSummary().symbolName);
+  container_.reset();
+
+  ViewerIcons icons(host_);
+  for (bool provided : {true, false}) {
+    MappingEditorServices services = mappingEditorServices(host_);
+    if (provided) services.appActions = &icons.provider;
+    editor::MappingEditorModel model(radialSlotInputs(MappingAction::appShortcut(viewerAction())), nullptr);
+    RadialSlotEditorView view(model, services, {});
+    view.setPalette(controlPalette(false));
+    view.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.summaryIcon()->showsPicture(), provided);
+    const QColor shown = centre(*view.summaryIcon());
+    if (provided) {
+      EXPECT_EQ(shown, QColor(255, 0, 0)) << "the icon in its own colours, not the tint";
+    } else {
+      EXPECT_EQ(view.summaryIcon()->symbolName(), "arrow.clockwise");
+    }
+  }
 }
 
 // Choosing through the slot editor's pickers reports each new slot action once.

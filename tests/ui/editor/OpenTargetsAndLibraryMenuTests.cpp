@@ -28,12 +28,14 @@
 #include "ui/editor/MacroLibraryPopoverView.h"
 #include "ui/editor/MappingEditorComposition.h"
 #include "ui/editor/MappingEditorFactory.h"
+#include "ui/editor/MappingEditorPanel.h"
 #include "ui/editor/MappingEditorSidebar.h"
 #include "ui/editor/MappingEditorView.h"
 #include "ui/editor/OpenTargetViews.h"
 #include "ui/editor/RadialSlotEditorView.h"
 #include "ui/editor/SequencePanelView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
@@ -193,7 +195,9 @@ TEST_F(OpenTargetsAndLibraryMenu, AFileRowShowsTheIconOfTheFileItsBookmarkNames)
 }
 
 struct TargetsMenuRadialEditor {
-  explicit TargetsMenuRadialEditor(sim::SimulatedHost& host, QWidget* parent = nullptr)
+  explicit TargetsMenuRadialEditor(sim::SimulatedHost& host, QWidget* parent = nullptr,
+                                   editor::ActionKind kind = editor::ActionKind::shortcut,
+                                   editor::OpenTargetChoosers choosers = {})
       : model(inputs(), {}),
         composition(std::make_shared<MappingEditorComposition>(
             model, std::vector<MacroLibraryGroup>{MacroLibraryGroup::defaultGroup()},
@@ -203,12 +207,12 @@ struct TargetsMenuRadialEditor {
               ++saves;
               return true;
             },
-            std::nullopt, editor::OpenTargetChoosers{})),
+            std::nullopt, std::move(choosers))),
         view(model, mappingEditorServices(host), {}, parent) {
     MappingEditorPanelRegistry panels;
     MappingEditorComposition::addPanels(panels, composition);
     view.setPanels(std::move(panels));
-    model.selectActionKind(editor::ActionKind::shortcut);
+    model.selectActionKind(kind);
     view.refresh();
   }
   static editor::MappingEditorInputs inputs() {
@@ -264,6 +268,178 @@ TEST_F(OpenTargetsAndLibraryMenu, TheRadialSlotEditorsLibraryIsACompactMenu) {
   QTest::mouseClick(fullToolbar.libraryButton(), Qt::LeftButton);
   EXPECT_EQ(presenter.toggles, 3);
   QCoreApplication::processEvents();
+}
+
+// In a radial slot the segmented control takes the place of the three buttons: with the list's
+// box it fills the 188-point panel, it shows the open mode, and a click on a segment, also the
+// one already selected, sets the mode and runs that kind's chooser. The full editor keeps its
+// buttons.
+TEST_F(OpenTargetsAndLibraryMenu, TheRadialSlotsOpenPanelPicksWithTheSegmentedControl) {
+  sim::TemporaryFolder temp;
+  std::optional<fs::path> chosenFile;
+  int fileChoosers = 0;
+  editor::OpenTargetChoosers choosers;
+  choosers.chooseFile = [&]() -> std::optional<fs::path> {
+    ++fileChoosers;
+    return chosenFile;
+  };
+  choosers.makeBookmark = [](const fs::path&) -> std::optional<Data> { return Data{{7}}; };
+  QWidget window;
+  TargetsMenuRadialEditor radial(host, &window, editor::ActionKind::open, choosers);
+  window.show();
+  QCoreApplication::processEvents();
+  auto* chooser = targetsMenuChild<OpenTargetChooser>(&radial.view);
+  ASSERT_NE(chooser, nullptr);
+  RadialOpenModeSegments* segments = chooser->segments();
+  ASSERT_NE(segments, nullptr);
+  EXPECT_EQ(chooser->button(editor::OpenMode::application), nullptr);
+  ASSERT_EQ(segments->segmentCount(), 3);
+  QStringList titles;
+  for (int i = 0; i < 3; ++i) titles << segments->segment(i)->text();
+  EXPECT_EQ(titles, (QStringList{QString::fromStdString(localizedString("action.openChooseApplication")),
+                                 QString::fromStdString(localizedString("action.openChooseFile")),
+                                 QString::fromStdString(localizedString("action.openChooseURL"))}));
+  QWidget* panel = radial.view.panel();
+  ASSERT_NE(panel, nullptr);
+  QWidget* box = panel->findChild<QWidget*>("open.targetList");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(chooser->geometry(), QRect(0, 0, 345, 24));
+  EXPECT_EQ(box->geometry(), QRect(0, 30, 345, 158));
+  EXPECT_EQ(box->geometry().bottom() + 1, RadialSlotEditorView::kPanelHeight);
+  EXPECT_EQ(segments->selectedSegment(), 0);
+
+  // Cancelled twice: the mode is the file's, the chooser ran each time, nothing was added.
+  QTest::mouseClick(segments->segment(1), Qt::LeftButton);
+  EXPECT_EQ(radial.model.draft().openMode, editor::OpenMode::file);
+  EXPECT_EQ(segments->selectedSegment(), 1);
+  QTest::mouseClick(segments->segment(1), Qt::LeftButton);
+  EXPECT_EQ(fileChoosers, 2);
+  EXPECT_TRUE(radial.model.draft().openTargets.empty());
+
+  chosenFile = temp.path() / "Budget.txt";
+  QTest::mouseClick(segments->segment(1), Qt::LeftButton);
+  ASSERT_EQ(radial.model.draft().openTargets.size(), 1u);
+  auto* list = targetsMenuChild<OpenTargetsListView>(box);
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(list->deleteButton(0), nullptr) << "the list shows the target instead of its empty row";
+  EXPECT_NE(radial.view.summaryTitle()->text().toStdString(), localizedString("action.noOpenTargets"));
+
+  // The web address segment opens its sheet over the slot editor's window.
+  QTest::mouseClick(segments->segment(2), Qt::LeftButton);
+  EXPECT_EQ(radial.model.draft().openMode, editor::OpenMode::url);
+  ASSERT_NE(chooser->urlSheet(), nullptr);
+  chooser->urlSheet()->cancelButton()->click();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(radial.model.draft().openTargets.size(), 1u);
+
+  editor::MappingEditorModel full(editor::MappingEditorInputs{}, {});
+  OpenTargetChooser buttons(full, choosers, {});
+  EXPECT_EQ(buttons.segments(), nullptr);
+  EXPECT_NE(buttons.button(editor::OpenMode::file), nullptr);
+}
+
+// The full editor's open panel: the chooser row over the list's box in the upper column, which
+// stays within its 227 points, and the execute row 8 points above the area's bottom edge. The
+// row states the open action as it stands and follows each target added.
+TEST_F(OpenTargetsAndLibraryMenu, TheFullEditorsOpenPanelEndsWithItsExecuteRow) {
+  MappingEditorRequest request;
+  MouseMapping mapping;
+  mapping.id = Uuid::fromCounter(32);
+  mapping.trigger = MouseTrigger(5, ModifierSet{});
+  mapping.action = MappingAction::openURL("https://example.com/notes");
+  request.original = mapping;
+  MappingEditorFactory factory(mappingEditorServices(host));
+  QWidget container;
+  container.resize(MappingEditorView::kWidth, MappingEditorView::kHeight);
+  auto* view = dynamic_cast<MappingEditorView*>(factory.makeEditor(request, {}, &container));
+  ASSERT_NE(view, nullptr);
+  container.show();
+  QCoreApplication::processEvents();
+  QWidget* panel = view->panel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->size(), QSize(440, 286));
+  auto* chooser = targetsMenuChild<OpenTargetChooser>(panel);
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->segments(), nullptr) << "the full editor keeps its buttons";
+  EXPECT_EQ(chooser->geometry(), QRect(16, 0, 408, 24));
+  QWidget* box = panel->findChild<QWidget*>("open.targetList");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->geometry(), QRect(16, 32, 408, 190));
+  EXPECT_LE(box->geometry().bottom() + 1, 227);
+  auto* row = dynamic_cast<ExecuteRowView*>(panel->findChild<QWidget*>("executeRow"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->geometry(), QRect(16, 230, 408, 48));
+  EXPECT_EQ(row->geometry().bottom() + 1, 286 - 8);
+  auto* list = targetsMenuChild<OpenTargetsListView>(box);
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(list->deleteButton(0), nullptr);
+  EXPECT_EQ(row->titleLabel()->text(), "Runs Open 1 Items");
+  EXPECT_EQ(row->titleLabel()->toolTip(), "Runs Open 1 Items");
+
+  // A second address through the chooser: a second row in the box, and the execute row says so.
+  QTest::mouseClick(chooser->button(editor::OpenMode::url), Qt::LeftButton);
+  URLInputSheet* sheet = chooser->urlSheet();
+  ASSERT_NE(sheet, nullptr);
+  sheet->inputField()->setText("https://example.com/docs");
+  sheet->saveButton()->click();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view->model().draft().openTargets.size(), 2u);
+  list = targetsMenuChild<OpenTargetsListView>(view->panel()->findChild<QWidget*>("open.targetList"));
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(list->deleteButton(1), nullptr);
+  row = dynamic_cast<ExecuteRowView*>(view->panel()->findChild<QWidget*>("executeRow"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->titleLabel()->text(), "Runs Open 2 Items");
+
+  // Both removed: the row names no targets, and is still no placeholder.
+  for (int i = 0; i < 2; ++i) {
+    list = targetsMenuChild<OpenTargetsListView>(view->panel()->findChild<QWidget*>("open.targetList"));
+    QTest::mouseClick(list->deleteButton(0), Qt::LeftButton);
+    QCoreApplication::processEvents();
+  }
+  row = dynamic_cast<ExecuteRowView*>(view->panel()->findChild<QWidget*>("executeRow"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->titleLabel()->text().toStdString(), "Runs " + localizedString("action.noOpenTargets"));
+  EXPECT_NE(row->titleLabel()->palette().color(QPalette::WindowText), mappingEditorPlaceholderColor(row->palette()));
+}
+
+// The target rows take the appearance of the editor they are shown in, in the full editor's
+// panel and in the radial slot's scrolling box alike: their titles are the label colour of a
+// dark editor, never the light default's.
+TEST_F(OpenTargetsAndLibraryMenu, TargetRowsTakeTheAppearanceOfTheirEditor) {
+  const QColor label = controlPalette(true).color(QPalette::WindowText);
+  auto expectDarkTitles = [&](QWidget& root, const char* where) {
+    int titles = 0;
+    for (QLabel* l : root.findChildren<QLabel*>()) {
+      if (!l->isVisibleTo(&root) || !l->text().startsWith("Open https")) continue;
+      ++titles;
+      EXPECT_EQ(l->palette().color(l->foregroundRole()), label) << where;
+    }
+    EXPECT_EQ(titles, 1) << where;
+  };
+  QWidget radialBox;
+  radialBox.setPalette(controlPalette(true));
+  TargetsMenuRadialEditor radial(host, &radialBox, editor::ActionKind::open);
+  radial.model.addURLTarget("https://example.com/notes");
+  radial.view.refresh();
+  radialBox.show();
+  QCoreApplication::processEvents();
+  expectDarkTitles(radialBox, "radial slot");
+
+  MappingEditorRequest request;
+  MouseMapping mapping;
+  mapping.id = Uuid::fromCounter(31);
+  mapping.trigger = MouseTrigger(5, ModifierSet{});
+  mapping.action = MappingAction::openURL("https://example.com/notes");
+  request.original = mapping;
+  MappingEditorFactory factory(mappingEditorServices(host));
+  QWidget fullBox;
+  fullBox.setPalette(controlPalette(true));
+  fullBox.resize(MappingEditorView::kWidth, MappingEditorView::kHeight);
+  factory.makeEditor(request, {}, &fullBox);
+  fullBox.show();
+  QCoreApplication::processEvents();
+  expectDarkTitles(fullBox, "full editor");
 }
 
 TEST_F(OpenTargetsAndLibraryMenu, ManagementButtonsShowHoverHints) {
@@ -483,8 +659,23 @@ TEST_F(OpenTargetsAndLibraryMenu, MatchTheReviewedImage) {
     QMenu* menu = panel->toolbar()->libraryMenu();
     menu->adjustSize();
     shots.push_back({"library menu" + look, targetsMenuRender(*menu, dark)});
+    QWidget openBox;
+    openBox.setPalette(controlPalette(dark));
+    openBox.setAutoFillBackground(true);
+    openBox.resize(RadialSlotEditorView::kWidth, RadialSlotEditorView::kHeight);
+    TargetsMenuRadialEditor radialOpen(host, &openBox, editor::ActionKind::open, choosers);
+    editor::addInstalledApplicationTarget(radialOpen.model, host.workspace().installedApplications()[0]);
+    radialOpen.model.addFileTarget(bookmark, "Budget.txt");
+    radialOpen.model.addURLTarget("https://example.com/notes");
+    radialOpen.model.chooseOpenMode(editor::OpenMode::file);
+    radialOpen.view.refresh();
+    openBox.show();
+    QCoreApplication::processEvents();
+    QImage openImage(openBox.size(), QImage::Format_ARGB32_Premultiplied);
+    openBox.render(&openImage);
+    shots.push_back({"radial open" + look, openImage});
   }
-  const QImage sheet = test_ui::contactSheet(shots, 5);
+  const QImage sheet = test_ui::contactSheet(shots, 6);
   const auto golden = fs::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "open-targets-and-library-menu.png";
   test_support::expectMatchesGoldenImage(sheet, golden);
 }

@@ -222,6 +222,47 @@ TEST_F(SequencePanelViews, TextDraggedInFromElsewhereIsRefused) {
   EXPECT_EQ(model->draft().sequenceSteps.front(), Step::key(ShortcutSpec(0, {}, "A")));
 }
 
+// The toolbar's 11-pixel texts: the library and execution-count controls in the pop-up
+// buttons' regular weight, the recording control in medium; alike in a radial slot.
+// The controls and the items of their menus: 11 pixels, regular but for the recording control.
+TEST_F(SequencePanelViews, ToolbarControlsUseTheirWeights) {
+  struct LibraryItems final : MacroLibraryPopoverPresenter {
+    void toggle(QWidget*) override {}
+    std::vector<editor::MacroLibraryMenuItem> compactMenuItems() const override {
+      return {{"New Macro", std::nullopt}, {"Alpha", Uuid::fromCounter(5)}};
+    }
+  } library;
+  for (bool radial : {false, true}) {
+    auto model = makeModel(radial);
+    SequencePanelView panel(*model, &library);
+    SequenceToolbar* toolbar = panel.toolbar();
+    struct Case {
+      QWidget* control;
+      QFont::Weight weight;
+    };
+    for (const auto& c : {Case{toolbar->libraryButton(), QFont::Normal}, Case{toolbar->countButton(), QFont::Normal},
+                          Case{toolbar->recordingButton(), QFont::Medium}}) {
+      EXPECT_EQ(c.control->font().pixelSize(), 11) << c.control->accessibleName().toStdString();
+      EXPECT_EQ(c.control->font().weight(), c.weight) << c.control->accessibleName().toStdString();
+    }
+    // The library menu is the radial slot's; the execution-count menu is everywhere.
+    toolbar->rebuildLibraryMenu();
+    std::vector<QMenu*> menus{toolbar->countButton()->menu()};
+    if (radial) menus.push_back(toolbar->libraryMenu());
+    for (QMenu* menu : menus) {
+      ASSERT_NE(menu, nullptr);
+      int items = 0;
+      for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        ++items;
+        EXPECT_EQ(action->font().pixelSize(), 11) << action->text().toStdString();
+        EXPECT_EQ(action->font().weight(), QFont::Normal) << action->text().toStdString();
+      }
+      EXPECT_GT(items, 1);
+    }
+  }
+}
+
 TEST_F(SequencePanelViews, ExecutionCountMenuAndCustomCount) {
   auto model = makeModel();
   SequencePanelView panel(*model, nullptr);

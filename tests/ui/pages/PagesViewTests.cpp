@@ -12,6 +12,7 @@
 #include "ui/controls/HoverFade.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/pages/CursorSettingsPageView.h"
+#include "ui/pages/HardwareWheelSettingsSheet.h"
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
 #include "ui/pages/WheelSettingsPageView.h"
 #include "ui/profile/PlaceholderMappingEditorFactory.h"
@@ -202,9 +203,57 @@ TEST_F(PageViews, SheetsAndPopoversRenderAsReviewed) {
   const auto receiver = receiverDevices();
   start({plainMouse(), hidppMouse(), receiver[0], receiver[1]});
   const std::string id = hidppMouse().id();
-  ContactSheet sheet(480, 340, 4);
+  ContactSheet sheet(480, 340, 9);
   for (bool dark : {false, true}) {
     int row = 0;
+    // The hardware wheel sheet, as its presenter shows it over a window.
+    QWidget window;
+    window.resize(600, 400);
+    window.setPalette(ui::controlPalette(dark));
+    const std::vector<std::function<void(pages::HardwareWheelSheet&)>> sheets{
+        // A plain mouse that cannot switch (the mode left to it), and a receiver's mouse being read.
+        [&](pages::HardwareWheelSheet&) {},
+        [&](pages::HardwareWheelSheet&) {},
+        // Ratchet after a failed read with a threshold below the slider's range.
+        [&](pages::HardwareWheelSheet& m) {
+          m.chooseMode(HardwareWheelModePreference::ratchet);
+          m.setThreshold(7);
+        },
+        // Ratchet on a ready mouse, SmartShift on, the pointer over free spin.
+        [&](pages::HardwareWheelSheet& m) {
+          m.chooseMode(HardwareWheelModePreference::ratchet);
+          m.setSmartShift(true);
+        },
+        // An application profile: no status line, everything dimmed.
+        [&](pages::HardwareWheelSheet& m) { m.chooseMode(HardwareWheelModePreference::ratchet); },
+    };
+    monitor_.statuses[plainMouse().id()] = HardwareWheelStatus::unsupported();
+    monitor_.statuses[receiver[1].id()] = HardwareWheelStatus::checking();
+    for (size_t i = 0; i < sheets.size(); ++i) {
+      monitor_.statuses[id] = i == 2 ? HardwareWheelStatus::readFailed() : readyWheel();
+      const DeviceIdentity device = i == 0 ? plainMouse() : i == 1 ? receiver[1] : hidppMouse();
+      ui::HardwareWheelSettingsSheetPresenter presenter(*store_, monitor_, host_.dispatch().mainQueue(),
+                                                        Uuid::fromCounter(600 + i), &window);
+      auto presented = std::make_shared<bool>(true);
+      presenter.update(settings::SettingBinding<bool>::stored(presented), stored(i == 4 ? kAppID : kGlobalID), device);
+      ASSERT_TRUE(presenter.sheet());
+      auto& model = presenter.sheet()->model();
+      sheets[i](model);
+      if (i == 3) {
+        auto* freeSpin = presenter.sheet()->modeSegment(HardwareWheelModePreference::freeSpin);
+        hover(freeSpin, true);
+        EXPECT_EQ(model.hoveredMode(), HardwareWheelModePreference::freeSpin);
+        EXPECT_EQ(freeSpin->hoverFade().animation()->duration(), 100);
+        settle(freeSpin->hoverFade());
+      }
+      host_.advance(0);  // the size the content reported
+      auto* shown = presenter.sheetWindow();
+      shown->setPalette(ui::controlPalette(dark));
+      QCoreApplication::processEvents();
+      EXPECT_EQ(shown->size(), QSize(480, int(model.contentHeight()))) << i;
+      expectReadable(*shown);
+      sheet.draw(*shown, row++, dark);
+    }
     // The ratchet popover with SmartShift on, and off with the device disconnected.
     monitor_.statuses[id] = readyWheel();
     auto commit = [this, id](const HardwareWheelSettings& s) { store_->setHardwareWheelSettings(s, id); };
@@ -238,6 +287,100 @@ TEST_F(PageViews, SheetsAndPopoversRenderAsReviewed) {
     sheet.draw(presets, row++, dark);
   }
   expectMatchesGolden(sheet.image(), "wheel-sheets");
+}
+
+TEST_F(PageViews, TheHardwareWheelSheetFollowsTheDeviceUntilEditedAndSavesOnce) {
+  start({plainMouse()});
+  const std::string id = plainMouse().id();
+  monitor_.statuses[id] = HardwareWheelStatus::checking();
+  QWidget window;
+  window.show();
+  ui::HardwareWheelSettingsSheetPresenter presenter(*store_, monitor_, host_.dispatch().mainQueue(),
+                                                    Uuid::fromCounter(700), &window);
+  bool presented = true;
+  std::function<void()> redraw;
+  settings::SettingBinding<bool> binding{[&] { return presented; }, [&](const bool& on) {
+                                           presented = on;
+                                           redraw();
+                                         }};
+  redraw = [&] { presenter.update(binding, stored(kGlobalID), plainMouse()); };
+  redraw();
+  auto* sheetWindow = presenter.sheetWindow();
+  ASSERT_TRUE(sheetWindow && sheetWindow->isVisible());
+  EXPECT_TRUE(sheetWindow->isModal());
+  auto* sheet = presenter.sheet();
+  EXPECT_FALSE(sheet->saveButton()->isEnabled());
+  EXPECT_FALSE(sheet->modeSegment(HardwareWheelModePreference::ratchet)->isEnabled());
+  EXPECT_EQ(sheet->statusLabel()->text().toStdString(), localizedString("wheel.hardware.status.checking"));
+  EXPECT_EQ(sheetWindow->size(), QSize(480, 200));
+  monitor_.statuses[id] = readyWheel(HardwareWheelMode::ratchet, true, 33);
+  monitor_.changed();
+  EXPECT_TRUE(sheet->saveButton()->isEnabled());
+  EXPECT_FALSE(sheet->statusLabel()->isVisible());
+  host_.advance(0);
+  EXPECT_EQ(sheetWindow->size(), QSize(480, 184));
+  QTest::mouseClick(sheet->modeSegment(HardwareWheelModePreference::ratchet), Qt::LeftButton);
+  EXPECT_EQ(sheet->thresholdStepper()->field()->text(), "20");  // the device's default threshold
+  EXPECT_TRUE(sheet->thresholdSlider()->isVisible());
+  // The stepper's own field: typed, then left (Return would press Save, the default button).
+  auto* field = sheet->thresholdStepper()->field();
+  field->setText("60");
+  Q_EMIT field->editingFinished();
+  ASSERT_TRUE(sheet->adjustButton()->isVisible());
+  EXPECT_FALSE(sheet->thresholdSlider()->isVisible());
+  QTest::mouseClick(sheet->adjustButton(), Qt::LeftButton);
+  EXPECT_EQ(sheet->model().draft().threshold, 50);
+  EXPECT_TRUE(sheet->thresholdSlider()->isVisible());
+  // SmartShift off dims and disables the threshold aid; the stepper stays usable.
+  QTest::mouseClick(sheet->smartShiftCheckbox()->checkbox(), Qt::LeftButton);
+  EXPECT_FALSE(sheet->thresholdSlider()->isEnabled());
+  EXPECT_TRUE(sheet->thresholdStepper()->isEnabled());
+  EXPECT_TRUE(sheet->thresholdStepper()->field()->isEnabled());
+  host_.advance(0);
+  EXPECT_EQ(sheetWindow->size(), QSize(480, 316));
+  QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+  EXPECT_EQ(storedDevice(id).hardwareWheelSettings, (HardwareWheelSettings{HardwareWheelModePreference::ratchet, false, 50, false}));
+  EXPECT_FALSE(sheetWindow->isVisible());
+  host_.advance(0);
+  EXPECT_FALSE(presented);
+}
+
+TEST_F(PageViews, TheHardwareWheelSheetsCloseButtonAndEscapeEndItAndAnotherSheetRefusesIt) {
+  start({plainMouse()});
+  monitor_.statuses[plainMouse().id()] = readyWheel();
+  QWidget window;
+  window.show();
+  ui::HardwareWheelSettingsSheetPresenter presenter(*store_, monitor_, host_.dispatch().mainQueue(),
+                                                    Uuid::fromCounter(701), &window);
+  auto presented = std::make_shared<bool>(true);
+  auto present = [&] {
+    *presented = true;
+    presenter.update(settings::SettingBinding<bool>::stored(presented), stored(kGlobalID), plainMouse());
+  };
+  present();
+  auto* sheetWindow = presenter.sheetWindow();
+  presenter.sheet()->model().chooseMode(HardwareWheelModePreference::freeSpin);
+  // The close button ends the sheet like Cancel; the window stays for the next time.
+  EXPECT_FALSE(sheetWindow->close());
+  EXPECT_FALSE(sheetWindow->isVisible());
+  host_.advance(0);
+  EXPECT_FALSE(*presented);
+  EXPECT_FALSE(storedDevice(plainMouse().id()).hardwareWheelSettings);
+  present();
+  EXPECT_EQ(presenter.sheetWindow(), sheetWindow);
+  EXPECT_EQ(presenter.sheet()->model().draft().preferredMode, HardwareWheelModePreference::unchanged);
+  QTest::keyClick(sheetWindow, Qt::Key_Escape);
+  EXPECT_FALSE(sheetWindow->isVisible());
+  host_.advance(0);
+  // Another sheet over the window keeps its place; the request is withdrawn.
+  QDialog other(&window);
+  other.setWindowModality(Qt::WindowModal);
+  other.open();
+  present();
+  EXPECT_FALSE(sheetWindow->isVisible());
+  host_.advance(0);
+  EXPECT_FALSE(*presented);
+  EXPECT_TRUE(other.isVisible());
 }
 
 // ----- cursor page -----

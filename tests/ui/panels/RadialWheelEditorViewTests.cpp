@@ -18,10 +18,12 @@
 #include "ui/editor/RadialSlotEditorView.h"
 #include "ui/panels/MappingEditorPageFactory.h"
 #include "ui/panels/RadialWheelEditorDialog.h"
+#include "ui/panels/RadialOpenModeSegments.h"
 #include "ui/panels/RadialWheelEditorView.h"
 #include "ui/panels/WindowManagementPanel.h"
 #include "ui/profile/PlaceholderMappingEditorFactory.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QHelpEvent>
@@ -207,6 +209,40 @@ TEST_F(SlotEditorViewFixture, TheDialogClosesAtOnceOnlyWithoutChanges) {
   dialog.model().confirmDiscard();
   EXPECT_FALSE(dialog.isVisible());
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// The segmented control shows the bound value's segment (the first when none matches, writing
+// nothing), writes every click, also of the segment already selected, and relabels in place.
+TEST_F(SlotEditorViewFixture, TheSegmentedChoiceWritesWhatTheUserPicks) {
+  std::string mode = "unknown";
+  int chosen = 0;
+  RadialOpenModeControl<std::string> control{[&] { return mode; }, [&](const std::string& v) { mode = v; },
+                                             {"Hold", "Click", "Tap"}, {"hold", "click", "tap"}, [&] { ++chosen; }};
+  ui::RadialOpenModeSegments segments(control.titles);
+  segments.refresh(control);
+  show(segments, false);
+  ASSERT_EQ(segments.segmentCount(), 3);
+  EXPECT_EQ(segments.size(), QSize(3 * 115, 24));
+  EXPECT_EQ(segments.segment(2)->geometry(), QRect(230, 0, 115, 24));
+  EXPECT_EQ(segments.selectedSegment(), 0);  // a value outside the list shows the first segment
+  EXPECT_EQ(mode, "unknown");
+  EXPECT_EQ(chosen, 0);
+
+  QTest::mouseClick(segments.segment(1), Qt::LeftButton);
+  EXPECT_EQ(mode, "click");
+  EXPECT_EQ(chosen, 1);
+  segments.refresh(control);
+  EXPECT_EQ(segments.selectedSegment(), 1);
+  QTest::mouseClick(segments.segment(1), Qt::LeftButton);
+  EXPECT_EQ(mode, "click");
+  EXPECT_EQ(chosen, 2);
+
+  control.titles = {"Hold", "Press", "Tap"};
+  mode = "tap";
+  segments.refresh(control);
+  EXPECT_EQ(segments.segmentCount(), 3);
+  EXPECT_EQ(segments.segment(1)->text(), "Press");
+  EXPECT_EQ(segments.selectedSegment(), 2);
 }
 
 // The real editor is the compact slot editor: what it reports becomes the slot's action, a

@@ -22,6 +22,7 @@
 #include "ui/profile/ChordPickerDialog.h"
 #include "ui/profile/MousePictureView.h"
 #include "ui/profile/PlaceholderMappingEditorFactory.h"
+#include "ui/profile/ProfileConfigurationPanel.h"
 #include "ui/profile/ProfileControls.h"
 #include "ui/profile/ProfilePageView.h"
 #include "tests/support/UiTestApplication.h"
@@ -32,6 +33,7 @@
 #include <QContextMenuEvent>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -321,6 +323,94 @@ TEST_F(ProfileViews, RefusedSaveKeepsThePickerOpen) {
   EXPECT_EQ(saves, 1);
   EXPECT_TRUE(dialog.isVisible());
   EXPECT_EQ(dialog.hintLabel()->text().toStdString(), "\u26A0 " + localizedString("mapping.conflict"));
+}
+
+// The application-profile list's panel: its frame, its toolbar and Done, a row switch over its
+// binding, and a list that scrolls only when it is longer than the panel.
+TEST_F(ProfileViews, ProfileListPanelLayoutAndSwitch) {
+  QImage sheet(2 * (ui::ProfileConfigurationPanelLayout::kWidth + 12), ui::ProfileConfigurationPanelLayout::kHeight + 12,
+               QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(QColor(128, 128, 128));
+  QPainter painter(&sheet);
+  for (bool dark : {false, true}) {
+    ui::ProfileConfigurationPanelLayout panel("applicationControls.addManually", "applicationControls.delete");
+    panel.setPalette(ui::standardPalette(dark));
+    int adds = 0, removes = 0, closes = 0;
+    panel.onAdd = [&] { ++adds; };
+    panel.onRemove = [&] { ++removes; };
+    panel.close = [&] { ++closes; };
+    // Three rows, each an application with its switch (the second one off).
+    std::vector<std::shared_ptr<bool>> enabled;
+    for (int i = 0; i < 3; ++i) {
+      auto* row = new QWidget;
+      row->setFixedHeight(28);
+      auto* layout = new QHBoxLayout(row);
+      layout->setContentsMargins(12, 0, 12, 0);
+      layout->addWidget(new QLabel(QString("Writer %1").arg(i + 1)));
+      layout->addStretch(1);
+      auto* toggle = new ui::ProfileConfigurationSwitch;
+      toggle->setToolTip(ui::profileText("profile.enabled"));
+      enabled.push_back(std::make_shared<bool>(i != 1));
+      toggle->update(settings::SettingBinding<bool>::stored(enabled.back()));
+      layout->addWidget(toggle);
+      panel.rows()->insertWidget(i, row);
+    }
+    panel.setCanRemove(false);
+    panel.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.size(), QSize(388, 334));
+    EXPECT_EQ(panel.listPanel()->geometry(), QRect(20, 14, 348, 256));
+    EXPECT_EQ(panel.toolbar()->height(), 22);
+    EXPECT_EQ(panel.separator()->size(), QSize(5, 22));
+    EXPECT_EQ(panel.doneButton()->geometry(), QRect(388 - 20 - 58, 14 + 256 + 20, 58, 24));
+    EXPECT_EQ(panel.addButton()->size(), QSize(14, 22));
+    EXPECT_EQ(panel.addButton()->accessibleName().toStdString(), localizedString("applicationControls.addManually"));
+    EXPECT_EQ(panel.removeButton()->toolTip().toStdString(), localizedString("applicationControls.delete"));
+    EXPECT_FALSE(panel.removeButton()->isEnabled());
+    EXPECT_TRUE(panel.addButton()->isEnabled());
+    EXPECT_TRUE(panel.doneButton()->isEnabled());
+    EXPECT_EQ(panel.scrollArea()->verticalScrollBar()->maximum(), 0);  // three rows fit
+    expectReadable(panel);
+    panel.render(&painter, QPoint(dark ? ui::ProfileConfigurationPanelLayout::kWidth + 18 : 6, 6));
+    if (dark) continue;
+
+    QTest::mouseClick(panel.addButton(), Qt::LeftButton);
+    QTest::mouseClick(panel.removeButton(), Qt::LeftButton);  // disabled
+    QTest::mouseClick(panel.doneButton(), Qt::LeftButton);
+    EXPECT_EQ(adds, 1);
+    EXPECT_EQ(removes, 0);
+    EXPECT_EQ(closes, 1);
+    panel.setCanRemove(true);
+    QTest::mouseClick(panel.removeButton(), Qt::LeftButton);
+    EXPECT_EQ(removes, 1);
+
+    // The switch writes the flip and then shows what the binding holds.
+    auto toggles = panel.findChildren<ui::ProfileConfigurationSwitch*>();
+    ASSERT_EQ(toggles.size(), 3);
+    EXPECT_EQ(toggles[0]->size(), QSize(36, 16));
+    EXPECT_TRUE(toggles[0]->accessibleName().isEmpty());
+    EXPECT_FALSE(toggles[1]->isChecked());
+    QTest::mouseClick(toggles[1], Qt::LeftButton);
+    EXPECT_TRUE(*enabled[1]);
+    EXPECT_TRUE(toggles[1]->isChecked());
+    bool kept = true;
+    toggles[0]->update({[&] { return kept; }, [](const bool&) {}});  // an owner that refuses
+    QTest::mouseClick(toggles[0], Qt::LeftButton);
+    EXPECT_TRUE(toggles[0]->isChecked());
+
+    // More rows than the 232 points under the toolbar scroll.
+    for (int i = 0; i < 10; ++i) {
+      auto* row = new QWidget;
+      row->setFixedHeight(28);
+      panel.rows()->insertWidget(0, row);
+    }
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();  // the list's layout, then the scroll area's
+    EXPECT_GT(panel.scrollArea()->verticalScrollBar()->maximum(), 0);
+    EXPECT_LE(panel.scrollArea()->viewport()->height(), 256 - 2 - 22);
+  }
+  painter.end();
+  expectMatchesGolden(sheet, "profile-list-panel");
 }
 
 struct LiveButton {

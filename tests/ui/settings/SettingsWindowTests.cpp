@@ -2,6 +2,7 @@
 // a walk of every rendered view (no raw keys, nothing outside its parent, unelided labels fit),
 // the geometry of the bars, and a person's path through the window.
 #include "app/settings/MainSettingsModel.h"
+#include "app/profile/ApplicationIcons.h"
 #include "app/diagnostics/CrashReportingController.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/UpdateController.h"
@@ -484,22 +485,40 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheWindow) {
   model->store().save(model->store().configuration());
   host.runDue();  // the store's writer, then its outcome on the main queue
   settle();
+  host.runDue();  // the window takes its pages' new height on the main queue
   ASSERT_TRUE(view->statusBar()->button()->isVisible());
   EXPECT_EQ(view->statusBar()->height(), 63);
   EXPECT_EQ(window->height(), view->height());
   EXPECT_EQ(view->statusBar()->button()->text(), "Dismiss");
   QTest::mouseClick(view->statusBar()->button(), Qt::LeftButton);
   settle();
+  host.runDue();
   EXPECT_EQ(view->statusBar()->height(), 34);
   EXPECT_EQ(window->height(), view->height());
 
-  // The general settings window opens beside the main window.
+  // The general settings window opens without a frame of its own (the page has its title row
+  // and window buttons), centred once on the main window.
+  window->move(140, 60);
+  settle();
   content->showGeneralSettings();
   settle();
-  const QWidgetList topLevels = QApplication::topLevelWidgets();
-  EXPECT_TRUE(std::any_of(topLevels.begin(), topLevels.end(), [](QWidget* w) {
-    return w->objectName() == "CorvanePreferences" && w->isVisible();
-  }));
+  QWidget* general = content->generalSettingsWindow();
+  ASSERT_NE(general, nullptr);
+  EXPECT_EQ(general->objectName(), "CorvanePreferences");
+  EXPECT_TRUE(general->isVisible());
+  EXPECT_TRUE(general->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_FALSE(general->windowFlags().testFlag(Qt::WindowTitleHint));
+  const QRect mainFrame = window->frameGeometry();
+  EXPECT_EQ(general->frameGeometry().topLeft(),
+            QPoint(mainFrame.x() + (mainFrame.width() - general->width()) / 2,
+                   mainFrame.y() + (mainFrame.height() - general->height()) / 2));
+  const QPoint placed = general->pos();
+  general->hide();
+  window->move(300, 100);
+  content->showGeneralSettings();
+  settle();
+  EXPECT_EQ(general->pos(), placed) << "centred once, not at every opening";
+  general->hide();
 
   window->close();
   EXPECT_FALSE(window->isVisible());
@@ -799,6 +818,7 @@ TEST_F(SettingsWindowFixture, APersonAddsApplicationProfilesFromTheStrip) {
   terminal.localizedName = "Terminal";
   terminal.bundleURL = "/usr/share/applications/org.example.Terminal.desktop";
   host.workspace().launch(terminal);
+  ScopedApplicationIconCache icons(host.workspace());
 
   auto content = std::make_unique<MainSettingsContent>(host, *model, [] {});
   SettingsWindowController controller(host, std::move(content));
@@ -834,6 +854,9 @@ TEST_F(SettingsWindowFixture, APersonAddsApplicationProfilesFromTheStrip) {
   EXPECT_EQ(paint->applicationName, "Paint");
   EXPECT_EQ(model->selectedProfileID.value(), paint->id);
   EXPECT_EQ(strip->applicationChooser(), nullptr);
+  // The new profile's icon comes from the program's one icon cache.
+  EXPECT_EQ(icons.cache().count(), 1u);
+  EXPECT_EQ(strip->iconFor("org.example.Paint"), red);
 
   // The running applications' menu, clicked at its entry.
   strip = view->applicationStrip();
@@ -1180,6 +1203,29 @@ TEST_F(SettingsWindowFixture, GeneralSettingsFooterAndWindowButtons) {
   EXPECT_EQ(opened, 0) << "the main window comes up on the next turn";
   settle();
   EXPECT_EQ(opened, 1);
+}
+
+// The settings window's content and the general settings window speak the interface
+// language's locale, and follow it when it changes; "system" gives them the system's again.
+TEST_F(SettingsWindowFixture, BothSettingsWindowsTakeTheInterfaceLanguagesLocale) {
+  host.defaults().standard().set("settings.language", platform::DefaultsValue(std::string("pt")));
+  MainSettingsContent content(host, *model, [] {});
+  QWidget parent;
+  QWidget* page = content.makePage(&parent);
+  content.showGeneralSettings();
+  QWidget* general = content.generalSettingsWindow();
+  ASSERT_TRUE(general);
+  EXPECT_EQ(page->locale().name().toStdString(), "pt_PT");
+  EXPECT_EQ(general->locale().name().toStdString(), "pt_PT");
+  host.defaults().standard().set("settings.language", platform::DefaultsValue(std::string("zh-Hant")));
+  settle();
+  EXPECT_EQ(page->locale().name().toStdString(), "zh_TW");
+  EXPECT_EQ(general->locale().name().toStdString(), "zh_TW");
+  host.defaults().standard().set("settings.language", platform::DefaultsValue(std::string("system")));
+  settle();
+  EXPECT_FALSE(page->testAttribute(Qt::WA_SetLocale));
+  EXPECT_FALSE(general->testAttribute(Qt::WA_SetLocale));
+  general->hide();
 }
 
 TEST_F(SettingsWindowFixture, StoredAppearanceAppliesToTheApplication) {

@@ -151,13 +151,13 @@ TEST_F(SettingsWindowPagesTest, EveryTabShowsItsAreasPage) {
   ASSERT_NE(info->popover(), nullptr);
   EXPECT_TRUE(info->popover()->isVisible());
   info->popover()->hide();
-  // At the heading's end, the button that opens the HID monitor's log, which follows the log.
-  auto* logButton = header->findChild<QPushButton*>("deviceCenter.deviceLog");
-  ASSERT_NE(logButton, nullptr) << "no way to open the device log";
-  EXPECT_TRUE(logButton->isVisible());
-  EXPECT_GT(logButton->x(), info->geometry().right());
+  // No control of the device center opens the HID monitor's log.
+  const QString logTitle = QString::fromStdString(localizedString("diagnostics.logTitle"));
+  for (auto* button : center->findChildren<QAbstractButton*>())
+    EXPECT_FALSE(button->text().startsWith(logTitle)) << "a control opens the device log";
+  // The log's panel, opened by its owner, follows the model's log.
   model->hidMonitor().diagnosticLogEntries.set({"2026-03-07 15:00:00  HID manager opened"});
-  QTest::mouseClick(logButton, Qt::LeftButton);
+  windowPages.deviceLog().open();
   settleWindowPages();
   DeviceDiagnosticLogContent* log = windowPages.deviceLog().content();
   ASSERT_NE(log, nullptr);

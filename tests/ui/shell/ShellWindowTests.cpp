@@ -1,4 +1,6 @@
 // The shell's windows under the offscreen platform, on the simulated host.
+#include "app/pages/CursorSnappingSection.h"
+#include "app/profile/ApplicationIcons.h"
 #include "app/settings/SettingsNavigation.h"
 #include "app/shell/AppModel.h"
 #include "platform/sim/SimulatedHost.h"
@@ -8,6 +10,9 @@
 #include "ui/shell/PermissionDragGuide.h"
 #include "ui/shell/SettingsWindowHost.h"
 #include "ui/shell/StatusItemIcon.h"
+#include "core/foundation/Localization.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +21,11 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -27,47 +35,109 @@ namespace {
 
 QApplication& shellApplication() { return test_ui::uiTestApplication("tests_ui_shell", false); }
 
-class CountingContent final : public SettingsContent {
+// A page that asks for the height it is told.
+class SizedPage final : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QSize sizeHint() const override { return QSize(SettingsWindowController::kWidth, height_); }
+  void ask(int height) {
+    height_ = height;
+    updateGeometry();
+  }
+
+ private:
+  int height_ = 420;
+};
+
+class SizedContent final : public SettingsContent {
  public:
   QWidget* makePage(QWidget* parent) override {
     ++built;
-    auto* page = new QLabel("page", parent);
-    page->setMinimumHeight(420);
-    return page;
+    return page = new SizedPage(parent);
   }
+  QPointer<SizedPage> page;
   int built = 0;
 };
 
-TEST(SettingsWindowHostTest, ShowsFixedWidthHidesOnCloseAndDropsThePagesLater) {
-  shellApplication();
+// Counts the resizes a widget gets.
+class ResizeCounter final : public QObject {
+ public:
+  explicit ResizeCounter(QWidget& widget) { widget.installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
+class SettingsWindowHostTest : public ::testing::Test {
+ protected:
+  SettingsWindowHostTest() { shellApplication(); }
   sim::SimulatedHost host;
-  auto content = std::make_unique<CountingContent>();
-  CountingContent* counting = content.get();
-  SettingsWindowController controller(host, std::move(content));
+  SizedContent* content = new SizedContent;  // the controller's
+  SettingsWindowController controller{host, std::unique_ptr<SettingsContent>(content)};
+};
+
+TEST_F(SettingsWindowHostTest, ShowsFixedWidthHidesOnCloseAndDropsThePagesLater) {
   EXPECT_EQ(controller.window(), nullptr);
   controller.showSettingsWindow();
   ASSERT_NE(controller.window(), nullptr);
   EXPECT_EQ(controller.window()->objectName(), "CorvaneSettings");
-  EXPECT_EQ(controller.window()->width(), SettingsWindowController::kWidth);
-  EXPECT_GE(controller.window()->height(), 420);
+  EXPECT_EQ(controller.window()->size(), QSize(SettingsWindowController::kWidth, 420));
   EXPECT_TRUE(controller.window()->isVisible());
+
+  // The program's application icons, as a page would have fetched them.
+  ScopedApplicationIconCache icons(host.workspace());
+  host.workspace().install("com.example.paint", "/Applications/Paint.app", platform::Image{1, 1, {1, 2, 3, 255}});
+  ASSERT_TRUE(applicationIconForBundleIdentifier("com.example.paint").has_value());
+  auto& cursorIcons = pages::CursorApplicationIconCache::shared();
+  cursorIcons.clear();
+  ASSERT_TRUE(cursorIcons.icon(host.workspace(), "/Applications/Paint.app").has_value());
 
   controller.window()->close();  // hides, never destroys
   EXPECT_FALSE(controller.window()->isVisible());
   EXPECT_NE(controller.window(), nullptr);
   EXPECT_TRUE(controller.isContentLoaded());
+  EXPECT_EQ(icons.cache().count(), 1u);
   host.advance(SettingsWindowController::kUnloadDelay);
   EXPECT_FALSE(controller.isContentLoaded());
+  EXPECT_EQ(icons.cache().count(), 0u) << "the icons go with the pages";
+  EXPECT_EQ(cursorIcons.count(), 0u) << "the cursor page's icons go with the pages";
 
   // Shown again: the pages are built anew. Shown before the delay ends: they are kept.
   controller.showSettingsWindow();
-  EXPECT_EQ(counting->built, 2);
+  EXPECT_EQ(content->built, 2);
   controller.hideSettingsWindow();
   host.advance(1.0);
   controller.showSettingsWindow();
   host.advance(2.0);
   EXPECT_TRUE(controller.isContentLoaded());
-  EXPECT_EQ(counting->built, 2);
+  EXPECT_EQ(content->built, 2);
+}
+
+TEST_F(SettingsWindowHostTest, FollowsThePagesHeightOncePerTurnOfTheMainQueue) {
+  controller.showSettingsWindow();
+  QWidget* window = controller.window();
+  QCoreApplication::processEvents();
+  host.runDue();
+  ResizeCounter resizes(*window);
+  // Qt's layout requests only report: the coalesced delivery resizes, once, to the last height.
+  content->page->ask(500);
+  QCoreApplication::processEvents();
+  content->page->ask(560);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window->height(), 420);
+  host.runDue();
+  EXPECT_EQ(window->size(), QSize(788, 560));
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  EXPECT_EQ(resizes.count, 1);
+  // Once the pages are dropped, nothing is measured: the window keeps its height.
+  controller.hideSettingsWindow();
+  host.advance(SettingsWindowController::kUnloadDelay);
+  ASSERT_FALSE(controller.isContentLoaded());
+  QCoreApplication::processEvents();
+  host.runDue();
+  EXPECT_EQ(window->size(), QSize(788, 560));
 }
 
 TEST(StatusItemIconTest, TheLevelRisesFromTheBottomOfTheBody) {
@@ -107,6 +177,15 @@ TEST(PermissionDragGuideTest, ShowsTheRequestedPermissionWithoutFocus) {
   EXPECT_FALSE(guide.panel()->isVisible());
 }
 
+// The status item menu's entry for an action.
+QAction* statusItemAction(ApplicationDelegate& delegate, StatusItemPresentation::MenuAction kind) {
+  const auto& items = StatusItemPresentation::menuItems();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].action == kind) return delegate.statusItemMenu()->actions().at(static_cast<qsizetype>(i));
+  }
+  return nullptr;
+}
+
 TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
   shellApplication();
   sim::SimulatedHost host;
@@ -122,11 +201,7 @@ TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
     // The menu's Settings opens the window on the device tab, where the general preferences are.
     delegate.settingsWindowController().hideSettingsWindow();
     MainSettingsNavigation::shared().select(SettingsTab::buttons);
-    const auto& items = StatusItemPresentation::menuItems();
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (items[i].action == StatusItemPresentation::MenuAction::openSettings)
-        delegate.statusItemMenu()->actions().at(static_cast<qsizetype>(i))->trigger();
-    }
+    statusItemAction(delegate, StatusItemPresentation::MenuAction::openSettings)->trigger();
     EXPECT_TRUE(delegate.settingsWindowController().window()->isVisible());
     EXPECT_EQ(MainSettingsNavigation::shared().selection.value(), SettingsTab::device);
     // Turning the status item off in the settings removes it.
@@ -159,6 +234,86 @@ TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
 
 // Restart says it is leaving before the new program starts (which must not hand itself over to
 // this one), and takes it back when the new one could not be started.
+// A minimised settings window comes back through every way in (a second start, the status
+// item's click, its menu's Settings): no longer minimised, and the program activated.
+TEST(ApplicationDelegateTest, EveryWayInBringsBackAMinimisedWindow) {
+  shellApplication();
+  struct Case {
+    const char* name;
+    std::function<void(ApplicationDelegate&)> open;
+  };
+  const Case cases[] = {
+      {"a second start", [](ApplicationDelegate& delegate) { delegate.openSettingsWindow(); }},
+      {"the status item's click",
+       [](ApplicationDelegate& delegate) { Q_EMIT delegate.statusItem()->activated(QSystemTrayIcon::Trigger); }},
+      {"the menu's Settings",
+       [](ApplicationDelegate& delegate) {
+         statusItemAction(delegate, StatusItemPresentation::MenuAction::openSettings)->trigger();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimulatedHost host;
+    AppModel model(host);
+    ApplicationDelegate delegate(host, model);
+    delegate.launch();
+    QWidget* window = delegate.settingsWindowController().window();
+    ASSERT_NE(delegate.statusItem(), nullptr);
+    window->showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->isMinimized());
+    const size_t before = host.workspace().requests().size();
+    c.open(delegate);
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(window->isVisible());
+    const auto requests = host.workspace().requests();
+    ASSERT_GT(requests.size(), before);
+    const auto& activation = requests.back();
+    EXPECT_EQ(activation.kind, sim::SimWorkspace::Request::Kind::activate);
+    EXPECT_EQ(activation.target, std::to_string(host.workspace().currentApplication().processIdentifier));
+    EXPECT_EQ(activation.activationOptions, unsigned{platform::ApplicationActivationOptions::activateIgnoringOtherApps});
+  }
+}
+
+// A new interface language, from any writer of the setting, rebuilds the status item's menu
+// in it (posted by the settings window as the language-changed notification).
+TEST(ApplicationDelegateTest, TheMenuFollowsTheInterfaceLanguage) {
+  shellApplication();
+  sim::TemporaryFolder tables;
+  std::filesystem::create_directories(tables.path() / "en.lproj");
+  std::filesystem::copy_file(std::filesystem::path(CORVANE_SOURCE_DIR) / "resources/en.lproj/Localizable.json",
+                             tables.path() / "en.lproj/Localizable.json");
+  std::filesystem::create_directories(tables.path() / "fr.lproj");
+  std::ofstream(tables.path() / "fr.lproj/Localizable.json")
+      << R"({"menu.restart": "Redémarrer", "sidebar.settings": "Réglages", "menu.quitShort": "Quitter"})";
+  sim::SimulatedHost host;
+  ScopedLocalization french({[&host] { return host.defaults().standard().string("settings.language"); },
+                             [] { return std::vector<std::string>{"en"}; }, [] { return std::string("en_US"); }},
+                            tables.path());
+  AppModel model(host);
+  ApplicationDelegate delegate(host, model);
+  int posted = 0;
+  auto counting = delegate.notifications().observe(ShellNotification::languageChanged, [&] { ++posted; });
+  delegate.launch();
+  auto titles = [&] {
+    std::vector<std::string> out;
+    for (QAction* action : delegate.statusItemMenu()->actions()) out.push_back(action->text().toStdString());
+    return out;
+  };
+  ASSERT_NE(delegate.statusItemMenu(), nullptr);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Restart", "Settings", "Quit"}));
+  const QMenu* before = delegate.statusItemMenu();
+  host.defaults().standard().set("settings.language", platform::DefaultsValue(std::string("fr")));
+  host.runDue();
+  EXPECT_EQ(posted, 1);
+  EXPECT_NE(delegate.statusItemMenu(), before);
+  EXPECT_EQ(titles(), (std::vector<std::string>{"Redémarrer", "Réglages", "Quitter"}));
+  // Another setting posts nothing.
+  host.defaults().standard().set("appearance.mode", platform::DefaultsValue(std::string("dark")));
+  host.runDue();
+  EXPECT_EQ(posted, 1);
+}
+
 TEST(ApplicationDelegateTest, RestartSaysItIsLeavingBeforeTheNewProgramStarts) {
   shellApplication();
   sim::SimulatedHost host;
@@ -182,20 +337,13 @@ TEST(ApplicationQuitTest, EveryQuitEndsTheEventLoopWithTheSettingsWindowOpen) {
     const char* name;
     std::function<void(ApplicationDelegate&, sim::SimulatedHost&)> quit;
   };
-  auto statusItemAction = [](ApplicationDelegate& delegate, StatusItemPresentation::MenuAction kind) {
-    const auto& items = StatusItemPresentation::menuItems();
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (items[i].action == kind) return delegate.statusItemMenu()->actions().at(static_cast<qsizetype>(i));
-    }
-    return static_cast<QAction*>(nullptr);
-  };
   const Case cases[] = {
       {"the status item's Quit",
-       [&](ApplicationDelegate& delegate, sim::SimulatedHost&) {
+       [](ApplicationDelegate& delegate, sim::SimulatedHost&) {
          statusItemAction(delegate, StatusItemPresentation::MenuAction::quit)->trigger();
        }},
       {"the status item's Restart, once the new instance started",
-       [&](ApplicationDelegate& delegate, sim::SimulatedHost& host) {
+       [](ApplicationDelegate& delegate, sim::SimulatedHost& host) {
          statusItemAction(delegate, StatusItemPresentation::MenuAction::restart)->trigger();
          host.runDue();
        }},

@@ -59,6 +59,43 @@ TEST_F(SymbolImagesTest, EveryPickerImageHasATemplateImage) {
   }
 }
 
+// The process-wide image tables hold a template image for every entry that has one, in the
+// pickers' order, the same images the pickers draw by name.
+TEST_F(SymbolImagesTest, TablesHoldATemplateImageForEveryEntry) {
+  const auto same = [](const QIcon& a, const std::optional<QIcon>& b) {
+    return b && a.pixmap(13, 13).toImage() == b->pixmap(13, 13).toImage();
+  };
+  EXPECT_EQ(quickActionImages().size(), 25u);
+  EXPECT_EQ(dragPresetImages().size(), allCases<MouseDragPreset>().size());
+  EXPECT_EQ(scrollPresetImages().size(), allCases<MouseScrollPreset>().size());
+  EXPECT_EQ(&quickActionImages(), &quickActionImages()) << "made once";
+  ASSERT_TRUE(notSetActionImage().has_value());
+  EXPECT_TRUE(notSetActionImage()->isMask());
+  EXPECT_TRUE(same(*notSetActionImage(), symbolImage(kNotSetActionSymbolName)));
+  for (const auto& [item, image] : quickActionImages()) {
+    EXPECT_TRUE(image.isMask());
+    EXPECT_TRUE(same(image, symbolImage(*quickActionImageName(item))));
+  }
+  for (const auto& [preset, image] : dragPresetImages()) EXPECT_TRUE(same(image, symbolImage(dragPresetSymbolName(preset))));
+  for (const auto& [preset, image] : scrollPresetImages()) {
+    EXPECT_TRUE(same(image, symbolImage(scrollPresetSymbolName(preset))));
+  }
+  // Entries follow the groups, item by item.
+  std::vector<MouseQuickActions::Item> order;
+  for (const auto& [item, image] : quickActionImageEntries()) order.push_back(item);
+  std::vector<MouseQuickActions::Item> expected;
+  for (const auto& group : MouseQuickActions::groups()) expected.insert(expected.end(), group.begin(), group.end());
+  EXPECT_EQ(order, expected);
+  // An action's image: the layout's window symbol, the navigation picture, else its symbol.
+  for (const auto& action : {MappingAction::windowTiling(WindowLayout::leftHalf),
+                             MappingAction::systemControl(SystemControlAction::moveWindowLeftSpace),
+                             MappingAction::systemControl(SystemControlAction::lockScreen)}) {
+    const auto image = systemSymbolImage(action);
+    ASSERT_TRUE(image.has_value()) << systemSymbolImageName(action);
+    EXPECT_TRUE(same(*image, symbolImage(systemSymbolImageName(action)))) << systemSymbolImageName(action);
+  }
+}
+
 // The bundled catalogue of other applications' actions, read as the program reads it, names
 // icons for its categories, applications and actions: each has its own drawing, so no action's
 // button or mapping shows the generic fallback instead.
@@ -124,6 +161,14 @@ TEST_F(SymbolImagesTest, OnlyCataloguedNamesAndKnownIconsAreLoaded) {
   EXPECT_TRUE(profileBundleTemplateImage("FigmaChordMore").has_value());
   EXPECT_TRUE(profileBundleTemplateImage("ThumbWheelRecalibrate").has_value());
   EXPECT_FALSE(profileBundleTemplateImage("symbols/lock").has_value());
+  // The profile list's separator is its own line, covering its whole canvas, not the symbol
+  // that stands in for it.
+  auto separator = profileBundleTemplateImage("FigmaProfileListSeparator");
+  ASSERT_TRUE(separator.has_value());
+  EXPECT_TRUE(separator->isMask());
+  const QImage line = separator->pixmap(QSize(22, 22)).toImage();
+  EXPECT_EQ(line.pixelColor(2, 2).alpha(), 255);
+  EXPECT_EQ(line.pixelColor(line.width() / 2, line.height() - 3).alpha(), 255);
 }
 
 TEST_F(SymbolImagesTest, AMissingDrawingGivesNoImage) {

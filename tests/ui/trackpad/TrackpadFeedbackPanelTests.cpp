@@ -164,6 +164,17 @@ TEST(TrackpadMoveGlyphs, MatchTheReviewedSheet) {
     }
   }
   expectReviewedSheet(sheet, "trackpad-move-glyphs.png");
+  // The picture the badge shows: the glyph's size times the scale, a fresh image each time.
+  const auto up = TrackpadMoveGlyph::display(TrackpadDirection::up);
+  EXPECT_EQ(trackpadMoveGlyphImage(up, false, 1, 1).size(), QSize(48, 68));
+  QImage doubled = trackpadMoveGlyphImage(up, false, 2, 1);
+  EXPECT_EQ(doubled.size(), QSize(96, 136));
+  EXPECT_EQ(trackpadMoveGlyphImage(up, false, 2, 2).deviceIndependentSize(), QSizeF(96, 136));
+  EXPECT_EQ(trackpadMoveGlyphImage(TrackpadMoveGlyph::leftDesktop(), true, 1, 1).size(), QSize(66, 46));
+  const QImage again = trackpadMoveGlyphImage(up, false, 2, 1);
+  doubled.fill(Qt::red);
+  EXPECT_NE(again.pixelColor(48, 68), QColor(Qt::red)) << "changing one picture leaves the next alone";
+  EXPECT_GT(accentPixels(again), 200);
 }
 
 // The badges with drawn pictures (layout, arrangement, near-maximise, show desktop, three

@@ -303,12 +303,14 @@ TEST_F(TrackpadViews, TheOptionsPopoverOpensOnClickAndClosesWhenTheWindowMoves) 
   auto* options = qobject_cast<ui::TrackpadGestureOptionsView*>(button->content());
   ASSERT_TRUE(options);
   // A choice goes to the store, and the stored value comes back into the panel.
-  // The popover follows the content's height.
+  // The popover follows the content's height, through the size delivery on the main queue only.
   const int frame = 2 * button->popover()->frameWidth();
   const int before = button->popover()->height();
   const auto displays = static_cast<double>(v->page()->options().moveBetweenDisplays);
   EXPECT_FALSE(options->model().commit(TrackpadOptionField::windowWide, displays));  // refused: the notice shows
   options->update(options->model().inputs());
+  for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(button->popover()->height(), before);
   settle(host_);
   EXPECT_GT(button->popover()->height(), before);
   EXPECT_EQ(button->popover()->height(), options->height() + frame);
@@ -477,14 +479,16 @@ TEST_F(TrackpadViews, CustomisingTheRadialPanelClosesTheOptionsAndOpensItsEditor
 }
 
 TEST_F(TrackpadViews, ATextPopoverButtonIsSizedByItsLabel) {
-  ui::TrackpadOptionsPopoverButton text("trackpad.options.title", "trackpad.options.text", true, true, nullptr);
+  ui::TrackpadOptionsPopoverButton text("trackpad.options.title", "trackpad.options.text", true, true, nullptr,
+                                        host_.dispatch().mainQueue());
   const int label = int(std::ceil(QFontMetricsF(text.font()).horizontalAdvance(text.text())));
   EXPECT_EQ(text.text(), QString::fromStdString(localizedString("trackpad.options.title")));
   EXPECT_EQ(text.sizeHint(), QSize(label + 42, 24));
   // Without a window it opens nothing.
   text.toggle();
   EXPECT_FALSE(text.isShown());
-  ui::TrackpadOptionsPopoverButton symbol(std::nullopt, "trackpad.options", false, true, nullptr);
+  ui::TrackpadOptionsPopoverButton symbol(std::nullopt, "trackpad.options", false, true, nullptr,
+                                          host_.dispatch().mainQueue());
   EXPECT_TRUE(symbol.text().isEmpty());
   EXPECT_EQ(symbol.accessibleName(), QString::fromStdString(localizedString("trackpad.options.title")));
 }

@@ -1,0 +1,13 @@
+#include "app/shell/ShellNotifications.h"
+
+namespace corvane {
+
+void ShellNotifications::post(ShellNotification name) const { observers_.notify(name); }
+
+Subscription ShellNotifications::observe(ShellNotification name, std::function<void()> observer) {
+  return observers_.add([name, observer = std::move(observer)](const ShellNotification& posted) {
+    if (posted == name) observer();
+  });
+}
+
+}  // namespace corvane

@@ -1,0 +1,40 @@
+#include "ui/dashboard/SettingsContentSizeObserver.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace corvane::ui {
+
+SettingsContentSizeObserver::SettingsContentSizeObserver(QWidget& content, platform::DispatchQueue& mainQueue,
+                                                         SettingsContentSizeDelivery::Receiver reportSize,
+                                                         Measure measure)
+    : QObject(&content),
+      delivery_(SettingsContentSizeDelivery::make(mainQueue)),
+      reportSize_(std::move(reportSize)),
+      measure_(std::move(measure)) {
+  content.installEventFilter(this);
+}
+
+void SettingsContentSizeObserver::report(const QWidget& content) {
+  const std::optional<QSize> size = measure_ ? measure_(content) : std::optional<QSize>(content.size());
+  if (!size) return;
+  delivery_->report(Size{static_cast<double>(size->width()), static_cast<double>(size->height())}, reportSize_);
+}
+
+bool SettingsContentSizeObserver::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::LayoutRequest:
+    case QEvent::Show:  // shown again: its size counts as new
+      report(*static_cast<QWidget*>(watched));
+      break;
+    case QEvent::Hide:
+      delivery_->reset();
+      break;
+    default:
+      break;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace corvane::ui
