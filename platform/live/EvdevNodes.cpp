@@ -156,6 +156,12 @@ bool EvdevNodes::writeRecords(int fd, const input_event* records, size_t count) 
 
 bool EvdevNodes::mayRead(const std::filesystem::path& node) const { return ::access(node.c_str(), R_OK) == 0; }
 
+int64_t EvdevNodes::clockMicroseconds() const {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;  // truncated, as the kernel's stamps
+}
+
 std::unique_ptr<EvdevNodes> systemEvdevNodes(std::filesystem::path uinputNode) {
   return std::make_unique<SystemEvdevNodes>(std::move(uinputNode));
 }

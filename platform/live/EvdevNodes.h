@@ -54,6 +54,10 @@ class EvdevNodes {
   // Takes the device for this descriptor alone (nobody else, the desktop included, sees its
   // events) or gives it back.
   virtual bool grab(int fd, bool on) = 0;
+  // Now on the clock the nodes stamp their records with (monotonic, see `open`), in whole
+  // microseconds as a record's time is: a record the kernel stamps after this was delivered
+  // after it (the kernel takes the time before it hands the record to its readers).
+  virtual int64_t clockMicroseconds() const;
   // The keys and buttons the device holds down now (after lost events).
   virtual std::optional<std::set<uint16_t>> pressedKeys(int fd) = 0;
   // A uinput device; the descriptor takes the records written to it. -1 with errno.

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -30,6 +31,17 @@ struct LiveInput::Device {
   DeclaredCodes mirrorDeclared;
   EvdevEmitter mirrorEmitter;
   bool grabPending = false;
+  // The grab's ioctl on the nodes' clock: called at, returned at; and when the last ungrab
+  // returned. The kernel stamps a record just before it hands it to its readers, so a record
+  // stamped before the call reached the desktop, one stamped after the return the program
+  // alone, and one stamped in between either (see `reachedDesktop`, `followDesktopHolds`).
+  int64_t grabCalledAt = 0;
+  int64_t grabbedAt = 0;
+  int64_t ungrabbedAt = 0;
+  // What the desktop saw pressed on the device itself as the grab was taken, and has not been
+  // seen to let go since: keys and buttons by code, a touch. The grab waits for them.
+  std::vector<uint16_t> desktopHeld;
+  bool desktopTouch = false;
   // The kernel's key state was once seen to hold nothing that keeps a grab off: every press
   // since was read here.
   bool keyStateKnown = false;
@@ -104,6 +116,14 @@ bool isPointer(uint32_t roles) { return (roles & EvdevRole::pointer) != 0; }
 // What a device must not hold when it is grabbed or let go (the desktop would see a press
 // without its release): a keyboard any key, a mouse its buttons.
 bool blocksGrab(uint32_t roles, uint16_t code) { return isKeyboard(roles) || isButton(code); }
+
+// Clamped: a record may hold any time (the kernel's come nowhere near the limits).
+int64_t stampMicroseconds(const input_event& record) {
+  constexpr int64_t kSeconds = std::numeric_limits<int64_t>::max() / 1'000'000 - 1;
+  const auto seconds = std::clamp<int64_t>(static_cast<int64_t>(record.input_event_sec), -kSeconds, kSeconds);
+  const auto microseconds = std::clamp<int64_t>(static_cast<int64_t>(record.input_event_usec), 0, 999'999);
+  return seconds * 1'000'000 + microseconds;
+}
 
 // The live inputs there are, by id, for the writes queued on a dispatch queue that may run
 // after one has gone. Looked up, never copied: a queued write allocates nothing.
@@ -412,6 +432,9 @@ void LiveInput::removeDevice(int number, bool endPresses) {
     // What it held is let go as its releases would be: through the taps (ending a drag, a
     // held click, a session) and, for what passes, through the mirror.
     const uint64_t taken = device.takenButtons;
+    // Its releases are the program's, however they are stamped: the kernel lets go of what the
+    // desktop saw pressed on the device itself as the device goes.
+    device.grabbedAt = std::numeric_limits<int64_t>::min();
     if (endPresses && device.translator.releaseAll(lastRecordTime_, state_, device.frame)) {
       handleFrame(device);
       if (device.info.grabbed) {
@@ -595,18 +618,7 @@ void LiveInput::updateGrab(Device& device) {
   const bool want = mayGrab && (touch || isPointer(roles) || (isKeyboard(roles) && keyboardSpan_));
   if (!want) {
     device.grabPending = false;
-    if (device.info.grabbed) {
-      if (touch) {
-        liftTouchMirror(device);
-      } else {
-        out_.clear();
-        for (auto code : device.translator.heldCodes())
-          if (blocksGrab(roles, code)) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
-        if (!out_.empty()) writeMirror(device, out_);
-      }
-      options_.nodes->grab(device.fd, false);
-      device.info.grabbed = false;
-    }
+    if (device.info.grabbed) letGo(device);
     if (!keepMirror && device.mirrorFd >= 0) {
       options_.nodes->destroyVirtualDevice(device.mirrorFd);
       device.mirrorFd = -1;
@@ -616,7 +628,10 @@ void LiveInput::updateGrab(Device& device) {
     return;
   }
   if (device.info.grabbed) {
-    device.grabPending = false;
+    // A press or a touch the desktop saw begin as the grab was taken must end there too: the
+    // grab goes again once the read that found it is done, until the desktop sees it end.
+    device.grabPending = desktopHolds(device);
+    if (device.grabPending && reading_ == 0) letGo(device);
     return;
   }
   // Not while records may wait unread: the pointer would freeze until they are read.
@@ -625,15 +640,15 @@ void LiveInput::updateGrab(Device& device) {
     return;
   }
   // What waits unread on the node reached the desktop already: it is read first, as the
-  // desktop's (the mirror would show it twice, and a press in it must end at the desktop).
+  // desktop's, so that a press in it keeps the grab off until its release.
   // Within a read the grab waits until the read is done.
-  if (reading_ > 0) {
+  if (reading_ > 0 || desktopHolds(device)) {
     device.grabPending = true;
     return;
   }
   // The slow steps (the kernel's key state, making the mirror) come before that read, so that
-  // nothing lies between it and the grab: a record that came in between would reach the
-  // desktop, then again through the mirror.
+  // what it finds held is still so at the grab; a record that comes after it is told apart by
+  // its stamp (`reachedDesktop`).
   if (!keyStateAllowsGrab(device)) {
     device.grabPending = true;
     return;
@@ -651,6 +666,7 @@ void LiveInput::updateGrab(Device& device) {
       device.grabPending = true;  // after the last release the desktop sees
       return;
     }
+  device.grabCalledAt = options_.nodes->clockMicroseconds();
   if (!options_.nodes->grab(device.fd, true)) {
     once("grab" + std::to_string(device.info.number),
          "Cannot grab input device event" + std::to_string(device.info.number) + " (" + device.info.logIdentity() +
@@ -662,8 +678,69 @@ void LiveInput::updateGrab(Device& device) {
     }
     return;
   }
+  device.grabbedAt = options_.nodes->clockMicroseconds();
   device.info.grabbed = true;
   if (touch) device.touchMirror = Device::TouchMirror{};  // nothing down; every slot to restate
+}
+
+void LiveInput::letGo(Device& device) {
+  if (device.touchpad) {
+    liftTouchMirror(device);
+  } else {
+    // What the mirror holds: what the device holds, but for what the desktop saw pressed on it.
+    out_.clear();
+    for (auto code : device.translator.heldCodes())
+      if (blocksGrab(device.info.roles, code) &&
+          std::find(device.desktopHeld.begin(), device.desktopHeld.end(), code) == device.desktopHeld.end())
+        out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
+    if (!out_.empty()) writeMirror(device, out_);
+  }
+  options_.nodes->grab(device.fd, false);
+  device.ungrabbedAt = options_.nodes->clockMicroseconds();
+  device.info.grabbed = false;
+}
+
+bool LiveInput::reachedDesktop(const Device& device, const input_event& record) const {
+  // A record stamped while the grab was being taken may have gone either way: it is not
+  // mirrored, which loses it at worst (a motion, or a click the desktop then never sees), where
+  // mirroring it could show the desktop a press twice and end it on the mirror alone, the
+  // device's own press left held at the desktop.
+  return !device.info.grabbed || stampMicroseconds(record) <= device.grabbedAt;
+}
+
+bool LiveInput::desktopHolds(const Device& device) const { return !device.desktopHeld.empty() || device.desktopTouch; }
+
+void LiveInput::followDesktopHolds(Device& device, const std::vector<input_event>& records, const input_event& end) {
+  // Elsewhere the desktop holds what the device does, which the grab's checks ask the translator
+  // and the touchpad: only a press or touch it saw begin as the grab was taken is followed here.
+  const bool grabbed = device.info.grabbed;
+  const int64_t stamp = stampMicroseconds(end);
+  if (grabbed ? stamp > device.grabbedAt : !desktopHolds(device)) return;
+  // A press that may have reached the desktop counts as held there; a release ends it only if
+  // it surely did: stamped before the grab was asked for, or after the grab went again. So one
+  // stamped in between keeps the grab off until the next release (the mappings wait a click),
+  // rather than letting a press the desktop saw be held there for good.
+  const bool began = grabbed;
+  const bool ended = grabbed ? stamp < device.grabCalledAt : stamp > device.ungrabbedAt;
+  if (device.touchpad) {
+    if (!device.touchpad->isEmpty()) {
+      device.desktopTouch = device.desktopTouch || began;
+    } else if (ended) {
+      device.desktopTouch = false;
+    }
+  } else {
+    auto& held = device.desktopHeld;
+    for (const auto& r : records) {
+      if (r.type != EV_KEY || !blocksGrab(device.info.roles, r.code)) continue;
+      auto it = std::find(held.begin(), held.end(), r.code);
+      if (r.value == 0 && ended && it != held.end()) {
+        held.erase(it);
+      } else if (r.value != 0 && began && it == held.end()) {
+        held.push_back(r.code);
+      }
+    }
+  }
+  if (grabbed && desktopHolds(device)) device.grabPending = true;  // the grab goes after the read
 }
 
 bool LiveInput::keyStateAllowsGrab(Device& device) {
@@ -800,7 +877,8 @@ void LiveInput::handleTouchRecords(Device& device, const input_event* records, s
       if (device.info.grabbed && record.type != EV_SYN) device.frame.records.push_back(record);
       continue;
     }
-    if (device.info.grabbed) mirrorTouchFrame(device);
+    if (!reachedDesktop(device, record)) mirrorTouchFrame(device);
+    followDesktopHolds(device, device.frame.records, record);
     device.frame.records.clear();
     device.touchFrame.device = static_cast<uint64_t>(number);
     ++device.touchFrame.frameNumber;
@@ -868,7 +946,8 @@ void LiveInput::handleFrame(Device& device) {
     results = results_.data();
   }
   if (frame.hasButtons && isPointer(device.info.roles)) noteTakenButtons(device, results);
-  if (device.info.grabbed) {
+  const bool reached = reachedDesktop(device, frame.end);
+  if (!reached) {
     // Each event's fate once; most frames pass whole, and are written as they were read.
     unchanged_.clear();
     bool allPass = true;
@@ -898,6 +977,7 @@ void LiveInput::handleFrame(Device& device) {
       if (!out_.empty()) writeMirror(device, out_);
     }
   }
+  followDesktopHolds(device, frame.records, frame.end);
   // After the keyboard's own records: what the posted events hold is the desktop's again.
   if ((heldByKeyboards_.any() || releaseOnceKeyboardsLetGo_.any()) && isKeyboard(device.info.roles))
     postWhatKeyboardsLetGo();

@@ -22,6 +22,9 @@
 // a changed event are made from it, a swallowed event writes nothing, and records that are no
 // event at all pass as they are. A device is grabbed only with its mirror in place and
 // while it holds no button, so no press ever goes to one side and its release to the other.
+// A record the kernel delivers while the grab is being taken reaches the desktop as well: the
+// records stamped until the grab's ioctl returned are the desktop's (never mirrored), and a
+// press or touch among them lets the grab go again until the desktop sees it end.
 // Keyboards are read without a grab: their events reach the taps (modifier state, Escape, the
 // macro recorder) and nothing here stores or logs them. Only while a behaviour may swallow a key
 // (a mouse button whose press the taps swallowed is held, as in a drag or a session, or a
@@ -256,6 +259,16 @@ class LiveInput final {
   void handleRecords(Device& device, const input_event* records, size_t count);
   void handleFrame(Device& device);
   void updateGrab(Device& device);
+  // Ungrabs the device, the mirror letting go of what it holds first.
+  void letGo(Device& device);
+  // Whether a record of the device (by its stamp) may have reached the desktop from the device
+  // itself: always while it is not grabbed, and for what was stamped until its grab held.
+  bool reachedDesktop(const Device& device, const input_event& record) const;
+  // A press or a touch the desktop saw begin on the device itself and has not seen end, apart
+  // from what the program read (a release only the program had): a grab waits for it.
+  bool desktopHolds(const Device& device) const;
+  // Follows that from a frame's records (`end` its last, with the frame's stamp).
+  void followDesktopHolds(Device& device, const std::vector<input_event>& records, const input_event& end);
   bool makeMirror(Device& device);
   bool spanWanted() const;
   void updateKeyboardSpan();

@@ -925,6 +925,59 @@ def no_freeze_at_start(s):
 no_freeze_at_start.starts_program = True
 
 
+def taken_mid_stream(s):
+    """A mouse plugged in while it sends a report every few milliseconds (each a motion of its
+    own distance, the left button pressed in one and let go in the next) is taken by the program
+    in the middle of the stream, again and again: no report reaches the desktop twice (from the
+    mouse, then again through its mirror), no press is left held at the desktop, and once the
+    mouse is taken its reports reach the desktop through the mirror."""
+    name = "Kernel Test Stream Mouse"
+    plugs = 12
+    duplicated, held, lost, counts = [], [], [], []
+    for plug in range(plugs):
+        before = set(nodes_named(mirror(name)))
+        mouse = UinputDevice(name, BUS_USB, 0x1209, 0x0004, keys=(BTN_LEFT, BTN_RIGHT, BTN_MIDDLE),
+                             rel=(REL_X, REL_Y, REL_WHEEL))
+        source = Recorder(mouse.node)
+        relayed = None
+        sent = 0
+        opened_at = None  # how many had been sent when the mirror's recorder opened
+        try:
+            deadline = time.monotonic() + 60
+            while time.monotonic() < deadline:
+                sent += 1
+                mouse.send([(EV_REL, REL_X, sent), (EV_KEY, BTN_LEFT, sent % 2)])
+                time.sleep(0.002)
+                if relayed is None and sent % 10 == 0:
+                    added = set(nodes_named(mirror(name))) - before
+                    if added:
+                        relayed = Recorder(next(iter(added)))
+                        opened_at = sent
+                # Some while after the mirror carried its first report, ending with a release.
+                if relayed is not None and sent % 2 == 0 and relayed.count() and sent > opened_at + 300:
+                    break
+            expect(relayed is not None and relayed.count(), "plug %d: the program never took the mouse" % (plug + 1))
+            settle_all([source, relayed], 0.5)
+            desktop = source.take()
+            through = relayed.take()
+            values = [v for t, c, v in desktop + through if (t, c) == (EV_REL, REL_X)]
+            duplicated.append(len(values) - len(set(values)))
+            held.append(still_held(desktop) + still_held(through))
+            lost.append(len(set(range(opened_at + 1, sent + 1)) - set(values)))
+            counts.append((sent, len(values)))
+        finally:
+            source.close()
+            if relayed:
+                relayed.close()
+            mouse.destroy()
+        wait_until(lambda: set(nodes_named(mirror(name))) == before, 30, "the unplugged mouse's mirror to go")
+    print("%d plugs: reports sent and reaching the desktop %s; twice %s; held at the end %s; lost after the mirror"
+          " was read (the program fell behind, or let a grab go again) %s" % (plugs, counts, duplicated, held, lost))
+    expect(sum(duplicated) == 0, "%d reports reached the desktop twice (from the mouse, then again through the mirror)"
+           " over %d plugs: %s" % (sum(duplicated), plugs, duplicated))
+    expect(not any(held), "a press stayed held at the desktop: %s" % held)
+
+
 # --- the user's keymap on the program's keyboards, at an X server that takes devices as they come --
 KEYMAP_DISPLAY = ":6"
 # A keymap as a person writes one for xkbcomp: components the X server cannot load by their names.
@@ -1055,7 +1108,7 @@ GROUPS = {
                                      posted_hold_outlasts_the_keyboards, escape_ends_a_held_behaviour,
                                      display_server, hot_plug, extreme_values, high_buttons_only_once_posted,
                                      terminated_with_buttons_held]),
-    "gestures": ("gestures", False, [no_freeze_at_start, chord, drag, smooth_scrolling,
+    "gestures": ("gestures", False, [no_freeze_at_start, taken_mid_stream, chord, drag, smooth_scrolling,
                                      high_resolution_wheels_at_the_desktop, quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),
     "keymap": ("shipped", False, [custom_keymap]),

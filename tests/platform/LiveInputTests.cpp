@@ -696,6 +696,121 @@ TEST_F(LiveInputTest, WhatCameWhileTheGrabWasPreparedReachedTheDesktopOnce) {
   EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty()) << "the desktop had it twice";
 }
 
+// A record the kernel delivers after the program's last read and before its grab holds reaches
+// the desktop from the mouse itself and waits for the program as well; only its stamp tells (the
+// grab's ioctl is called at 500 µs and returns at 1000 µs here). One stamped within the ioctl
+// may have gone either way: it is not mirrored.
+TEST_F(LiveInputTest, WhatCameAsTheGrabWasTakenIsToldByItsStampAndReachesTheDesktopOnce) {
+  struct Row {
+    uint64_t stamp;
+    bool mirrored;
+  };
+  const Row rows[] = {{400, false}, {700, false}, {1000, false}, {1001, true}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.stamp);
+    sim::TemporaryFolder folder;
+    nodes = std::make_shared<FakeEvdevNodes>(folder.path());
+    seen.clear();
+    const int mouse = nodes->plug(usbMouse());
+    start();
+    nodes->setClock(500);
+    nodes->whileGrabbing = [&](int) {
+      ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 7)}, row.stamp)));
+      nodes->setClock(1000);
+    };
+    auto tap = activeTap([](Event&) { return TapResult::pass(); });
+    nodes->whileGrabbing = nullptr;
+    ASSERT_TRUE(nodes->isGrabbed(mouse));
+    pump();
+    send(mouse, frame({evdevRecord(EV_REL, REL_X, 9)}, 2000));
+    EXPECT_TRUE(nodes->isGrabbed(mouse));
+    const int mirror = mirrorSink("Example Mouse");
+    ASSERT_GE(mirror, 0);
+    std::vector<Rec> expected = {{EV_REL, REL_X, 9}, kSyn};
+    if (row.mirrored) expected.insert(expected.begin(), {{EV_REL, REL_X, 7}, kSyn});
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), expected);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].integerField(EventField::mouseEventDeltaX), 7) << "the taps see every motion once";
+    events.reset();
+  }
+}
+
+// A press or a touch the desktop saw begin as the grab was taken must end at the desktop: the
+// grab goes again, and waits until the desktop surely sees it end; a release only the program
+// may have had (stamped within the grab's ioctl, after it, or before the grab went again) does
+// not count. The desktop never sees a press begin twice.
+TEST_F(LiveInputTest, APressThatCameAsTheGrabWasTakenEndsAtTheDesktop) {
+  using Frames = std::vector<std::pair<std::vector<input_event>, uint64_t>>;  // records, stamp
+  const std::vector<input_event> press = {evdevRecord(EV_KEY, BTN_RIGHT, 1)};
+  const std::vector<input_event> release = {evdevRecord(EV_KEY, BTN_RIGHT, 0)};
+  const std::vector<input_event> motion = {evdevRecord(EV_REL, REL_X, 5)};
+  const std::vector<input_event> touch = {
+      evdevRecord(EV_ABS, ABS_MT_SLOT, 0),        evdevRecord(EV_ABS, ABS_MT_TRACKING_ID, 1),
+      evdevRecord(EV_ABS, ABS_MT_POSITION_X, 100), evdevRecord(EV_ABS, ABS_MT_POSITION_Y, 100),
+      evdevRecord(EV_KEY, BTN_TOUCH, 1),           evdevRecord(EV_KEY, BTN_TOOL_FINGER, 1)};
+  const std::vector<input_event> lift = {evdevRecord(EV_ABS, ABS_MT_TRACKING_ID, -1), evdevRecord(EV_KEY, BTN_TOUCH, 0),
+                                         evdevRecord(EV_KEY, BTN_TOOL_FINGER, 0)};
+  struct Step {
+    std::vector<input_event> records;
+    bool grabbedAfter;
+    uint64_t stamp = 0;  // 0: after the grab went
+  };
+  struct Row {
+    const char* what;
+    bool pad;
+    Frames waiting;  // at the grab (its ioctl called at 500 µs, returning at 1000 µs)
+    bool grabbedAfterRead;
+    std::vector<Step> then;  // read one by one
+  };
+  const Row rows[] = {
+      {"a press before the grab was asked for", false, {{press, 400}}, false, {{release, true}}},
+      {"a press, its release the program's alone", false, {{press, 400}, {release, 1500}}, false,
+       {{motion, false}, {press, false}, {release, true}}},
+      {"a press, its release read once the grab went but stamped before", false, {{press, 400}}, false,
+       {{release, false, 900}, {press, false}, {release, true}}},
+      {"a press within the ioctl", false, {{press, 700}}, false, {{release, true}}},
+      {"a click before the grab was asked for", false, {{press, 300}, {release, 400}}, true, {}},
+      {"a click whose release came within the ioctl", false, {{press, 400}, {release, 700}}, false,
+       {{press, false}, {release, true}}},
+      {"a touch", true, {{touch, 400}}, false, {{lift, true}}},
+      {"a touch, its lift the program's alone", true, {{touch, 400}, {lift, 1500}}, false,
+       {{touch, false}, {lift, true}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sim::TemporaryFolder folder;
+    nodes = std::make_shared<FakeEvdevNodes>(folder.path());
+    const int device = nodes->plug(row.pad ? touchpad() : usbMouse());
+    start();
+    nodes->setClock(500);
+    nodes->whileGrabbing = [&](int) {
+      std::vector<input_event> records;  // one read
+      for (const auto& [f, stamp] : row.waiting)
+        for (const auto& r : frame(f, stamp)) records.push_back(r);
+      ASSERT_TRUE(nodes->send(device, records));
+      nodes->setClock(1000);
+    };
+    auto tap = activeTap([](Event&) { return TapResult::pass(); });
+    if (row.pad) input().setTouchGrabWanted(true);
+    nodes->whileGrabbing = nullptr;
+    ASSERT_TRUE(nodes->isGrabbed(device));
+    pump();
+    EXPECT_EQ(nodes->isGrabbed(device), row.grabbedAfterRead);
+    uint64_t stamp = 2000;
+    for (const Step& step : row.then) {
+      send(device, frame(step.records, step.stamp ? step.stamp : stamp++));
+      EXPECT_EQ(nodes->isGrabbed(device), step.grabbedAfter) << "after " << recs(step.records).front();
+    }
+    const int mirror = mirrorSink(row.pad ? "Example Touchpad" : "Example Mouse");
+    ASSERT_GE(mirror, 0);
+    for (const auto& r : recs(nodes->drain(static_cast<size_t>(mirror)))) {
+      EXPECT_FALSE(r.type == EV_KEY && r.value == 1) << "the desktop saw a press twice: " << r;
+      EXPECT_FALSE(r.type == EV_ABS && r.code == ABS_MT_TRACKING_ID && r.value >= 0) << "a touch twice";
+    }
+    events.reset();
+  }
+}
+
 TEST_F(LiveInputTest, FollowsMiceThatArePluggedAndUnplugged) {
   start();
   auto tap = activeTap([](Event&) { return TapResult::pass(); });

@@ -198,6 +198,7 @@ bool FakeEvdevNodes::grab(int fd, bool on) {
         return false;
       }
   }
+  if (on && whileGrabbing) whileGrabbing(it->second.number);
   it->second.grabbed = on;
   if (journaling_) journal_.push_back((on ? "grab " : "ungrab ") + std::to_string(it->second.number));
   return true;

@@ -76,6 +76,12 @@ class FakeEvdevNodes final : public EvdevNodes {
 
   // Runs while a virtual device is being made (a record that comes in meanwhile, say).
   std::function<void(const VirtualDeviceSpec&)> whileCreatingVirtualDevice;
+  // Runs as device N is grabbed, before the grab holds: a record sent then came between the
+  // program's last read and its grab, and reached the desktop as well.
+  std::function<void(int number)> whileGrabbing;
+  // The clock records are stamped on (`clockMicroseconds`). Until set it reads before any time
+  // a record has, so that every record a test sends counts as sent after a grab.
+  void setClock(int64_t microseconds) { clock_ = microseconds; }
 
   void setNodesReadable(bool readable) { readable_ = readable; }
   void setUinputAvailable(bool available) { uinputAvailable_ = available; }
@@ -88,6 +94,7 @@ class FakeEvdevNodes final : public EvdevNodes {
   void close(int fd) override;
   std::optional<EvdevCapabilities> capabilities(int fd) override;
   bool grab(int fd, bool on) override;
+  int64_t clockMicroseconds() const override { return clock_; }
   std::optional<std::set<uint16_t>> pressedKeys(int fd) override;
   int createVirtualDevice(const VirtualDeviceSpec& spec) override;
   void destroyVirtualDevice(int fd) override;
@@ -121,6 +128,7 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::atomic<bool> uinputAvailable_ = true;
   std::vector<input_event> buffer_;
   bool journaling_ = false;
+  int64_t clock_ = -1;
   std::vector<std::string> journal_;
 };
 
