@@ -121,6 +121,24 @@ bool EvdevTranslator::releaseAll(const timeval& time, EvdevInputState& shared, E
   return true;
 }
 
+void EvdevTranslator::appendReleasesOfUnpressed(const std::set<uint16_t>& pressed, const timeval& time,
+                                                EvdevFrame& frame) const {
+  for (size_t code = 0; code < held_.size(); ++code)
+    if (held_.test(code) && !pressed.count(static_cast<uint16_t>(code)))
+      frame.records.push_back(input_event{time, EV_KEY, static_cast<uint16_t>(code), 0});
+}
+
+bool EvdevTranslator::releaseWhatIsNotPressed(const std::set<uint16_t>& pressed, const timeval& time,
+                                              EvdevInputState& shared, EvdevFrame& frame) {
+  frame.clear();
+  if (held_.none()) return false;
+  appendReleasesOfUnpressed(pressed, time, frame);
+  if (frame.records.empty()) return false;
+  frame.end = input_event{time, EV_SYN, SYN_REPORT, 0};
+  translate(shared, frame);
+  return true;
+}
+
 bool EvdevTranslator::feedSynchronisation(const input_event& record, EvdevInputState& shared, EvdevFrame& frame,
                                           const PressedKeys& pressedNow) {
   if (record.type == EV_SYN && record.code == SYN_DROPPED) {
@@ -135,9 +153,7 @@ bool EvdevTranslator::feedSynchronisation(const input_event& record, EvdevInputS
     // The kernel's key state now: what was lost is made up, releases first so that no
     // button edge is dropped and none is doubled.
     if (auto pressed = pressedNow ? pressedNow() : std::nullopt) {
-      for (size_t code = 0; code < held_.size(); ++code)
-        if (held_.test(code) && !pressed->count(static_cast<uint16_t>(code)))
-          frame.records.push_back(input_event{record.time, EV_KEY, static_cast<uint16_t>(code), 0});
+      appendReleasesOfUnpressed(*pressed, record.time, frame);
       for (auto code : *pressed)
         if (code < held_.size() && !held_.test(code))
           frame.records.push_back(input_event{record.time, EV_KEY, code, 1});

@@ -81,6 +81,13 @@ class EvdevTranslator {
   // the modifiers it held leave the state all devices share. False when it holds nothing.
   bool releaseAll(const timeval& time, EvdevInputState& shared, EvdevFrame& frame);
 
+  // Asked a reader's key state, the kernel drops the key records it has not read yet: a frame of
+  // the releases among them (what this device holds but `pressed` does not), stamped `time`,
+  // so that no release is lost with them. False when none is. A key held in `pressed` alone
+  // stays the kernel's, as one held since before the node was opened.
+  bool releaseWhatIsNotPressed(const std::set<uint16_t>& pressed, const timeval& time, EvdevInputState& shared,
+                               EvdevFrame& frame);
+
   bool isHeld(uint16_t code) const { return code < held_.size() && held_.test(code); }
   // Every key and button this device holds down, as translated.
   std::vector<uint16_t> heldCodes() const;
@@ -89,6 +96,7 @@ class EvdevTranslator {
   bool feedSynchronisation(const input_event& record, EvdevInputState& shared, EvdevFrame& frame,
                            const PressedKeys& pressedNow);
   void translate(EvdevInputState& shared, EvdevFrame& frame);
+  void appendReleasesOfUnpressed(const std::set<uint16_t>& pressed, const timeval& time, EvdevFrame& frame) const;
   // The whole points of a high-resolution step (units of 1/120 notch) on an axis. A step is a
   // fraction of a notch's ten points: the fraction of a point left over is kept for the next
   // step of the same direction, so that the steps of a notch make the notch's points.

@@ -748,11 +748,28 @@ bool LiveInput::keyStateAllowsGrab(Device& device) {
   // device has once been seen holding nothing, since when every press was read here.
   if (device.keyStateKnown) return true;
   if (auto pressed = options_.nodes->pressedKeys(device.fd)) {
+    releaseUnreadReleases(device, *pressed);
     for (auto code : *pressed)
       if (blocksGrab(device.info.roles, code)) return false;
   }
   device.keyStateKnown = true;
   return true;
+}
+
+void LiveInput::releaseUnreadReleases(Device& device, const std::set<uint16_t>& pressed) {
+  // Asked its key state, the kernel dropped the key records this reader had not read yet. A
+  // release among them reached the desktop (the device is free): unmade, the device would seem
+  // to hold the key for good, a modifier with it.
+  const int64_t now = std::max<int64_t>(0, options_.nodes->clockMicroseconds());
+  const timeval time{static_cast<time_t>(now / 1'000'000), static_cast<suseconds_t>(now % 1'000'000)};
+  EvdevFrame partial;  // a frame read in part waits for its end
+  std::swap(partial, device.frame);
+  if (device.translator.releaseWhatIsNotPressed(pressed, time, state_, device.frame)) {
+    ++reading_;  // no grab is taken inside: the caller is taking it
+    handleFrame(device);
+    --reading_;
+  }
+  device.frame = std::move(partial);
 }
 
 bool LiveInput::makeMirror(Device& device) {

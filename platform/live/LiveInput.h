@@ -238,6 +238,7 @@ class LiveInput final {
   void dropPostingDevice();
   void updateAllGrabs();
   bool keyStateAllowsGrab(Device& device);
+  void releaseUnreadReleases(Device& device, const std::set<uint16_t>& pressed);
   void readDevice(Device& device);
   // Reads what waits on the device's node; false when the device went while it was read.
   bool readPending(Device& device);

@@ -1982,6 +1982,33 @@ TEST_F(LiveInputTest, APostedModifierKeyTheKeyboardsHoldIsLeftToThem) {
   }
 }
 
+// Asked a device's key state (a grab waits on a key that may be held since before the node was
+// opened), the kernel drops the key records not read yet. A release lost so still lets go: the keyboard
+// is taken, and a posted hold of ⌘ that waited for the keyboard's release is pressed then.
+TEST_F(LiveInputTest, AReleaseDroppedWithTheKeyStateStillLetsGo) {
+  const int keys = nodes->plug(keyboard());
+  const int mouse = nodes->plug(usbMouse());  // its read settles the grab that waits
+  start();
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTMETA, 1)}));
+  auto hold = events->createKeyboardEvent(nullptr, 55, true);
+  hold->setFlags(platform::EventFlag::command);
+  events->post(platform::EventTapLocation::hid, *hold);
+  input().setKeysClaimed(true);
+  pump();
+  ASSERT_FALSE(nodes->isGrabbed(keys)) << "taken with ⌘ held";
+  EXPECT_TRUE(nodes->drain(kPostingSink).empty()) << "⌘ pressed again under the user's finger";
+
+  // Read in this order: the mouse's read asks the keyboard's state before its release is read.
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 1)})));
+  ASSERT_TRUE(nodes->send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTMETA, 0)})));
+  pump();
+  EXPECT_EQ(input().state().modifierFlags & platform::EventFlag::command, 0u);
+  EXPECT_TRUE(nodes->isGrabbed(keys));
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{{EV_KEY, KEY_LEFTMETA, 1}, kSyn}));
+  input().setKeysClaimed(false);
+}
+
 // A frame whose one event a tap changes keeps the others' records as read, in their order and
 // form (a classic notch stays a classic notch), and writes only the changed event anew.
 TEST_F(LiveInputTest, AChangedEventLeavesTheRestOfItsFrameAsRead) {

@@ -91,6 +91,16 @@ bool FakeEvdevNodes::send(int number, const std::vector<input_event>& given) {
     sending = &withScanCodes;
   }
   const auto& records = *sending;
+  if (plugged != devices_.end()) {
+    for (const auto& r : records) {
+      if (r.type != EV_KEY) continue;
+      if (r.value == 0) {
+        plugged->second.pressed.erase(r.code);
+      } else {
+        plugged->second.pressed.insert(r.code);
+      }
+    }
+  }
   bool sent = false;
   for (auto& [fd, open] : opens_) {
     if (open.number != number || open.testFd < 0) continue;
@@ -210,7 +220,30 @@ std::optional<std::set<uint16_t>> FakeEvdevNodes::pressedKeys(int fd) {
   if (it == opens_.end()) return std::nullopt;
   auto device = devices_.find(it->second.number);
   if (device == devices_.end()) return std::nullopt;
+  dropUnreadKeyRecords(fd, it->second.testFd);
   return device->second.pressed;
+}
+
+void FakeEvdevNodes::dropUnreadKeyRecords(int fd, int testFd) {
+  // As the kernel keeps a reader's queue in step with the state it is told: its key records go,
+  // and the reports left empty with them, but a leading one.
+  std::vector<input_event> queued;
+  buffer_.resize(1024);
+  for (;;) {
+    const ssize_t n = ::recv(fd, buffer_.data(), buffer_.size() * sizeof(input_event), MSG_DONTWAIT);
+    if (n <= 0) break;
+    queued.insert(queued.end(), buffer_.begin(), buffer_.begin() + n / static_cast<ssize_t>(sizeof(input_event)));
+  }
+  std::vector<input_event> kept;
+  size_t sinceReport = 1;
+  for (const auto& r : queued) {
+    const bool report = r.type == EV_SYN && r.code == SYN_REPORT;
+    if (r.type == EV_KEY || (report && sinceReport == 0)) continue;
+    kept.push_back(r);
+    sinceReport = report ? 0 : sinceReport + 1;
+  }
+  if (kept.empty() || testFd < 0) return;
+  (void)::send(testFd, kept.data(), kept.size() * sizeof(input_event), MSG_NOSIGNAL);
 }
 
 int FakeEvdevNodes::liveSink(const std::string& name) const {

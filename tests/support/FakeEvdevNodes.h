@@ -52,8 +52,11 @@ class FakeEvdevNodes final : public EvdevNodes {
   int plug(const Device& description);
   // Removes the node and the sysfs entry and hangs up the open descriptors.
   void unplug(int number);
-  // Writes records to every open descriptor of the device; false when none is open.
+  // Writes records to every open descriptor of the device, its key records kept in its key
+  // state; false when none is open.
   bool send(int number, const std::vector<input_event>& records);
+  // The kernel's key state of the device (a key held before the program opened it, say). Asking
+  // it (`pressedKeys`) drops the key records the asker has not read yet, as the kernel does.
   void setPressedKeys(int number, std::set<uint16_t> keys);
   bool isGrabbed(int number) const;
   int openCount(int number) const;
@@ -121,6 +124,7 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::vector<Sink> sinks_;
   std::map<int, size_t> sinkOfFd_;
   void countThread();
+  void dropUnreadKeyRecords(int fd, int testFd);
 
   std::thread::id thread_ = std::this_thread::get_id();
   std::atomic<int> callsFromOtherThreads_ = 0;
