@@ -58,7 +58,8 @@ class EvdevNodes {
   // microseconds as a record's time is: a record the kernel stamps after this was delivered
   // after it (the kernel takes the time before it hands the record to its readers).
   virtual int64_t clockMicroseconds() const;
-  // The keys and buttons the device holds down now (after lost events).
+  // The keys and buttons the device holds down now. Asking drops the key records this reader has
+  // not read yet: the kernel keeps the queue in step with the answer.
   virtual std::optional<std::set<uint16_t>> pressedKeys(int fd) = 0;
   // A uinput device; the descriptor takes the records written to it. -1 with errno.
   virtual int createVirtualDevice(const VirtualDeviceSpec& spec) = 0;

@@ -261,8 +261,6 @@ void LiveInput::dropPostingDevice() {
   posts_ = false;
   posted_.clear();
   postedDown_.reset();
-  heldByKeyboards_.reset();
-  releaseOnceKeyboardsLetGo_.reset();
 }
 
 void LiveInput::stop() {
@@ -1184,13 +1182,12 @@ bool LiveInput::moveRelatively(Point location) {
 void LiveInput::releasePosted() {
   flushPosted();
   heldByKeyboards_.reset();
+  releaseOnceKeyboardsLetGo_.reset();
   if (postingFd_ < 0 || postedDown_.none()) return;
   out_.clear();
   for (size_t code = 0; code < postedDown_.size(); ++code)
     if (postedDown_.test(code)) out_.push_back(input_event{{0, 0}, EV_KEY, static_cast<uint16_t>(code), 0});
   postedDown_.reset();
-  heldByKeyboards_.reset();
-  releaseOnceKeyboardsLetGo_.reset();
   writeRecords(postingFd_, postingDeclared_, out_);
 }
 
