@@ -240,7 +240,6 @@ void LiveInput::declareHighButtons() {
   postsHighButtons_ = true;
   // The device is made again with them, and the old one goes once the new one is there; what
   // the old one holds is let go first, as its going would.
-  flushPosted();
   releasePosted();
   const int old = postingFd_;
   const DeclaredCodes oldDeclared = postingDeclared_;
@@ -248,6 +247,7 @@ void LiveInput::declareHighButtons() {
   if (postingFd_ < 0) {
     postingFd_ = old;
     postingDeclared_ = oldDeclared;
+    posts_ = true;  // the old device still posts
     once("high buttons", "Cannot make the posting device again with buttons 17 and up (uinput): they do not reach the desktop");
     return;
   }

@@ -42,7 +42,8 @@ struct LogindSession::Impl {
   int timeoutMilliseconds;
   QString connectionName;
   std::unique_ptr<QDBusConnection> connection;
-  // The signals' receiver for the session and manager of one connection.
+  // The signals' receiver for the session and manager of one connection: there while the
+  // session is found and its signals are heard.
   std::unique_ptr<DBusSignalReceiver> receiver;
   // The login manager leaving the bus and coming back (logind restarted).
   std::unique_ptr<QDBusServiceWatcher> watcher;
@@ -52,7 +53,6 @@ struct LogindSession::Impl {
   QString session;  // the session's object path; empty until found
   bool active = true;
   bool sleeping = false;  // as last told
-  bool followed = false;  // the session was found and its signals are heard
   uint64_t readGeneration = 0;
 
   Impl(LogindSession& o, std::optional<std::string> b, platform::Logger l, double timeout)
@@ -141,7 +141,6 @@ bool LogindSession::Impl::connectBus(bool quiet) {
   QObject::connect(watcher.get(), &QDBusServiceWatcher::serviceUnregistered, timerContext.get(), [this] {
     // Its signals go with it; the session is found again when it is back.
     receiver.reset();
-    followed = false;
   });
   return true;
 }
@@ -151,7 +150,6 @@ void LogindSession::Impl::dropConnection() {
   watcher.reset();
   connection.reset();
   QDBusConnection::disconnectFromBus(connectionName);
-  followed = false;
 }
 
 void LogindSession::Impl::checkBus() {
@@ -176,7 +174,6 @@ void LogindSession::Impl::follow(bool again) {
                       receiver.get(), SLOT(deliver(QDBusMessage)));
   connection->connect(logind_bus::kService, logind_bus::kManagerPath, logind_bus::kManager,
                       QStringLiteral("PrepareForSleep"), receiver.get(), SLOT(deliver(QDBusMessage)));
-  followed = true;
   const auto value = system_bus::boolValue(logind_bus::propertyValue(
       call(session, logind_bus::kProperties, QStringLiteral("Get"), {logind_bus::kSession, QStringLiteral("Active")})));
   if (!again) {
@@ -251,7 +248,7 @@ LogindSession::LogindSession(std::optional<std::string> bus, platform::Logger lo
 
 LogindSession::~LogindSession() = default;
 
-bool LogindSession::isAvailable() const { return !impl_->session.isEmpty() && impl_->followed; }
+bool LogindSession::isAvailable() const { return !impl_->session.isEmpty() && impl_->receiver != nullptr; }
 
 std::optional<std::string> LogindSession::sessionPath() const {
   if (impl_->session.isEmpty()) return std::nullopt;

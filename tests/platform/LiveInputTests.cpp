@@ -1889,6 +1889,22 @@ TEST_F(LiveInputTest, ThePostingDeviceMadeAgainForAHighButtonLetsGoOfWhatTheOldO
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))), (std::vector<Rec>{{EV_KEY, b55, 0}, kSyn}));
 }
 
+// Where the posting device cannot be made again for a high button, the old one goes on posting
+// the rest, and every thread is still told the program posts.
+TEST_F(LiveInputTest, APostingDeviceThatCannotBeMadeAgainKeepsTheOldOne) {
+  start();
+  const int first = nodes->liveSink("Corvane virtual input");
+  ASSERT_GE(first, 0);
+  nodes->setUinputAvailable(false);
+  input().post(*events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 16));
+  EXPECT_TRUE(log.contains("Cannot make the posting device again with buttons 17 and up"));
+  EXPECT_TRUE(input().postsEvents());
+  EXPECT_TRUE(input().post(*events->createKeyboardEvent(nullptr, 0, true)));
+  dispatch.runDue();
+  EXPECT_EQ(nodes->liveSink("Corvane virtual input"), first);
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(first))), (std::vector<Rec>{{EV_KEY, KEY_A, 1}, kSyn}));
+}
+
 // A shortcut posted while a keyboard holds its modifier presses nothing around it: pressing and
 // letting go of the held key again would let it go on the desktop under the user's finger.
 TEST_F(LiveInputTest, APostedShortcutLeavesAModifierTheUserHoldsAlone) {
