@@ -673,13 +673,7 @@ std::string chordFunctionTitle(const MouseMapping& mapping, std::optional<Modifi
 }
 
 std::optional<std::string> ProfilePage::contentLocaleIdentifier(const std::optional<std::string>& languageMode) {
-  const auto language = languageMode ? enumFromRaw<AppLanguage>(std::string_view(*languageMode)) : std::nullopt;
-  if (!language || *language == AppLanguage::system) return std::nullopt;
-  switch (*language) {
-    case AppLanguage::portuguese: return "pt-PT";
-    case AppLanguage::traditionalChinese: return "zh-Hant-TW";
-    default: return std::string(rawValue(*language));
-  }
+  return languageMode ? AppLanguages::chosenLocale(*languageMode) : std::nullopt;
 }
 
 }  // namespace corvane

@@ -101,7 +101,9 @@ std::vector<uint8_t> outlineAlpha(const std::vector<uint8_t>& maskAlpha, int wid
   if (width <= 0 || height <= 0 || maskAlpha.size() < static_cast<size_t>(width) * static_cast<size_t>(height)) {
     return out;
   }
-  const int r2 = radius * radius;
+  // Past the bitmap's size every pixel's circle reaches outside it: the band is the whole shape.
+  radius = std::min(radius, width + height);
+  const int64_t r2 = int64_t{radius} * radius;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
       const uint8_t a = maskAlpha[static_cast<size_t>(y) * width + x];
@@ -109,7 +111,7 @@ std::vector<uint8_t> outlineAlpha(const std::vector<uint8_t>& maskAlpha, int wid
       uint8_t m = a;
       for (int dy = -radius; dy <= radius && m > 0; ++dy) {
         for (int dx = -radius; dx <= radius; ++dx) {
-          if (dx * dx + dy * dy > r2) continue;
+          if (int64_t{dx} * dx + int64_t{dy} * dy > r2) continue;
           const int nx = x + dx;
           const int ny = y + dy;
           const uint8_t v = (nx < 0 || ny < 0 || nx >= width || ny >= height)

@@ -5,11 +5,7 @@
 namespace corvane::ShellVocabulary {
 
 std::optional<std::string> interfaceLocale(std::string_view storedLanguage) {
-  const auto language = enumFromRaw<AppLanguage>(storedLanguage);
-  if (!language || *language == AppLanguage::system) return std::nullopt;
-  if (*language == AppLanguage::portuguese) return "pt-PT";
-  if (*language == AppLanguage::traditionalChinese) return "zh-Hant-TW";
-  return std::string(storedLanguage);
+  return AppLanguages::chosenLocale(storedLanguage);
 }
 
 AppearanceMode appearanceMode(std::string_view stored) {

@@ -63,16 +63,10 @@ bool resolveStatusItemVisibility(platform::UserDefaults& defaults) {
 }
 
 bool resolveDockIconHidden(platform::UserDefaults& defaults, bool& menuBarTurnedOn) {
-  menuBarTurnedOn = false;
-  const bool hideDock = defaults.boolean(kHideDockIconKey).value_or(false);
   const auto show = defaults.object(kShowMenuBarKey);
-  if (show && show->asBool() == std::optional<bool>(false)) {
-    if (!hideDock) return false;
-    defaults.set(kShowMenuBarKey, platform::DefaultsValue(true));
-    menuBarTurnedOn = true;
-    return true;
-  }
-  return hideDock;
+  const bool wasOff = show && show->asBool() == std::optional<bool>(false);
+  menuBarTurnedOn = wasOff && resolveStatusItemVisibility(defaults);
+  return defaults.boolean(kHideDockIconKey).value_or(false);
 }
 
 }  // namespace corvane::StatusItemPresentation

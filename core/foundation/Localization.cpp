@@ -197,6 +197,12 @@ std::string locale(AppLanguage language) {
   return "en";
 }
 
+std::optional<std::string> chosenLocale(std::string_view storedLanguage) {
+  const auto language = enumFromRaw<AppLanguage>(storedLanguage);
+  if (!language || *language == AppLanguage::system) return std::nullopt;
+  return locale(*language);
+}
+
 }  // namespace AppLanguages
 
 std::string localizedString(std::string_view key, AppLanguage language, std::optional<std::string_view> defaultValue) {

@@ -85,6 +85,9 @@ AppLanguage current();
 std::string resolvedLocalizationCode(AppLanguage language);
 // The locale identifier a language formats numbers in.
 std::string locale(AppLanguage language);
+// The locale of the language stored in the settings when one is chosen; none for the system's
+// (the platform's own) or a value no language has.
+std::optional<std::string> chosenLocale(std::string_view storedLanguage);
 // The best supported code for a list of preferred languages, or nothing.
 std::optional<std::string> bestLocalization(const std::vector<std::string>& preferred);
 }  // namespace AppLanguages

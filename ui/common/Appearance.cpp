@@ -4,20 +4,18 @@
 
 namespace corvane::ui {
 
-namespace {
-QColor appearanceWithAlpha(QColor color, double alpha) {
-  color.setAlphaF(static_cast<float>(alpha));
-  return color;
+QColor withAlpha(QColor colour, double alpha) {
+  colour.setAlphaF(static_cast<float>(alpha));
+  return colour;
 }
-}  // namespace
 
 Appearance appearance(const QPalette& palette) {
   Appearance a;
   a.dark = palette.color(QPalette::Window).lightness() < 128;
   a.accent = palette.color(QPalette::Highlight);
   a.label = palette.color(QPalette::WindowText);
-  a.secondaryLabel = appearanceWithAlpha(a.label, 0.55);
-  a.separator = appearanceWithAlpha(a.dark ? QColor(Qt::white) : QColor(Qt::black), a.dark ? 0.15 : 0.1);
+  a.secondaryLabel = withAlpha(a.label, 0.55);
+  a.separator = withAlpha(a.dark ? QColor(Qt::white) : QColor(Qt::black), a.dark ? 0.15 : 0.1);
   a.textBackground = palette.color(QPalette::Base);
   a.windowBackground = palette.color(QPalette::Window);
   a.controlBackground = palette.color(QPalette::Base);

@@ -35,5 +35,7 @@ Appearance appearance(const QWidget& widget);
 QPalette standardPalette(bool dark);
 // The accent's gradient from top to bottom of `rect`.
 QLinearGradient accentGradient(const QColor& accent, const QRectF& rect);
+// A colour at another opacity.
+QColor withAlpha(QColor colour, double alpha);
 
 }  // namespace corvane::ui

@@ -8,14 +8,16 @@
 
 #include <cmath>
 
+#include "app/settingscontrols/SystemWindowVisuals.h"
 #include "ui/titles/SymbolImages.h"
 
 namespace corvane::ui {
 
 std::optional<InlineSymbol> inlineSymbolKind(std::string_view systemImage) {
-  if (systemImage == "info.circle" || systemImage == "info.circle.fill") return InlineSymbol::information;
-  if (systemImage == "exclamationmark.triangle" || systemImage == "exclamationmark.triangle.fill") {
-    return InlineSymbol::warning;
+  switch (settings::SystemSymbolText::inlineStyle(systemImage)) {
+    case settings::SystemSymbolText::InlineStyle::information: return InlineSymbol::information;
+    case settings::SystemSymbolText::InlineStyle::warning: return InlineSymbol::warning;
+    case settings::SystemSymbolText::InlineStyle::separateSymbol: return std::nullopt;
   }
   return std::nullopt;
 }
@@ -36,7 +38,9 @@ SystemSymbolText::SystemSymbolText(QWidget* parent) : QWidget(parent) {
 void SystemSymbolText::setText(const QString& text, std::optional<InlineSymbol> decoration) {
   decoration_ = decoration;
   // The warning sign is a character the fonts have: one text, as written.
-  text_->setText(decoration == InlineSymbol::warning ? QString::fromUtf8("\u26A0 ") + text : text);
+  text_->setText(decoration == InlineSymbol::warning
+                     ? QString::fromStdString(settings::SystemSymbolText::warningText(text.toStdString()))
+                     : text);
   drawSymbol();
   // The layouts around it size for the new text at once (a window sized right after, too).
   updateGeometry();

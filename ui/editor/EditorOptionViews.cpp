@@ -7,7 +7,6 @@
 #include "ui/common/Appearance.h"
 #include "ui/controls/SettingsSliders.h"
 #include "ui/editor/EditorViewSupport.h"
-#include "ui/profile/ProfileControls.h"
 
 #include <QComboBox>
 #include <QGridLayout>

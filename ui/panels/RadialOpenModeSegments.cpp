@@ -12,11 +12,6 @@ namespace corvane::ui {
 
 namespace radial_open_mode_segments {
 
-QColor withAlpha(QColor color, double alpha) {
-  color.setAlphaF(static_cast<float>(alpha));
-  return color;
-}
-
 // One segment: the selected one on the accent colour with a white title, the others plain with
 // a faint hover; the title shortened with an ellipsis when it does not fit.
 class Segment final : public QAbstractButton {
@@ -122,8 +117,8 @@ void RadialOpenModeSegments::paintEvent(QPaintEvent*) {
   const Appearance look = appearance(palette());
   QPainterPath track;
   track.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-  painter.fillPath(track, radial_open_mode_segments::withAlpha(look.label, 0.05));
-  painter.setPen(QPen(radial_open_mode_segments::withAlpha(look.label, 0.12), 1));
+  painter.fillPath(track, withAlpha(look.label, 0.05));
+  painter.setPen(QPen(withAlpha(look.label, 0.12), 1));
   painter.drawPath(track);
   const auto buttons = group_.buttons();
   for (int i = 1; i < static_cast<int>(buttons.size()); ++i) {
@@ -131,7 +126,7 @@ void RadialOpenModeSegments::paintEvent(QPaintEvent*) {
     const QAbstractButton* right = group_.button(i);
     if (!left || !right || left->isChecked() || right->isChecked()) continue;
     const double x = right->geometry().left() + 0.5;
-    painter.setPen(QPen(radial_open_mode_segments::withAlpha(look.label, 0.15), 1));
+    painter.setPen(QPen(withAlpha(look.label, 0.15), 1));
     painter.drawLine(QPointF(x, 6), QPointF(x, kHeight - 6));
   }
 }

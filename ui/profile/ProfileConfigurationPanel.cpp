@@ -88,10 +88,8 @@ class ToolbarSeparator final : public QWidget {
 
 // The plus and minus symbols in the label colour, 13 points.
 void tintToolbarButton(QToolButton* button, const char* symbol, const QColor& label) {
-  if (auto image = tintedSymbolImage(symbol, QSize(26, 26), label)) {
-    QPixmap pixmap = QPixmap::fromImage(*image);
-    pixmap.setDevicePixelRatio(2);
-    button->setIcon(QIcon(pixmap));
+  if (auto icon = tintedSymbolIcon(symbol, 13, label)) {
+    button->setIcon(*icon);
     button->setIconSize(QSize(13, 13));
   }
 }

@@ -58,11 +58,6 @@ QToolButton* makeSymbolButton(const char* symbol, const QString& fallback, const
   return b;
 }
 
-QColor withAlpha(QColor colour, double alpha) {
-  colour.setAlphaF(float(alpha));
-  return colour;
-}
-
 QColor profileHairline(bool dark) { return dark ? QColor(0x50, 0x55, 0x5A) : QColor(0xCE, 0xD2, 0xD5); }
 QColor profileIconColor(bool dark) { return dark ? QColor(0xA8, 0xAA, 0xAC) : QColor(0x72, 0x72, 0x72); }
 

@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QString>
 
+#include "ui/common/Appearance.h"  // withAlpha, which the page's drawings use
+
 class QMenu;
 class QToolButton;
 class QWidget;
@@ -32,9 +34,6 @@ QToolButton* makeMenuButton(QWidget* parent, const QString& label, std::function
 // text also its accessibility label.
 QToolButton* makeSymbolButton(const char* symbol, const QString& fallback, const QString& help, QSize size,
                               QWidget* parent);
-
-// A colour at another opacity.
-QColor withAlpha(QColor colour, double alpha);
 
 // The settings palette's colours the page uses.
 QColor profileHairline(bool dark);

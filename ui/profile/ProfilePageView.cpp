@@ -10,6 +10,7 @@
 #include "core/titles/ActionTitles.h"
 #include "platform/UserDefaults.h"
 #include "ui/common/Appearance.h"
+#include "ui/common/LocalizedText.h"
 #include "ui/controls/ApplicationProfileScopeDecoration.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/HoverFade.h"
@@ -249,12 +250,7 @@ ProfilePageView::ProfilePageView(platform::Host& host, ConfigStore& store, Profi
   };
   // The content speaks the interface language's locale; "system" follows the system's.
   auto applyLocale = [this] {
-    const auto identifier = ProfilePage::contentLocaleIdentifier(host_.defaults().standard().string("settings.language"));
-    if (identifier) {
-      setLocale(QLocale(QString::fromStdString(*identifier)));
-    } else {
-      unsetLocale();
-    }
+    applyLocaleIdentifier(*this, ProfilePage::contentLocaleIdentifier(host_.defaults().standard().string("settings.language")));
   };
   applyLocale();
   subscriptions_.push_back(host_.defaults().standard().observe(

@@ -97,13 +97,14 @@ void ApplicationDelegate::updateStatusItemImage() {
 }
 
 void ApplicationDelegate::rebuildStatusItemMenu() {
+  if (!statusItem_) return;  // hidden: no menu until it is shown again
   auto menu = std::make_unique<QMenu>();
   for (const auto& item : StatusItemPresentation::menuItems()) {
     QAction* action = menu->addAction(QString::fromStdString(localizedString(item.titleKey)));
     const auto kind = item.action;
     connect(action, &QAction::triggered, this, [this, kind] { perform(kind); });
   }
-  if (statusItem_) statusItem_->setContextMenu(menu.get());
+  statusItem_->setContextMenu(menu.get());
   menu_ = std::move(menu);
 }
 

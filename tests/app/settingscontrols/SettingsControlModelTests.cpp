@@ -512,6 +512,8 @@ TEST(WindowVisualsModel, SymbolTextStylesAndContourArithmetic) {
   mask[3 * 7 + 3] = 100;
   EXPECT_EQ(SystemWindowVisuals::outlineAlpha(mask, 7, 7, 1)[2 * 7 + 3], 155);
   EXPECT_EQ(SystemWindowVisuals::outlineAlpha(mask, 7, 8, 1), std::vector<uint8_t>(49, 0)) << "a short mask";
+  // The widest radius a scale gives (a million pixels) makes the whole shape its band.
+  EXPECT_EQ(SystemWindowVisuals::outlineAlpha(mask, 7, 7, SystemWindowVisuals::outlineRadius(1e9, 1)), mask);
 }
 
 }  // namespace
