@@ -167,7 +167,7 @@ void ActionExecutor::postNavigationShortcut(bool forward) {
 }
 
 void ActionExecutor::performCursorSnapping(const CursorSnappingAction& action) {
-  if (action.target != CursorSnappingAction::Target::dock) return;
+  if (!CursorSnappingAction::isAvailable(action.target)) return;
   auto& displays = host_.displays();
   const auto screen = displays.mainScreen();
   if (!screen) return;

@@ -1,5 +1,6 @@
 #include "app/editor/EditorOptionRows.h"
 
+#include "core/titles/ActionSymbols.h"
 #include "core/titles/ActionTitles.h"
 
 namespace corvane::editor {
@@ -26,15 +27,15 @@ ToggleLineMetrics toggleLineMetrics(bool compact) {
 }
 
 const std::array<MediaOption, 7>& mediaOptions() {
-  static const std::array<MediaOption, 7> options{{
-      {MusicControlAction::play, "playpause"},
-      {MusicControlAction::next, "forward.end"},
-      {MusicControlAction::previous, "backward.end"},
-      {MusicControlAction::volumeUp, "speaker.wave.3"},
-      {MusicControlAction::volumeDown, "speaker.wave.1"},
-      {MusicControlAction::mute, "speaker.slash"},
-      {MusicControlAction::microphoneMute, "mic.slash"},
-  }};
+  // Each with the symbol its action shows everywhere else.
+  static const std::array<MediaOption, 7> options = [] {
+    using M = MusicControlAction;
+    std::array<MediaOption, 7> made{};
+    const M order[] = {M::play, M::next, M::previous, M::volumeUp, M::volumeDown, M::mute, M::microphoneMute};
+    for (size_t i = 0; i < made.size(); ++i)
+      made[i] = {order[i], mappingActionSymbolName(MappingAction::musicControl(order[i]))};
+    return made;
+  }();
   return options;
 }
 
@@ -42,7 +43,7 @@ std::vector<CursorSnappingTargetOption> cursorSnappingTargetOptions() {
   using T = CursorSnappingAction::Target;
   std::vector<CursorSnappingTargetOption> options;
   for (const auto& [target, raw] : EnumTraits<T>::table) {
-    options.push_back({target, cursorSnappingTargetMenuTitle(target), target == T::dock});
+    options.push_back({target, cursorSnappingTargetMenuTitle(target), CursorSnappingAction::isAvailable(target)});
   }
   return options;
 }

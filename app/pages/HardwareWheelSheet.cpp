@@ -39,9 +39,10 @@ constexpr double kRatchetControlsHeight = 142;
 constexpr double kOtherControlsHeight = 10;
 constexpr double kSectionBottomMargin = 10;
 
-// The threshold a draft starts from while the device's own choice is unknown.
-int clampedThreshold(int threshold) {
-  return std::clamp(threshold, HardwareWheelSettings::thresholdMin, HardwareWheelSettings::thresholdMax);
+// A draft of what the device reports, its own choice left unchanged.
+HardwareWheelSettings deviceDraft(const HardwareWheelState& ready) {
+  return HardwareWheelSettings::make(HardwareWheelModePreference::unchanged, ready.smartShiftEnabled, ready.threshold,
+                                     false);
 }
 
 }  // namespace hardware_wheel_sheet
@@ -70,8 +71,7 @@ HardwareWheelSheet::HardwareWheelSheet(ConfigStore& store, WheelPageModelPort& m
     draft_ = *device_.hardwareWheelSettings;
     hadExplicit_ = true;
   } else if (const auto ready = lastStatus_ ? lastStatus_->state() : std::nullopt) {
-    draft_ = {HardwareWheelModePreference::unchanged, ready->smartShiftEnabled,
-              hardware_wheel_sheet::clampedThreshold(ready->threshold), false};
+    draft_ = hardware_wheel_sheet::deviceDraft(*ready);
   } else {
     draft_ = {HardwareWheelModePreference::unchanged, true, HardwareWheelSettings::defaultThreshold, false};
   }
@@ -96,8 +96,7 @@ void HardwareWheelSheet::statusMayHaveChanged() {
     if (auto stored = currentDeviceIn(store_, device_).hardwareWheelSettings) {
       draft_ = *stored;
     } else {
-      draft_ = {HardwareWheelModePreference::unchanged, ready->smartShiftEnabled,
-                hardware_wheel_sheet::clampedThreshold(ready->threshold), false};
+      draft_ = hardware_wheel_sheet::deviceDraft(*ready);
     }
   }
   changed();
@@ -137,9 +136,8 @@ void HardwareWheelSheet::chooseMode(HardwareWheelModePreference mode) {
     // recommended range.
     const auto s = status();
     const auto ready = s ? s->state() : std::nullopt;
-    draft_.threshold = ready ? std::clamp(ready->defaultThreshold, HardwareWheelSettings::recommendedMin,
-                                          HardwareWheelSettings::recommendedMax)
-                             : HardwareWheelSettings::defaultThreshold;
+    draft_.threshold = HardwareWheelSettings::recommendedThreshold(
+        ready ? std::optional<int64_t>(ready->defaultThreshold) : std::nullopt);
   }
   changed();
 }
@@ -192,8 +190,7 @@ std::string HardwareWheelSheet::thresholdWarning() const {
 
 void HardwareWheelSheet::adjustThreshold() {
   hasEdited_ = true;
-  draft_.threshold =
-      std::clamp(draft_.threshold, HardwareWheelSettings::recommendedMin, HardwareWheelSettings::recommendedMax);
+  draft_.threshold = HardwareWheelSettings::recommendedThreshold(draft_.threshold);
   changed();
 }
 

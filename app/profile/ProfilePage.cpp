@@ -613,15 +613,13 @@ std::string chordTriggerTitle(const MouseTrigger& t, const ButtonNameKeys& keys)
 }
 
 std::vector<std::string> compactModifierNames(ModifierSet modifiers) {
-  static constexpr std::array<const char*, 5> kKeys{
-      "chords.modifier.compact.command", "chords.modifier.compact.shift", "chords.modifier.compact.option",
-      "chords.modifier.compact.control", "chords.modifier.compact.function"};
   std::vector<std::string> names;
   auto all = ModifierSet::allCases();
+  const auto& segments = settings::TriggerModifierPicker::segments();  // the same order, with the texts
   for (size_t i = 0; i < all.size(); ++i) {
     if (!modifiers.contains(all[i].first)) continue;
     const std::string symbol(all[i].second);
-    const std::string text = localizedString(kKeys[i], AppLanguages::current());
+    const std::string text = localizedString(segments[i].labelKey, AppLanguages::current());
     const auto word = settings::compactModifierWord(symbol, text);
     if (!word) {
       names.push_back(text);

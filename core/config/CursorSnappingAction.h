@@ -15,6 +15,9 @@ struct CursorSnappingAction {
   bool returnAfterClick = false;
   bool moveInstantly = false;
 
+  // The Dock is the one target that snaps yet; the others are in development.
+  static bool isAvailable(Target target) { return target == Target::dock; }
+
   static CursorSnappingAction fromJson(const JsonIn& in);
   Json toJson() const;
   bool operator==(const CursorSnappingAction&) const = default;

@@ -140,7 +140,7 @@ std::string mouseOutputActionTitle(MouseOutputAction action) {
 
 std::string cursorSnappingTargetMenuTitle(CursorSnappingAction::Target target) {
   std::string title = cursorSnappingTargetTitle(target);
-  if (target == CursorSnappingAction::Target::dock) return title;
+  if (CursorSnappingAction::isAvailable(target)) return title;
   return formatLocalized(localizedString("common.inDevelopmentFormat", "%@ (In Development)"), {title});
 }
 

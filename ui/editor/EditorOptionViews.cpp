@@ -235,6 +235,10 @@ class RestorePolicyButton : public QAbstractButton {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   }
   ScreenZoomRestorePolicy policy() const { return policy_; }
+  // Every button of the row: the selection or the hover moved.
+  void repaintRow() {
+    for (auto* button : row_.findChildren<RestorePolicyButton*>()) button->update();
+  }
 
  protected:
   void enterEvent(QEnterEvent*) override {
@@ -262,10 +266,6 @@ class RestorePolicyButton : public QAbstractButton {
   }
 
  private:
-  void repaintRow() {
-    for (auto* button : row_.findChildren<RestorePolicyButton*>()) button->update();
-  }
-
   ScreenZoomRestorePolicy policy_;
   RestorePolicyRow& row_;
   std::function<bool()> selected_;
@@ -298,9 +298,9 @@ QWidget* makeZoomRestorePolicyRow(editor::MappingEditorModel& model, std::functi
   for (const auto& [policy, text] : editor::screenZoomRestorePolicyChoices()) {
     auto* button = new v::RestorePolicyButton(policy, QString::fromStdString(text), *row,
                                               [&model, p = policy] { return model.draft().screenZoomRestorePolicy == p; });
-    QObject::connect(button, &QAbstractButton::clicked, row, [&model, row, changed, p = policy] {
+    QObject::connect(button, &QAbstractButton::clicked, row, [&model, button, changed, p = policy] {
       model.edit([&](editor::MappingEditorDraft& d) { d.screenZoomRestorePolicy = p; });
-      for (auto* b : row->findChildren<v::RestorePolicyButton*>()) b->update();
+      button->repaintRow();
       if (changed) changed();
     });
     options->addWidget(button);
