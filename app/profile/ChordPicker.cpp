@@ -85,6 +85,13 @@ std::string ChordPickerSession::title(int64_t number) const {
   return formatLocalized(localizedString("button.number", "Button %d"), {TextArgument(number)});
 }
 
+bool ChordPickerSession::opensWithOrderedHint() const {
+  const ChordInput first = initialFirstInput();
+  return chordPickerShowsOrderedHint(first.kind == ChordInput::Kind::button ? std::optional(first.number) : std::nullopt,
+                                     contents_.initialMapping ? std::optional(contents_.initialMapping->trigger)
+                                                              : std::nullopt);
+}
+
 ChordInput ChordPickerSession::initialFirstInput() const {
   if (!contents_.initialMapping) {
     std::vector<int64_t> numbers = buttonNumbers();

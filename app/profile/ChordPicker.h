@@ -83,6 +83,8 @@ class ChordPickerSession final {
 
   ChordInput initialFirstInput() const;
   ChordInput initialSecondInput() const;
+  // Whether the sheet opens with the ordered-chord hint (for the chord handed in).
+  bool opensWithOrderedHint() const;
   ModifierSet initialModifiers() const;
 
  private:

@@ -36,6 +36,12 @@ void MappingEditorPanel::edited() const {
 
 QRect mappingEditorExecuteRowRect() { return QRect(16, MappingEditorPanel::kHeight - 8 - 48, 408, 48); }
 
+void DividedRow::paintEvent(QPaintEvent*) {
+  if (!divided_) return;
+  QPainter painter(this);
+  painter.fillRect(QRect(0, height() - 1, width(), 1), mappingEditorLabelColor(palette(), 0.08));
+}
+
 void MappingEditorCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);

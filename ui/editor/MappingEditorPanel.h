@@ -84,6 +84,20 @@ class MappingEditorPanel : public QWidget {
   MappingEditorPanelContext& context_;
 };
 
+// A row over its divider along the bottom edge, the label colour at 8 % (or none). Drawn rather
+// than styled: a style sheet would fix the row's palette where it is made, and its texts would
+// keep that appearance's colours.
+class DividedRow : public QWidget {
+ public:
+  explicit DividedRow(QWidget* parent, bool divided = true) : QWidget(parent), divided_(divided) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool divided_;
+};
+
 // The rounded card behind a panel's content: the label colour at 3 % (or the given opacity).
 class MappingEditorCard : public QWidget {
  public:

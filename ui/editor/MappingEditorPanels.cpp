@@ -59,22 +59,6 @@ QPixmap loopRowIcon(const MappingAction& action, const QColor& accent) {
 
 namespace mapping_editor_panels {
 
-// A row divider along the bottom edge of a child.
-class DividedRow : public QWidget {
- public:
-  DividedRow(QWidget* parent, bool divided) : QWidget(parent), divided_(divided) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (!divided_) return;
-    QPainter painter(this);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), labelColor(palette(), 0.08));
-  }
-
- private:
-  bool divided_;
-};
-
 // The click panel: output button, click method, modifiers; then the execute row.
 class ClickKindPanel : public MappingEditorPanel {
  public:

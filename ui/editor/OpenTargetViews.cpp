@@ -2,6 +2,7 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/editor/EditorViewSupport.h"
+#include "ui/editor/MappingEditorPanel.h"
 #include "ui/common/Appearance.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -85,21 +86,6 @@ class ChooserButton final : public QPushButton {
   }
 };
 
-// A row of the list over its divider. Drawn rather than styled: a style sheet would fix the
-// row's palette where it is made, and its texts would keep that appearance's colours.
-class TargetRow final : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    QColor divider = palette().color(QPalette::WindowText);
-    divider.setAlphaF(0.08f);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), divider);
-  }
-};
-
 }  // namespace open_target_views
 
 OpenTargetsListView::OpenTargetsListView(editor::MappingEditorModel& model, std::function<void()> changed,
@@ -158,7 +144,7 @@ void OpenTargetsListView::refresh() {
   const auto rows = editor::openTargetRows(model_.draft().openTargets, lookups_);
   for (size_t index = 0; index < rows.size(); ++index) {
     const auto& r = rows[index];
-    auto* row = new open_target_views::TargetRow(this);
+    auto* row = new DividedRow(this);
     row->setFixedHeight(30);
     row->setObjectName("openTargetRow");
     auto* layout = new QHBoxLayout(row);

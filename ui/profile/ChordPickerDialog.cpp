@@ -116,12 +116,7 @@ ChordPickerDialog::ChordPickerDialog(ChordPickerSession& session, Save save, QWi
   showHint();
   // The window opens at the size its presenter prefers for the chord handed in (with the
   // ordered hint when that chord is ordered); once shown it follows the hint it shows.
-  const ChordInput first = session_.initialFirstInput();
-  const std::optional<MouseMapping>& initial = session_.contents().initialMapping;
-  const bool ordered = chordPickerShowsOrderedHint(
-      first.kind == ChordInput::Kind::button ? std::optional(first.number) : std::nullopt,
-      initial ? std::optional(initial->trigger) : std::nullopt);
-  setFixedHeight(int(chordPickerPreferredSheetSize(QWidget::width(), ordered, hintHeight()).height));
+  setFixedHeight(int(chordPickerPreferredSheetSize(QWidget::width(), session_.opensWithOrderedHint(), hintHeight()).height));
 }
 
 ChordPickerDialog::~ChordPickerDialog() = default;

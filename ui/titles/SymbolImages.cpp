@@ -118,25 +118,25 @@ const std::map<MouseQuickActions::Item, QIcon>& quickActionImages() {
   return table;
 }
 
+namespace symbol_images_detail {
+// Every preset of a kind with the image of its symbol, where the catalogue draws it.
+template <class Preset, class SymbolName>
+std::map<Preset, QIcon> presetImages(SymbolName symbolName) {
+  std::map<Preset, QIcon> images;
+  for (auto preset : allCases<Preset>()) {
+    if (auto image = symbolImage(symbolName(preset))) images.emplace(preset, *image);
+  }
+  return images;
+}
+}  // namespace symbol_images_detail
+
 const std::map<MouseDragPreset, QIcon>& dragPresetImages() {
-  static const std::map<MouseDragPreset, QIcon> table = [] {
-    std::map<MouseDragPreset, QIcon> images;
-    for (auto preset : allCases<MouseDragPreset>()) {
-      if (auto image = symbolImage(dragPresetSymbolName(preset))) images.emplace(preset, *image);
-    }
-    return images;
-  }();
+  static const auto table = symbol_images_detail::presetImages<MouseDragPreset>(dragPresetSymbolName);
   return table;
 }
 
 const std::map<MouseScrollPreset, QIcon>& scrollPresetImages() {
-  static const std::map<MouseScrollPreset, QIcon> table = [] {
-    std::map<MouseScrollPreset, QIcon> images;
-    for (auto preset : allCases<MouseScrollPreset>()) {
-      if (auto image = symbolImage(scrollPresetSymbolName(preset))) images.emplace(preset, *image);
-    }
-    return images;
-  }();
+  static const auto table = symbol_images_detail::presetImages<MouseScrollPreset>(scrollPresetSymbolName);
   return table;
 }
 
