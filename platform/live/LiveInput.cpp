@@ -240,21 +240,66 @@ void LiveInput::makePostingDevice() {
 }
 
 void LiveInput::declareHighButtons() {
-  postsHighButtons_ = true;
-  // The device is made again with them, and the old one goes once the new one is there; what
-  // the old one holds is let go first, as its going would.
-  releasePosted();
+  // What was posted before goes out on the old device.
+  flushPosted();
   const int old = postingFd_;
   const DeclaredCodes oldDeclared = postingDeclared_;
+  postsHighButtons_ = true;
   makePostingDevice();
   if (postingFd_ < 0) {
     postingFd_ = old;
     postingDeclared_ = oldDeclared;
     posts_ = true;  // the old device still posts
+    postsHighButtons_ = false;  // tried again at the next post of one
     once("high buttons", "Cannot make the posting device again with buttons 17 and up (uinput): they do not reach the desktop");
     return;
   }
-  options_.nodes->destroyVirtualDevice(old);
+  // The old device stays while it holds what was posted down (a held click, a held ⌘): the
+  // desktop would let go of it with the device, a modifier the user holds with it. Its releases
+  // go to it; the rest goes to the new device, once a reader (the desktop) has that one's node,
+  // so that the first event posted through it is not lost to a reader still opening it.
+  if (postedDown_.any()) {
+    retiringFd_ = old;
+    retiringDeclared_ = oldDeclared;
+    retiringHeld_ = postedDown_;
+  } else {
+    options_.nodes->destroyVirtualDevice(old);
+  }
+  awaitReader();
+}
+
+void LiveInput::awaitReader() {
+  const auto node = options_.nodes->virtualDeviceNode(postingFd_);
+  if (!node || inotify_ < 0 || !flushQueue_) return;
+  readerWatch_ = ::inotify_add_watch(inotify_, node->c_str(), IN_OPEN);
+  if (readerWatch_ < 0) return;
+  awaitingReader_ = true;
+  // Bounded: a device nobody opens takes what is posted after a while all the same.
+  flushQueue_->asyncAfter(kReaderWait, [id = id_, epoch = ++readerEpoch_] {
+    LiveInput* input = nullptr;
+    {
+      std::scoped_lock hold(liveInputsLock);
+      auto it = liveInputs().find(id);
+      if (it == liveInputs().end()) return;
+      input = it->second;
+    }
+    if (input->readerEpoch_ == epoch) input->readerArrived();
+  });
+}
+
+void LiveInput::readerArrived() {
+  if (!awaitingReader_) return;
+  awaitingReader_ = false;
+  ++readerEpoch_;
+  if (readerWatch_ >= 0 && inotify_ >= 0) ::inotify_rm_watch(inotify_, readerWatch_);
+  readerWatch_ = -1;
+  flushPosted();
+}
+
+void LiveInput::retire() {
+  if (retiringFd_ >= 0) options_.nodes->destroyVirtualDevice(retiringFd_);
+  retiringFd_ = -1;
+  retiringHeld_.reset();
 }
 
 void LiveInput::dropPostingDevice() {
@@ -828,6 +873,10 @@ void LiveInput::readFolderChanges() {
     for (ssize_t offset = 0; offset < n;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
       offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->wd == readerWatch_ && readerWatch_ >= 0 && (event->mask & IN_OPEN)) {
+        readerArrived();
+        continue;
+      }
       if (event->len == 0) continue;
       const auto number = eventNumber(event->name);
       if (!number) continue;
@@ -1293,9 +1342,26 @@ void LiveInput::flushPostedOf(uint64_t id) {
 
 void LiveInput::flushPosted() {
   flushQueued_ = false;
-  if (posted_.empty()) return;
-  writeRecords(postingFd_, postingDeclared_, posted_);
+  if (posted_.empty() || awaitingReader_) return;
+  if (retiringFd_ < 0) {
+    writeRecords(postingFd_, postingDeclared_, posted_);
+    posted_.clear();
+    return;
+  }
+  // A release of what the old posting device holds goes to it, in order with the rest.
+  size_t from = 0;
+  for (size_t i = 0; i < posted_.size(); ++i) {
+    const auto r = posted_[i];
+    if (r.type != EV_KEY || r.value != 0 || r.code >= KEY_CNT || !retiringHeld_.test(r.code)) continue;
+    writeRecords(postingFd_, postingDeclared_, posted_.data() + from, i - from);
+    const input_event release[] = {r, input_event{{0, 0}, EV_SYN, SYN_REPORT, 0}};
+    writeRecords(retiringFd_, retiringDeclared_, release, 2);
+    retiringHeld_.reset(r.code);
+    from = i + 1;
+  }
+  writeRecords(postingFd_, postingDeclared_, posted_.data() + from, posted_.size() - from);
   posted_.clear();
+  if (retiringHeld_.none()) retire();
 }
 
 bool LiveInput::moveRelatively(Point location) {
@@ -1318,10 +1384,19 @@ bool LiveInput::moveRelatively(Point location) {
 }
 
 void LiveInput::releasePosted() {
+  readerArrived();  // nothing waits any more
   flushPosted();
   heldByKeyboards_.reset();
   releaseOnceKeyboardsLetGo_.reset();
   modifiersOfButtons_.clear();
+  if (retiringFd_ >= 0) {
+    out_.clear();
+    for (size_t code = 0; code < retiringHeld_.size(); ++code)
+      if (retiringHeld_.test(code)) out_.push_back(input_event{{0, 0}, EV_KEY, static_cast<uint16_t>(code), 0});
+    writeRecords(retiringFd_, retiringDeclared_, out_);
+    postedDown_ &= ~retiringHeld_;
+    retire();
+  }
   if (postingFd_ < 0 || postedDown_.none()) return;
   out_.clear();
   for (size_t code = 0; code < postedDown_.size(); ++code)

@@ -176,6 +176,8 @@ class LiveInput final {
   // through the posting device, for a display server that offers no absolute position; false
   // without a posting device.
   bool moveRelatively(Point location);
+  // How long what is posted through a posting device made again waits for a reader to open it.
+  static constexpr double kReaderWait = 5.0;
 
   std::vector<LiveInputDevice> devices() const;
   // Touchpad contact frames, by node number, on the pumping thread.
@@ -235,6 +237,11 @@ class LiveInput final {
   void followPostAccess(bool may);
   // The posting device made again with the high buttons, at the first post of one.
   void declareHighButtons();
+  // Writes to a posting device made again wait until its node is opened (or `kReaderWait`).
+  void awaitReader();
+  void readerArrived();
+  // The old posting device goes.
+  void retire();
   void dropPostingDevice();
   void updateAllGrabs();
   bool keyStateAllowsGrab(Device& device);
@@ -330,6 +337,15 @@ class LiveInput final {
   std::atomic<bool> posts_ = false;  // postingFd_ >= 0, for any thread
   DeclaredCodes postingDeclared_;
   bool postsHighButtons_ = false;  // the posting device declares buttons 17 and up
+  // The posting device before it was made again, while it holds what was posted down there; its
+  // codes; what it holds.
+  int retiringFd_ = -1;
+  DeclaredCodes retiringDeclared_;
+  std::bitset<KEY_CNT> retiringHeld_;
+  // The new posting device's node is watched for its first reader, until then nothing is written.
+  int readerWatch_ = -1;
+  bool awaitingReader_ = false;
+  uint64_t readerEpoch_ = 0;
   EvdevEmitter postingEmitter_;
   std::bitset<KEY_CNT> postedDown_;
   // Modifier keys the posted events hold but that were not pressed here, because a keyboard held
