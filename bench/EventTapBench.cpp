@@ -24,7 +24,7 @@ class NullActions final : public EventTapActionPort {
   void perform(const MouseMapping&, const std::optional<std::string>&) override { ++performed; }
   void beginMouseHold(const MouseClickSpec&, const Uuid&) override {}
   void releaseMouseHold(const Uuid&) override {}
-  void dragMouseHold(const Uuid&, Point) override {}
+  void dragMouseHold(const Uuid&, Point, Point) override {}
   void releaseAllMouseHolds() override {}
   void endHeldActionSequence(const Uuid&) override {}
   bool cancelAllActionSequences() override { return false; }
@@ -34,7 +34,7 @@ class NullActions final : public EventTapActionPort {
   void postMouseClickOnMain(int, int, Point) override {}
   void postMouseButtonDown(int, Point) override {}
   void beginCanvasPan(CanvasPanStrategy, Point) override {}
-  void dragCanvasPan(CanvasPanStrategy, Point) override {}
+  void dragCanvasPan(CanvasPanStrategy, Point, Point) override {}
   void endCanvasPan(CanvasPanStrategy, Point) override {}
   void postConfiguredScroll(int64_t, int64_t, int64_t, int64_t) override {}
   void postZoomGesture(const MappingAction&, int64_t, double) override {}

@@ -246,12 +246,14 @@ class ActionExecutor final {
 
   // --- Holds, click lock, canvas pan ---
   void beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID, Point point);  // any thread
-  void dragMouseHold(const Uuid& holdID, Point point);
+  // `motion`: how far the pointer moved to get to `point` (the drag's deltas), for a desktop
+  // that moves the pointer by relative motion only.
+  void dragMouseHold(const Uuid& holdID, Point point, Point motion = {});
   void releaseMouseHold(const Uuid& holdID);  // any thread
   void releaseAllMouseHolds();                // any thread
   void releaseClickLock();                    // any thread
   void beginCanvasPan(CanvasPanStrategy strategy, Point point);
-  void dragCanvasPan(CanvasPanStrategy strategy, Point point);
+  void dragCanvasPan(CanvasPanStrategy strategy, Point point, Point motion = {});
   void endCanvasPan(CanvasPanStrategy strategy, Point point);
   static CanvasPanStrategy canvasPanStrategy(const std::optional<std::string>& frontmostBundleIdentifier);
   bool isClickLocked() const { return clickLocked_; }
@@ -404,7 +406,7 @@ class ActionExecutor final {
                     platform::EventFlags wanted);
   void postKey(const platform::EventSource* source, uint16_t code, bool down, platform::EventFlags flags);
   void postMouse(platform::EventType type, Point point, int64_t button, int64_t clickState,
-                 platform::EventFlags flags);
+                 platform::EventFlags flags, Point motion = {});
   void postModifierDowns(ModifierSet modifiers);
   void postModifierUps(ModifierSet modifiers);
   void postClickWrapped(ModifierSet modifiers, const std::optional<PhysicalKeySpec>& characterKey,

@@ -1,5 +1,8 @@
 // Mouse output: clicks, cursor snapping, holds, the click lock and canvas pan.
 #include "app/actions/ActionExecutor.h"
+
+#include <cmath>
+
 #include "app/diagnostics/MouseClickTrace.h"
 #include "platform/Displays.h"
 #include "platform/Host.h"
@@ -32,7 +35,8 @@ bool ActionExecutorMouse::isButtonUp(EventType type) {
   return type == EventType::leftMouseUp || type == EventType::rightMouseUp || type == EventType::otherMouseUp;
 }
 
-void ActionExecutor::postMouse(EventType type, Point point, int64_t button, int64_t clickState, EventFlags flags) {
+void ActionExecutor::postMouse(EventType type, Point point, int64_t button, int64_t clickState, EventFlags flags,
+                               Point motion) {
   rememberPointer(point);
   auto e = host_.eventSystem().createMouseEvent(nullptr, type, point, button - 1);
   if (!e && ActionExecutorMouse::isButtonUp(type)) {
@@ -43,6 +47,8 @@ void ActionExecutor::postMouse(EventType type, Point point, int64_t button, int6
   }
   if (!e) return;
   e->setIntegerField(platform::EventField::mouseEventClickState, clickState);
+  if (motion.x != 0) e->setIntegerField(platform::EventField::mouseEventDeltaX, std::llround(motion.x));
+  if (motion.y != 0) e->setIntegerField(platform::EventField::mouseEventDeltaY, std::llround(motion.y));
   e->setFlags(flags);
   post(std::move(e), EventTapLocation::hid);
 }
@@ -216,11 +222,13 @@ void ActionExecutor::beginMouseHoldNow(const MouseClickSpec& spec, const Uuid& h
   postMouse(ActionExecutorMouse::typesOf(*button).down, pointerLocation(), *button, 1, eventFlags(spec.modifiers));
 }
 
-void ActionExecutor::dragMouseHold(const Uuid& holdID, Point point) {
+// The dragged event carries the motion that brought the pointer to the point: a desktop that
+// moves its pointer by relative motion alone (the live input's) moves it by that.
+void ActionExecutor::dragMouseHold(const Uuid& holdID, Point point, Point motion) {
   auto it = activeMouseHolds_.find(holdID);
   if (it == activeMouseHolds_.end()) return;
   postMouse(ActionExecutorMouse::typesOf(it->second.button).dragged, point, it->second.button, 1,
-            eventFlags(it->second.modifiers));
+            eventFlags(it->second.modifiers), motion);
 }
 
 void ActionExecutor::releaseMouseHold(const Uuid& holdID) {
@@ -299,9 +307,9 @@ void ActionExecutor::beginCanvasPan(CanvasPanStrategy strategy, Point point) {
   postMouse(EventType::leftMouseDown, point, 1, 1, 0);
 }
 
-void ActionExecutor::dragCanvasPan(CanvasPanStrategy strategy, Point point) {
-  if (strategy == CanvasPanStrategy::middleButtonDrag) postMouse(EventType::otherMouseDragged, point, 3, 1, 0);
-  else postMouse(EventType::leftMouseDragged, point, 1, 1, 0);
+void ActionExecutor::dragCanvasPan(CanvasPanStrategy strategy, Point point, Point motion) {
+  if (strategy == CanvasPanStrategy::middleButtonDrag) postMouse(EventType::otherMouseDragged, point, 3, 1, 0, motion);
+  else postMouse(EventType::leftMouseDragged, point, 1, 1, 0, motion);
 }
 
 void ActionExecutor::endCanvasPan(CanvasPanStrategy strategy, Point point) {

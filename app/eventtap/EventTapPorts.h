@@ -57,7 +57,8 @@ class EventTapActionPort {
   // Held button outputs: the button goes down now and up at `releaseMouseHold`.
   virtual void beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID) = 0;
   virtual void releaseMouseHold(const Uuid& holdID) = 0;
-  virtual void dragMouseHold(const Uuid& holdID, Point location) = 0;
+  // `motion`: the deltas of the pointer event the hold follows (what moved the pointer there).
+  virtual void dragMouseHold(const Uuid& holdID, Point location, Point motion) = 0;
   virtual void releaseAllMouseHolds() = 0;
   // While-held sequences end with their trigger.
   virtual void endHeldActionSequence(const Uuid& mappingID) = 0;
@@ -73,7 +74,7 @@ class EventTapActionPort {
   virtual void repostPointerEvent(const platform::Event& /*event*/) {}
   // Canvas pan output.
   virtual void beginCanvasPan(CanvasPanStrategy strategy, Point location) = 0;
-  virtual void dragCanvasPan(CanvasPanStrategy strategy, Point location) = 0;
+  virtual void dragCanvasPan(CanvasPanStrategy strategy, Point location, Point motion) = 0;
   virtual void endCanvasPan(CanvasPanStrategy strategy, Point location) = 0;
   // One continuous pixel scroll (phase 0 = none), posted as the program's own event.
   virtual void postConfiguredScroll(int64_t verticalPixels, int64_t horizontalPixels, int64_t phase,

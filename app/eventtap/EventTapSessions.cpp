@@ -14,6 +14,14 @@ using platform::EventField;
 using platform::EventType;
 using platform::TapResult;
 
+namespace {
+// The deltas of a pointer event: how far it moved the pointer.
+Point motionOf(const Event& event) {
+  return {static_cast<double>(event.integerField(EventField::mouseEventDeltaX)),
+          static_cast<double>(event.integerField(EventField::mouseEventDeltaY))};
+}
+}  // namespace
+
 // ---------------------------------------------------------------- pointer-motion tap
 
 bool EventTapSessions::installPointerMotionTap() {
@@ -309,7 +317,9 @@ bool EventTapSessions::forwardMouseHoldDrag(EventType type, const Event& event) 
     }
   }
   if (context_.ports.actions != nullptr) {
-    for (const auto& id : ids) context_.ports.actions->dragMouseHold(id, event.location());
+    // The motion swallowed here is what the held button's drag moves the pointer by.
+    const Point motion = motionOf(event);
+    for (const auto& id : ids) context_.ports.actions->dragMouseHold(id, event.location(), motion);
   }
   return !ids.empty();
 }
@@ -327,7 +337,7 @@ TapResult EventTapSessions::handleCanvasPanAndMotionScroll(Event& event) {
     guard.unlock();
     if (context_.ports.actions != nullptr) {
       if (begins) context_.ports.actions->beginCanvasPan(strategy, start);
-      context_.ports.actions->dragCanvasPan(strategy, at);
+      context_.ports.actions->dragCanvasPan(strategy, at, motionOf(event));
     }
     return TapResult::swallow();
   }

@@ -27,8 +27,8 @@ void ExecutorActionPort::beginMouseHold(const MouseClickSpec& spec, const Uuid& 
 
 void ExecutorActionPort::releaseMouseHold(const Uuid& holdID) { executor_.releaseMouseHold(holdID); }
 
-void ExecutorActionPort::dragMouseHold(const Uuid& holdID, Point location) {
-  executor_.dragMouseHold(holdID, location);
+void ExecutorActionPort::dragMouseHold(const Uuid& holdID, Point location, Point motion) {
+  executor_.dragMouseHold(holdID, location, motion);
 }
 
 void ExecutorActionPort::releaseAllMouseHolds() { executor_.releaseAllMouseHolds(); }
@@ -61,8 +61,8 @@ void ExecutorActionPort::beginCanvasPan(CanvasPanStrategy strategy, Point locati
   executor_.beginCanvasPan(strategy, location);
 }
 
-void ExecutorActionPort::dragCanvasPan(CanvasPanStrategy strategy, Point location) {
-  executor_.dragCanvasPan(strategy, location);
+void ExecutorActionPort::dragCanvasPan(CanvasPanStrategy strategy, Point location, Point motion) {
+  executor_.dragCanvasPan(strategy, location, motion);
 }
 
 void ExecutorActionPort::endCanvasPan(CanvasPanStrategy strategy, Point location) {

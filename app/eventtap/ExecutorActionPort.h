@@ -40,7 +40,7 @@ class ExecutorActionPort final : public EventTapActionPort {
                               const WindowCapture& capture) override;
   void beginMouseHold(const MouseClickSpec& spec, const Uuid& holdID) override;
   void releaseMouseHold(const Uuid& holdID) override;
-  void dragMouseHold(const Uuid& holdID, Point location) override;
+  void dragMouseHold(const Uuid& holdID, Point location, Point motion) override;
   void releaseAllMouseHolds() override;
   void endHeldActionSequence(const Uuid& mappingID) override;
   bool cancelAllActionSequences() override;
@@ -51,7 +51,7 @@ class ExecutorActionPort final : public EventTapActionPort {
   void postMouseButtonDown(int button, Point location) override;
   void repostPointerEvent(const platform::Event& event) override;
   void beginCanvasPan(CanvasPanStrategy strategy, Point location) override;
-  void dragCanvasPan(CanvasPanStrategy strategy, Point location) override;
+  void dragCanvasPan(CanvasPanStrategy strategy, Point location, Point motion) override;
   void endCanvasPan(CanvasPanStrategy strategy, Point location) override;
   void postConfiguredScroll(int64_t verticalPixels, int64_t horizontalPixels, int64_t phase,
                             int64_t momentumPhase) override;

@@ -113,6 +113,15 @@ class SystemEvdevNodes final : public EvdevNodes {
     return uinput;
   }
 
+  std::optional<std::filesystem::path> virtualDeviceNode(int fd) const override {
+    std::scoped_lock hold(lock_);
+    auto it = virtualDevices_.find(fd);
+    if (it == virtualDevices_.end()) return std::nullopt;
+    const char* node = libevdev_uinput_get_devnode(it->second);
+    if (!node) return std::nullopt;
+    return std::filesystem::path(node);
+  }
+
   void destroyVirtualDevice(int fd) override {
     libevdev_uinput* device = nullptr;
     {
@@ -143,7 +152,7 @@ class SystemEvdevNodes final : public EvdevNodes {
 
  private:
   std::filesystem::path uinputNode_;
-  std::mutex lock_;
+  mutable std::mutex lock_;
   std::map<int, libevdev_uinput*> virtualDevices_;
 };
 

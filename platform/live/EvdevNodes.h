@@ -64,6 +64,8 @@ class EvdevNodes {
   // A uinput device; the descriptor takes the records written to it. -1 with errno.
   virtual int createVirtualDevice(const VirtualDeviceSpec& spec) = 0;
   virtual void destroyVirtualDevice(int fd) = 0;
+  // The event node a virtual device's readers open, when it is known.
+  virtual std::optional<std::filesystem::path> virtualDeviceNode(int /*fd*/) const { return std::nullopt; }
   // Writes records to a virtual device's descriptor in one write(2); false unless all of them
   // went. Everything the program writes to its virtual devices goes this way.
   virtual bool writeRecords(int fd, const input_event* records, size_t count);

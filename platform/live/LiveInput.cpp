@@ -30,6 +30,9 @@ struct LiveInput::Device {
   int mirrorFd = -1;
   DeclaredCodes mirrorDeclared;
   EvdevEmitter mirrorEmitter;
+  // The keys and buttons the mirror holds down, as written to it (the kernel drops a release of
+  // one it does not hold).
+  std::bitset<KEY_CNT> mirrorHeld;
   bool grabPending = false;
   // The grab's ioctl on the nodes' clock: called at, returned at; and when the last ungrab
   // returned. The kernel stamps a record just before it hands it to its readers, so a record
@@ -237,21 +240,66 @@ void LiveInput::makePostingDevice() {
 }
 
 void LiveInput::declareHighButtons() {
-  postsHighButtons_ = true;
-  // The device is made again with them, and the old one goes once the new one is there; what
-  // the old one holds is let go first, as its going would.
-  releasePosted();
+  // What was posted before goes out on the old device.
+  flushPosted();
   const int old = postingFd_;
   const DeclaredCodes oldDeclared = postingDeclared_;
+  postsHighButtons_ = true;
   makePostingDevice();
   if (postingFd_ < 0) {
     postingFd_ = old;
     postingDeclared_ = oldDeclared;
     posts_ = true;  // the old device still posts
+    postsHighButtons_ = false;  // tried again at the next post of one
     once("high buttons", "Cannot make the posting device again with buttons 17 and up (uinput): they do not reach the desktop");
     return;
   }
-  options_.nodes->destroyVirtualDevice(old);
+  // The old device stays while it holds what was posted down (a held click, a held ⌘): the
+  // desktop would let go of it with the device, a modifier the user holds with it. Its releases
+  // go to it; the rest goes to the new device, once a reader (the desktop) has that one's node,
+  // so that the first event posted through it is not lost to a reader still opening it.
+  if (postedDown_.any()) {
+    retiringFd_ = old;
+    retiringDeclared_ = oldDeclared;
+    retiringHeld_ = postedDown_;
+  } else {
+    options_.nodes->destroyVirtualDevice(old);
+  }
+  awaitReader();
+}
+
+void LiveInput::awaitReader() {
+  const auto node = options_.nodes->virtualDeviceNode(postingFd_);
+  if (!node || inotify_ < 0 || !flushQueue_) return;
+  readerWatch_ = ::inotify_add_watch(inotify_, node->c_str(), IN_OPEN);
+  if (readerWatch_ < 0) return;
+  awaitingReader_ = true;
+  // Bounded: a device nobody opens takes what is posted after a while all the same.
+  flushQueue_->asyncAfter(kReaderWait, [id = id_, epoch = ++readerEpoch_] {
+    LiveInput* input = nullptr;
+    {
+      std::scoped_lock hold(liveInputsLock);
+      auto it = liveInputs().find(id);
+      if (it == liveInputs().end()) return;
+      input = it->second;
+    }
+    if (input->readerEpoch_ == epoch) input->readerArrived();
+  });
+}
+
+void LiveInput::readerArrived() {
+  if (!awaitingReader_) return;
+  awaitingReader_ = false;
+  ++readerEpoch_;
+  if (readerWatch_ >= 0 && inotify_ >= 0) ::inotify_rm_watch(inotify_, readerWatch_);
+  readerWatch_ = -1;
+  flushPosted();
+}
+
+void LiveInput::retire() {
+  if (retiringFd_ >= 0) options_.nodes->destroyVirtualDevice(retiringFd_);
+  retiringFd_ = -1;
+  retiringHeld_.reset();
 }
 
 void LiveInput::dropPostingDevice() {
@@ -781,6 +829,7 @@ bool LiveInput::makeMirror(Device& device) {
   device.mirrorFd = options_.nodes->createVirtualDevice(spec);
   if (device.mirrorFd >= 0) {
     device.mirrorDeclared = DeclaredCodes(device.capabilities);
+    device.mirrorHeld.reset();
     return true;
   }
   once("mirror", "Cannot make a virtual mirror of an input device: it is not grabbed (" +
@@ -824,6 +873,10 @@ void LiveInput::readFolderChanges() {
     for (ssize_t offset = 0; offset < n;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
       offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->wd == readerWatch_ && readerWatch_ >= 0 && (event->mask & IN_OPEN)) {
+        readerArrived();
+        continue;
+      }
       if (event->len == 0) continue;
       const auto number = eventNumber(event->name);
       if (!number) continue;
@@ -971,6 +1024,18 @@ void LiveInput::handleFrame(Device& device) {
       unchanged_.push_back(same);
       allPass = allPass && same;
     }
+    // A release whose press the program gave back through the posting device goes there too:
+    // the mirror never had the press, and the kernel would drop its release.
+    bool postsRelease = false;
+    if (frame.hasButtons && postedDown_.any()) {
+      for (size_t e = 0; e < count; ++e) {
+        if (unchanged_[e] != 0 && releasesPostedPress(device, frame.events[e])) {
+          unchanged_[e] = 2;
+          allPass = false;
+          postsRelease = true;
+        }
+      }
+    }
     if (allPass) {
       if (!frame.records.empty()) writeMirror(device, frame.records);
     } else {
@@ -978,18 +1043,28 @@ void LiveInput::handleFrame(Device& device) {
       int32_t lastReplaced = -1;
       for (size_t i = 0; i < frame.records.size(); ++i) {
         const int32_t owner = frame.owner[i];
-        if (owner < 0 || unchanged_[static_cast<size_t>(owner)]) {
+        if (owner < 0 || unchanged_[static_cast<size_t>(owner)] == 1) {
           out_.push_back(frame.records[i]);
           continue;
         }
+        if (unchanged_[static_cast<size_t>(owner)] == 2) continue;  // posted below, its scan code left out
         const auto& result = results[owner];
         if (!result) continue;  // swallowed, with its scan code
         if (owner != lastReplaced) {
-          device.mirrorEmitter.append(*result, out_);
           lastReplaced = owner;
+          // A scroll that carries other modifiers than the keyboards hold goes where they can
+          // be set around it.
+          if (scrollNeedsOtherModifiers(*result)) {
+            post(*result);
+            continue;
+          }
+          device.mirrorEmitter.append(*result, out_);
         }
       }
       if (!out_.empty()) writeMirror(device, out_);
+      if (postsRelease)
+        for (size_t e = 0; e < count; ++e)
+          if (unchanged_[e] == 2) post(frame.events[e]);
     }
   }
   followDesktopHolds(device, frame.records, frame.end);
@@ -1000,6 +1075,9 @@ void LiveInput::handleFrame(Device& device) {
 }
 
 bool LiveInput::writeMirror(Device& device, const std::vector<input_event>& records) {
+  if (device.mirrorFd < 0) return false;
+  for (const auto& r : records)
+    if (r.type == EV_KEY && r.code < KEY_CNT && device.mirrorDeclared.has(r)) device.mirrorHeld.set(r.code, r.value != 0);
   return writeRecords(device.mirrorFd, device.mirrorDeclared, records.data(), records.size());
 }
 
@@ -1078,38 +1156,111 @@ void LiveInput::postWhatKeyboardsLetGo() {
   if (posted_.size() > before) writePostedSoon();
 }
 
+namespace {
+// The modifier flags a posted event's keys stand for, and the key pressed for each.
+constexpr std::pair<platform::EventFlags, uint16_t> kModifierKeys[] = {
+    {platform::EventFlag::command, KEY_LEFTMETA},
+    {platform::EventFlag::shift, KEY_LEFTSHIFT},
+    {platform::EventFlag::option, KEY_LEFTALT},
+    {platform::EventFlag::control, KEY_LEFTCTRL}};
+constexpr platform::EventFlags kModifierMask = platform::EventFlag::command | platform::EventFlag::shift |
+                                               platform::EventFlag::option | platform::EventFlag::control;
+
+bool isButtonDown(platform::EventType t) {
+  return t == platform::EventType::leftMouseDown || t == platform::EventType::rightMouseDown ||
+         t == platform::EventType::otherMouseDown;
+}
+bool isButtonUp(platform::EventType t) {
+  return t == platform::EventType::leftMouseUp || t == platform::EventType::rightMouseUp ||
+         t == platform::EventType::otherMouseUp;
+}
+// The kernel code of a button press or release.
+std::optional<uint16_t> buttonCodeOf(const Event& event) {
+  const auto t = event.type();
+  if (t == platform::EventType::leftMouseDown || t == platform::EventType::leftMouseUp) return BTN_LEFT;
+  if (t == platform::EventType::rightMouseDown || t == platform::EventType::rightMouseUp) return BTN_RIGHT;
+  return linuxCodeOfButtonNumber(event.integerField(platform::EventField::mouseEventButtonNumber));
+}
+}  // namespace
+
+bool LiveInput::keyboardsHoldKey(uint16_t code) const {
+  for (const auto& [number, device] : devices_)
+    if (isKeyboard(device->info.roles) && device->translator.isHeld(code)) return true;
+  return false;
+}
+
+platform::EventFlags LiveInput::desktopModifierFlags() const {
+  platform::EventFlags held = state_.modifierFlags;
+  for (auto code : kHeldModifierKeys)
+    if (postedDown_.test(code)) held |= modifierFlagOfLinuxKey(code);
+  return held & kModifierMask;
+}
+
+bool LiveInput::scrollNeedsOtherModifiers(const Event& event) const {
+  return postingFd_ >= 0 && event.type() == platform::EventType::scrollWheel &&
+         (event.flags() & kModifierMask) != desktopModifierFlags();
+}
+
+bool LiveInput::releasesPostedPress(const Device& device, const Event& event) const {
+  if (!isButtonUp(event.type())) return false;
+  const auto code = buttonCodeOf(event);
+  return code && *code < KEY_CNT && postedDown_.test(*code) && !device.mirrorHeld.test(*code);
+}
+
 bool LiveInput::post(const Event& event) {
   if (postingFd_ < 0) return false;
   if (!postsHighButtons_ && postsHighButton(event)) declareHighButtons();
+  const auto type = event.type();
+  const bool scroll = type == platform::EventType::scrollWheel;
   // A shortcut names its modifiers in its flags; the desktop needs them held. Those the
-  // posting device or a keyboard does not hold already are pressed around the event. Each key
-  // is a report of its own, so that the desktop sees the order.
-  static constexpr std::pair<platform::EventFlags, uint16_t> kModifierKeys[] = {
-      {platform::EventFlag::command, KEY_LEFTMETA},
-      {platform::EventFlag::shift, KEY_LEFTSHIFT},
-      {platform::EventFlag::option, KEY_LEFTALT},
-      {platform::EventFlag::control, KEY_LEFTCTRL}};
+  // posting device or a keyboard does not hold already are pressed around the event; a
+  // button's press keeps them pressed until its release, so that its drags and its release
+  // carry them too. Each key is a report of its own, so that the desktop sees the order. A
+  // scroll reaches the desktop with exactly its own modifiers (the other modifiers held are let
+  // go around it, below).
   uint16_t around[std::size(kModifierKeys)];
   size_t aroundCount = 0;
-  const bool modifierKey = event.type() == platform::EventType::flagsChanged ||
-                           ((event.type() == platform::EventType::keyDown || event.type() == platform::EventType::keyUp) &&
+  const bool modifierKey = type == platform::EventType::flagsChanged ||
+                           ((type == platform::EventType::keyDown || type == platform::EventType::keyUp) &&
                             QtKeyCodes::modifierFlag(static_cast<uint16_t>(
                                 event.integerField(platform::EventField::keyboardEventKeycode))) != 0);
   const size_t before = posted_.size();
-  if (!modifierKey && event.type() != platform::EventType::keyUp && event.flags() != 0) {
-    platform::EventFlags held = state_.modifierFlags;
-    for (auto code : kHeldModifierKeys)
-      if (postedDown_.test(code)) held |= modifierFlagOfLinuxKey(code);
+  // The modifiers held at the desktop that a scroll must not carry: let go before it and
+  // pressed again after it (a release on any device lets a modifier go at the desktop, so the
+  // posting device presses one a keyboard holds to let it go).
+  uint16_t lifted[std::size(kHeldModifierKeys)];
+  bool liftedWasPosted[std::size(kHeldModifierKeys)];
+  size_t liftedCount = 0;
+  if (scroll) {
+    const platform::EventFlags wanted = event.flags() & kModifierMask;
+    for (auto code : kHeldModifierKeys) {
+      if (wanted & modifierFlagOfLinuxKey(code)) continue;
+      const bool here = postedDown_.test(code);
+      if (!here && !keyboardsHoldKey(code)) continue;
+      if (!here) {
+        posted_.push_back(input_event{{0, 0}, EV_KEY, code, 1});
+        posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+      }
+      posted_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
+      posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+      postedDown_.reset(code);
+      liftedWasPosted[liftedCount] = here;
+      lifted[liftedCount++] = code;
+    }
+  }
+  if (!modifierKey && type != platform::EventType::keyUp && (event.flags() & kModifierMask) != 0) {
+    const platform::EventFlags held = desktopModifierFlags();
     for (const auto& [flag, code] : kModifierKeys) {
       if ((event.flags() & flag) && !(held & flag)) {
         around[aroundCount++] = code;
+        postedDown_.set(code);
         posted_.push_back(input_event{{0, 0}, EV_KEY, code, 1});
         posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
       }
     }
   }
   const size_t first = posted_.size();
-  if (!postingEmitter_.append(event, posted_) && aroundCount == 0) {
+  if (!postingEmitter_.append(event, posted_) && aroundCount == 0 && liftedCount == 0) {
     posted_.resize(before);
     return false;
   }
@@ -1124,12 +1275,48 @@ bool LiveInput::post(const Event& event) {
   }
   posted_.resize(kept);
   if (posted_.size() > first) posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
-  while (aroundCount > 0) {
-    posted_.push_back(input_event{{0, 0}, EV_KEY, around[--aroundCount], 0});
+  const std::optional<uint16_t> button =
+      isButtonDown(type) || isButtonUp(type) ? buttonCodeOf(event) : std::nullopt;
+  if (button && isButtonDown(type) && aroundCount > 0) {
+    // Held with the button: let go after its release.
+    auto& keys = modifiersOfButtons_[*button];
+    keys.insert(keys.end(), around, around + aroundCount);
+    aroundCount = 0;
+  }
+  while (aroundCount > 0) releasePostedModifier(around[--aroundCount]);
+  if (button && isButtonUp(type)) {
+    if (auto it = modifiersOfButtons_.find(*button); it != modifiersOfButtons_.end()) {
+      const std::vector<uint16_t> keys = std::move(it->second);
+      modifiersOfButtons_.erase(it);
+      for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
+        bool stillWanted = false;
+        for (const auto& [other, held] : modifiersOfButtons_)
+          stillWanted = stillWanted || std::find(held.begin(), held.end(), *k) != held.end();
+        if (!stillWanted) releasePostedModifier(*k);
+      }
+    }
+  }
+  // The modifiers let go for a scroll are the desktop's again after it.
+  while (liftedCount > 0) {
+    const uint16_t code = lifted[--liftedCount];
+    posted_.push_back(input_event{{0, 0}, EV_KEY, code, 1});
     posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+    postedDown_.set(code);
+    if (liftedWasPosted[liftedCount]) continue;  // a posted hold's, as it was
+    if (heldByKeyboards_.test(code)) {
+      heldByKeyboards_.reset(code);  // the posted hold that waited for it holds it here now
+    } else {
+      releaseOnceKeyboardsLetGo_.set(code);  // the keyboard's: let go here once it lets go
+    }
   }
   if (posted_.size() > before) writePostedSoon();
   return true;
+}
+
+void LiveInput::releasePostedModifier(uint16_t code) {
+  postedDown_.reset(code);
+  posted_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
+  posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
 }
 
 void LiveInput::writePostedSoon() {
@@ -1155,9 +1342,26 @@ void LiveInput::flushPostedOf(uint64_t id) {
 
 void LiveInput::flushPosted() {
   flushQueued_ = false;
-  if (posted_.empty()) return;
-  writeRecords(postingFd_, postingDeclared_, posted_);
+  if (posted_.empty() || awaitingReader_) return;
+  if (retiringFd_ < 0) {
+    writeRecords(postingFd_, postingDeclared_, posted_);
+    posted_.clear();
+    return;
+  }
+  // A release of what the old posting device holds goes to it, in order with the rest.
+  size_t from = 0;
+  for (size_t i = 0; i < posted_.size(); ++i) {
+    const auto r = posted_[i];
+    if (r.type != EV_KEY || r.value != 0 || r.code >= KEY_CNT || !retiringHeld_.test(r.code)) continue;
+    writeRecords(postingFd_, postingDeclared_, posted_.data() + from, i - from);
+    const input_event release[] = {r, input_event{{0, 0}, EV_SYN, SYN_REPORT, 0}};
+    writeRecords(retiringFd_, retiringDeclared_, release, 2);
+    retiringHeld_.reset(r.code);
+    from = i + 1;
+  }
+  writeRecords(postingFd_, postingDeclared_, posted_.data() + from, posted_.size() - from);
   posted_.clear();
+  if (retiringHeld_.none()) retire();
 }
 
 bool LiveInput::moveRelatively(Point location) {
@@ -1180,9 +1384,19 @@ bool LiveInput::moveRelatively(Point location) {
 }
 
 void LiveInput::releasePosted() {
+  readerArrived();  // nothing waits any more
   flushPosted();
   heldByKeyboards_.reset();
   releaseOnceKeyboardsLetGo_.reset();
+  modifiersOfButtons_.clear();
+  if (retiringFd_ >= 0) {
+    out_.clear();
+    for (size_t code = 0; code < retiringHeld_.size(); ++code)
+      if (retiringHeld_.test(code)) out_.push_back(input_event{{0, 0}, EV_KEY, static_cast<uint16_t>(code), 0});
+    writeRecords(retiringFd_, retiringDeclared_, out_);
+    postedDown_ &= ~retiringHeld_;
+    retire();
+  }
   if (postingFd_ < 0 || postedDown_.none()) return;
   out_.clear();
   for (size_t code = 0; code < postedDown_.size(); ++code)

@@ -176,6 +176,8 @@ class LiveInput final {
   // through the posting device, for a display server that offers no absolute position; false
   // without a posting device.
   bool moveRelatively(Point location);
+  // How long what is posted through a posting device made again waits for a reader to open it.
+  static constexpr double kReaderWait = 5.0;
 
   std::vector<LiveInputDevice> devices() const;
   // Touchpad contact frames, by node number, on the pumping thread.
@@ -235,6 +237,11 @@ class LiveInput final {
   void followPostAccess(bool may);
   // The posting device made again with the high buttons, at the first post of one.
   void declareHighButtons();
+  // Writes to a posting device made again wait until its node is opened (or `kReaderWait`).
+  void awaitReader();
+  void readerArrived();
+  // The old posting device goes.
+  void retire();
   void dropPostingDevice();
   void updateAllGrabs();
   bool keyStateAllowsGrab(Device& device);
@@ -288,6 +295,16 @@ class LiveInput final {
   // Whether a posted modifier key's record is written now (see `heldByKeyboards_`).
   bool writesPostedModifier(const input_event& record);
   bool keyboardsHold(uint16_t modifierKey) const;
+  // Whether a keyboard holds this very key.
+  bool keyboardsHoldKey(uint16_t code) const;
+  // The modifiers held at the desktop: the keyboards' and the posting device's.
+  platform::EventFlags desktopModifierFlags() const;
+  // A scroll whose modifiers are not those held at the desktop: it is posted, with the
+  // modifiers set around it.
+  bool scrollNeedsOtherModifiers(const platform::Event& event) const;
+  // A release of a button whose press was posted and never reached the device's mirror.
+  bool releasesPostedPress(const Device& device, const platform::Event& event) const;
+  void releasePostedModifier(uint16_t code);
   void postWhatKeyboardsLetGo();
   // What was posted is written now, or at the end of the turn (`deferPostedWrites`).
   void writePostedSoon();
@@ -320,6 +337,15 @@ class LiveInput final {
   std::atomic<bool> posts_ = false;  // postingFd_ >= 0, for any thread
   DeclaredCodes postingDeclared_;
   bool postsHighButtons_ = false;  // the posting device declares buttons 17 and up
+  // The posting device before it was made again, while it holds what was posted down there; its
+  // codes; what it holds.
+  int retiringFd_ = -1;
+  DeclaredCodes retiringDeclared_;
+  std::bitset<KEY_CNT> retiringHeld_;
+  // The new posting device's node is watched for its first reader, until then nothing is written.
+  int readerWatch_ = -1;
+  bool awaitingReader_ = false;
+  uint64_t readerEpoch_ = 0;
   EvdevEmitter postingEmitter_;
   std::bitset<KEY_CNT> postedDown_;
   // Modifier keys the posted events hold but that were not pressed here, because a keyboard held
@@ -328,6 +354,9 @@ class LiveInput final {
   // modifier: let go once the keyboards do (the desktop would drop the user's modifier at once).
   std::bitset<KEY_CNT> heldByKeyboards_;
   std::bitset<KEY_CNT> releaseOnceKeyboardsLetGo_;
+  // The modifier keys pressed for a posted button's press (its flags) that no device held: kept
+  // pressed until its release, by button code.
+  std::map<uint16_t, std::vector<uint16_t>> modifiersOfButtons_;
   // Reports posted and not yet written; whether their write is queued.
   std::vector<input_event> posted_;
   bool flushQueued_ = false;
@@ -337,7 +366,9 @@ class LiveInput final {
   std::vector<input_event> out_;
   std::vector<input_event> written_;  // what writeRecords hands to the kernel
   std::vector<std::optional<platform::Event>> results_;  // of a frame of several events
-  std::vector<uint8_t> unchanged_;  // by event of the frame in hand
+  // By event of the frame in hand: 1 passes as read, 0 is changed or swallowed, 2 is a release
+  // that goes to the posting device (`releasesPostedPress`).
+  std::vector<uint8_t> unchanged_;
   std::set<std::string> said_;
   std::function<void(int, const platform::MultitouchFrame&)> touchHandler_;
   std::function<void(const LiveInputDevice&, bool)> deviceHandler_;

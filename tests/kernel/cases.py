@@ -497,8 +497,8 @@ def high_buttons_only_once_posted(s):
     which its joystick handler takes any device that declares one) are declared only once a
     mapping posts one. Until then no joystick node is the program's, and button 16, the last of
     the mouse range, reaches an X server as its button 20; a mapped click of button 17 makes the
-    posting device again with them (a joystick now), and its next click reaches the node the
-    desktop reads. (X's libinput driver numbers no button past the mouse range: button 17 does
+    posting device again with them (a joystick now), and that click and the next reach the node
+    the desktop reads. (X's libinput driver numbers no button past the mouse range: button 17 does
     not reach X clients.)"""
     # As udev loads it on a desktop (the machine has no udev daemon).
     subprocess.run(["modprobe", "joydev"], check=True)
@@ -530,15 +530,17 @@ def high_buttons_only_once_posted(s):
         many.send([(EV_KEY, BTN_TASK, 0)])
         again = wait_until(lambda: [n for n in nodes_named(POSTING) if n != posting and os.path.exists(n)], 60,
                            "the posting device made again")[-1]
+        # The program writes to the new device once a reader opens it: the first click reaches
+        # this one, opened as soon as the node is there.
+        s.posting = s.record(again)
         wait_until(lambda: not os.path.exists(posting) or posting not in nodes_named(POSTING), 30, "the first posting device to go")
         expect(declares_key(again, BTN_TRIGGER_HAPPY1) and declares_key(again, BTN_TRIGGER_HAPPY40),
                "the posting device made again does not declare buttons 17 to 56")
         wait_until(program_joysticks, 30, "the kernel's joystick handler to take the posting device with button 17")
-        s.posting = s.record(again)
-        # The first click went to the new device as it came, maybe partly before it was opened
-        # here: its end is waited for and left aside.
-        s.posting.settle(2.0)
-        s.posting.take()
+        s.posting.wait_for((EV_KEY, BTN_TRIGGER_HAPPY1, 0))
+        settle_all([s.posting])
+        expect_records(s.posting.take(), [(EV_KEY, BTN_TRIGGER_HAPPY1, 1), SYN, (EV_KEY, BTN_TRIGGER_HAPPY1, 0), SYN],
+                       "the first click through the posting device made again")
         many.send([(EV_KEY, BTN_TASK, 1)])
         many.send([(EV_KEY, BTN_TASK, 0)])
         s.posting.wait_for((EV_KEY, BTN_TRIGGER_HAPPY1, 0))
@@ -1100,6 +1102,156 @@ def custom_keymap(s):
 custom_keymap.starts_program = True
 
 
+
+def pointer_state(server):
+    """The X server's core pointer as applications ask for it (XQueryPointer): its position, the
+    buttons 1 to 5 it holds down and the modifier mask (Control 0x4)."""
+    import ctypes
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(server.display.encode())
+    if not display:
+        raise Failure("cannot open the X display " + server.display)
+    try:
+        root = x11.XDefaultRootWindow(display)
+        windows = [ctypes.c_ulong() for _ in range(2)]
+        ints = [ctypes.c_int() for _ in range(4)]
+        mask = ctypes.c_uint()
+        x11.XQueryPointer(ctypes.c_void_p(display), ctypes.c_ulong(root), ctypes.byref(windows[0]), ctypes.byref(windows[1]),
+                          *[ctypes.byref(i) for i in ints], ctypes.byref(mask))
+        down = [b for b in range(1, 6) if mask.value & (0x80 << b)]
+        return (float(ints[0].value), float(ints[1].value)), down, mask.value & 0xff
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def mapped_hold_drags_at_the_desktop(s):
+    """The extra button mapped to a middle click that holds: held and moved, the posting device
+    moves the pointer exactly as far as the mouse did (the motion the program swallows), with the
+    middle button down, and at an X server (libinput on the posting device and the mouse's
+    mirror) the pointer moves about as far as with no button held; nothing stays held after."""
+    probe = keyboard("Kernel Test Probe Keyboard")
+    server = None
+    try:
+        server, pointer = x_server_listening([node_of(POSTING), node_of(mirror(VIRTIO_MOUSE))], probe)
+
+        def moved(hold):
+            start, _, _ = pointer_state(server)
+            if hold:
+                s.qemu.button(VIRTIO, "extra", True)
+                s.posting.wait_for((EV_KEY, BTN_MIDDLE, 1))
+            for _ in range(6):
+                s.qemu.move(VIRTIO, 10, 5)
+            if hold:
+                s.qemu.button(VIRTIO, "extra", False)
+                s.posting.wait_for((EV_KEY, BTN_MIDDLE, 0))
+            settle_all([s.posting, s.mirrors[VIRTIO_MOUSE]])
+            time.sleep(0.5)
+            end, down, _ = pointer_state(server)
+            return (end[0] - start[0], end[1] - start[1]), down
+
+        free, _ = moved(False)
+        s.posting.take()
+        s.mirrors[VIRTIO_MOUSE].take()
+        held, down = moved(True)
+        posted = s.posting.take()
+        passed = [r for r in s.mirrors[VIRTIO_MOUSE].take() if r[0] in (EV_REL, EV_KEY)]
+        sums = (sum(v for t, c, v in posted if (t, c) == (EV_REL, REL_X)), sum(v for t, c, v in posted if (t, c) == (EV_REL, REL_Y)))
+        print("at X: moved %s with no button held, %s with the mapped hold" % (free, held))
+        expect(sums == (60, 30), "the posting device moved the pointer by %s, not (60, 30): %s" % (sums, describe(posted)))
+        expect([r for r in posted if r[0] == EV_KEY] == [(EV_KEY, BTN_MIDDLE, 1), (EV_KEY, BTN_MIDDLE, 0)],
+               "the posting device's buttons: %s" % describe(posted))
+        expect(passed == [], "the mouse's motion or button passed the mirror: %s" % describe(passed))
+        expect(free[0] > 0 and free[1] > 0, "the pointer did not move at X with no button held: %s" % (free,))
+        expect(0.5 * free[0] <= held[0] <= 2 * free[0] and 0.5 * free[1] <= held[1] <= 2 * free[1],
+               "at X the held button moved the pointer %s, against %s with none" % (held, free))
+        expect(down == [], "buttons held at X after the hold: %s" % down)
+    finally:
+        if server:
+            server.stop()
+        probe.destroy()
+
+
+def given_back_press_released_at_the_desktop(s):
+    """The side button (mapped to a drag to the left) dragged to the right: its press is given
+    back to the desktop through the posting device, and so is its release, so that at an X
+    server the side button (X's button 8) is pressed and let go and nothing stays held."""
+    probe = keyboard("Kernel Test Probe Keyboard")
+    server = None
+    try:
+        server, pointer = x_server_listening([node_of(POSTING), node_of(mirror(VIRTIO_MOUSE))], probe)
+        s.qemu.button(VIRTIO, "side", True)
+        for _ in range(6):
+            s.qemu.move(VIRTIO, 8, 0)
+        s.qemu.button(VIRTIO, "side", False)
+        s.posting.wait_for((EV_KEY, BTN_SIDE, 0))
+        settle_all([s.posting, s.mirrors[VIRTIO_MOUSE]])
+        wait_until_or_none(lambda: ("ButtonRelease", 8, False) in pointer.read(), 10)
+        _, down, _ = pointer_state(server)
+        seen = [b for b in pointer.read() if b[1] == 8]
+        buttons = [r for r in s.posting.take() if r[0] == EV_KEY]
+        expect(buttons == [(EV_KEY, BTN_SIDE, 1), (EV_KEY, BTN_SIDE, 0)], "the posting device's buttons: %s" % describe(buttons))
+        expect(seen == [("ButtonPress", 8, False), ("ButtonRelease", 8, False)], "X saw button 8 as %s" % seen)
+        expect(down == [], "buttons held at X after the drag: %s" % down)
+        s.mirrors[VIRTIO_MOUSE].take()
+    finally:
+        if server:
+            server.stop()
+        probe.destroy()
+
+
+def scroll_modifiers_at_the_desktop(s):
+    """Ctrl held on a keyboard and a wheel notch: the shipped fast scrolling on Ctrl reaches an X
+    server as scrolling without Ctrl (every scroll button event without the Control mask), and
+    Ctrl is down at X again after it; let go on the keyboard, nothing stays held."""
+    logged = len(s.program.log_text())
+    k = keyboard("Kernel Test Scroll Keyboard")
+    server = None
+    try:
+        wait_opened(s, k, logged)
+        server, pointer = x_server_listening([node_of(POSTING), node_of(mirror(VIRTIO_MOUSE)), k.node], k)
+        k.send([(EV_KEY, KEY_LEFTCTRL, 1)])
+        wait_until(lambda: pointer.read() is not None and ("KeyPress", KEY_LEFTCTRL + 8) in pointer.keys, 30, "Ctrl at X")
+        raw = []
+        s.qemu.click(VIRTIO, "wheel-down")
+        wait_until(lambda: s.posting.count() > 0, 30, "the program's scrolling")
+        s.posting.settle(1.5)
+        time.sleep(0.5)
+        raw.extend(pointer.lines())
+        _, down, state = pointer_state(server)
+        ctrl_down = bool(state & 0x4)
+        k.send([(EV_KEY, KEY_LEFTCTRL, 0)])
+        # The master pointer's scroll buttons (4 and 5) and their modifiers as applications get them.
+        scrolls, current = [], None
+        for line in raw:
+            if line.startswith("EVENT type"):
+                current = {"name": line.split("(")[-1].rstrip(")")}
+            elif current is None:
+                continue
+            elif line.startswith("device:"):
+                current["master"] = line.split()[1] != line.split()[2].strip("()")
+            elif line.startswith("detail:"):
+                current["detail"] = int(line.split()[1])
+            elif line.startswith("modifiers:") and current.get("master") and current["name"] == "ButtonPress" \
+                    and current.get("detail") in (4, 5):
+                scrolls.append(int(line.split()[-1], 0))
+                current = None
+        settle_all([s.posting])
+        s.posting.take()
+        print("scroll button presses at X with modifiers %s" % ["0x%x" % m for m in scrolls])
+        expect(scrolls, "no scrolling reached X")
+        expect(all(m & 0x4 == 0 for m in scrolls), "scrolling reached X with Control: %s" % scrolls)
+        expect(ctrl_down, "Ctrl was not down at X after the scroll (modifiers 0x%x)" % state)
+        wait_until(lambda: keys_down(node_of(POSTING)) == [], 30, "the posting device to let go of Ctrl")
+    finally:
+        if server:
+            server.stop()
+        k.destroy()
+
 # The groups: one boot and one run of the program each (its configuration's scenario, whether
 # it runs on a desktop), its cases in this order.
 GROUPS = {
@@ -1109,7 +1261,8 @@ GROUPS = {
                                      display_server, hot_plug, extreme_values, high_buttons_only_once_posted,
                                      terminated_with_buttons_held]),
     "gestures": ("gestures", False, [no_freeze_at_start, taken_mid_stream, chord, drag, smooth_scrolling,
-                                     high_resolution_wheels_at_the_desktop, quit_with_buttons_held]),
+                                     high_resolution_wheels_at_the_desktop, mapped_hold_drags_at_the_desktop,
+                                     scroll_modifiers_at_the_desktop, quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),
     "keymap": ("shipped", False, [custom_keymap]),
 }

@@ -67,6 +67,10 @@ bool apply(const std::string& scenario, Profile& p) {
     p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(3, {}, 2), commandB())});
     p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(4, {}, std::nullopt, ButtonPressKind::dragLeft),
                                                          shortcut(8, ModifierSet::command, "⌘C"))});
+    // The extra button: a middle click that holds while the button is held (and drags).
+    p.buttonRules.push_back(ButtonRule{mapping(
+        MouseTrigger(5, {}, std::nullopt, ButtonPressKind::single),
+        MappingAction::mouseClick(MouseClickSpec::make(MouseOutputAction::middleClick, MouseClickMethod::hold, {})))});
     return true;
   }
   if (scenario == "trackpad") {  // ⌥ and two fingers swiped right anywhere

@@ -1405,6 +1405,8 @@ TEST_F(LiveInputTest, ThePostingDeviceDeclaresEveryButtonItCanPost) {
   ASSERT_GE(second, 0);
   EXPECT_NE(second, first);
   EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(first)].destroyed);
+  nodes->openVirtualNode(static_cast<size_t>(second));  // the desktop takes the new device
+  pump();
   for (int64_t number = 0; number < 56; ++number)
     EXPECT_TRUE(declared(second).count(*linuxCodeOfButtonNumber(number))) << "button " << number + 1;
   EXPECT_EQ(declared(second).size(), declared(first).size() + 40) << "the keys and mouse buttons as before";
@@ -1862,11 +1864,12 @@ TEST(LinuxKeyCodesTest, OneTableServesBothDirections) {
   }
 }
 
-// The posting device made again for a high button lets go of what the program held on the old
-// one first (the desktop would lose it with the device anyway), and what the turn posted before
-// the high button is written before it goes; the high button's press and release, and what
-// follows, go to the new one.
-TEST_F(LiveInputTest, ThePostingDeviceMadeAgainForAHighButtonLetsGoOfWhatTheOldOneHeld) {
+// The posting device made again for a high button: what the turn posted before the high button
+// is written to the old one first; the old one stays while it holds what was posted down there
+// (a held button, a held key: the desktop would let go of it with the device) and takes their
+// releases, then goes; the rest waits until a reader (the desktop) opens the new one's node, so
+// that the high button's press reaches it, and goes there.
+TEST_F(LiveInputTest, ThePostingDeviceMadeAgainForAHighButtonKeepsWhatTheOldOneHeld) {
   start();
   input().deferPostedWrites(dispatch.mainQueue());
   const int first = nodes->liveSink("Corvane virtual input");
@@ -1878,19 +1881,48 @@ TEST_F(LiveInputTest, ThePostingDeviceMadeAgainForAHighButtonLetsGoOfWhatTheOldO
   EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, 16)));
   EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 55)));
   dispatch.runDue();
-  const int second = nodes->liveSink("Corvane virtual input");
+  const int second = static_cast<int>(nodes->sinks().size()) - 1;
   ASSERT_NE(second, first);
+  EXPECT_EQ(nodes->sinks()[static_cast<size_t>(second)].spec.name, "Corvane virtual input");
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(first))),
-            (std::vector<Rec>{{EV_KEY, b8, 1}, kSyn, {EV_KEY, KEY_A, 1}, kSyn, {EV_KEY, KEY_A, 0}, {EV_KEY, b8, 0}, kSyn}));
-  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(first)].destroyed);
+            (std::vector<Rec>{{EV_KEY, b8, 1}, kSyn, {EV_KEY, KEY_A, 1}, kSyn}));
+  EXPECT_FALSE(nodes->sinks()[static_cast<size_t>(first)].destroyed) << "the old device went with what it held";
+  EXPECT_TRUE(nodes->drain(static_cast<size_t>(second)).empty()) << "written before anyone read the new device";
+  nodes->openVirtualNode(static_cast<size_t>(second));
+  pump();
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))),
             (std::vector<Rec>{{EV_KEY, b16, 1}, kSyn, {EV_KEY, b16, 0}, kSyn, {EV_KEY, b55, 1}, kSyn}));
+  // The held key and button are let go where they were pressed, and the old device goes.
+  EXPECT_TRUE(input().post(*events->createKeyboardEvent(nullptr, 0, false)));
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, 8)));
+  dispatch.runDue();
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(first))),
+            (std::vector<Rec>{{EV_KEY, KEY_A, 0}, kSyn, {EV_KEY, b8, 0}, kSyn}));
+  EXPECT_TRUE(nodes->drain(static_cast<size_t>(second)).empty());
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(first)].destroyed);
   events.reset();
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))), (std::vector<Rec>{{EV_KEY, b55, 0}, kSyn}));
 }
 
+// A posting device made again that nobody opens takes what was posted after a while all the
+// same; the old one, holding nothing, goes at once.
+TEST_F(LiveInputTest, APostingDeviceMadeAgainThatNobodyReadsIsWrittenAfterAWhile) {
+  start();
+  const int first = nodes->liveSink("Corvane virtual input");
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 16)));
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, 16)));
+  dispatch.runDue();
+  const int second = nodes->liveSink("Corvane virtual input");
+  ASSERT_NE(second, first);
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(first)].destroyed);
+  EXPECT_TRUE(nodes->drain(static_cast<size_t>(second)).empty());
+  dispatch.advance(LiveInput::kReaderWait + 0.1);
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))),
+            (std::vector<Rec>{{EV_KEY, BTN_TRIGGER_HAPPY1, 1}, kSyn, {EV_KEY, BTN_TRIGGER_HAPPY1, 0}, kSyn}));
+}
+
 // Where the posting device cannot be made again for a high button, the old one goes on posting
-// the rest, and every thread is still told the program posts.
+// the rest, and every thread is still told the program posts; the next high button tries again.
 TEST_F(LiveInputTest, APostingDeviceThatCannotBeMadeAgainKeepsTheOldOne) {
   start();
   const int first = nodes->liveSink("Corvane virtual input");
@@ -1903,6 +1935,10 @@ TEST_F(LiveInputTest, APostingDeviceThatCannotBeMadeAgainKeepsTheOldOne) {
   dispatch.runDue();
   EXPECT_EQ(nodes->liveSink("Corvane virtual input"), first);
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(first))), (std::vector<Rec>{{EV_KEY, KEY_A, 1}, kSyn}));
+  nodes->setUinputAvailable(true);
+  input().post(*events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, 16));
+  dispatch.runDue();
+  EXPECT_EQ(nodes->sinks().size(), 2u) << "a refusal kept the high buttons off for good";
 }
 
 // A shortcut posted while a keyboard holds its modifier presses nothing around it: pressing and

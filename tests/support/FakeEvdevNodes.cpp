@@ -41,6 +41,7 @@ FakeEvdevNodes::FakeEvdevNodes(std::filesystem::path root) : root_(std::move(roo
 }
 
 FakeEvdevNodes::~FakeEvdevNodes() {
+  for (int fd : virtualNodeReaders_) ::close(fd);
   for (auto& [fd, open] : opens_) {
     ::close(fd);
     ::close(open.testFd);
@@ -271,7 +272,20 @@ int FakeEvdevNodes::createVirtualDevice(const VirtualDeviceSpec& spec) {
   ::fcntl(pair[0], F_SETFL, O_NONBLOCK);
   sinkOfFd_[pair[0]] = sinks_.size();
   sinks_.push_back(Sink{spec, pair[1], false});
+  std::filesystem::create_directories(root_ / "uinput");
+  std::ofstream(root_ / "uinput" / ("sink" + std::to_string(sinks_.size() - 1)));
   return pair[0];
+}
+
+std::optional<std::filesystem::path> FakeEvdevNodes::virtualDeviceNode(int fd) const {
+  auto it = sinkOfFd_.find(fd);
+  if (it == sinkOfFd_.end()) return std::nullopt;
+  return root_ / "uinput" / ("sink" + std::to_string(it->second));
+}
+
+void FakeEvdevNodes::openVirtualNode(size_t sink) {
+  const int fd = ::open((root_ / "uinput" / ("sink" + std::to_string(sink))).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) virtualNodeReaders_.push_back(fd);
 }
 
 void FakeEvdevNodes::destroyVirtualDevice(int fd) {

@@ -101,6 +101,10 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::optional<std::set<uint16_t>> pressedKeys(int fd) override;
   int createVirtualDevice(const VirtualDeviceSpec& spec) override;
   void destroyVirtualDevice(int fd) override;
+  // A file of its own for each virtual device: a reader of the device opens it (`openVirtualNode`).
+  std::optional<std::filesystem::path> virtualDeviceNode(int fd) const override;
+  // Opens a virtual device's node as its reader (a desktop) would; closed with the nodes.
+  void openVirtualNode(size_t sink);
   bool writeRecords(int fd, const input_event* records, size_t count) override;
   bool mayReadInputDevices(const std::filesystem::path&) const override { return readable_; }
   bool mayCreateVirtualDevices() const override { return uinputAvailable_; }
@@ -122,6 +126,7 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::map<int, Plugged> devices_;
   std::map<int, Open> opens_;  // by the program's descriptor
   std::vector<Sink> sinks_;
+  std::vector<int> virtualNodeReaders_;
   std::map<int, size_t> sinkOfFd_;
   void countThread();
   void dropUnreadKeyRecords(int fd, int testFd);

@@ -52,7 +52,7 @@ class FakeActions final : public EventTapActionPort {
     if (duringCall) duringCall();
   }
   void releaseMouseHold(const Uuid&) override { calls.push_back("holdRelease"); }
-  void dragMouseHold(const Uuid&, Point) override { calls.push_back("holdDrag"); }
+  void dragMouseHold(const Uuid&, Point, Point) override { calls.push_back("holdDrag"); }
   void releaseAllMouseHolds() override {}
   void endHeldActionSequence(const Uuid&) override { calls.push_back("sequenceEnd"); }
   bool cancelAllActionSequences() override { return false; }
@@ -68,7 +68,7 @@ class FakeActions final : public EventTapActionPort {
                     std::to_string(static_cast<int>(e.location().y)));
   }
   void beginCanvasPan(CanvasPanStrategy s, Point p) override { calls.push_back("panBegin " + text(s, p)); }
-  void dragCanvasPan(CanvasPanStrategy s, Point p) override { calls.push_back("panDrag " + text(s, p)); }
+  void dragCanvasPan(CanvasPanStrategy s, Point p, Point) override { calls.push_back("panDrag " + text(s, p)); }
   void endCanvasPan(CanvasPanStrategy s, Point p) override { calls.push_back("panEnd " + text(s, p)); }
   void postConfiguredScroll(int64_t v, int64_t h, int64_t phase, int64_t) override {
     scrollFrames.push_back({v, h, phase});

@@ -10,6 +10,7 @@
 
 // The model before the live headers (their Qt `slots` macro).
 #include "app/settings/PermissionOnboardingModel.h"
+#include "core/config/ModifierWheelPresets.h"
 #include "core/config/TrackpadGestureOptions.h"
 #include "core/config/TrackpadMapping.h"
 #include "tests/app/shell/AppModelFixture.h"
@@ -817,6 +818,216 @@ TEST_F(LiveInputEndToEnd, AHeldClickEndsWhenItsMouseIsUnplugged) {
   host.advance(0.1);
   EXPECT_EQ(recs(nodes->drain(kPosting)), (std::vector<Rec>{{EV_KEY, BTN_LEFT, 0}, kSyn}))
       << "the held click outlived its mouse";
+}
+
+// What a drag posts, read off the posting device: the key and button records in order (with
+// their values) and the sums of its motion.
+struct Posted {
+  std::vector<Rec> keys;
+  int64_t dx = 0;
+  int64_t dy = 0;
+};
+Posted postedOf(const std::vector<input_event>& records) {
+  Posted out;
+  for (const auto& r : records) {
+    if (r.type == EV_KEY) out.keys.push_back({r.type, r.code, r.value});
+    if (r.type == EV_REL && r.code == REL_X) out.dx += r.value;
+    if (r.type == EV_REL && r.code == REL_Y) out.dy += r.value;
+  }
+  return out;
+}
+
+// A button mapped to a click that holds (or to canvas pan) swallows the mouse's motion while it
+// is held and drags the posted button instead: the posting device moves the pointer exactly as
+// far as the mouse did, with the button down, and the modifiers of a hold are pressed once
+// for the whole hold.
+TEST_F(LiveInputEndToEnd, AMappedHoldDragsThePointerAsFarAsTheMouseMoved) {
+  struct Case {
+    const char* name;
+    MappingAction action;
+    std::vector<Rec> keys;
+  };
+  const Case cases[] = {
+      {"a middle click that holds",
+       MappingAction::mouseClick(MouseClickSpec::make(MouseOutputAction::middleClick, MouseClickMethod::hold, {})),
+       {{EV_KEY, BTN_MIDDLE, 1}, {EV_KEY, BTN_MIDDLE, 0}}},
+      {"a middle click", MappingAction::mouse(MouseOutputAction::middleClick),
+       {{EV_KEY, BTN_MIDDLE, 1}, {EV_KEY, BTN_MIDDLE, 0}}},
+      {"a shift-left click that holds",
+       MappingAction::mouseClick(
+           MouseClickSpec::make(MouseOutputAction::leftClick, MouseClickMethod::hold, ModifierSet::shift)),
+       {{EV_KEY, KEY_LEFTSHIFT, 1}, {EV_KEY, BTN_LEFT, 1}, {EV_KEY, BTN_LEFT, 0}, {EV_KEY, KEY_LEFTSHIFT, 0}}},
+      {"canvas pan", MappingAction::canvasPan(),
+       {{EV_KEY, KEY_SPACE, 1}, {EV_KEY, BTN_LEFT, 1}, {EV_KEY, BTN_LEFT, 0}, {EV_KEY, KEY_SPACE, 0}}},
+  };
+  const int mirror = mirrorOf("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto config = model->store().configuration();
+    for (auto& p : config.profiles) {
+      if (p.applicationBundleID) continue;
+      std::erase_if(p.buttonRules, [](const ButtonRule& r) { return r.mapping.trigger.sourceButton == 5; });
+      p.buttonRules.push_back(ButtonRule{buttonMapping(5, c.action)});
+    }
+    model->store().save(config);
+    host.runDue();
+    nodes->drain(kPosting);
+    nodes->drain(static_cast<size_t>(mirror));
+    send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 1)});
+    for (int i = 0; i < 6; ++i) send(mouse, {evdevRecord(EV_REL, REL_X, 10), evdevRecord(EV_REL, REL_Y, 5)});
+    send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 0)});
+    host.advance(1.0);
+    const Posted posted = postedOf(nodes->drain(kPosting));
+    EXPECT_EQ(posted.keys, c.keys);
+    EXPECT_EQ(posted.dx, 60);
+    EXPECT_EQ(posted.dy, 30);
+    for (const auto& r : nodes->drain(static_cast<size_t>(mirror)))
+      EXPECT_NE(r.type, EV_REL) << "the swallowed motion reached the mirror too";
+  }
+}
+
+// A press the program holds back and then gives back to the desktop (the drag went another way
+// than its mappings, or it is a double click's first press dragged) reaches the desktop through
+// the posting device; its release goes there too, so that the button does not stay held at the
+// desktop (the mirror never had the press, and the kernel drops a release of a key not down).
+TEST_F(LiveInputEndToEnd, APressGivenBackAfterADragIsReleasedWhereItWasPressed) {
+  struct Case {
+    const char* name;
+    MouseMapping mapping;
+    int dx;
+  };
+  MouseMapping dragLeft;
+  dragLeft.id = Uuid::random();
+  dragLeft.trigger = MouseTrigger(3, {}, std::nullopt, ButtonPressKind::dragLeft);
+  dragLeft.action = MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B"));
+  MouseMapping doubleClick;
+  doubleClick.id = Uuid::random();
+  doubleClick.trigger = MouseTrigger(3, {}, std::nullopt, ButtonPressKind::doubleClick);
+  doubleClick.action = MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B"));
+  MouseMapping commandDragLeft = dragLeft;
+  commandDragLeft.trigger = MouseTrigger(3, ModifierSet::command, std::nullopt, ButtonPressKind::dragLeft);
+  const Case cases[] = {
+      {"a drag-left mapping dragged to the right", dragLeft, 10},
+      {"a drag-left mapping dragged to the left with other modifiers", commandDragLeft, -10},
+      {"a double-click mapping dragged", doubleClick, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto config = model->store().configuration();
+    for (auto& p : config.profiles) {
+      if (p.applicationBundleID) continue;
+      p.combinationRules.clear();
+      p.combinationRules.push_back(CombinationRule{c.mapping});
+    }
+    model->store().save(config);
+    host.runDue();
+    const int mirror = mirrorOf("Example Mouse");
+    ASSERT_GE(mirror, 0);
+    nodes->drain(kPosting);
+    nodes->drain(static_cast<size_t>(mirror));
+    send(mouse, {evdevRecord(EV_KEY, BTN_MIDDLE, 1)});
+    for (int i = 0; i < 3; ++i) send(mouse, {evdevRecord(EV_REL, REL_X, c.dx)});
+    send(mouse, {evdevRecord(EV_KEY, BTN_MIDDLE, 0)});
+    host.advance(1.0);
+    std::vector<Rec> buttons;
+    for (const auto& r : nodes->drain(kPosting))
+      if (r.type == EV_KEY) buttons.push_back({r.type, r.code, r.value});
+    EXPECT_EQ(buttons, (std::vector<Rec>{{EV_KEY, BTN_MIDDLE, 1}, {EV_KEY, BTN_MIDDLE, 0}}));
+    for (const auto& r : nodes->drain(static_cast<size_t>(mirror)))
+      EXPECT_FALSE(r.type == EV_KEY && r.code == BTN_MIDDLE) << "the middle button's " << r.value << " on the mirror";
+  }
+}
+
+// The modifier keys down at an X server whose devices are the keyboard and the posting device:
+// the kernel passes a key record only when it changes its device's state, and X lets a key go at
+// any device's release of it.
+struct DesktopModifiers {
+  std::set<uint16_t> down;
+  std::set<uint16_t> postingHolds;
+  void keyboard(uint16_t code, bool pressed) {
+    if (pressed) down.insert(code);
+    else down.erase(code);
+  }
+  void posting(const input_event& r) {
+    if (r.type != EV_KEY) return;
+    if (r.value != 0 ? !postingHolds.insert(r.code).second : postingHolds.erase(r.code) == 0) return;
+    keyboard(r.code, r.value != 0);
+  }
+};
+
+// A scroll the program posts or rewrites reaches the desktop with exactly its own modifiers: a
+// modifier the user holds that the scroll must not carry is let go at the desktop before it and
+// held again after it (the shipped fast scroll on Ctrl, the zoom moved to Shift), one it needs
+// is pressed for it; the user's modifier is down at the desktop again afterwards, and the posting
+// device holds nothing once the keyboard lets go.
+TEST_F(LiveInputEndToEnd, AModifierWheelPresetsScrollCarriesExactlyItsOutputModifiers) {
+  struct Case {
+    const char* name;
+    uint16_t held;             // on the keyboard
+    bool zoomOnShift;          // the zoom preset moved to Shift
+    bool smooth;               // the scroll posted by the smooth animator, else rewritten
+  };
+  const Case cases[] = {
+      {"fast scrolling on Ctrl, smoothed", KEY_LEFTCTRL, false, true},
+      {"fast scrolling on Ctrl, rewritten", KEY_LEFTCTRL, false, false},
+      {"the zoom moved to Shift", KEY_LEFTSHIFT, true, false},
+  };
+  const int keyboard = nodes->plug(evdevKeyboard());
+  liveHost->eventSystem().pumpInput();
+  host.runDue();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto config = model->store().configuration();
+    for (auto& p : config.profiles) {
+      if (p.applicationBundleID) continue;
+      ScrollExperienceSettings experience;
+      if (!c.smooth) experience.smoothness = WheelSmoothness::off;
+      p.scrollExperienceSettings = experience;
+      if (c.zoomOnShift) {
+        std::vector<MouseMapping> mappings;
+        for (const auto& r : p.buttonRules) mappings.push_back(r.mapping);
+        mappings = ModifierWheelPresetRules::applying(
+            ModifierWheelPresetState::make(ModifierWheelPresetTrigger::modifier(ModifierSet::shift), 1.0, false,
+                                           VariableWheelSpeedMode::accelerated),
+            ModifierWheelPresetKind::zoom, mappings);
+        p.buttonRules.clear();
+        for (auto& m : mappings) p.buttonRules.push_back(ButtonRule{m});
+      }
+    }
+    model->store().save(config);
+    host.runDue();
+    nodes->drain(kPosting);
+    DesktopModifiers desktop;
+    send(keyboard, {evdevRecord(EV_KEY, c.held, 1)});
+    desktop.keyboard(c.held, true);
+    send(mouse, {evdevRecord(EV_REL, REL_WHEEL, -1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, -120)});
+    host.advance(2.0);
+    int scrolls = 0;
+    std::set<std::set<uint16_t>> carried;
+    for (const auto& r : nodes->drain(kPosting)) {
+      desktop.posting(r);
+      if (r.type == EV_REL && r.code == REL_WHEEL_HI_RES) {
+        ++scrolls;
+        carried.insert(desktop.down);
+      }
+    }
+    EXPECT_GT(scrolls, 0);
+    ASSERT_EQ(carried.size(), 1u) << "the scroll's modifiers changed from record to record";
+    EXPECT_FALSE(carried.begin()->contains(c.held)) << "the scroll carried the user's modifier";
+    if (c.zoomOnShift) {
+      EXPECT_EQ(carried.begin()->size(), 1u) << "the zoom's scroll carried no modifier of its own";
+    } else {
+      EXPECT_TRUE(carried.begin()->empty());
+    }
+    EXPECT_EQ(desktop.down, (std::set<uint16_t>{c.held})) << "the user's modifier is not down again";
+    send(keyboard, {evdevRecord(EV_KEY, c.held, 0)});
+    desktop.keyboard(c.held, false);
+    host.advance(0.5);
+    for (const auto& r : nodes->drain(kPosting)) desktop.posting(r);
+    EXPECT_TRUE(desktop.postingHolds.empty()) << "the posting device still holds a modifier";
+    EXPECT_TRUE(desktop.down.empty());
+  }
 }
 
 // What the onboarding tells a Linux user exists in the English table.
