@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -91,6 +93,13 @@ class ShrinkingLine final : public QWidget {
   QColor colour_;
 };
 
+// The program's icon, else the desktop's icon for its file.
+QIcon applicationIcon() {
+  const QIcon own = QGuiApplication::windowIcon();
+  if (!own.isNull()) return own;
+  return QFileIconProvider().icon(QFileInfo(QCoreApplication::applicationFilePath()));
+}
+
 // Dragging the tile hands over the program's own file, which the privacy list accepts.
 class ApplicationTile final : public QWidget {
  public:
@@ -102,7 +111,7 @@ class ApplicationTile final : public QWidget {
     row->setSpacing(7);
     auto* icon = new QLabel(this);
     icon->setFixedSize(24, 24);
-    const QIcon own = QGuiApplication::windowIcon();
+    const QIcon own = applicationIcon();
     if (!own.isNull()) icon->setPixmap(own.pixmap(QSize(24, 24)));
     row->addWidget(icon);
     const QString name = PermissionDragGuide::applicationName();

@@ -216,6 +216,11 @@ TEST(PermissionDragGuideTest, MatchesTheReviewedSheet) {
                              std::string(CORVANE_SOURCE_DIR) + "/resources");
   const QString previousName = QGuiApplication::applicationDisplayName();
   const QPalette previousPalette = QApplication::palette();
+  // The program's icon as a plain mark, whatever the desktop's file icons are.
+  const QIcon previousIcon = QGuiApplication::windowIcon();
+  QPixmap mark(48, 48);
+  mark.fill(QColor(0x2F, 0x6F, 0xD6));
+  QGuiApplication::setWindowIcon(QIcon(mark));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Corvane"));
   const int w = PermissionDragGuide::kWidth;
   const int h = PermissionDragGuide::kHeight;
@@ -243,6 +248,7 @@ TEST(PermissionDragGuideTest, MatchesTheReviewedSheet) {
     }
   }
   QApplication::setPalette(previousPalette);
+  QGuiApplication::setWindowIcon(previousIcon);
   QGuiApplication::setApplicationDisplayName(previousName);
   test_support::expectMatchesGoldenImage(
       sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/shell/golden/permission-drag-guide.png");
