@@ -41,14 +41,14 @@ void appendGroup(std::vector<ChordInputOption>& list, const std::vector<ChordInp
 
 }  // namespace chord_picker
 
-bool ChordPickerSession::load(Contents contents) {
+bool ChordPickerSheetSession::load(Contents contents) {
   if (contents == contents_) return false;
   contents_ = std::move(contents);
   revision_ = Uuid::random();
   return true;
 }
 
-std::vector<int64_t> ChordPickerSession::wheelNumbers() const {
+std::vector<int64_t> ChordPickerSheetSession::wheelNumbers() const {
   std::vector<int64_t> out;
   if (contents_.offersHorizontalWheel) {
     out.push_back(controlID(WheelInputDirection::horizontalLeft));
@@ -59,7 +59,7 @@ std::vector<int64_t> ChordPickerSession::wheelNumbers() const {
   return out;
 }
 
-std::vector<int64_t> ChordPickerSession::buttonNumbers() const {
+std::vector<int64_t> ChordPickerSheetSession::buttonNumbers() const {
   std::set<int64_t> numbers;
   for (int64_t b : contents_.availableButtons) {
     // The horizontal directions' numbers are never buttons of their own.
@@ -71,13 +71,13 @@ std::vector<int64_t> ChordPickerSession::buttonNumbers() const {
   return out;
 }
 
-ButtonNameKeys ChordPickerSession::nameKeys() const {
+ButtonNameKeys ChordPickerSheetSession::nameKeys() const {
   ButtonNameKeys keys = contents_.buttonNameKeys;
   for (auto [direction, raw] : EnumTraits<WheelInputDirection>::table) keys[controlID(direction)] = titleKey(direction);
   return keys;
 }
 
-std::string ChordPickerSession::title(int64_t number) const {
+std::string ChordPickerSheetSession::title(int64_t number) const {
   const std::string fallback = "Button " + std::to_string(number);
   ButtonNameKeys keys = nameKeys();
   if (auto it = keys.find(number); it != keys.end()) return localizedString(it->second, fallback);
@@ -85,14 +85,14 @@ std::string ChordPickerSession::title(int64_t number) const {
   return formatLocalized(localizedString("button.number", "Button %d"), {TextArgument(number)});
 }
 
-bool ChordPickerSession::opensWithOrderedHint() const {
+bool ChordPickerSheetSession::opensWithOrderedHint() const {
   const ChordInput first = initialFirstInput();
   return chordPickerShowsOrderedHint(first.kind == ChordInput::Kind::button ? std::optional(first.number) : std::nullopt,
                                      contents_.initialMapping ? std::optional(contents_.initialMapping->trigger)
                                                               : std::nullopt);
 }
 
-ChordInput ChordPickerSession::initialFirstInput() const {
+ChordInput ChordPickerSheetSession::initialFirstInput() const {
   if (!contents_.initialMapping) {
     std::vector<int64_t> numbers = buttonNumbers();
     if (std::find(numbers.begin(), numbers.end(), 2) != numbers.end()) return ChordInput::button(2);
@@ -109,7 +109,7 @@ ChordInput ChordPickerSession::initialFirstInput() const {
   }
 }
 
-ChordInput ChordPickerSession::initialSecondInput() const {
+ChordInput ChordPickerSheetSession::initialSecondInput() const {
   if (!contents_.initialMapping) return ChordInput::none();
   const MouseTrigger& t = contents_.initialMapping->trigger;
   if (press_kind::isDrag(t.pressKind)) return ChordInput::cursorDirection(t.pressKind);
@@ -117,7 +117,7 @@ ChordInput ChordPickerSession::initialSecondInput() const {
   return ChordInput::none();
 }
 
-ModifierSet ChordPickerSession::initialModifiers() const {
+ModifierSet ChordPickerSheetSession::initialModifiers() const {
   return contents_.initialMapping ? contents_.initialMapping->trigger.modifiers : ModifierSet{};
 }
 

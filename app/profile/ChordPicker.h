@@ -1,6 +1,6 @@
 #pragma once
 // The chord picker's model, shared by its sheet and its presenter: the data the page hands in
-// (`ChordPickerSession`), the two input menus with their titles, the inputs read back from an
+// (`ChordPickerSheetSession`), the two input menus with their titles, the inputs read back from an
 // existing chord, the trigger and mapping built from the inputs, the validation and the hint
 // line (`ChordPickerSheetState`). No widgets; main thread only.
 
@@ -47,7 +47,7 @@ struct ChordInputOption {
 // that says why not. The sheet stays open and shows it.
 using ChordPickerSaveRefusal = std::optional<std::string>;
 
-class ChordPickerSession final {
+class ChordPickerSheetSession final {
  public:
   struct Contents {
     std::vector<int64_t> availableButtons;
@@ -60,8 +60,8 @@ class ChordPickerSession final {
     bool operator==(const Contents&) const = default;
   };
 
-  ChordPickerSession() : revision_(Uuid::random()) {}
-  explicit ChordPickerSession(Contents contents) : contents_(std::move(contents)), revision_(Uuid::random()) {}
+  ChordPickerSheetSession() : revision_(Uuid::random()) {}
+  explicit ChordPickerSheetSession(Contents contents) : contents_(std::move(contents)), revision_(Uuid::random()) {}
 
   // Replaces the contents and renews the revision, unless they are equal to the stored ones.
   // Answers whether anything changed.
@@ -94,7 +94,7 @@ class ChordPickerSession final {
 
 class ChordPickerSheetState final {
  public:
-  explicit ChordPickerSheetState(const ChordPickerSession& session) : session_(session) { reloadFromSession(); }
+  explicit ChordPickerSheetState(const ChordPickerSheetSession& session) : session_(session) { reloadFromSession(); }
 
   const ChordInput& firstInput() const { return firstInput_; }
   const ChordInput& secondInput() const { return secondInput_; }
@@ -127,7 +127,7 @@ class ChordPickerSheetState final {
 
  private:
   void inputsChanged();
-  const ChordPickerSession& session_;
+  const ChordPickerSheetSession& session_;
   ChordInput firstInput_;
   ChordInput secondInput_;
   ModifierSet modifiers_;

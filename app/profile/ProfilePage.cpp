@@ -526,8 +526,8 @@ void ProfilePage::applyChordPreset(ChordPreset preset) {
   changed();
 }
 
-ChordPickerSession::Contents ProfilePage::chordPickerContents(ChordPickerKind kind) const {
-  ChordPickerSession::Contents c;
+ChordPickerSheetSession::Contents ProfilePage::chordPickerContents(ChordPickerKind kind) const {
+  ChordPickerSheetSession::Contents c;
   c.availableButtons = chordPickerButtons();
   c.buttonNameKeys = specialKeys();
   c.offersHorizontalWheel = device_.hasHorizontalWheel.value_or(false);

@@ -220,7 +220,7 @@ class ProfilePage final {
   void openNewChordPicker();
   bool deleteChord(const std::set<Uuid>& ids);
   void applyChordPreset(ChordPreset preset);
-  ChordPickerSession::Contents chordPickerContents(ChordPickerKind kind) const;
+  ChordPickerSheetSession::Contents chordPickerContents(ChordPickerKind kind) const;
   // The picker saves: none when taken; a refusal keeps the picker open and is shown in it.
   ChordPickerSaveRefusal saveNewChord(const MouseMapping& mapping);
   ChordPickerSaveRefusal saveChordTrigger(const MouseMapping& mapping);

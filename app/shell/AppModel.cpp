@@ -5,6 +5,7 @@
 #include "app/shell/AppModelTrackpadEngine.h"
 #include "app/shell/AppModelWindowSwitching.h"
 #include "app/trackpad/TrackpadDockWindowEnvironment.h"
+#include "app/trackpad/TrackpadGestureFeedback.h"
 
 #include "app/actions/ActionExecutor.h"
 #include "app/cursor/CursorEngine.h"
@@ -176,8 +177,14 @@ AppModel::AppModel(platform::Host& host, Options options)
   trace("trackpadEngine");
 
   // 6. Trackpad preference and presence.
-  trackpadFeaturePreference.set(corvane::trackpadFeaturePreference(
-      host_.defaults().standard().string(std::string(kTrackpadFeaturePreferenceKey))));
+  {
+    // The suite of the program's identifier (the service keeps it open); the standard defaults
+    // when it cannot be opened, as for the program's own domain.
+    std::shared_ptr<platform::UserDefaults> suite = host_.defaults().suite(host_.applicationIdentifier());
+    trackpadFeaturePreferences_ =
+        std::make_unique<TrackpadFeaturePreferences>(suite ? *suite : host_.defaults().standard());
+  }
+  trackpadFeaturePreference.set(trackpadFeaturePreferences_->load());
   trackpadPresence_ = options_.collaborators.makeTrackpadPresence ? options_.collaborators.makeTrackpadPresence()
                                                                    : std::make_unique<AppModelTrackpadPresence>(host_);
   trace("trackpadPresenceMonitor");
@@ -516,6 +523,7 @@ void AppModel::refreshRuntime() {
     engine_->stop();
   }
   const bool startedNow = run && !wasRunning && engine_->hasMainTap();
+  updateNativeThumbWheelReporting(frontmostBundleID());
   updateTrackpadEngine();
   configureCursorEngine();
   forEachConnectedDevice([](AppModel& m, const std::string& id) { m.reconcileCursorState(id); });
@@ -602,11 +610,16 @@ void AppModel::applyConfiguration(std::optional<CorvaneConfiguration> configurat
                                                         ? selectedDeviceID.value()
                                                         : std::nullopt;
   engine_->applyConfiguration(c, connectedDevices.value(), b, wheelModes, feedbackDevice);
-  // The thumb wheels the mappings now need through the vendor channel; while the other
-  // maker's driver runs, its diversion is given back when no mapping needs the wheel.
+  updateNativeThumbWheelReporting(b);
+}
+
+void AppModel::updateNativeThumbWheelReporting(const std::optional<std::string>& bundleID) {
+  // The thumb wheels the running engine's mappings need through the vendor channel (none while
+  // it is stopped); while the other maker's driver runs, its diversion is given back when no
+  // mapping needs the wheel.
   bool logitechConflict = false;
   for (const auto& conflict : driverConflicts.value()) logitechConflict = logitechConflict || conflict.id.starts_with("logi");
-  hidMonitor_->setNativeThumbWheelReporting(engine_->thumbWheelReportingDeviceIDs(), b, logitechConflict);
+  hidMonitor_->setNativeThumbWheelReporting(engine_->thumbWheelReportingDeviceIDs(), bundleID, logitechConflict);
 }
 
 void AppModel::handleConfigurationChange(const CorvaneConfiguration& configuration) {

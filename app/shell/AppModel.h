@@ -48,6 +48,7 @@ class ExecutorActionPort;
 class InputSessionActivity;
 class MotionScrollFeedbackController;
 class ScreenZoomHUDController;
+class TrackpadFeaturePreferences;
 class WindowManagementSessions;
 struct ScreenZoomSessionState;
 struct ScreenZoomSessionSnapshot;
@@ -303,6 +304,9 @@ class AppModel final {
   void runStartSequence();
   void startPermissionPolling();
   void configureCursorEngine();
+  // Hands the engine's thumb-wheel demand, the application and the other maker's driver to
+  // the HID monitor.
+  void updateNativeThumbWheelReporting(const std::optional<std::string>& bundleID);
   std::function<void()> weakly(std::function<void(AppModel&)> body);
 
   // devices
@@ -403,6 +407,8 @@ class AppModel final {
   std::unique_ptr<ActionExecutor> trackpadExecutor_;
   std::unique_ptr<TrackpadEnginePort> trackpadEngine_;
   std::unique_ptr<TrackpadPresencePort> trackpadPresence_;
+  // The trackpad switch's stored choice: read once at start, written by the switch.
+  std::unique_ptr<TrackpadFeaturePreferences> trackpadFeaturePreferences_;
   bool trackpadDesired_ = false;
   DeviceTopologyRegistry topologyRegistry_;
   PhysicalControlRegistry physicalControlRegistry_;

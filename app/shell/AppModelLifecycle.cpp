@@ -11,6 +11,7 @@
 #include "app/eventtap/InputSessionActivity.h"
 #include "app/shell/AppModel.h"
 #include "app/store/ConfigStore.h"
+#include "app/trackpad/TrackpadGestureFeedback.h"
 #include "core/diagnostics/MouseDriverConflictPolicy.h"
 
 namespace corvane {
@@ -113,12 +114,7 @@ void AppModel::updateTrackpadEngine() {
 }
 
 void AppModel::setTrackpadFeaturePreference(TrackpadFeaturePreference preference) {
-  auto& defaults = host_.defaults().standard();
-  if (preference == TrackpadFeaturePreference::automatic) {
-    defaults.remove(std::string(kTrackpadFeaturePreferenceKey));
-  } else {
-    defaults.set(std::string(kTrackpadFeaturePreferenceKey), platform::DefaultsValue(std::string(rawValue(preference))));
-  }
+  trackpadFeaturePreferences_->save(preference);
   if (trackpadFeaturePreference.value() != preference) trackpadFeaturePreference.set(preference);
   updateTrackpadEngine();
 }

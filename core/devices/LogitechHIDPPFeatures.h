@@ -31,8 +31,6 @@ struct LogitechHIDPPCall {
 // The feature table: every id and function number the sessions use, in one place.
 namespace LogitechHIDPPFeatureTable {
 struct Root { static constexpr uint16_t id = 0x0000; enum Function : uint8_t { getFeature = 0 }; };
-// Listed by devices at index 1; the sessions look features up through the root instead.
-struct FeatureSet { static constexpr uint16_t id = 0x0001; enum Function : uint8_t { getCount = 0, getFeatureID = 1 }; };
 struct DeviceName { static constexpr uint16_t id = 0x0005; enum Function : uint8_t { getLength = 0, getName = 1 }; };
 struct BatteryStatus { static constexpr uint16_t id = 0x1000; enum Function : uint8_t { getStatus = 0 }; };
 struct BatteryVoltage { static constexpr uint16_t id = 0x1001; enum Function : uint8_t { getVoltage = 0 }; };
@@ -48,8 +46,6 @@ struct SmartShiftEnhanced {
   static constexpr uint16_t id = 0x2111;
   enum Function : uint8_t { getCapabilities = 0, getStatus = 1, setStatus = 2 };
 };
-// Listed for completeness: no session reads or changes the main wheel's resolution.
-struct HighResolutionWheel { static constexpr uint16_t id = 0x2121; };
 struct ThumbWheel { static constexpr uint16_t id = 0x2150; enum Function : uint8_t { getInfo = 0, getStatus = 1, setReporting = 2 }; };
 struct AdjustableDPI {
   static constexpr uint16_t id = 0x2201;

@@ -64,6 +64,17 @@ class FindUnreached(unittest.TestCase):
         }
         self.assertEqual(unreached(files), ["Spare"])
 
+    def test_a_final_class_is_not_used_by_its_own_declaration(self):
+        files = {
+            "ui/main/main.cpp": "int main() { Used u; }\n",
+            # Beside a reached class in its header; "Spare final {" is no member of type Spare.
+            "app/x/Used.h": "class Used final {\n public:\n  Kept* kept;\n};\n"
+                            "class Kept final {};\nclass Spare final {\n public:\n  void f();\n};\n"
+                            "struct Helper final : public Kept {};\n",
+            "app/x/Used.cpp": "void Spare::f() {}\n",
+        }
+        self.assertEqual(unreached(files), ["Helper", "Spare"])
+
     def test_core_is_listed_but_not_the_names_meant_to_be_unreached(self):
         files = {
             "ui/main/main.cpp": "int main() { used(); }\n",

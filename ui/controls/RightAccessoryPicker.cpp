@@ -90,9 +90,9 @@ void RightAccessoryPopup::applyUpdate(const settings::RightAccessoryPopupModel::
     auto [w, h] = settings::RightAccessoryPopupModel::displayedImageSize(model_.presentation(), 13, 13);
     const QSize pixels(static_cast<int>(std::ceil(w)) * 2, static_cast<int>(std::ceil(h)) * 2);
     // In the text colour of the appearance the popup is shown in.
-    if (auto image = tintedSymbolImage(*shown, pixels, palette().color(QPalette::WindowText))) {
+    if (auto drawing = optionDrawing(model_.selectedIndex().value_or(0), *shown, pixels)) {
       imageSize = QSizeF(w, h);
-      QPixmap pixmap = QPixmap::fromImage(*image);
+      QPixmap pixmap = QPixmap::fromImage(tintedDrawing(*drawing, palette().color(QPalette::WindowText)));
       pixmap.setDevicePixelRatio(2);
       image_->setPixmap(pixmap);
       shownImage_ = pixmap.toImage();
@@ -110,6 +110,18 @@ void RightAccessoryPopup::applyUpdate(const settings::RightAccessoryPopupModel::
   refreshColors();
   refreshHover();
   layoutParts();
+}
+
+void RightAccessoryPopup::setOptionImages(std::optional<std::vector<std::optional<QIcon>>> images) {
+  optionImages_ = std::move(images);
+}
+
+std::optional<QImage> RightAccessoryPopup::optionDrawing(size_t index, const std::string& name, QSize pixels) const {
+  if (!optionImages_) return symbolDrawing(name, pixels);
+  if (index >= optionImages_->size() || !(*optionImages_)[index]) return std::nullopt;
+  const QPixmap pixmap = (*optionImages_)[index]->pixmap(pixels, 1.0);
+  if (pixmap.isNull()) return std::nullopt;
+  return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 std::optional<double> RightAccessoryPopup::shownImageWidth() const {
@@ -151,7 +163,7 @@ void RightAccessoryPopup::rebuildMenu() {
           // An item with an image: the 14-point icon in the secondary label colour of the
           // popup's appearance (or in its own colours), a space, the 13-point title.
           if (entry.image) {
-            if (auto drawing = symbolDrawing(*entry.image, QSize(28, 28))) {
+            if (auto drawing = optionDrawing(static_cast<size_t>(entry.tag), *entry.image, QSize(28, 28))) {
               const IconMenuItemTitle built = iconMenuItemTitle(*drawing, action->text(), palette(),
                                                                 entry.preservesImageColors);
               action->setIcon(QIcon(built.icon));

@@ -6,6 +6,9 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
+
+#include <QIcon>
 
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +25,10 @@ class RightAccessoryPopup : public QPushButton {
  public:
   explicit RightAccessoryPopup(QWidget* parent = nullptr);
 
+  // The options' images as images, by option index, for a picker whose options' image names
+  // only say that an image shows: given, they are drawn instead of the named symbols (an
+  // option without one shows none); none draws the named symbols. Set before `applyUpdate`.
+  void setOptionImages(std::optional<std::vector<std::optional<QIcon>>> images);
   void applyUpdate(const settings::RightAccessoryPopupModel::Update& update);
   const settings::RightAccessoryPopupModel& model() const { return model_; }
 
@@ -55,6 +62,8 @@ class RightAccessoryPopup : public QPushButton {
   void refreshHover();
   void layoutParts();
   std::optional<double> shownImageWidth() const;
+  // What the option of `index` (named `name`) draws at `pixels`, in its own colours.
+  std::optional<QImage> optionDrawing(size_t index, const std::string& name, QSize pixels) const;
 
   settings::RightAccessoryPopupModel model_;
   QLabel* title_;
@@ -64,6 +73,7 @@ class RightAccessoryPopup : public QPushButton {
   bool pointerInside_ = false;
   QSizeF imageSize_;
   QImage shownImage_;
+  std::optional<std::vector<std::optional<QIcon>>> optionImages_;
 };
 
 // A picker bound to a value of type `Value`: every update derives the popup's state from the
@@ -80,8 +90,10 @@ class RightAccessoryPicker {
                      [inputs](int index) { Picker::select(*inputs, index); });
   }
 
-  void update(typename Picker::Inputs inputs) {
+  // With `images`, the options' images by option index (see RightAccessoryPopup::setOptionImages).
+  void update(typename Picker::Inputs inputs, std::optional<std::vector<std::optional<QIcon>>> images = std::nullopt) {
     *inputs_ = std::move(inputs);
+    popup_->setOptionImages(std::move(images));
     popup_->setAccessibleName(QString::fromStdString(inputs_->accessibilityLabel));
     popup_->applyUpdate(Picker::derive(*inputs_));
   }

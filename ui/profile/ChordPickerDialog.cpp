@@ -46,7 +46,7 @@ QLabel* rowLabel(const std::string& key, QWidget* parent) {
 
 }  // namespace chord_picker_dialog
 
-ChordPickerDialog::ChordPickerDialog(ChordPickerSession& session, Save save, QWidget* parent)
+ChordPickerDialog::ChordPickerDialog(ChordPickerSheetSession& session, Save save, QWidget* parent)
     : QDialog(parent), session_(session), state_(session), save_(std::move(save)) {
   setWindowModality(Qt::WindowModal);
   new UnderWindowMaterialBackdrop(this);  // the sheet's surface, behind its content

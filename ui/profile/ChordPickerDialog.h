@@ -26,7 +26,7 @@ class ChordPickerDialog final : public QDialog {
 
  public:
   using Save = std::function<ChordPickerSaveRefusal(const MouseMapping&)>;
-  ChordPickerDialog(ChordPickerSession& session, Save save, QWidget* parent);
+  ChordPickerDialog(ChordPickerSheetSession& session, Save save, QWidget* parent);
   ~ChordPickerDialog() override;
 
   ChordPickerSheetState& state() { return state_; }
@@ -51,7 +51,7 @@ class ChordPickerDialog final : public QDialog {
   void showHint();
   // The hint's height wrapped to a width, in its own font.
   WrappedTextHeight hintHeight() const;
-  ChordPickerSession& session_;
+  ChordPickerSheetSession& session_;
   ChordPickerSheetState state_;
   Save save_;
   std::unique_ptr<RightAccessoryPicker<ChordInput>> first_;

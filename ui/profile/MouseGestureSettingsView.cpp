@@ -6,6 +6,7 @@
 #include "ui/controls/ContentListDivider.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/RightAccessoryPicker.h"
+#include "ui/titles/SymbolImages.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -42,6 +43,35 @@ settings::NativeRightAccessoryOption<GestureActionChoice> pickerOption(const Ges
   option.isEnabled = entry.isEnabled;
   option.help = entry.help;
   return option;
+}
+
+// An entry's image from the action images and the tables: the current mapping's action, a
+// quick-action item, or the "not set" choice.
+std::optional<QIcon> entryImage(const GestureMenuEntry& entry) {
+  if (entry.imageAction) return systemSymbolImage(*entry.imageAction);
+  if (entry.imageItem) {
+    const auto& images = quickActionImages();
+    auto found = images.find(*entry.imageItem);
+    return found == images.end() ? std::nullopt : std::optional<QIcon>(found->second);
+  }
+  if (entry.value && entry.value->kind == GestureActionChoice::Kind::notSet) return notSetActionImage();
+  return std::nullopt;
+}
+
+template <class Preset>
+std::optional<QIcon> presetImage(const std::map<Preset, QIcon>& images, const std::optional<Preset>& preset) {
+  if (!preset) return std::nullopt;
+  auto found = images.find(*preset);
+  return found == images.end() ? std::nullopt : std::optional<QIcon>(found->second);
+}
+
+// The preset pickers' images, by option index, from their tables.
+template <class Preset>
+std::vector<std::optional<QIcon>> presetImages(const MouseGesturePresetHeader<Preset>& header,
+                                               const std::map<Preset, QIcon>& images) {
+  std::vector<std::optional<QIcon>> out;
+  for (const auto& entry : header.entries) out.push_back(presetImage(images, entry.value));
+  return out;
 }
 
 template <class Preset>
@@ -190,13 +220,17 @@ void MouseGestureSettingsView::refreshSlotRow(const MouseGestureSlotRow& row) {
                     const GestureActionChoice choice = chosen;
                     model_->select(choice, slot);
                   }};
-  for (const auto& entry : row.options) in.options.push_back(pickerOption(entry));
+  std::vector<std::optional<QIcon>> images;
+  for (const auto& entry : row.options) {
+    in.options.push_back(pickerOption(entry));
+    images.push_back(entryImage(entry));
+  }
   in.accessibilityLabel = row.title;
   in.presentation = row.isClickRow ? settings::NativeRightAccessoryPresentation::gestureSummary
                                    : settings::NativeRightAccessoryPresentation::gestureDirection;
   in.isPlaceholder = row.isPlaceholder;
   in.isEnabled = row.isEnabled;
-  parts.picker->update(std::move(in));
+  parts.picker->update(std::move(in), std::move(images));
   parts.picker->widget()->setObjectName(QString::fromStdString(row.accessibilityIdentifier + ".picker"));
   placePicker(parts.picker->widget(), parts.title, 2);
   parts.row->setEnabled(row.isEnabled);
@@ -218,7 +252,7 @@ void MouseGestureSettingsView::refresh() {
                             const MouseDragPreset chosen = preset;
                             model_->chooseDragPreset(chosen);
                           }};
-  dragPicker_->update(std::move(dragInputs));
+  dragPicker_->update(std::move(dragInputs), presetImages(drag, dragPresetImages()));
   placePicker(dragPicker_->widget(), dragTitle_, 2);
   dragRestoreMenu_->actions().front()->setText(QString::fromStdString(drag.restoreTitle));
 
@@ -231,7 +265,7 @@ void MouseGestureSettingsView::refresh() {
                               const MouseScrollPreset chosen = preset;
                               model_->chooseScrollPreset(chosen);
                             }};
-  scrollPicker_->update(std::move(scrollInputs));
+  scrollPicker_->update(std::move(scrollInputs), presetImages(scroll, scrollPresetImages()));
   placePicker(scrollPicker_->widget(), scrollTitle_, 2);
   scrollRestoreMenu_->actions().front()->setText(QString::fromStdString(scroll.restoreTitle));
   scrollSection_->setEnabled(model_->isHoldScrollEnabled());

@@ -236,8 +236,8 @@ ProfilePageView::ProfilePageView(platform::Host& host, ConfigStore& store, Profi
       page_(store, model, std::move(profile), std::move(device), tab, host.symbolicHotKeys()),
       editors_(editors),
       tabPages_(tabPages ? *tabPages : PlaceholderProfileTabPageFactory::shared()),
-      newChordSession_(std::make_unique<ChordPickerSession>()),
-      triggerSession_(std::make_unique<ChordPickerSession>()),
+      newChordSession_(std::make_unique<ChordPickerSheetSession>()),
+      triggerSession_(std::make_unique<ChordPickerSheetSession>()),
       self_(std::make_shared<ProfilePageView*>(this)) {
   setFixedSize(kWidth, kHeight);
   page_.onStateChange = [this] {
@@ -826,7 +826,7 @@ void ProfilePageView::syncSheets() {
 
 void ProfilePageView::presentChordPicker(ChordPickerKind kind, const std::optional<MouseMapping>&) {
   sheets_.request("chordPicker", [this, kind] {
-    ChordPickerSession& session = kind == ChordPickerKind::newChord ? *newChordSession_ : *triggerSession_;
+    ChordPickerSheetSession& session = kind == ChordPickerKind::newChord ? *newChordSession_ : *triggerSession_;
     session.load(page_.chordPickerContents(kind));
     ChordPickerDialog::Save save = [this, kind](const MouseMapping& m) {
       return kind == ChordPickerKind::newChord ? page_.saveNewChord(m) : page_.saveChordTrigger(m);

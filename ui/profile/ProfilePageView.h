@@ -125,8 +125,8 @@ class ProfilePageView final : public QWidget {
   bool extendedEditorRequested_ = false;
   bool protectionRequested_ = false;
   bool presetConflictRequested_ = false;
-  std::unique_ptr<ChordPickerSession> newChordSession_;
-  std::unique_ptr<ChordPickerSession> triggerSession_;
+  std::unique_ptr<ChordPickerSheetSession> newChordSession_;
+  std::unique_ptr<ChordPickerSheetSession> triggerSession_;
   std::map<Uuid, InlineDeleteArming> deleteButtons_;
   // The rows' delete buttons as drawn now: a redraw gives the keyboard focus back to the new one.
   std::map<Uuid, QPointer<QWidget>> deleteButtonViews_;

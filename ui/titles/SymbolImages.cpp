@@ -1,6 +1,7 @@
 #include "ui/titles/SymbolImages.h"
 
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -59,6 +60,68 @@ std::optional<QIcon> templateImage(const std::function<std::optional<QImage>(QSi
   return icon;
 }
 
+// A template image kept at 13 and 26 pixels (1x and 2x) as it was drawn when made, and drawn
+// at any other size it is asked for, as a symbol scales (a size that no longer draws is the
+// 2x drawing scaled). Other modes (disabled, selected) are made from that as for any icon.
+// Main thread only, as every icon.
+class DrawnTemplateEngine final : public QIconEngine {
+ public:
+  using Draw = std::function<std::optional<QImage>(QSize)>;
+  DrawnTemplateEngine(Draw draw, std::map<std::pair<int, int>, QPixmap> drawn)
+      : draw_(std::move(draw)), drawn_(std::move(drawn)) {}
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    if (size.isEmpty()) return QPixmap();
+    const QPixmap normal = drawnAt(size);
+    if (mode == QIcon::Normal) return normal;
+    return QIcon(normal).pixmap(size, 1.0, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (const auto& [key, pixmap] : drawn_) sizes.push_back(QSize(key.first, key.second));
+    return sizes;
+  }
+  QIconEngine* clone() const override { return new DrawnTemplateEngine(draw_, drawn_); }
+  QString key() const override { return QStringLiteral("corvane.drawnTemplate"); }
+
+ private:
+  QPixmap drawnAt(const QSize& size) {
+    const std::pair<int, int> key(size.width(), size.height());
+    if (auto found = drawn_.find(key); found != drawn_.end()) return found->second;
+    QPixmap pixmap;
+    if (auto image = draw_(size)) {
+      pixmap = QPixmap::fromImage(*image);
+    } else {
+      pixmap = drawn_.rbegin()->second.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    drawn_.emplace(key, pixmap);
+    return pixmap;
+  }
+
+  Draw draw_;
+  std::map<std::pair<int, int>, QPixmap> drawn_;  // never empty
+};
+
+// The template image of a name, drawn now at 1x and 2x and later at any other size; none when
+// it does not draw.
+std::optional<QIcon> scalableTemplateImage(std::string name) {
+  DrawnTemplateEngine::Draw draw = [name = std::move(name)](QSize pixels) { return drawing(name, pixels); };
+  std::map<std::pair<int, int>, QPixmap> drawn;
+  for (int scale : {1, 2}) {
+    const int side = kSymbolPointSize * scale;
+    auto image = draw(QSize(side, side));
+    if (!image) return std::nullopt;
+    drawn.emplace(std::pair(side, side), QPixmap::fromImage(*image));
+  }
+  QIcon icon(new DrawnTemplateEngine(std::move(draw), std::move(drawn)));
+  icon.setIsMask(true);
+  return icon;
+}
+
 }  // namespace symbol_images_detail
 
 std::optional<QIcon> symbolImage(std::string_view symbolName) {
@@ -81,22 +144,28 @@ std::optional<QImage> symbolDrawing(std::string_view symbolName, QSize pixelSize
 std::optional<QImage> tintedSymbolImage(std::string_view symbolName, QSize pixelSize, const QColor& tint) {
   const auto drawing = symbol_images_detail::drawing(symbolName, pixelSize);
   if (!drawing) return std::nullopt;
+  return tintedDrawing(*drawing, tint);
+}
+
+QImage tintedDrawing(const QImage& drawing, const QColor& tint) {
   // The drawing's shape takes the tint.
-  QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
+  QImage image(drawing.size(), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
-  const QRectF target(0, 0, pixelSize.width(), pixelSize.height());
-  ui::drawTintedImage(painter, *drawing, false, tint, target.size(), target);
+  const QRectF target(0, 0, drawing.width(), drawing.height());
+  ui::drawTintedImage(painter, drawing, false, tint, target.size(), target);
   painter.end();
   return image;
 }
 
-std::optional<QIcon> systemSymbolImage(const MappingAction& action) { return symbolImage(systemSymbolImageName(action)); }
+std::optional<QIcon> systemSymbolImage(const MappingAction& action) {
+  return symbol_images_detail::scalableTemplateImage(systemSymbolImageName(action));
+}
 
 std::optional<QIcon> quickActionImage(MouseQuickActions::Item item) {
-  const auto name = quickActionImageName(item);
+  auto name = quickActionImageName(item);
   if (!name) return std::nullopt;
-  return symbolImage(*name);
+  return symbol_images_detail::scalableTemplateImage(std::move(*name));
 }
 
 std::vector<std::pair<MouseQuickActions::Item, QIcon>> quickActionImageEntries() {
@@ -124,7 +193,7 @@ template <class Preset, class SymbolName>
 std::map<Preset, QIcon> presetImages(SymbolName symbolName) {
   std::map<Preset, QIcon> images;
   for (auto preset : allCases<Preset>()) {
-    if (auto image = symbolImage(symbolName(preset))) images.emplace(preset, *image);
+    if (auto image = scalableTemplateImage(std::string(symbolName(preset)))) images.emplace(preset, *image);
   }
   return images;
 }
@@ -141,7 +210,8 @@ const std::map<MouseScrollPreset, QIcon>& scrollPresetImages() {
 }
 
 const std::optional<QIcon>& notSetActionImage() {
-  static const std::optional<QIcon> image = symbolImage(kNotSetActionSymbolName);
+  static const std::optional<QIcon> image =
+      symbol_images_detail::scalableTemplateImage(std::string(kNotSetActionSymbolName));
   return image;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Symbol images for the settings pages and panels: a catalogued symbol drawing as a template
 // image (a mask that takes the colour of its context) at 13 points. The pickers name their
-// entries' images (an action's image, quick actions, presets, "not set") and draw them through
-// these functions; besides the catalogued symbols, a navigation picture's name
+// entries' images (an action's image, quick actions, presets, "not set") and take them from
+// these functions and tables; besides the catalogued symbols, a navigation picture's name
 // (core/titles/WindowActionImage.h) draws that picture. Call on the main thread with a
 // QGuiApplication running.
 
@@ -32,9 +32,14 @@ std::optional<QImage> symbolDrawing(std::string_view symbolName, QSize pixelSize
 // A catalogued drawing or a navigation picture rendered at `pixelSize` in one colour; none for
 // any other name or an unreadable drawing.
 std::optional<QImage> tintedSymbolImage(std::string_view symbolName, QSize pixelSize, const QColor& tint);
+// A drawing's shape in one colour, at the drawing's size.
+QImage tintedDrawing(const QImage& drawing, const QColor& tint);
 // The same as an icon of `points` square, drawn at twice the resolution (template images are
 // black masks: anything shown on a dark surface is tinted with the surface's text colour).
 std::optional<QIcon> tintedSymbolIcon(std::string_view symbolName, int points, const QColor& tint);
+// The images of actions, quick actions, presets and the "not set" choice below are template
+// images like symbolImage's, drawn afresh at whatever size they are shown (as a symbol scales).
+//
 // The template image of an action: its navigation picture, a layout's or arrangement's window
 // symbol, else its symbol (core/titles/ActionSymbols.h names which); none when it has no drawing.
 std::optional<QIcon> systemSymbolImage(const MappingAction& action);

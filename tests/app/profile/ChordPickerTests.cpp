@@ -10,10 +10,10 @@ namespace {
 
 using K = ButtonPressKind;
 
-ChordPickerSession::Contents contents(std::vector<int64_t> buttons, bool horizontal = true,
+ChordPickerSheetSession::Contents contents(std::vector<int64_t> buttons, bool horizontal = true,
                                       std::vector<MouseTrigger> existing = {},
                                       std::optional<MouseMapping> initial = std::nullopt) {
-  ChordPickerSession::Contents c;
+  ChordPickerSheetSession::Contents c;
   c.availableButtons = std::move(buttons);
   c.existingTriggers = std::move(existing);
   c.initialMapping = std::move(initial);
@@ -40,12 +40,12 @@ class ChordPickerTest : public ::testing::Test {
 };
 
 TEST_F(ChordPickerTest, ButtonNumbersSkipOutOfRangeAndDuplicatesAndOfferHorizontalWheelOnlyWhenPresent) {
-  ChordPickerSession with(contents({5, 1, 3, 2, 3, 40, 0, 33}, true));
+  ChordPickerSheetSession with(contents({5, 1, 3, 2, 3, 40, 0, 33}, true));
   EXPECT_EQ(with.buttonNumbers(), (std::vector<int64_t>{0, 1, 2, 3, 5, 31, 32, 101, 102}));
-  ChordPickerSession without(contents({5, 1, 3, 2, 31}, false));
+  ChordPickerSheetSession without(contents({5, 1, 3, 2, 31}, false));
   EXPECT_EQ(without.buttonNumbers(), (std::vector<int64_t>{0, 1, 2, 3, 5, 101, 102}));
   // No buttons at all: the wheel group alone, and the first input starts on its first entry.
-  ChordPickerSession empty(contents({}, true));
+  ChordPickerSheetSession empty(contents({}, true));
   EXPECT_EQ(empty.buttonNumbers(), (std::vector<int64_t>{0, 31, 32, 101, 102}));
   EXPECT_EQ(empty.initialFirstInput(), ChordInput::button(31));
   ChordPickerSheetState state(empty);
@@ -56,7 +56,7 @@ TEST_F(ChordPickerTest, ButtonNumbersSkipOutOfRangeAndDuplicatesAndOfferHorizont
 }
 
 TEST_F(ChordPickerTest, MenusFollowTheFirstInput) {
-  ChordPickerSession session(contents({1, 2, 3}, false));
+  ChordPickerSheetSession session(contents({1, 2, 3}, false));
   ChordPickerSheetState state(session);
   EXPECT_EQ(state.firstInput(), ChordInput::button(2));
   EXPECT_EQ(state.secondInput(), ChordInput::none());
@@ -127,7 +127,7 @@ TEST_F(ChordPickerTest, ValidationRefusesInTheStatedOrder) {
       {"chord", ChordInput::button(2), ChordInput::button(3), {}, {chord(3, 2)}, std::nullopt},
   };
   for (const auto& c : cases) {
-    ChordPickerSession session(contents({1, 2, 3}, false, c.existing));
+    ChordPickerSheetSession session(contents({1, 2, 3}, false, c.existing));
     ChordPickerSheetState state(session);
     state.setFirstInput(c.first);
     state.setSecondInput(c.second);  // set directly: some states are out of the menus' reach
@@ -137,7 +137,7 @@ TEST_F(ChordPickerTest, ValidationRefusesInTheStatedOrder) {
 }
 
 TEST_F(ChordPickerTest, HintShowsTheErrorOnlyAfterSaveAndOtherwiseTheOrderedHint) {
-  ChordPickerSession session(contents({1, 2, 3}, false));
+  ChordPickerSheetSession session(contents({1, 2, 3}, false));
   ChordPickerSheetState state(session);
   EXPECT_EQ(state.hintText(), std::nullopt);
   EXPECT_EQ(state.attemptSave(), std::nullopt);
@@ -149,7 +149,7 @@ TEST_F(ChordPickerTest, HintShowsTheErrorOnlyAfterSaveAndOtherwiseTheOrderedHint
 }
 
 TEST_F(ChordPickerTest, ResultMappingOfNewAndEditedChords) {
-  ChordPickerSession fresh(contents({1, 2, 3}, false));
+  ChordPickerSheetSession fresh(contents({1, 2, 3}, false));
   ChordPickerSheetState newState(fresh);
   newState.setSecondInput(ChordInput::button(3));
   auto made = newState.attemptSave();
@@ -163,7 +163,7 @@ TEST_F(ChordPickerTest, ResultMappingOfNewAndEditedChords) {
                                   MappingAction::systemControl(SystemControlAction::launchpad), false);
   existing.windowTransitionDuration = 0.4;
   existing.wheelModifierPreset = ModifierWheelPresetKind::zoom;
-  ChordPickerSession edited(contents({1, 2, 3}, false, {}, existing));
+  ChordPickerSheetSession edited(contents({1, 2, 3}, false, {}, existing));
   ChordPickerSheetState state(edited);
   EXPECT_EQ(state.firstInput(), ChordInput::button(2));
   EXPECT_EQ(state.secondInput(), ChordInput::cursorDirection(K::dragUp));
@@ -177,19 +177,20 @@ TEST_F(ChordPickerTest, ResultMappingOfNewAndEditedChords) {
 
 TEST_F(ChordPickerTest, ReadBackOfLongPressDragAndTripleClick) {
   MouseTrigger longDrag(3, {}, std::nullopt, K::dragLeft, true);
-  ChordPickerSession session(contents({1, 2, 3}, false, {}, mapping(1, longDrag)));
+  ChordPickerSheetSession session(contents({1, 2, 3}, false, {}, mapping(1, longDrag)));
   ChordPickerSheetState state(session);
   EXPECT_EQ(state.firstInput(), ChordInput::gesture(3, K::longPress));
   EXPECT_EQ(state.secondInput(), ChordInput::none()) << "a gesture takes no second input";
 
-  ChordPickerSession triple(contents({1, 2, 3}, false, {}, mapping(2, MouseTrigger(2, {}, std::nullopt, K::tripleClick))));
+  ChordPickerSheetSession triple(
+      contents({1, 2, 3}, false, {}, mapping(2, MouseTrigger(2, {}, std::nullopt, K::tripleClick))));
   ChordPickerSheetState tripleState(triple);
   EXPECT_EQ(tripleState.firstInput(), ChordInput::gesture(2, K::tripleClick));
   EXPECT_EQ(tripleState.validationError(), "mapping.unsafe");
 }
 
 TEST_F(ChordPickerTest, LoadingEqualContentsKeepsTheRevision) {
-  ChordPickerSession session(contents({1, 2}, false));
+  ChordPickerSheetSession session(contents({1, 2}, false));
   Uuid before = session.revision();
   EXPECT_FALSE(session.load(contents({1, 2}, false)));
   EXPECT_EQ(session.revision(), before);

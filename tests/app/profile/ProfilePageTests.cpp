@@ -300,7 +300,7 @@ TEST_F(ProfilePageTest, ChordPickerOffersHorizontalWheelOnlyWhenTheDeviceHasIt) 
   start({});
   for (bool horizontal : {false, true}) {
     auto p = page(kGlobalID, mouse({1, 2, 3, 4}, horizontal), ProfilePageTab::chords);
-    ChordPickerSession session(p->chordPickerContents(ChordPickerKind::newChord));
+    ChordPickerSheetSession session(p->chordPickerContents(ChordPickerKind::newChord));
     ChordPickerSheetState state(session);
     state.setFirstInput(ChordInput::button(4));
     bool offered = false;
@@ -322,7 +322,7 @@ TEST_F(ProfilePageTest, TriggerPickerExcludesTheEditedChordAndKeepsItsId) {
   EXPECT_EQ(presented[0].first, ChordPickerKind::editTrigger);
   auto contents = p->chordPickerContents(ChordPickerKind::editTrigger);
   EXPECT_EQ(contents.existingTriggers, (std::vector<MouseTrigger>{b.trigger}));
-  ChordPickerSession session(contents);
+  ChordPickerSheetSession session(contents);
   ChordPickerSheetState state(session);
   state.setModifiers(ModifierSet::shift);
   auto result = state.attemptSave();
@@ -341,7 +341,7 @@ TEST_F(ProfilePageTest, RefusedTriggerEditIsShownInThePicker) {
   start({a});
   auto p = page(kGlobalID, mouse({1, 2, 3}), ProfilePageTab::chords);
   p->openChordPicker(a);
-  ChordPickerSession session(p->chordPickerContents(ChordPickerKind::editTrigger));
+  ChordPickerSheetSession session(p->chordPickerContents(ChordPickerKind::editTrigger));
   ChordPickerSheetState state(session);
   state.setModifiers(ModifierSet::shift);
   auto result = state.attemptSave();
@@ -362,7 +362,7 @@ TEST_F(ProfilePageTest, RefusedTriggerEditIsShownInThePicker) {
 TEST_F(ProfilePageTest, NewChordOpensTheEditorWithoutStoring) {
   start({});
   auto p = page(kGlobalID, mouse({1, 2, 3}), ProfilePageTab::chords);
-  ChordPickerSession session(p->chordPickerContents(ChordPickerKind::newChord));
+  ChordPickerSheetSession session(p->chordPickerContents(ChordPickerKind::newChord));
   ChordPickerSheetState state(session);
   state.setSecondInput(ChordInput::button(3));
   auto made = state.attemptSave();

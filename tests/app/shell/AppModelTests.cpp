@@ -491,16 +491,36 @@ TEST_F(AppModelTest, RelaunchEndsThisInstanceOnlyOnceTheNewOneIsOpen) {
   EXPECT_TRUE(requests.back().createsNewApplicationInstance);
 }
 
+// The stored choice is read once, as the model starts, and written by the trackpad switch.
 TEST_F(AppModelTest, TheTrackpadSwitchStoresItsChoice) {
+  auto& defaults = host.defaults().standard();
+  const std::string key(kTrackpadFeaturePreferenceKey);
+  defaults.set(key, DefaultsValue("disabled"));
   start();
+  EXPECT_EQ(model->trackpadFeaturePreference.value(), TrackpadFeaturePreference::disabled);
+  // Another writer's value is not read again.
+  defaults.set(key, DefaultsValue("enabled"));
+  host.runDue();
+  EXPECT_EQ(model->trackpadFeaturePreference.value(), TrackpadFeaturePreference::disabled);
   presence->onChange(TrackpadHardwarePresence::available);
-  model->setTrackpadEnhancementsEnabled(false);
-  EXPECT_EQ(host.defaults().standard().string(std::string(kTrackpadFeaturePreferenceKey)),
-            std::optional<std::string>("disabled"));
   EXPECT_FALSE(trackpad->running);
   model->setTrackpadEnhancementsEnabled(true);
+  EXPECT_EQ(defaults.string(key), std::optional<std::string>("enabled"));
   EXPECT_EQ(model->trackpadFeaturePreference.value(), TrackpadFeaturePreference::enabled);
   EXPECT_TRUE(trackpad->running);
+  model->setTrackpadEnhancementsEnabled(false);
+  EXPECT_EQ(defaults.string(key), std::optional<std::string>("disabled"));
+  EXPECT_FALSE(trackpad->running);
+  // Automatic is the key's absence.
+  model->setTrackpadFeaturePreference(TrackpadFeaturePreference::automatic);
+  EXPECT_FALSE(defaults.contains(key));
+}
+
+// A stored text other than "enabled" or "disabled", letter case included, starts automatic.
+TEST_F(AppModelTest, AnUnknownStoredTrackpadChoiceStartsAutomatic) {
+  host.defaults().standard().set(std::string(kTrackpadFeaturePreferenceKey), DefaultsValue("Enabled"));
+  start();
+  EXPECT_EQ(model->trackpadFeaturePreference.value(), TrackpadFeaturePreference::automatic);
 }
 
 }  // namespace corvane::shell_test

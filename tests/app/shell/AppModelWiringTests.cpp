@@ -231,6 +231,32 @@ TEST_F(AppModelWiringTest, TheWheelSwitchAndTheThumbWheelDemandReachTheSession) 
   EXPECT_EQ(calls.back(), "thumbWheel required=0 restore=1");
 }
 
+// The master switch takes the thumb wheel's vendor reporting with the engine: off gives the
+// wheel back at once, on diverts it again without waiting for a configuration change.
+TEST_F(AppModelWiringTest, TheMasterSwitchTakesTheThumbWheelDemandWithTheEngine) {
+  hid_test::FakeSessionFactory sessions;
+  sessions.host = &host;
+  start();
+  model->hidMonitor().sessionFactory = &sessions;
+  host.hid().plug(sim::SimHidFixtures::bluetoothMouse());
+  host.advance(0.1);
+  ASSERT_EQ(sessions.made.size(), 1u);
+  const auto& calls = sessions.made[0]->calls;
+  addRule(buttonMapping(31, shortcut(4)));
+  host.advance(1);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "thumbWheel required=1 restore=0");
+
+  model->setEnabled(false);
+  EXPECT_EQ(calls.back(), "thumbWheel required=0 restore=0");
+  host.advance(1);
+  EXPECT_EQ(calls.back(), "thumbWheel required=0 restore=0");
+  model->setEnabled(true);
+  EXPECT_EQ(calls.back(), "thumbWheel required=1 restore=0");
+  host.advance(1);
+  EXPECT_EQ(calls.back(), "thumbWheel required=1 restore=0");
+}
+
 }  // namespace
 }  // namespace corvane::shell_test
 

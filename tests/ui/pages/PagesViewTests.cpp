@@ -12,7 +12,7 @@
 #include "ui/controls/HoverFade.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/pages/CursorSettingsPageView.h"
-#include "ui/pages/HardwareWheelSettingsSheet.h"
+#include "ui/pages/SmartWheelSettingsSheet.h"
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
 #include "ui/pages/WheelSettingsPageView.h"
 #include "ui/profile/PlaceholderMappingEditorFactory.h"
@@ -232,7 +232,7 @@ TEST_F(PageViews, SheetsAndPopoversRenderAsReviewed) {
     for (size_t i = 0; i < sheets.size(); ++i) {
       monitor_.statuses[id] = i == 2 ? HardwareWheelStatus::readFailed() : readyWheel();
       const DeviceIdentity device = i == 0 ? plainMouse() : i == 1 ? receiver[1] : hidppMouse();
-      ui::HardwareWheelSettingsSheetPresenter presenter(*store_, monitor_, host_.dispatch().mainQueue(),
+      ui::SmartWheelSettingsSheetPresenter presenter(*store_, monitor_, host_.dispatch().mainQueue(),
                                                         Uuid::fromCounter(600 + i), &window);
       auto presented = std::make_shared<bool>(true);
       presenter.update(settings::SettingBinding<bool>::stored(presented), stored(i == 4 ? kAppID : kGlobalID), device);
@@ -295,7 +295,7 @@ TEST_F(PageViews, TheHardwareWheelSheetFollowsTheDeviceUntilEditedAndSavesOnce) 
   monitor_.statuses[id] = HardwareWheelStatus::checking();
   QWidget window;
   window.show();
-  ui::HardwareWheelSettingsSheetPresenter presenter(*store_, monitor_, host_.dispatch().mainQueue(),
+  ui::SmartWheelSettingsSheetPresenter presenter(*store_, monitor_, host_.dispatch().mainQueue(),
                                                     Uuid::fromCounter(700), &window);
   bool presented = true;
   std::function<void()> redraw;
@@ -350,7 +350,7 @@ TEST_F(PageViews, TheHardwareWheelSheetsCloseButtonAndEscapeEndItAndAnotherSheet
   monitor_.statuses[plainMouse().id()] = readyWheel();
   QWidget window;
   window.show();
-  ui::HardwareWheelSettingsSheetPresenter presenter(*store_, monitor_, host_.dispatch().mainQueue(),
+  ui::SmartWheelSettingsSheetPresenter presenter(*store_, monitor_, host_.dispatch().mainQueue(),
                                                     Uuid::fromCounter(701), &window);
   auto presented = std::make_shared<bool>(true);
   auto present = [&] {

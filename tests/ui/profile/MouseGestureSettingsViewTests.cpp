@@ -88,7 +88,15 @@ bool chooseGestureMenuEntry(QMenu* menu, const std::string& title) {
 
 class MouseGestureSettingsViewTest : public ::testing::Test {
  protected:
-  void SetUp() override { test_ui::uiTestApplication("tests_ui_profile", true); }
+  void SetUp() override {
+    test_ui::uiTestApplication("tests_ui_profile", true);
+    // The image tables are made once per process: here, with the drawings there, whichever
+    // case runs first.
+    quickActionImages();
+    dragPresetImages();
+    scrollPresetImages();
+    notSetActionImage();
+  }
   titles_test::ResourceLocalization localization_;
   ScopedUuidSource uuids_{ScopedUuidSource::sequential(9000)};
 };
@@ -220,6 +228,61 @@ TEST_F(MouseGestureSettingsViewTest, CurrentValuesShowTheImageOfTheirAction) {
     EXPECT_EQ(shown.name, "lock");
     EXPECT_FALSE(shown.image) << "no drawing, no image";
     EXPECT_FALSE(bareView.slotPicker(S::down)->model().selectedTitle().empty());
+  }
+  std::filesystem::remove_all(empty);
+}
+
+// The pickers show the images of the process-wide tables, made once: with the drawings gone
+// afterwards, the presets, the quick actions and the not-set entry still show theirs (an image
+// drawn by its symbol's name would be gone with the drawings).
+TEST_F(MouseGestureSettingsViewTest, PickersTakeTheirImagesFromTheTables) {
+  auto empty = std::filesystem::temp_directory_path() / ("corvane-no-symbols-" + Uuid::random().uuidString());
+  std::filesystem::create_directories(empty);
+  {
+    ScopedLocalization elsewhere(titles_test::languageSource("en"), empty);
+    ASSERT_FALSE(symbolImage(dragPresetSymbolName(MouseDragPreset::mediaControl))) << "the drawings are gone";
+    GestureViewHost host(4, {});
+    MouseGestureDraft draft = *host.draft;
+    draft.apply(MouseDragPreset::mediaControl, true);
+    draft.apply(MouseScrollPreset::volume);
+    *host.draft = draft;
+    ui::MouseGestureSettingsView view(host.host());
+    view.show();
+    QCoreApplication::processEvents();
+
+    struct Case {
+      const char* name;
+      ui::RightAccessoryPopup* picker;
+      QIcon table;
+    } cases[] = {
+        {"drag preset", view.dragPresetPicker(), dragPresetImages().at(MouseDragPreset::mediaControl)},
+        {"scroll preset", view.scrollPresetPicker(), scrollPresetImages().at(MouseScrollPreset::volume)},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ASSERT_FALSE(c.picker->imageView()->isHidden()) << "the selected preset shows its image";
+      const QImage shown =
+          c.picker->imageView()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      const QImage expected =
+          tintedDrawing(c.table.pixmap(shown.size(), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                        c.picker->palette().color(QPalette::WindowText));
+      EXPECT_EQ(shown, expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+      for (QAction* action : c.picker->menu()->actions()) {
+        if (!action->isSeparator()) EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+      }
+    }
+    // A direction slot's menu: the not-set entry and the quick actions with an image.
+    int withImage = 0;
+    for (QAction* action : view.slotPicker(S::left)->menu()->actions()) {
+      if (action->isSeparator()) continue;
+      const std::string title = action->text().toStdString();
+      if (title == localizedString("common.notSet") || title == localizedString("sequence.shortcutPreset.copy") ||
+          title == localizedString("systemOperation.keyboardShortcut")) {
+        EXPECT_FALSE(action->icon().isNull()) << title;
+        ++withImage;
+      }
+    }
+    EXPECT_EQ(withImage, 3);
   }
   std::filesystem::remove_all(empty);
 }

@@ -187,7 +187,7 @@ TEST_F(ProfileViews, PausedCoverAndChordPickerRender) {
   }
   EXPECT_TRUE(coverShown);
   // The picker sizes itself from its menus and grows with a hint that wraps.
-  ChordPickerSession session(v->page().chordPickerContents(ChordPickerKind::newChord));
+  ChordPickerSheetSession session(v->page().chordPickerContents(ChordPickerKind::newChord));
   ui::ChordPickerDialog dialog(session, nullptr, nullptr);
   EXPECT_GE(dialog.width(), 398);
   EXPECT_EQ(dialog.height(), 238);
@@ -206,10 +206,10 @@ TEST_F(ProfileViews, PausedCoverAndChordPickerRender) {
 // error it shows.
 TEST_F(ProfileViews, ChordPickerNamesItsModifiersAndSizesForItsHint) {
   start({});
-  ChordPickerSession::Contents contents;
+  ChordPickerSheetSession::Contents contents;
   contents.availableButtons = {1, 2, 3, 4, 5};
   contents.initialMapping = mapping(8, chord(4, 2), MappingAction::systemControl(SystemControlAction::showDesktop));
-  ChordPickerSession session(contents);
+  ChordPickerSheetSession session(contents);
   ui::ChordPickerDialog dialog(session, nullptr, nullptr);
   const auto measure = [font = dialog.hintLabel()->font()](std::string_view text, double width) {
     return QFontMetricsF(font)
@@ -242,7 +242,7 @@ TEST_F(ProfileViews, ChordPickerNamesItsModifiersAndSizesForItsHint) {
   // A chord whose second button the device no longer offers: the window opens at the
   // presenter's size, with the ordered hint; shown, the second input is gone and so is the hint.
   contents.initialMapping = mapping(9, chord(4, 7), MappingAction::systemControl(SystemControlAction::showDesktop));
-  ChordPickerSession stale(contents);
+  ChordPickerSheetSession stale(contents);
   ui::ChordPickerDialog staleDialog(stale, nullptr, nullptr);
   EXPECT_EQ(staleDialog.height(), int(chordPickerPreferredSheetSize(staleDialog.width(), true, measure).height));
   staleDialog.show();
@@ -309,9 +309,9 @@ TEST_F(ProfileViews, NewChordEditorWaitsForThePicker) {
 // A trigger the store refuses keeps the sheet open with the refusal in its hint line.
 TEST_F(ProfileViews, RefusedSaveKeepsThePickerOpen) {
   start({});
-  ChordPickerSession::Contents contents;
+  ChordPickerSheetSession::Contents contents;
   contents.availableButtons = {1, 2, 3};
-  ChordPickerSession session(contents);
+  ChordPickerSheetSession session(contents);
   int saves = 0;
   ui::ChordPickerDialog dialog(session, [&](const MouseMapping&) -> ChordPickerSaveRefusal {
     ++saves;

@@ -12,12 +12,16 @@
 #include "ui/shell/StatusItemIcon.h"
 #include "core/foundation/Localization.h"
 #include "platform/sim/TemporaryFolder.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
+#include "ui/controls/ControlStyle.h"
 #include "tests/support/UiTestApplication.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QPainter>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -157,12 +161,28 @@ TEST(StatusItemIconTest, TheLevelRisesFromTheBottomOfTheBody) {
   EXPECT_EQ(alphaAt(low, 4.4, 7.0), 0);
 }
 
-TEST(PermissionDragGuideTest, SitsBesideTheAnchorAndStaysOnScreen) {
-  const QRect screen(0, 0, 1440, 900);
-  EXPECT_EQ(PermissionDragGuide::placement(Rect{100, 100, 400, 300}, screen).topLeft(),
-            QPoint(512, 400 - PermissionDragGuide::kHeight));
-  EXPECT_EQ(PermissionDragGuide::placement(std::nullopt, screen).bottomRight(), QPoint(1419, 879));
-  EXPECT_LE(PermissionDragGuide::placement(Rect{1300, 100, 100, 300}, screen).right(), screen.right());
+// The first frame: the bottom-right corner 14 points inside the anchor's, or 10 from the right
+// and 12 from the bottom of the visible frame; kept 8 points inside it, the far bound winning
+// where the frame is too small.
+TEST(PermissionDragGuideTest, SitsInTheAnchorsCornerAndStaysOnScreen) {
+  const QRect visible(0, 25, 1440, 875);  // below a 25-point top bar
+  struct Case {
+    const char* name;
+    std::optional<Rect> anchor;
+    QRect frame;
+    QRect visible;
+  } cases[] = {
+      {"inside a key window", Rect{100, 100, 800, 500}, QRect(386, 466, 500, 120), visible},
+      {"no key window", std::nullopt, QRect(930, 768, 500, 120), visible},
+      {"a key window past the right edge", Rect{1000, 200, 600, 400}, QRect(932, 466, 500, 120), visible},
+      {"a key window past the bottom", Rect{100, 500, 800, 600}, QRect(386, 772, 500, 120), visible},
+      {"a small key window at the top left", Rect{0, 0, 200, 100}, QRect(8, 33, 500, 120), visible},
+      {"a visible frame too small", std::nullopt, QRect(-108, -28, 500, 120), QRect(0, 0, 400, 100)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PermissionDragGuide::placement(c.anchor, c.visible), c.frame);
+  }
 }
 
 TEST(PermissionDragGuideTest, ShowsTheRequestedPermissionWithoutFocus) {
@@ -175,6 +195,63 @@ TEST(PermissionDragGuideTest, ShowsTheRequestedPermissionWithoutFocus) {
   guide.hide();
   EXPECT_FALSE(guide.visiblePermission());
   EXPECT_FALSE(guide.panel()->isVisible());
+  // The panel is kept; showing again replaces its content, and the close button hides it.
+  QWidget* panel = guide.panel();
+  guide.show(PermissionKind::accessibility, std::nullopt);
+  EXPECT_EQ(guide.panel(), panel);
+  EXPECT_EQ(guide.panel()->size(), QSize(500, 120));
+  EXPECT_EQ(guide.panel()->findChildren<QWidget*>("permissionGuide.content").size(), 1);
+  auto* close = guide.panel()->findChild<QAbstractButton*>("permissionGuide.close");
+  ASSERT_NE(close, nullptr);
+  close->click();
+  EXPECT_FALSE(guide.visiblePermission());
+  EXPECT_FALSE(guide.panel()->isVisible());
+}
+
+// Both guides, light and dark: the reviewed picture.
+TEST(PermissionDragGuideTest, MatchesTheReviewedSheet) {
+  shellApplication();
+  ScopedLocalization english({[] { return std::optional<std::string>("en"); },
+                              [] { return std::vector<std::string>{"en-US"}; }, [] { return std::string("en_US"); }},
+                             std::string(CORVANE_SOURCE_DIR) + "/resources");
+  const QString previousName = QGuiApplication::applicationDisplayName();
+  const QPalette previousPalette = QApplication::palette();
+  // The program's icon as a plain mark, whatever the desktop's file icons are.
+  const QIcon previousIcon = QGuiApplication::windowIcon();
+  QPixmap mark(48, 48);
+  mark.fill(QColor(0x2F, 0x6F, 0xD6));
+  QGuiApplication::setWindowIcon(QIcon(mark));
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Corvane"));
+  const int w = PermissionDragGuide::kWidth;
+  const int h = PermissionDragGuide::kHeight;
+  QImage sheet(2 * w + 24, 2 * h + 24, QImage::Format_ARGB32_Premultiplied);
+  sheet.setDevicePixelRatio(1);
+  sheet.fill(QColor(0x80, 0x80, 0x80));
+  {
+    QPainter painter(&sheet);
+    int row = 0;
+    for (bool dark : {false, true}) {
+      int column = 0;
+      for (PermissionKind permission : {PermissionKind::accessibility, PermissionKind::inputMonitoring}) {
+        PermissionDragGuide guide;
+        QApplication::setPalette(controlPalette(dark));
+        guide.show(permission, std::nullopt);
+        QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(1);
+        image.fill(Qt::transparent);
+        guide.panel()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.drawImage(8 + column * (w + 8), 8 + row * (h + 8), image);
+        guide.hide();
+        ++column;
+      }
+      ++row;
+    }
+  }
+  QApplication::setPalette(previousPalette);
+  QGuiApplication::setWindowIcon(previousIcon);
+  QGuiApplication::setApplicationDisplayName(previousName);
+  test_support::expectMatchesGoldenImage(
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests/ui/shell/golden/permission-drag-guide.png");
 }
 
 // The status item menu's entry for an action.

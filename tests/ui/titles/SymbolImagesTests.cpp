@@ -96,6 +96,39 @@ TEST_F(SymbolImagesTest, TablesHoldATemplateImageForEveryEntry) {
   }
 }
 
+// The tables' images are drawn at the size they are shown, as a symbol scales: the 22 and 28
+// pixels of the pickers' rows and menus are the drawing at that size, not the 26-pixel one
+// stretched; the disabled form keeps the shape.
+TEST_F(SymbolImagesTest, TableImagesDrawAtTheSizeTheyAreShown) {
+  const auto drawn = [](const QIcon& icon, int side) {
+    return icon.pixmap(QSize(side, side), 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  };
+  const auto expected = [](std::string_view name, int side) {
+    return symbolDrawing(name, QSize(side, side))->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  };
+  struct Case {
+    std::string name;
+    QIcon image;
+  };
+  const std::vector<Case> cases = {
+      {std::string(dragPresetSymbolName(MouseDragPreset::panAndScroll)), dragPresetImages().at(MouseDragPreset::panAndScroll)},
+      {std::string(scrollPresetSymbolName(MouseScrollPreset::precise)), scrollPresetImages().at(MouseScrollPreset::precise)},
+      {*quickActionImageName(MouseQuickActions::Item::copy), quickActionImages().at(MouseQuickActions::Item::copy)},
+      {std::string(kNotSetActionSymbolName), *notSetActionImage()},
+      {systemSymbolImageName(MappingAction::systemControl(SystemControlAction::moveWindowLeftSpace)),
+       *systemSymbolImage(MappingAction::systemControl(SystemControlAction::moveWindowLeftSpace))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int side : {13, 22, 26, 28}) {
+      SCOPED_TRACE(side);
+      EXPECT_EQ(drawn(c.image, side), expected(c.name, side));
+    }
+    const QImage disabled = c.image.pixmap(QSize(28, 28), 1.0, QIcon::Disabled).toImage();
+    EXPECT_EQ(disabled.size(), QSize(28, 28));
+  }
+}
+
 // The bundled catalogue of other applications' actions, read as the program reads it, names
 // icons for its categories, applications and actions: each has its own drawing, so no action's
 // button or mapping shows the generic fallback instead.

@@ -1,7 +1,7 @@
 #pragma once
 // The hardware wheel settings sheet (480 wide, its height from the model): the title, the mode
 // strip, the section with SmartShift and its threshold, the physical hint and the status line,
-// and Cancel and Save. `HardwareWheelSettingsSheetPresenter` is the invisible view a page would
+// and Cancel and Save. `SmartWheelSettingsSheetPresenter` is the invisible view a page would
 // place; it owns the sheet window and shows it as a window-modal sheet of the page's window.
 // The decisions are app/pages' HardwareWheelSheet and its coordinator.
 
@@ -61,12 +61,12 @@ class HardwareWheelModeSegment : public QAbstractButton {
 };
 
 // The sheet's content over the model of one presentation.
-class HardwareWheelSettingsSheet : public QWidget {
+class SmartWheelSettingsSheet : public QWidget {
   Q_OBJECT
 
  public:
-  explicit HardwareWheelSettingsSheet(pages::HardwareWheelSheet& model, QWidget* parent = nullptr);
-  ~HardwareWheelSettingsSheet() override;
+  explicit SmartWheelSettingsSheet(pages::HardwareWheelSheet& model, QWidget* parent = nullptr);
+  ~SmartWheelSettingsSheet() override;
   void refresh();
   pages::HardwareWheelSheet& model() const { return model_; }
   HardwareWheelModeSegment* modeSegment(HardwareWheelModePreference mode) const;
@@ -130,21 +130,21 @@ class HardwareWheelSheetWindow : public QDialog {
   QWidget* surface_;
 };
 
-class HardwareWheelSettingsSheetPresenter final : public QWidget, public pages::HardwareWheelSheetWindowHost {
+class SmartWheelSettingsSheetPresenter final : public QWidget, public pages::HardwareWheelSheetWindowHost {
   Q_OBJECT
 
  public:
-  HardwareWheelSettingsSheetPresenter(ConfigStore& store, WheelPageModelPort& monitor,
+  SmartWheelSettingsSheetPresenter(ConfigStore& store, WheelPageModelPort& monitor,
                                       platform::DispatchQueue& mainQueue, Uuid presenterID,
                                       QWidget* parent = nullptr);
-  ~HardwareWheelSettingsSheetPresenter() override;
+  ~SmartWheelSettingsSheetPresenter() override;
 
   // The page's redraw: its binding, the profile it shows and the mouse.
   void update(settings::SettingBinding<bool> isPresented, Profile profile, DeviceIdentity device);
 
   pages::HardwareWheelSheetCoordinator& coordinator() { return *coordinator_; }
   HardwareWheelSheetWindow* sheetWindow() const { return window_; }
-  HardwareWheelSettingsSheet* sheet() const { return content_; }
+  SmartWheelSettingsSheet* sheet() const { return content_; }
 
   bool hasAnchorWindow() const override;
   bool anchorHasOtherSheet() const override;
@@ -158,7 +158,7 @@ class HardwareWheelSettingsSheetPresenter final : public QWidget, public pages::
  private:
   std::shared_ptr<pages::HardwareWheelSheetCoordinator> coordinator_;
   QPointer<HardwareWheelSheetWindow> window_;
-  QPointer<HardwareWheelSettingsSheet> content_;
+  QPointer<SmartWheelSettingsSheet> content_;
 };
 
 }  // namespace corvane::ui

@@ -1,4 +1,4 @@
-#include "ui/pages/HardwareWheelSettingsSheet.h"
+#include "ui/pages/SmartWheelSettingsSheet.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -138,7 +138,7 @@ void HardwareWheelModeSegment::paintEvent(QPaintEvent*) {
 
 // ----- the content -----
 
-HardwareWheelSettingsSheet::HardwareWheelSettingsSheet(pages::HardwareWheelSheet& model, QWidget* parent)
+SmartWheelSettingsSheet::SmartWheelSettingsSheet(pages::HardwareWheelSheet& model, QWidget* parent)
     : QWidget(parent), model_(model) {
   using namespace hardware_wheel_sheet;
   setMinimumWidth(int(Sheet::kWidth));
@@ -235,21 +235,21 @@ HardwareWheelSettingsSheet::HardwareWheelSettingsSheet(pages::HardwareWheelSheet
   refresh();
 }
 
-HardwareWheelSettingsSheet::~HardwareWheelSettingsSheet() { model_.onChange = nullptr; }
+SmartWheelSettingsSheet::~SmartWheelSettingsSheet() { model_.onChange = nullptr; }
 
-HardwareWheelModeSegment* HardwareWheelSettingsSheet::modeSegment(HardwareWheelModePreference mode) const {
+HardwareWheelModeSegment* SmartWheelSettingsSheet::modeSegment(HardwareWheelModePreference mode) const {
   for (size_t i = 0; i < segments_.size(); ++i) {
     if (pages::HardwareWheelSheet::kModes[i] == mode) return segments_[i];
   }
   return nullptr;
 }
 
-void HardwareWheelSettingsSheet::changeEvent(QEvent* event) {
+void SmartWheelSettingsSheet::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::PaletteChange) refreshIcons();
 }
 
-void HardwareWheelSettingsSheet::refreshIcons() {
+void SmartWheelSettingsSheet::refreshIcons() {
   headerIcon_->setPixmap(hardware_wheel_sheet::symbolPixmap("gearshape.2.fill", 13, appearance(palette()).accent));
   if (const auto line = model_.statusLine()) {
     const QColor colour = line->warning ? hardware_wheel_sheet::kOrange : hardware_wheel_sheet::kGrey;
@@ -257,7 +257,7 @@ void HardwareWheelSettingsSheet::refreshIcons() {
   }
 }
 
-void HardwareWheelSettingsSheet::refresh() {
+void SmartWheelSettingsSheet::refresh() {
   using namespace hardware_wheel_sheet;
   const auto& draft = model_.draft();
   const bool disabled = model_.controlsDisabled();
@@ -361,7 +361,7 @@ void HardwareWheelSheetWindow::reject() {
 
 // ----- the presenter -----
 
-HardwareWheelSettingsSheetPresenter::HardwareWheelSettingsSheetPresenter(ConfigStore& store,
+SmartWheelSettingsSheetPresenter::SmartWheelSettingsSheetPresenter(ConfigStore& store,
                                                                          WheelPageModelPort& monitor,
                                                                          platform::DispatchQueue& mainQueue,
                                                                          Uuid presenterID, QWidget* parent)
@@ -372,26 +372,26 @@ HardwareWheelSettingsSheetPresenter::HardwareWheelSettingsSheetPresenter(ConfigS
   coordinator_ = pages::HardwareWheelSheetCoordinator::make(store, monitor, mainQueue, presenterID, *this);
 }
 
-HardwareWheelSettingsSheetPresenter::~HardwareWheelSettingsSheetPresenter() {
+SmartWheelSettingsSheetPresenter::~SmartWheelSettingsSheetPresenter() {
   coordinator_->tearDown();
   delete window_.data();
 }
 
-void HardwareWheelSettingsSheetPresenter::update(settings::SettingBinding<bool> isPresented, Profile profile,
+void SmartWheelSettingsSheetPresenter::update(settings::SettingBinding<bool> isPresented, Profile profile,
                                                  DeviceIdentity device) {
   coordinator_->update(std::move(isPresented), std::move(profile), std::move(device));
 }
 
-bool HardwareWheelSettingsSheetPresenter::hasAnchorWindow() const { return parentWidget() != nullptr; }
+bool SmartWheelSettingsSheetPresenter::hasAnchorWindow() const { return parentWidget() != nullptr; }
 
-bool HardwareWheelSettingsSheetPresenter::anchorHasOtherSheet() const {
+bool SmartWheelSettingsSheetPresenter::anchorHasOtherSheet() const {
   for (auto* dialog : window()->findChildren<QDialog*>()) {
     if (dialog != window_ && dialog->isVisible() && dialog->windowModality() != Qt::NonModal) return true;
   }
   return false;
 }
 
-settings::NativeSheetSizeSync::Window HardwareWheelSettingsSheetPresenter::makeSheetWindow(
+settings::NativeSheetSizeSync::Window SmartWheelSettingsSheetPresenter::makeSheetWindow(
     pages::HardwareWheelSheet& content, double width, double height) {
   window_ = new HardwareWheelSheetWindow(window());
   std::weak_ptr<pages::HardwareWheelSheetCoordinator> weak = coordinator_;
@@ -410,22 +410,22 @@ settings::NativeSheetSizeSync::Window HardwareWheelSettingsSheetPresenter::makeS
   return sheetSizeSyncWindow(window_);
 }
 
-void HardwareWheelSettingsSheetPresenter::setContent(pages::HardwareWheelSheet& content) {
+void SmartWheelSettingsSheetPresenter::setContent(pages::HardwareWheelSheet& content) {
   delete content_.data();
-  content_ = new HardwareWheelSettingsSheet(content, window_->surface());
+  content_ = new SmartWheelSettingsSheet(content, window_->surface());
   pinSubviewToEdges(content_, window_->surface());
 }
 
-void HardwareWheelSettingsSheetPresenter::beginSheet() {
+void SmartWheelSettingsSheetPresenter::beginSheet() {
   if (window_) window_->open();
 }
 
-void HardwareWheelSettingsSheetPresenter::endSheet() {
+void SmartWheelSettingsSheetPresenter::endSheet() {
   // Reports the end (finished) even when the window is not on screen.
   if (window_) window_->done(QDialog::Rejected);
 }
 
-void HardwareWheelSettingsSheetPresenter::releaseSheetWindow() {
+void SmartWheelSettingsSheetPresenter::releaseSheetWindow() {
   delete window_.data();
   window_ = nullptr;
 }
