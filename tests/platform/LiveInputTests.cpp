@@ -121,6 +121,13 @@ class LiveInputTest : public ::testing::Test {
                              });
   }
 
+  // The log's lines about nodes that stamp on the kernel's own clock.
+  int ownClockLines() const {
+    int n = 0;
+    for (const auto& record : log.records("Input")) n += record.message.find("kernel's own clock") != std::string::npos;
+    return n;
+  }
+
   // The sink of the virtual mirror of a device name; -1 when none was made.
   int mirrorSink(const std::string& name) const { return nodes->liveSink("Corvane mirror of " + name); }
   static constexpr size_t kPostingSink = 0;
@@ -763,30 +770,39 @@ TEST_F(LiveInputTest, WhatCameWhileTheGrabWasPreparedReachedTheDesktopOnce) {
 // A record the kernel delivers after the program's last read and before its grab holds reaches
 // the desktop from the mouse itself and waits for the program as well; only its stamp tells (the
 // grab's ioctl is called at 500 µs and returns at 1000 µs here). One stamped within the ioctl
-// may have gone either way: it is not mirrored.
+// may have gone either way: it is not mirrored. A node that refuses the monotonic clock stamps
+// its records on the kernel's own, on which the grab's times are then read (and the log says so
+// once).
 TEST_F(LiveInputTest, WhatCameAsTheGrabWasTakenIsToldByItsStampAndReachesTheDesktopOnce) {
   struct Row {
     uint64_t stamp;
     bool mirrored;
+    bool ownClock = false;
   };
-  const Row rows[] = {{400, false}, {700, false}, {1000, false}, {1001, true}};
+  const Row rows[] = {{400, false},        {700, false},        {1000, false},        {1001, true},
+                      {400, false, true}, {700, false, true}, {1000, false, true}, {1001, true, true}};
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.stamp);
+    const bool ownClock = row.ownClock;
+    SCOPED_TRACE(::testing::Message() << row.stamp << (ownClock ? " on the kernel's own clock" : ""));
     sim::TemporaryFolder folder;
     nodes = std::make_shared<FakeEvdevNodes>(folder.path());
     seen.clear();
-    const int mouse = nodes->plug(usbMouse());
+    log.clear();
+    auto description = usbMouse();
+    description.refusesMonotonicClock = ownClock;
+    const uint64_t ahead = ownClock ? FakeEvdevNodes::kOwnClockAhead : 0;
+    const int mouse = nodes->plug(description);
     start();
     nodes->setClock(500);
     nodes->whileGrabbing = [&](int) {
-      ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 7)}, row.stamp)));
+      ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 7)}, row.stamp + ahead)));
       nodes->setClock(1000);
     };
     auto tap = activeTap([](Event&) { return TapResult::pass(); });
     nodes->whileGrabbing = nullptr;
     ASSERT_TRUE(nodes->isGrabbed(mouse));
     pump();
-    send(mouse, frame({evdevRecord(EV_REL, REL_X, 9)}, 2000));
+    send(mouse, frame({evdevRecord(EV_REL, REL_X, 9)}, 2000 + ahead));
     EXPECT_TRUE(nodes->isGrabbed(mouse));
     const int mirror = mirrorSink("Example Mouse");
     ASSERT_GE(mirror, 0);
@@ -795,8 +811,21 @@ TEST_F(LiveInputTest, WhatCameAsTheGrabWasTakenIsToldByItsStampAndReachesTheDesk
     EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), expected);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].integerField(EventField::mouseEventDeltaX), 7) << "the taps see every motion once";
+    EXPECT_EQ(ownClockLines(), ownClock ? 1 : 0);
     events.reset();
   }
+}
+
+// Nodes that refuse the monotonic clock are said once, however many.
+TEST_F(LiveInputTest, NodesThatRefuseTheMonotonicClockAreLoggedOnce) {
+  auto refusing = usbMouse();
+  refusing.refusesMonotonicClock = true;
+  nodes->plug(refusing);
+  nodes->plug(usbMouse("Travel Mouse"));
+  refusing.name = "Second Mouse";
+  nodes->plug(refusing);
+  start();
+  EXPECT_EQ(ownClockLines(), 1);
 }
 
 // A press or a touch the desktop saw begin as the grab was taken must end at the desktop: the
