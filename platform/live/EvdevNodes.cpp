@@ -24,14 +24,27 @@ class SystemEvdevNodes final : public EvdevNodes {
   int open(const std::filesystem::path& node) override {
     const int fd = ::open(node.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return -1;
-    // Timestamps on the clock the program's uptime runs on.
+    // Timestamps on the clock the program's uptime runs on, where the node lets it be chosen.
     int clock = CLOCK_MONOTONIC;
-    (void)::ioctl(fd, EVIOCSCLOCKID, &clock);
+    if (::ioctl(fd, EVIOCSCLOCKID, &clock) != 0) {
+      std::scoped_lock hold(lock_);
+      ownClock_.insert(fd);
+    }
     return fd;
   }
 
+  bool stampsMonotonic(int fd) const override {
+    std::scoped_lock hold(lock_);
+    return ownClock_.count(fd) == 0;
+  }
+
   void close(int fd) override {
-    if (fd >= 0) ::close(fd);
+    if (fd < 0) return;
+    {
+      std::scoped_lock hold(lock_);
+      ownClock_.erase(fd);
+    }
+    ::close(fd);
   }
 
   std::optional<EvdevCapabilities> capabilities(int fd) override {
@@ -154,6 +167,7 @@ class SystemEvdevNodes final : public EvdevNodes {
   std::filesystem::path uinputNode_;
   mutable std::mutex lock_;
   std::map<int, libevdev_uinput*> virtualDevices_;
+  std::set<int> ownClock_;  // descriptors whose node refused the monotonic clock
 };
 
 }  // namespace
@@ -165,9 +179,11 @@ bool EvdevNodes::writeRecords(int fd, const input_event* records, size_t count) 
 
 bool EvdevNodes::mayRead(const std::filesystem::path& node) const { return ::access(node.c_str(), R_OK) == 0; }
 
-int64_t EvdevNodes::clockMicroseconds() const {
+bool EvdevNodes::stampsMonotonic(int) const { return true; }
+
+int64_t EvdevNodes::clockMicroseconds(int fd) const {
   timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  ::clock_gettime(stampsMonotonic(fd) ? CLOCK_MONOTONIC : CLOCK_REALTIME, &now);
   return static_cast<int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;  // truncated, as the kernel's stamps
 }
 

@@ -47,17 +47,21 @@ struct VirtualDeviceSpec {
 class EvdevNodes {
  public:
   virtual ~EvdevNodes() = default;
-  // Opens an event node for reading, non-blocking, with monotonic timestamps; -1 with errno.
+  // Opens an event node for reading, non-blocking, its records stamped on the monotonic clock
+  // where the node takes that clock (see `stampsMonotonic`); -1 with errno.
   virtual int open(const std::filesystem::path& node) = 0;
+  // Whether the descriptor's records are stamped on the monotonic clock `open` asked for; false
+  // where the node refused it, and they carry the kernel's own (the real-time clock).
+  virtual bool stampsMonotonic(int fd) const;
   virtual void close(int fd) = 0;
   virtual std::optional<EvdevCapabilities> capabilities(int fd) = 0;
   // Takes the device for this descriptor alone (nobody else, the desktop included, sees its
   // events) or gives it back.
   virtual bool grab(int fd, bool on) = 0;
-  // Now on the clock the nodes stamp their records with (monotonic, see `open`), in whole
+  // Now on the clock the descriptor's records are stamped with (`stampsMonotonic`), in whole
   // microseconds as a record's time is: a record the kernel stamps after this was delivered
   // after it (the kernel takes the time before it hands the record to its readers).
-  virtual int64_t clockMicroseconds() const;
+  virtual int64_t clockMicroseconds(int fd) const;
   // The keys and buttons the device holds down now. Asking drops the key records this reader has
   // not read yet: the kernel keeps the queue in step with the answer.
   virtual std::optional<std::set<uint16_t>> pressedKeys(int fd) = 0;

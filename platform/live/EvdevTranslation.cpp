@@ -213,6 +213,11 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
     frame.owner[i] = kWheelOwner;
   }
 
+  // A wheel's step under a point waits for the step that makes one, its records with it.
+  int64_t points[2] = {0, 0};
+  if (wheel) wheel = holdStepsUnderAPoint(frame, lines, hires, hasHires, points);
+  const size_t recordCount = frame.records.size();
+
   // Motion first: the pointer gets where the frame's clicks happen.
   if (motion) {
     EventType type = EventType::mouseMoved;
@@ -250,7 +255,7 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
     frame.owner[record] = event;
     if (keyScan != SIZE_MAX) frame.owner[keyScan] = event;
   };
-  for (size_t i = 0; keys && i < count; ++i) {
+  for (size_t i = 0; keys && i < recordCount; ++i) {
     const auto& r = frame.records[i];
     if (r.type == EV_MSC) {
       if (r.code == MSC_SCAN) scan = i;
@@ -336,8 +341,8 @@ void EvdevTranslator::translate(EvdevInputState& shared, EvdevFrame& frame) {
       if (lines[axis] != 0) e.setIntegerField(lineFields[axis], lines[axis]);
       if (amount != 0) {
         e.setDoubleField(fixedFields[axis], amount);
-        const int64_t points = hasHires[axis] ? wholePoints(axis, hires[axis]) : lines[axis] * 10;
-        if (points != 0) e.setIntegerField(pointFields[axis], points);
+        const int64_t whole = hasHires[axis] ? points[axis] : lines[axis] * 10;
+        if (whole != 0) e.setIntegerField(pointFields[axis], whole);
       }
     }
     e.setLocation(shared.pointer);
@@ -353,10 +358,79 @@ int64_t EvdevTranslator::wholePoints(int axis, int64_t units) {
   if ((residue > 0 && units < 0) || (residue < 0 && units > 0)) residue = 0;  // turned back
   const int64_t total = residue + units;
   const int64_t points = total / kUnitsPerPoint;  // toward zero: what is left has the step's sign
-  // Less than a point: the frame's fixed-point delta carries the step whole (readers take it
-  // when the point delta is zero), so the step is not kept as well.
-  if (points != 0) residue = total - points * kUnitsPerPoint;
+  residue = total - points * kUnitsPerPoint;
   return points;
+}
+
+bool EvdevTranslator::holdStepsUnderAPoint(EvdevFrame& frame, int64_t lines[2], int64_t hires[2], bool hasHires[2],
+                                           int64_t points[2]) {
+  static constexpr uint16_t lineCodes[2] = {REL_WHEEL, REL_HWHEEL};
+  static constexpr uint16_t hiresCodes[2] = {REL_WHEEL_HI_RES, REL_HWHEEL_HI_RES};
+  // Per axis: 0 leaves its records as they are, 1 takes them out to wait, 2 sums the waiting
+  // ones into them.
+  int action[2] = {0, 0};
+  for (int axis = 0; axis < 2; ++axis) {
+    if (!hasHires[axis]) continue;
+    points[axis] = wholePoints(axis, hires[axis]);
+    WaitingWheel& waiting = waiting_[axis];
+    if (points[axis] == 0) {
+      action[axis] = 1;
+      waiting.any = true;
+      // The program's signs back to the records' (axis 2 counts leftward).
+      waiting.lines += axis == 1 ? -lines[axis] : lines[axis];
+      waiting.units += axis == 1 ? -hires[axis] : hires[axis];
+      lines[axis] = 0;
+      hires[axis] = 0;
+      hasHires[axis] = false;
+    } else if (waiting.any) {
+      action[axis] = 2;
+      lines[axis] += axis == 1 ? -waiting.lines : waiting.lines;
+      hires[axis] += axis == 1 ? -waiting.units : waiting.units;
+    }
+  }
+  if (action[0] == 0 && action[1] == 0) return true;
+  auto axisOf = [](const input_event& r) {
+    if (r.type != EV_REL) return -1;
+    if (r.code == REL_WHEEL || r.code == REL_WHEEL_HI_RES) return 0;
+    if (r.code == REL_HWHEEL || r.code == REL_HWHEEL_HI_RES) return 1;
+    return -1;
+  };
+  // An axis that takes the waiting records has its own summed with them into one line record
+  // (when it has lines) and one high-resolution record, where its first record was.
+  int64_t frameLines[2] = {0, 0}, frameUnits[2] = {0, 0};
+  for (const auto& r : frame.records) {
+    const int axis = axisOf(r);
+    if (axis >= 0 && action[axis] == 2) (r.code == lineCodes[axis] ? frameLines : frameUnits)[axis] += r.value;
+  }
+  auto& records = scratchRecords_;
+  auto& owner = scratchOwner_;
+  records.clear();
+  owner.clear();
+  bool written[2] = {false, false};
+  for (size_t i = 0; i < frame.records.size(); ++i) {
+    const input_event& r = frame.records[i];
+    const int axis = axisOf(r);
+    if (axis < 0 || action[axis] == 0) {
+      records.push_back(r);
+      owner.push_back(frame.owner[i]);
+      continue;
+    }
+    if (action[axis] == 1 || std::exchange(written[axis], true)) continue;
+    WaitingWheel& waiting = waiting_[axis];
+    if (const int64_t sum = frameLines[axis] + waiting.lines; sum != 0) {
+      records.push_back(input_event{r.time, EV_REL, lineCodes[axis], saturated(sum)});
+      owner.push_back(frame.owner[i]);
+    }
+    records.push_back(input_event{r.time, EV_REL, hiresCodes[axis], saturated(frameUnits[axis] + waiting.units)});
+    owner.push_back(frame.owner[i]);
+    waiting = WaitingWheel{};
+  }
+  std::swap(frame.records, records);
+  std::swap(frame.owner, owner);
+  // What waits makes no event; an axis that did not wait still does.
+  for (int axis = 0; axis < 2; ++axis)
+    if (action[axis] != 1 && (hasHires[axis] || lines[axis] != 0)) return true;
+  return false;
 }
 
 bool EvdevEmitter::append(const Event& event, std::vector<input_event>& out) {

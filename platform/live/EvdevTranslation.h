@@ -9,7 +9,10 @@
 // Wheels: the classic axes give line deltas, the high-resolution ones (120 per notch) the
 // fixed-point and point deltas (ten points a notch, whole, each device's leftover fraction of a
 // point kept for its next step); the horizontal axis is negated, as the program's axis 2 counts
-// leftward.
+// leftward. A step that makes no whole point (a wheel of more than ten steps a notch) makes no
+// event: its records wait in the translator and go with the axis's next step, whose event
+// carries their distance, so that every event of a notch scrolls whole points and the notch's
+// events sum to its ten.
 
 #include <bitset>
 #include <functional>
@@ -44,6 +47,8 @@ struct EvdevInputState {
 };
 
 // One frame: its records in the order read (SYN_REPORT left out) and the events made of them.
+// A wheel's records that wait for a later step (see EvdevTranslator) are left out of their own
+// frame and summed into that step's.
 // `owner[i]` is the event record i belongs to, or -1 for a record passed on untranslated.
 struct EvdevFrame {
   std::vector<input_event> records;
@@ -99,12 +104,28 @@ class EvdevTranslator {
   void appendReleasesOfUnpressed(const std::set<uint16_t>& pressed, const timeval& time, EvdevFrame& frame) const;
   // The whole points of a high-resolution step (units of 1/120 notch) on an axis. A step is a
   // fraction of a notch's ten points: the fraction of a point left over is kept for the next
-  // step of the same direction, so that the steps of a notch make the notch's points.
+  // step of the same direction, whether the step made a point or not, so that the steps of a
+  // notch make the notch's points.
   int64_t wholePoints(int axis, int64_t units);
+  // The frame's wheel records of the axes whose step makes no whole point are taken out of it
+  // and kept; an axis that makes points gets the kept ones back, summed into its records, and
+  // their amounts in `lines` and `hires`. `points`: each axis's whole points of the frame.
+  // False when no wheel event is left to make.
+  bool holdStepsUnderAPoint(EvdevFrame& frame, int64_t lines[2], int64_t hires[2], bool hasHires[2],
+                            int64_t points[2]);
   bool dropping_ = false;
   std::bitset<KEY_CNT> held_;
   int heldButtons_ = 0;
   int64_t pointResidue_[2] = {0, 0};  // in high-resolution units, less than a point
+  // What waits of steps that made no point, as the records' own values (the kernel's signs).
+  struct WaitingWheel {
+    int64_t lines = 0;
+    int64_t units = 0;
+    bool any = false;
+  };
+  WaitingWheel waiting_[2];
+  std::vector<input_event> scratchRecords_;
+  std::vector<int32_t> scratchOwner_;
 };
 
 // Events back into records for a virtual device. Wheel notches follow the high-resolution

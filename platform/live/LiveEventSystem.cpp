@@ -241,7 +241,7 @@ std::optional<platform::LocalEvent> LiveEventSystem::localEvent(QObject* watched
 
 LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::DispatchQueue& mainQueue,
                                  std::optional<Input> input)
-    : EventSystemBase(clock, mainQueue), clock_(clock), liveMain_(LiveDispatch::liveMainQueue(mainQueue)),
+    : EventSystemBase(clock, mainQueue), clock_(clock), main_(mainQueue), liveMain_(LiveDispatch::liveMainQueue(mainQueue)),
       monitors_(std::make_shared<Monitors>()) {
   monitors_->clock = &clock_;
   // Nobody reads the records of the stream here; keeping them would only grow.
@@ -509,7 +509,22 @@ void LiveEventSystem::hideCursorThrough(std::shared_ptr<X11Connection> display) 
   if (x11Cursor_ && hideLevel_ > 0) x11Cursor_->hide();
 }
 
-void LiveEventSystem::hideCursor() {
+void LiveEventSystem::onMainQueue(void (LiveEventSystem::*change)()) {
+  if (main_.isCurrent()) return (this->*change)();
+  // From another thread (the trackpad's space mover hides from its queue): in order with the
+  // main thread's own, after what that thread handed over before.
+  std::weak_ptr<LiveEventSystem*> weak = self_;
+  main_.async([weak, change] {
+    auto self = weak.lock();
+    if (self && *self) ((*self)->*change)();
+  });
+}
+
+void LiveEventSystem::hideCursor() { onMainQueue(&LiveEventSystem::hideNow); }
+
+void LiveEventSystem::showCursor() { onMainQueue(&LiveEventSystem::showNow); }
+
+void LiveEventSystem::hideNow() {
   if (hideLevel_++ > 0) return;
   if (x11Cursor_) {
     x11Cursor_->hide();
@@ -519,7 +534,7 @@ void LiveEventSystem::hideCursor() {
   }
 }
 
-void LiveEventSystem::showCursor() {
+void LiveEventSystem::showNow() {
   if (hideLevel_ == 0 || --hideLevel_ > 0) return;
   if (x11Cursor_) x11Cursor_->show();
   if (hiddenByQt_) {

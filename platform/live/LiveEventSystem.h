@@ -8,7 +8,8 @@
 // program posts and posted events go no further. Also real: the application-local event
 // monitor (a Qt application event filter: key and mouse events of the program's own windows,
 // key codes through QtKeyCodes), the pointer's position and warp (QCursor), hiding the pointer
-// (on an X display over every window, `X11Cursor`; elsewhere over the program's windows only),
+// (on an X display over every window, `X11Cursor`; elsewhere over the program's windows only;
+// asked from any thread, done on the main queue),
 // and the modifier state (with live input the keyboards', else the one Qt reports). With live input the pointer's
 // position is the one followed from the mice's motion, so no event the program makes or reads
 // waits for the display server: where the display server gives a position it only corrects the
@@ -104,11 +105,18 @@ class LiveEventSystem final : public platform::EventSystemBase {
   void inputTurn(Read read);
   struct PointerProbe;
 
+  // Hides and shows change the level on the main queue, whatever thread asks.
+  void onMainQueue(void (LiveEventSystem::*change)());
+  void hideNow();
+  void showNow();
+
   const platform::Clock& clock_;
+  platform::DispatchQueue& main_;
   // The main queue when it is the live one, whose turns input opens.
   LiveDispatch::MainQueue* liveMain_;
   std::shared_ptr<Monitors> monitors_;
-  // Hides nest: the first hides the pointer, the show that balances it shows it again.
+  // Hides nest: the first hides the pointer, the show that balances it shows it again. Changed
+  // on the main queue alone, as the X cursor and Qt's override cursor are.
   int hideLevel_ = 0;
   std::unique_ptr<X11Cursor> x11Cursor_;
   bool hiddenByQt_ = false;

@@ -441,6 +441,9 @@ void LiveInput::openNode(int number) {
   }
   refused_.erase(number);
   readable_ = true;
+  if (!options_.nodes->stampsMonotonic(fd))
+    once("clock", "Input device " + node + " stamps its records on the kernel's own clock (it refused the monotonic "
+                  "one): a grab's times are read on that clock");
   auto caps = options_.nodes->capabilities(fd);
   info.roles = caps ? evdevRoles(*caps) : 0;
   if (!(info.roles & (EvdevRole::pointer | EvdevRole::keyboard | EvdevRole::touchpad))) {
@@ -712,7 +715,7 @@ void LiveInput::updateGrab(Device& device) {
       device.grabPending = true;  // after the last release the desktop sees
       return;
     }
-  device.grabCalledAt = options_.nodes->clockMicroseconds();
+  device.grabCalledAt = options_.nodes->clockMicroseconds(device.fd);
   if (!options_.nodes->grab(device.fd, true)) {
     once("grab" + std::to_string(device.info.number),
          "Cannot grab input device event" + std::to_string(device.info.number) + " (" + device.info.logIdentity() +
@@ -724,7 +727,7 @@ void LiveInput::updateGrab(Device& device) {
     }
     return;
   }
-  device.grabbedAt = options_.nodes->clockMicroseconds();
+  device.grabbedAt = options_.nodes->clockMicroseconds(device.fd);
   device.info.grabbed = true;
   if (touch) device.touchMirror = Device::TouchMirror{};  // nothing down; every slot to restate
 }
@@ -742,7 +745,7 @@ void LiveInput::letGo(Device& device) {
     if (!out_.empty()) writeMirror(device, out_);
   }
   options_.nodes->grab(device.fd, false);
-  device.ungrabbedAt = options_.nodes->clockMicroseconds();
+  device.ungrabbedAt = options_.nodes->clockMicroseconds(device.fd);
   device.info.grabbed = false;
 }
 
@@ -806,7 +809,7 @@ void LiveInput::releaseUnreadReleases(Device& device, const std::set<uint16_t>& 
   // Asked its key state, the kernel dropped the key records this reader had not read yet. A
   // release among them reached the desktop (the device is free): unmade, the device would seem
   // to hold the key for good, a modifier with it.
-  const int64_t now = std::max<int64_t>(0, options_.nodes->clockMicroseconds());
+  const int64_t now = std::max<int64_t>(0, options_.nodes->clockMicroseconds(device.fd));
   const timeval time{static_cast<time_t>(now / 1'000'000), static_cast<suseconds_t>(now % 1'000'000)};
   EvdevFrame partial;  // a frame read in part waits for its end
   std::swap(partial, device.frame);

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusError>
@@ -54,6 +56,12 @@ struct LogindSession::Impl {
   bool active = true;
   bool sleeping = false;  // as last told
   uint64_t readGeneration = 0;
+  // The manager came back and named no session of this program yet (it may list the session
+  // only a while after it took its name): looked for again after this many more bus checks,
+  // the wait doubling up to kMostChecksBetweenLookups. Zero: not looking.
+  int checksUntilLookup = 0;
+  int checksBetweenLookups = 0;
+  static constexpr int kMostChecksBetweenLookups = 32;
 
   Impl(LogindSession& o, std::optional<std::string> b, platform::Logger l, double timeout)
       : owner(o), bus(std::move(b)), logger(std::move(l)), timeoutMilliseconds(static_cast<int>(timeout * 1000)) {}
@@ -141,11 +149,13 @@ bool LogindSession::Impl::connectBus(bool quiet) {
   QObject::connect(watcher.get(), &QDBusServiceWatcher::serviceUnregistered, timerContext.get(), [this] {
     // Its signals go with it; the session is found again when it is back.
     receiver.reset();
+    checksUntilLookup = checksBetweenLookups = 0;
   });
   return true;
 }
 
 void LogindSession::Impl::dropConnection() {
+  checksUntilLookup = checksBetweenLookups = 0;
   receiver.reset();
   watcher.reset();
   connection.reset();
@@ -153,7 +163,10 @@ void LogindSession::Impl::dropConnection() {
 }
 
 void LogindSession::Impl::checkBus() {
-  if (connection && connection->isConnected()) return;
+  if (connection && connection->isConnected()) {
+    if (checksUntilLookup > 0 && --checksUntilLookup == 0) follow(true);
+    return;
+  }
   if (connection) {
     dropConnection();
     logger.notice("The login manager's bus went away: the session is followed again once it is back");
@@ -164,10 +177,18 @@ void LogindSession::Impl::checkBus() {
 void LogindSession::Impl::follow(bool again) {
   const QString found = findSession();
   if (found.isEmpty()) {
-    if (!again)
+    if (!again) {
       logger.notice("The login manager names no session of this program: the session counts as the one at the console");
+      return;
+    }
+    // Back, but the session not listed yet (or the lookup failed): looked for again.
+    if (checksBetweenLookups == 0)
+      logger.notice("The login manager is back but names no session of this program yet: it is looked for again");
+    checksBetweenLookups = std::clamp(checksBetweenLookups * 2, 1, kMostChecksBetweenLookups);
+    checksUntilLookup = checksBetweenLookups;
     return;
   }
+  checksUntilLookup = checksBetweenLookups = 0;
   session = found;
   receiver = std::make_unique<DBusSignalReceiver>([this](const QDBusMessage& message) { handleSignal(message); });
   connection->connect(logind_bus::kService, session, logind_bus::kProperties, QStringLiteral("PropertiesChanged"),
@@ -230,6 +251,8 @@ void LogindSession::Impl::readActive() {
 }
 
 void LogindSession::Impl::setSleeping(bool value) {
+  // Told once: a wake told after the manager came back is not told again when the manager says it.
+  if (value == sleeping) return;
   sleeping = value;
   if (owner.onSleep) owner.onSleep(value);
 }

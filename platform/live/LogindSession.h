@@ -10,8 +10,10 @@
 // Where no login manager answers or no session is found, the session counts as on the console,
 // as on a machine without switching of users. A bus that goes away (the system bus restarted) is
 // looked for again each kBusCheckInterval, and the manager leaving and coming back is watched:
-// once it is back the session is found and followed again, and what changed meanwhile (the
-// session's activity, a wake) is told. Main thread only; the Qt event loop delivers the signals.
+// once it is back the session is found and followed again (looked for again, at growing
+// intervals, while the manager does not list it yet), and what changed meanwhile (the session's
+// activity, a wake) is told, each change once. Main thread only; the Qt event loop delivers the
+// signals.
 // Nothing is ever asked of the login manager but to read.
 
 #include <functional>

@@ -20,7 +20,8 @@ class X11Cursor final {
   X11Cursor& operator=(const X11Cursor&) = delete;
 
   // At most one hide of this object is outstanding: a second hide, or a show with none, does
-  // nothing (the server refuses a show without its hide).
+  // nothing (the server refuses a show without its hide). One thread only (the event system's
+  // main queue).
   void hide();
   void show();
   bool isHidden() const { return hidden_; }

@@ -420,7 +420,9 @@ def x_server_listening(nodes, probe):
 # apart).
 WHEEL_TURNS = [("plain notches", 1, 3, 0.02), ("a wheel of 4 steps a notch", 4, 3, 0.02),
                ("a wheel of 8 steps a notch", 8, 3, 0.02), ("one notch of 8 steps", 8, 1, 0.02),
-               ("one notch of 8 steps, slowly", 8, 1, 2.0)]
+               ("one notch of 8 steps, slowly", 8, 1, 2.0),
+               # Steps under a point (10 units): a wheel of resolution multiplier 12.
+               ("a wheel of 12 steps a notch", 12, 3, 0.02), ("one notch of 12 steps", 12, 1, 0.02)]
 
 
 def high_resolution_wheels_at_the_desktop(s):

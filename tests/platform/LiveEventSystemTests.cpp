@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/FakeEvdevNodes.h"
@@ -428,6 +430,93 @@ TEST(LiveCursorTest, HidingThePointerHidesItOverEveryWindowOfTheDisplay) {
   EXPECT_TRUE(x11_test::waitFor(hiddenEverywhere)) << "a show too many kept the next hide from hiding";
   events.reset();
   EXPECT_TRUE(x11_test::waitFor(shownEverywhere)) << "the event system went and left the pointer hidden";
+}
+
+// Balanced hides and shows from the main thread and a worker at once (the trackpad's space
+// mover hides from its queue while the gesture feedback does from the main thread), then every
+// hide and show handed to the main queue run. The level they leave must be zero.
+void hideAndShowFromTwoThreads(LiveEventSystem& events, LiveDispatch& dispatch) {
+  constexpr int kPairs = 50000;
+  std::thread worker([&] {
+    for (int i = 0; i < kPairs; ++i) {
+      events.hideCursor();
+      events.showCursor();
+    }
+  });
+  for (int i = 0; i < kPairs; ++i) {
+    events.hideCursor();
+    events.showCursor();
+  }
+  worker.join();
+  bool ran = false;
+  dispatch.mainQueue().async([&] { ran = true; });
+  ASSERT_TRUE(spinEventLoopUntil([&] { return ran; })) << "the main queue did not run what the worker queued";
+}
+
+// The level is one, kept on the main thread: after balanced pairs from two threads the pointer
+// shows, the next hide hides it and the show that balances it shows it again. Where the
+// pointer is hidden over the program's windows only, Qt's override cursor is set and restored
+// on the main thread alone.
+TEST(LiveCursorTest, HidesAndShowsFromTwoThreadsLeaveTheLevelBalanced) {
+  liveTestApplication();
+  LiveDispatch dispatch;
+  LiveEventSystem events(dispatch.clock(), dispatch.mainQueue());
+  hideAndShowFromTwoThreads(events, dispatch);
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the pointer stays hidden over the program's windows";
+  events.hideCursor();
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "a hide after balanced pairs did nothing";
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+  events.showCursor();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(LiveCursorTest, HidesAndShowsFromTwoThreadsLeaveThePointerOfTheDisplayShown) {
+  liveTestApplication();
+  std::string skip;
+  std::string failure;
+  auto server = x11_test::X11TestServer::start(skip, failure, /*windowManager=*/false, /*framebuffer=*/true);
+  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
+  ASSERT_TRUE(server) << failure;
+  xcb_connection_t* c = xcb_connect(server->display().c_str(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(c));
+  struct Disconnect {
+    xcb_connection_t* c;
+    ~Disconnect() { xcb_disconnect(c); }
+  } disconnectLater{c};
+  // The root window in one colour, with the arrow pointer drawn over it.
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_font_t font = xcb_generate_id(c);
+  xcb_open_font(c, font, 6, "cursor");
+  const xcb_cursor_t arrow = xcb_generate_id(c);
+  constexpr uint16_t kLeftPointer = 68;
+  xcb_create_glyph_cursor(c, arrow, font, font, kLeftPointer, kLeftPointer + 1, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF);
+  constexpr uint32_t kRootColour = 0x336699;
+  const uint32_t rootValues[] = {kRootColour, arrow};
+  xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXEL | XCB_CW_CURSOR, rootValues);
+  xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
+  xcb_warp_pointer(c, XCB_NONE, screen->root, 0, 0, 0, 0, 200, 150);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  const auto pointerPixels = [&] {
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const auto pixels = server->screen(200, 150, 16, 16);
+    EXPECT_EQ(pixels.size(), 256u) << "the framebuffer could not be read";
+    return std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != kRootColour; });
+  };
+
+  LiveDispatch dispatch;
+  LiveEventSystem events(dispatch.clock(), dispatch.mainQueue());
+  auto display = X11Connection::open(server->display());
+  ASSERT_TRUE(display);
+  events.hideCursorThrough(display);
+  ASSERT_TRUE(x11_test::waitFor([&] { return pointerPixels() > 0; })) << "the pointer is not drawn on the screen";
+  hideAndShowFromTwoThreads(events, dispatch);
+  std::free(xcb_get_input_focus_reply(display->native().connection,
+                                      xcb_get_input_focus(display->native().connection), nullptr));
+  EXPECT_GT(pointerPixels(), 0) << "the pointer stayed hidden after balanced pairs";
+  events.hideCursor();
+  EXPECT_TRUE(x11_test::waitFor([&] { return pointerPixels() == 0; })) << "a hide after balanced pairs did nothing";
+  events.showCursor();
+  EXPECT_TRUE(x11_test::waitFor([&] { return pointerPixels() > 0; })) << "the show that balanced it left it hidden";
 }
 
 }  // namespace

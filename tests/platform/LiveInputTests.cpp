@@ -121,6 +121,13 @@ class LiveInputTest : public ::testing::Test {
                              });
   }
 
+  // The log's lines about nodes that stamp on the kernel's own clock.
+  int ownClockLines() const {
+    int n = 0;
+    for (const auto& record : log.records("Input")) n += record.message.find("kernel's own clock") != std::string::npos;
+    return n;
+  }
+
   // The sink of the virtual mirror of a device name; -1 when none was made.
   int mirrorSink(const std::string& name) const { return nodes->liveSink("Corvane mirror of " + name); }
   static constexpr size_t kPostingSink = 0;
@@ -352,16 +359,21 @@ TEST(EvdevTranslatorTest, ResynchronisesAfterDroppedRecordsWithoutLosingAnEdge) 
 // A high-resolution wheel's steps add up to the points of the notches they make: each device
 // keeps the fraction of a point a step leaves over for its next step (dropped when the wheel
 // turns back), so that 8 steps of 15 units scroll a notch's ten points as one notch of 120 does.
+// A step that makes no whole point makes no event: its records wait, out of its frame, and go
+// summed into the records of the axis's next step, whose event carries them (its fixed-point
+// delta their lines), so that every event scrolls whole points and 12 steps of 10 units make a
+// notch's ten, each the same whatever reads them.
 TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
   struct Step {
     int device;
     uint16_t code;  // REL_WHEEL_HI_RES or REL_HWHEEL_HI_RES
     int32_t units;
   };
+  const std::optional<int64_t> W;  // the step waits: no event
   struct Case {
     const char* name;
     std::vector<Step> steps;
-    std::vector<int64_t> points;  // each step's point delta, on the step's axis
+    std::vector<std::optional<int64_t>> points;  // each step's point delta, on the step's axis
     double sums[2];  // of what a reader takes, by device: the points, or ten a line when none
   };
   auto steps = [](int count, int32_t units, int device = 0, uint16_t code = REL_WHEEL_HI_RES) {
@@ -372,53 +384,87 @@ TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
     for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
   };
+  auto each = [](std::initializer_list<std::optional<int64_t>> notch, int times) {
+    std::vector<std::optional<int64_t>> out;
+    for (int i = 0; i < times; ++i) out.insert(out.end(), notch);
+    return out;
+  };
   auto interleaved = join({steps(1, -15, 0), steps(1, -15, 1)});
   std::vector<Step> twoDevices;
   for (int i = 0; i < 8; ++i) twoDevices.insert(twoDevices.end(), interleaved.begin(), interleaved.end());
-  std::vector<int64_t> twoDevicesPoints;
+  std::vector<std::optional<int64_t>> twoDevicesPoints;
   for (int64_t p : {-1, -1, -1, -2, -1, -1, -1, -2}) twoDevicesPoints.insert(twoDevicesPoints.end(), {p, p});
   const std::vector<Case> cases = {
       {"multiplier 1: a notch a step", steps(3, -120), {-10, -10, -10}, {-30, 0}},
       {"multiplier 4: 30 units a step", steps(8, 30), {2, 3, 2, 3, 2, 3, 2, 3}, {20, 0}},
       {"multiplier 8: 15 units a step", steps(8, -15), {-1, -1, -1, -2, -1, -1, -1, -2}, {-10, 0}},
-      {"3 notches of multiplier 8", steps(24, -15),
-       {-1, -1, -1, -2, -1, -1, -1, -2, -1, -1, -1, -2, -1, -1, -1, -2, -1, -1, -1, -2, -1, -1, -1, -2}, {-30, 0}},
+      {"3 notches of multiplier 8", steps(24, -15), each({-1, -1, -1, -2, -1, -1, -1, -2}, 3), {-30, 0}},
       {"two quarter notches: half a notch's points", steps(4, 15), {1, 1, 1, 2}, {5, 0}},
       {"the wheel turned back drops what the other way left", join({steps(3, 15), steps(2, -15), steps(1, 15)}),
        {1, 1, 1, -1, -1, 1}, {2, 0}},
       {"each device keeps its own fraction", twoDevices, twoDevicesPoints, {-10, -10}},
       {"the tilt wheel: axis 2 counts leftward", steps(8, 15, 0, REL_HWHEEL_HI_RES), {-1, -1, -1, -2, -1, -1, -1, -2},
        {-10, 0}},
-      // Less than a point a step: the step's fixed-point delta carries it whole.
-      {"finer than a point a step", steps(24, 5), std::vector<int64_t>(24, 0), {10, 0}},
-      {"steps of less and more than a point (40 units, 2 kept)",
-       join({steps(1, 7), steps(1, 13), steps(1, 7), steps(1, 13)}), {0, 1, 0, 1}, {38 / 12.0, 0}},
+      {"multiplier 10: 12 units, a point a step", steps(20, -12), each({-1}, 20), {-20, 0}},
+      {"multiplier 12: 10 units a step", steps(24, -10), each({W, -1, -1, -1, -1, -1, W, -1, -1, -1, -1, -1}, 2),
+       {-20, 0}},
+      {"multiplier 12, the tilt wheel", steps(12, 10, 0, REL_HWHEEL_HI_RES),
+       {W, -1, -1, -1, -1, -1, W, -1, -1, -1, -1, -1}, {-10, 0}},
+      {"multiplier 24: 5 units a step", steps(24, 5), each({W, W, 1, W, 1, W, W, 1, W, 1, W, 1}, 2), {10, 0}},
+      {"steps of less and more than a point (40 units, 4 kept)",
+       join({steps(1, 7), steps(1, 13), steps(1, 7), steps(1, 13)}), {W, 1, 1, 1}, {3, 0}},
+      {"a step under a point turned back: what waited goes with the other way's",
+       join({steps(1, 10), steps(2, -10)}), {W, W, -1}, {-1, 0}},
+      {"each device keeps what waits of its own", join({steps(1, 10, 0), steps(1, 10, 1), steps(1, 10, 0)}),
+       {W, W, 1}, {1, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.steps.size(), c.points.size());
     EvdevTranslator translators[2];
     EvdevInputState state;
     double read[2] = {0, 0};
-    std::vector<int64_t> points;
+    std::vector<std::optional<int64_t>> points;
+    int64_t sent[2] = {0, 0}, written[2] = {0, 0}, waiting[2] = {0, 0};
     for (const auto& step : c.steps) {
       EvdevFrame f;
       ASSERT_FALSE(translators[step.device].feed(evdevRecord(EV_REL, step.code, step.units), state, f, nullptr));
       ASSERT_TRUE(translators[step.device].feed(evdevRecord(EV_SYN, SYN_REPORT, 0), state, f, nullptr));
+      const size_t d = static_cast<size_t>(step.device);
+      sent[d] += step.units;
+      // What a mirror would write of the frame: its records, each the event's.
+      int64_t units = 0;
+      for (const auto& r : f.records) {
+        EXPECT_EQ(r.type, EV_REL);
+        EXPECT_EQ(r.code, step.code);
+        units += r.value;
+      }
+      written[d] += units;
+      if (f.events.empty()) {
+        EXPECT_TRUE(f.records.empty()) << "a waiting step's records stayed in its frame";
+        points.push_back(W);
+        waiting[d] += step.units;
+        continue;
+      }
+      waiting[d] = 0;
       ASSERT_EQ(f.events.size(), 1u);
+      EXPECT_EQ(f.owner, std::vector<int32_t>(f.records.size(), 0));
       const bool horizontal = step.code == REL_HWHEEL_HI_RES;
       const Event& e = f.events[0];
       const auto point = e.integerField(horizontal ? EventField::scrollWheelEventPointDeltaAxis2
                                                    : EventField::scrollWheelEventPointDeltaAxis1);
       const double fixed = e.doubleField(horizontal ? EventField::scrollWheelEventFixedPtDeltaAxis2
                                                     : EventField::scrollWheelEventFixedPtDeltaAxis1);
-      EXPECT_NEAR(fixed, (horizontal ? -1 : 1) * step.units / 120.0, 1.0 / 65536) << "the step in lines, as read";
+      EXPECT_NEAR(fixed, (horizontal ? -1 : 1) * static_cast<double>(units) / 120.0, 1.0 / 65536)
+          << "the records' units in lines, as read";
       points.push_back(point);
-      read[step.device] += point != 0 ? static_cast<double>(point) : fixed * 10;
+      read[d] += point != 0 ? static_cast<double>(point) : fixed * 10;
     }
     EXPECT_EQ(points, c.points);
     // Within the fixed-point deltas' rounding (1/65536 of a line each).
     EXPECT_NEAR(read[0], c.sums[0], 0.01);
     EXPECT_NEAR(read[1], c.sums[1], 0.01);
+    for (size_t d = 0; d < 2; ++d) EXPECT_EQ(written[d] + waiting[d], sent[d]) << "device " << d;
   }
 }
 
@@ -515,6 +561,31 @@ TEST_F(LiveInputTest, AnActiveTapGrabsTheMouseAndTheMirrorCarriesWhatPasses) {
   EXPECT_FALSE(nodes->isGrabbed(mouse));
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_KEY, BTN_LEFT, 0}, kSyn}));
   EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
+}
+
+// A wheel of 12 steps a notch (10 units each) whose events pass: a step that makes no whole
+// point reaches the mirror with the next step, summed into its record, so the desktop gets the
+// wheel's units and notch in full, and the taps each step's whole points.
+TEST_F(LiveInputTest, AWheelsStepUnderAPointReachesTheMirrorWithTheNextStep) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  for (int step = 0; step < 12; ++step) {
+    std::vector<input_event> records{evdevRecord(EV_REL, REL_WHEEL_HI_RES, 10)};
+    if (step == 11) records.insert(records.begin(), evdevRecord(EV_REL, REL_WHEEL, 1));
+    send(mouse, frame(records, 1000 + 20000 * static_cast<uint64_t>(step)));
+  }
+  const Rec ten{EV_REL, REL_WHEEL_HI_RES, 10}, twenty{EV_REL, REL_WHEEL_HI_RES, 20};
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))),
+            (std::vector<Rec>{twenty, kSyn, ten, kSyn, ten, kSyn, ten, kSyn, ten, kSyn, twenty, kSyn, ten, kSyn, ten,
+                              kSyn, ten, kSyn, {EV_REL, REL_WHEEL, 1}, ten, kSyn}));
+  std::vector<int64_t> points;
+  for (const auto& e : seen) points.push_back(e.integerField(EventField::scrollWheelEventPointDeltaAxis1));
+  EXPECT_EQ(points, std::vector<int64_t>(10, 1));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().integerField(EventField::scrollWheelEventDeltaAxis1), 1);
 }
 
 TEST_F(LiveInputTest, ListenOnlyTapsAndKeyboardsOutsideASpanAreNotGrabbed) {
@@ -699,30 +770,39 @@ TEST_F(LiveInputTest, WhatCameWhileTheGrabWasPreparedReachedTheDesktopOnce) {
 // A record the kernel delivers after the program's last read and before its grab holds reaches
 // the desktop from the mouse itself and waits for the program as well; only its stamp tells (the
 // grab's ioctl is called at 500 µs and returns at 1000 µs here). One stamped within the ioctl
-// may have gone either way: it is not mirrored.
+// may have gone either way: it is not mirrored. A node that refuses the monotonic clock stamps
+// its records on the kernel's own, on which the grab's times are then read (and the log says so
+// once).
 TEST_F(LiveInputTest, WhatCameAsTheGrabWasTakenIsToldByItsStampAndReachesTheDesktopOnce) {
   struct Row {
     uint64_t stamp;
     bool mirrored;
+    bool ownClock = false;
   };
-  const Row rows[] = {{400, false}, {700, false}, {1000, false}, {1001, true}};
+  const Row rows[] = {{400, false},        {700, false},        {1000, false},        {1001, true},
+                      {400, false, true}, {700, false, true}, {1000, false, true}, {1001, true, true}};
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.stamp);
+    const bool ownClock = row.ownClock;
+    SCOPED_TRACE(::testing::Message() << row.stamp << (ownClock ? " on the kernel's own clock" : ""));
     sim::TemporaryFolder folder;
     nodes = std::make_shared<FakeEvdevNodes>(folder.path());
     seen.clear();
-    const int mouse = nodes->plug(usbMouse());
+    log.clear();
+    auto description = usbMouse();
+    description.refusesMonotonicClock = ownClock;
+    const uint64_t ahead = ownClock ? FakeEvdevNodes::kOwnClockAhead : 0;
+    const int mouse = nodes->plug(description);
     start();
     nodes->setClock(500);
     nodes->whileGrabbing = [&](int) {
-      ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 7)}, row.stamp)));
+      ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 7)}, row.stamp + ahead)));
       nodes->setClock(1000);
     };
     auto tap = activeTap([](Event&) { return TapResult::pass(); });
     nodes->whileGrabbing = nullptr;
     ASSERT_TRUE(nodes->isGrabbed(mouse));
     pump();
-    send(mouse, frame({evdevRecord(EV_REL, REL_X, 9)}, 2000));
+    send(mouse, frame({evdevRecord(EV_REL, REL_X, 9)}, 2000 + ahead));
     EXPECT_TRUE(nodes->isGrabbed(mouse));
     const int mirror = mirrorSink("Example Mouse");
     ASSERT_GE(mirror, 0);
@@ -731,8 +811,21 @@ TEST_F(LiveInputTest, WhatCameAsTheGrabWasTakenIsToldByItsStampAndReachesTheDesk
     EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), expected);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].integerField(EventField::mouseEventDeltaX), 7) << "the taps see every motion once";
+    EXPECT_EQ(ownClockLines(), ownClock ? 1 : 0);
     events.reset();
   }
+}
+
+// Nodes that refuse the monotonic clock are said once, however many.
+TEST_F(LiveInputTest, NodesThatRefuseTheMonotonicClockAreLoggedOnce) {
+  auto refusing = usbMouse();
+  refusing.refusesMonotonicClock = true;
+  nodes->plug(refusing);
+  nodes->plug(usbMouse("Travel Mouse"));
+  refusing.name = "Second Mouse";
+  nodes->plug(refusing);
+  start();
+  EXPECT_EQ(ownClockLines(), 1);
 }
 
 // A press or a touch the desktop saw begin as the grab was taken must end at the desktop: the

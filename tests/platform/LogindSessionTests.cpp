@@ -131,6 +131,45 @@ TEST_F(LogindSessionTest, AManagerThatComesBackIsFollowedAgain) {
   EXPECT_EQ(lines("followed again through"), 2);
 }
 
+// A login manager that comes back and lists the session only a while after it took its name
+// (the program looks as soon as the name is back, and finds nothing): the session is looked for
+// again until it is found, so that its activity is followed as before (the user switched away
+// and back meanwhile). The machine woke while the manager was away: the wake is told once, also
+// when the manager says it again once it is back.
+TEST_F(LogindSessionTest, ASessionListedLateAfterTheManagersReturnIsFollowedAndTheWakeToldOnce) {
+  ASSERT_TRUE(logind->addSession("c7", false));
+  ASSERT_TRUE(logind->answerProcessesWith("c7"));
+  auto session = open();
+  ASSERT_TRUE(session->isAvailable());
+  std::vector<std::string> told;
+  session->onActiveChanged = [&](bool value) { told.push_back(value ? "active" : "inactive"); };
+  session->onSleep = [&](bool value) { told.push_back(value ? "sleep" : "wake"); };
+  ASSERT_TRUE(logind->prepareForSleep(true));
+  ASSERT_TRUE(spinEventLoopUntil([&] { return told.size() == 1; }));
+  const auto lines = [&](const char* text) {
+    int n = 0;
+    for (const auto& record : log.records("Session")) n += record.message.find(text) != std::string::npos;
+    return n;
+  };
+
+  ASSERT_TRUE(logind->restartManager()) << logind->error();
+  ASSERT_TRUE(spinEventLoopUntil([&] { return lines("names no session of this program yet") == 1; }))
+      << "the program did not look for the session as the manager came back";
+  EXPECT_FALSE(session->isAvailable());
+  ASSERT_TRUE(logind->addSession("c7", true));
+  ASSERT_TRUE(logind->answerProcessesWith("c7"));
+  ASSERT_TRUE(spinEventLoopUntil([&] { return session->isAvailable(); }))
+      << "the session listed late was never looked for again";
+  EXPECT_TRUE(onConsole(*session));
+  // The manager tells the wake itself too; the change after it is heard after it.
+  ASSERT_TRUE(logind->prepareForSleep(false));
+  ASSERT_TRUE(logind->setActive("c7", false));
+  ASSERT_TRUE(spinEventLoopUntil([&] { return !told.empty() && told.back() == "inactive"; }));
+  EXPECT_EQ(told, (std::vector<std::string>{"sleep", "active", "wake", "inactive"}));
+  EXPECT_EQ(lines("names no session of this program yet"), 1) << "each look was logged";
+  EXPECT_EQ(lines("followed again through"), 1);
+}
+
 // No login manager, or none that names a session: on the console, as without switching of users.
 TEST_F(LogindSessionTest, WithoutASessionTheProgramCountsAsAtTheConsole) {
   auto nameless = open();  // the manager knows no session of this user

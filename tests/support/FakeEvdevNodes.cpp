@@ -180,6 +180,13 @@ int FakeEvdevNodes::open(const std::filesystem::path& node) {
   return pair[0];
 }
 
+bool FakeEvdevNodes::stampsMonotonic(int fd) const {
+  auto it = opens_.find(fd);
+  if (it == opens_.end()) return true;
+  auto device = devices_.find(it->second.number);
+  return device == devices_.end() || !device->second.device.refusesMonotonicClock;
+}
+
 void FakeEvdevNodes::close(int fd) {
   countThread();
   auto it = opens_.find(fd);

@@ -32,7 +32,11 @@ class FakeEvdevNodes final : public EvdevNodes {
     // with its HID usage (buttons 0x90001…, keys 0x70000 + the key code), and MSC_SCAN is
     // declared.
     bool sendsScanCodes = false;
+    // Like a node that refuses EVIOCSCLOCKID: its records carry the kernel's own clock, which
+    // runs kOwnClockAhead microseconds ahead of the monotonic one (`setClock`).
+    bool refusesMonotonicClock = false;
   };
+  static constexpr int64_t kOwnClockAhead = 1'700'000'000'000'000;
   struct Sink {
     VirtualDeviceSpec spec;
     int testFd = -1;
@@ -82,8 +86,8 @@ class FakeEvdevNodes final : public EvdevNodes {
   // Runs as device N is grabbed, before the grab holds: a record sent then came between the
   // program's last read and its grab, and reached the desktop as well.
   std::function<void(int number)> whileGrabbing;
-  // The clock records are stamped on (`clockMicroseconds`). Until set it reads before any time
-  // a record has, so that every record a test sends counts as sent after a grab.
+  // The monotonic clock records are stamped on (`clockMicroseconds`). Until set it reads before
+  // any time a record has, so that every record a test sends counts as sent after a grab.
   void setClock(int64_t microseconds) { clock_ = microseconds; }
 
   void setNodesReadable(bool readable) { readable_ = readable; }
@@ -97,7 +101,8 @@ class FakeEvdevNodes final : public EvdevNodes {
   void close(int fd) override;
   std::optional<EvdevCapabilities> capabilities(int fd) override;
   bool grab(int fd, bool on) override;
-  int64_t clockMicroseconds() const override { return clock_; }
+  bool stampsMonotonic(int fd) const override;
+  int64_t clockMicroseconds(int fd) const override { return stampsMonotonic(fd) ? clock_ : clock_ + kOwnClockAhead; }
   std::optional<std::set<uint16_t>> pressedKeys(int fd) override;
   int createVirtualDevice(const VirtualDeviceSpec& spec) override;
   void destroyVirtualDevice(int fd) override;

@@ -391,6 +391,51 @@ TEST_F(LiveInputEndToEnd, AHighResolutionWheelsNotchesReachTheDesktopWhole) {
   }
 }
 
+// Steps of any size: a wheel whose notch is 12 steps of 10 units (a resolution multiplier
+// above 10) scrolls each notch's distance as a wheel of one step a notch does, turned at a
+// mouse's frame rate (one animation) or slowly (each step an animation of its own, which
+// starts with no fraction of the last): the steps' whole points are the notch's ten, what a
+// step leaves of a point kept for the next.
+TEST_F(LiveInputEndToEnd, AWheelsNotchesScrollTheirDistanceWhateverItsStepsSize) {
+  struct Case {
+    int units;  // a step's high-resolution units (120 a notch)
+    int notches;
+    double interval;  // seconds between steps
+  };
+  const Case cases[] = {{10, 3, 0.02}, {12, 3, 0.02}, {15, 3, 0.02}, {30, 3, 0.02}, {120, 3, 0.02},
+                        {10, 2, 0.5},  {12, 2, 0.5},  {15, 2, 0.5},  {30, 2, 0.5},  {120, 2, 0.5},
+                        {10, -2, 0.02}, {10, -1, 0.5}};
+  const int mirror = mirrorOf("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.units << " units a step, " << c.notches << " notches, "
+                                      << c.interval << " s apart");
+    nodes->drain(kPosting);
+    const int steps = 120 / c.units;
+    const int direction = c.notches < 0 ? 1 : -1;
+    for (int step = 0; step < steps * std::abs(c.notches); ++step) {
+      std::vector<input_event> records{evdevRecord(EV_REL, REL_WHEEL_HI_RES, direction * c.units)};
+      if ((step + 1) % steps == 0) records.insert(records.begin(), evdevRecord(EV_REL, REL_WHEEL, direction));
+      send(mouse, records);
+      host.advance(c.interval - 0.05 > 0 ? c.interval - 0.05 : 0);
+    }
+    host.advance(2.0);
+    int64_t units = 0, notches = 0;
+    std::vector<int32_t> posted;
+    for (const auto& r : nodes->drain(kPosting)) {
+      if (r.type == EV_REL && r.code == REL_WHEEL_HI_RES) {
+        units += r.value;
+        posted.push_back(r.value);
+      }
+      if (r.type == EV_REL && r.code == REL_WHEEL) notches += r.value;
+    }
+    EXPECT_EQ(units, -120 * c.notches) << ::testing::PrintToString(posted);
+    EXPECT_EQ(notches, -c.notches);
+    EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty()) << "the wheel passed through the mirror";
+    host.advance(1.0);
+  }
+}
+
 // The kernel counts a wheel turned away from the user as positive: that notch is "up", and only
 // it runs the wheel-up mapping.
 TEST_F(LiveInputEndToEnd, AWheelUpMappingActsOnANotchUpOnly) {
