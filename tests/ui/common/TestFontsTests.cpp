@@ -16,9 +16,14 @@ TEST(TestFonts, OnlyTheDejaVuFontsAreVisible) {
   uiTestApplication("tests_ui_common", false);
   const QStringList families = QFontDatabase::families();
   ASSERT_FALSE(families.isEmpty()) << "no font at all: is fonts-dejavu-core installed?";
+  // Fontconfig's generic names ("Sans Serif", "Monospace") are listed as families of their own:
+  // they count as what they draw with.
   QStringList others;
   for (const QString& family : families) {
-    if (!family.startsWith(QStringLiteral("DejaVu"))) others << family;
+    const QString drawnWith = QFontInfo(QFont(family)).family();
+    if (!family.startsWith(QStringLiteral("DejaVu")) && !drawnWith.startsWith(QStringLiteral("DejaVu"))) {
+      others << family + QStringLiteral(" (drawn with ") + drawnWith + QStringLiteral(")");
+    }
   }
   EXPECT_TRUE(others.isEmpty()) << "fonts the tests must not see: " << others.join(", ").toStdString();
 
