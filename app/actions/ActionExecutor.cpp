@@ -399,8 +399,8 @@ void ActionExecutor::performMusicControl(MusicControlAction action) {
 
 void ActionExecutor::performSystemAction(SystemAction action) {
   switch (action) {
-    case SystemAction::appSwitcher: postKeyCombination(48, ModifierSet::command); break;
-    case SystemAction::lockScreen: postKeyCombination(12, {ModifierSet::command, ModifierSet::control}); break;
+    case SystemAction::appSwitcher: postKeyCombination(48, ModifierSet::option); break;
+    case SystemAction::lockScreen: lockSession(); break;
     case SystemAction::playPause: postSystemDefinedKey(16, {}); break;
     case SystemAction::previousTrack: postSystemDefinedKey(18, {}); break;
     case SystemAction::nextTrack: postSystemDefinedKey(17, {}); break;

@@ -27,6 +27,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/actions/ApplicationRotationAdapter.h"
@@ -347,11 +348,16 @@ class ActionExecutor final {
   bool openApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
   // Resolves the bookmark with security scope and opens the file it names.
   bool openFile(const Data& bookmark);
-  // An Apple event of the core class to the login window ("slep", "logo", "rrst", "rsdn"),
-  // without a reply, within 2 s; a failure is logged.
+  // A request to the login window ("slep", "logo", "rrst", "rsdn"), within 2 s; a failure is
+  // logged.
   void sendLoginWindowEvent(const std::string& eventID);
-  // Display sleep through "/usr/bin/pmset displaysleepnow", not waited for.
+  // The display's power turned off, the session locked, the screen saver started, through the
+  // login window's services; a failure is logged.
   void turnOffDisplay();
+  void lockSession();
+  void startScreenSaver();
+  // What this desktop has no counterpart for posts nothing; said once per action (main thread).
+  void logNoCounterpart(std::string_view action);
 
   // The default magnification target.
   std::optional<std::string> bundleIdentifierUnderPointer();
@@ -474,6 +480,7 @@ class ActionExecutor final {
   double lastSpaceSwitchTime_ = 0;
   int64_t showDesktopGeneration_ = 0;
   std::shared_ptr<MouseApplicationWindowSwitcher> mouseWindowSwitcher_;
+  std::set<std::string, std::less<>> noCounterpartLogged_;
   mutable std::mutex pointerLock_;
   Point lastPointerLocation_;
   std::once_flag functionFlagOnce_;

@@ -1,6 +1,7 @@
 // Mouse output: clicks, cursor snapping, holds, the click lock and canvas pan.
 #include "app/actions/ActionExecutor.h"
 #include "app/diagnostics/MouseClickTrace.h"
+#include "platform/DesktopKeys.h"
 #include "platform/Displays.h"
 #include "platform/Host.h"
 
@@ -163,7 +164,11 @@ void ActionExecutor::postMouseButtonDown(int64_t button, Point point) {
 }
 
 void ActionExecutor::postNavigationShortcut(bool forward) {
-  asyncMain([this, forward] { postKeyboardShortcutSpec(forward ? 30 : 33, ModifierSet::command, std::nullopt); });
+  // The desktop's own Back and Forward keys, which browsers and file managers take; the other
+  // system's Command-bracket pair does nothing here.
+  asyncMain([this, forward] {
+    postKeyboardShortcutSpec(forward ? platform::kForwardKeyCode : platform::kBackKeyCode, {}, std::nullopt);
+  });
 }
 
 void ActionExecutor::performCursorSnapping(const CursorSnappingAction& action) {

@@ -2,6 +2,7 @@
 
 #include "ActionsTestSupport.h"
 #include "app/actions/ImageViewerRotationResolver.h"
+#include "core/input/MouseQuickActions.h"
 #include "core/foundation/Url.h"
 #include "platform/sim/SimDesktopFixture.h"
 #include "tests/support/SourceDir.h"
@@ -23,26 +24,81 @@ class SystemControlTest : public Fixture {
   }
 };
 
-TEST_F(SystemControlTest, KeyCombinationControls) {
+// Every built-in action that posts keys or asks the session's services, with what this desktop
+// receives: the keys GNOME and KDE Plasma bind (or none where the desktop has no counterpart, said
+// once in the log), and the login window's requests.
+TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
+  using A = MappingAction;
   using S = SystemControlAction;
+  constexpr auto kPrint = platform::kPrintKeyCode;
   struct Case {
-    S action;
-    Out key;
+    MappingAction action;
+    std::optional<Out> key;  // the main key down; none: no event at all
+    std::vector<std::string> requests = {};
   };
-  for (const auto& c : std::vector<Case>{{S::spotlight, {kDown, 49, kCmd}},
-                                         {S::lookUp, {kDown, 2, kCmd | kCtrl}},
-                                         {S::power, {kDown, 113, kCtrl | kFn}},
-                                         {S::switchInputMethod, {kDown, 49, kCtrl}},
-                                         {S::toggleDock, {kDown, 2, kCmd | kOpt}},
-                                         {S::fullScreenScreenshot, {kDown, 20, kCmd | kShift}},
-                                         {S::selectionScreenshot, {kDown, 21, kCmd | kShift}},
-                                         {S::screenshotAndScreenRecording, {kDown, 23, kCmd | kShift}},
-                                         {S::lockScreen, {kDown, 12, kCmd | kCtrl}},
-                                         {S::quickNote, {kDown, 12, kFn}}}) {
+  const std::vector<Case> cases{
+      {*MouseQuickActions::action(MouseQuickActions::Item::copy), Out{kDown, 8, kCtrl}},
+      {*MouseQuickActions::action(MouseQuickActions::Item::paste), Out{kDown, 9, kCtrl}},
+      {*MouseQuickActions::action(MouseQuickActions::Item::undo), Out{kDown, 6, kCtrl}},
+      {A::systemControl(S::back), Out{kDown, platform::kBackKeyCode, 0}},
+      {A::systemControl(S::forward), Out{kDown, platform::kForwardKeyCode, 0}},
+      {A::mouse(MouseOutputAction::back), Out{kDown, platform::kBackKeyCode, 0}},
+      {A::mouse(MouseOutputAction::forward), Out{kDown, platform::kForwardKeyCode, 0}},
+      {A::zoom(ZoomAction::shortcutZoomIn), Out{kDown, 24, kCtrl}},
+      {A::zoom(ZoomAction::shortcutZoomOut), Out{kDown, 27, kCtrl}},
+      {A::zoom(ZoomAction::shortcutZoomReset), Out{kDown, 29, kCtrl}},
+      {A::systemControl(S::fullScreenScreenshot), Out{kDown, kPrint, kShift}},
+      {A::systemControl(S::selectionScreenshot), Out{kDown, kPrint, 0}},
+      {A::systemControl(S::screenshotAndScreenRecording), Out{kDown, kPrint, 0}},
+      {A::system(SystemAction::appSwitcher), Out{kDown, 48, kOpt}},
+      {A::applicationSwitcher(ApplicationSwitcherAction::nextApplication), Out{kDown, 48, kOpt}},
+      {A::applicationSwitcher(ApplicationSwitcherAction::previousApplication), Out{kDown, 48, kOpt | kShift}},
+      {A::systemControl(S::switchInputMethod), Out{kDown, 49, kCtrl}},
+      {A::systemControl(S::lockScreen), std::nullopt, {"lock"}},
+      {A::system(SystemAction::lockScreen), std::nullopt, {"lock"}},
+      {A::systemControl(S::sleep), std::nullopt, {"slep"}},
+      {A::systemControl(S::logOut), std::nullopt, {"logo"}},
+      {A::systemControl(S::restart), std::nullopt, {"rrst"}},
+      {A::systemControl(S::shutDown), std::nullopt, {"rsdn"}},
+      {A::systemControl(S::power), std::nullopt, {"rsdn"}},
+      {A::systemControl(S::screenSaver), std::nullopt, {"screenSaver"}},
+      {A::systemControl(S::turnOffDisplay), std::nullopt, {"displayOff"}},
+      // No counterpart here: nothing at all.
+      {A::systemControl(S::missionControl), std::nullopt},
+      {A::system(SystemAction::missionControl), std::nullopt},
+      {A::missionControl(MissionControlAction::missionControl), std::nullopt},
+      {A::missionControl(MissionControlAction::applicationWindows), std::nullopt},
+      {A::systemControl(S::spotlight), std::nullopt},
+      {A::systemControl(S::launchpad), std::nullopt},
+      {A::systemControl(S::lookUp), std::nullopt},
+      {A::systemControl(S::siri), std::nullopt},
+      {A::systemControl(S::quickNote), std::nullopt},
+      {A::systemControl(S::stageManager), std::nullopt},
+      {A::systemControl(S::toggleDock), std::nullopt},
+      {A::systemControl(S::toggleMenuBar), std::nullopt},
+      {A::zoom(ZoomAction::smartZoom), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.action.caseName()) + " " + std::to_string(&c - cases.data()));
     clear();
-    control(c.action);
-    EXPECT_EQ(mainKey(), std::optional<Out>(c.key)) << rawValue(c.action);
+    const auto before = host.loginWindow().sentEvents().size();
+    executor->execute(c.action, std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    host.advance(1);
+    if (c.key) {
+      EXPECT_EQ(mainKey(), c.key);
+    } else {
+      EXPECT_TRUE(postedEvents().empty()) << outs().size() << " events";
+    }
+    const auto sent = host.loginWindow().sentEvents();
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end()), c.requests);
   }
+  // What has no counterpart is said once per action, however often it is asked for.
+  executor->execute(A::systemControl(S::quickNote), std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt,
+                    std::nullopt);
+  size_t quickNoteLines = 0;
+  for (const auto& r : host.log().records())
+    quickNoteLines += r.message.find("\"quickNote\" has no counterpart") != std::string::npos;
+  EXPECT_EQ(quickNoteLines, 1u);
 }
 
 TEST_F(SystemControlTest, RevealDesktopSendsTheSystemShortcutToTheSessionTap) {
@@ -119,25 +175,26 @@ TEST_F(SystemControlTest, WindowCommandsDisplaySleepAndLoginWindowGoToTheirServi
   control(SystemControlAction::quitApplication);
   host.advance(0.1);
   EXPECT_EQ(commands, 2);
-  EXPECT_EQ(host.loginWindow().sentEvents(), (std::vector<std::string>{"slep", "rsdn"}));
+  EXPECT_EQ(host.loginWindow().sentEvents(), (std::vector<std::string>{"slep", "rsdn", "displayOff"}));
   EXPECT_EQ(context, std::vector<SystemControlAction>{SystemControlAction::quitApplication});
-  const auto records = host.childProcesses().records();
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].request.executable, "/usr/bin/pmset");
-  EXPECT_EQ(records[0].request.arguments, std::vector<std::string>{"displaysleepnow"});
-  EXPECT_FALSE(records[0].waited);
+  EXPECT_TRUE(host.childProcesses().records().empty());
 
   // Failures are logged with their reason and change nothing else.
   host.loginWindow().failWith("not delivered");
   control(SystemControlAction::logOut);
   control(SystemControlAction::restart);
+  control(SystemControlAction::turnOffDisplay);
+  control(SystemControlAction::lockScreen);
+  control(SystemControlAction::screenSaver);
   std::vector<std::string> errors;
   for (const auto& r : host.log().records())
     if (r.level == platform::LogLevel::error) errors.push_back(r.message);
-  ASSERT_EQ(errors.size(), 3u);
-  EXPECT_EQ(errors[0].rfind("Corvane: unable to turn off display: ", 0), 0u) << "no pmset on this machine";
-  EXPECT_EQ(errors[1], "Corvane: loginwindow event failed: not delivered");
-  EXPECT_EQ(host.loginWindow().sentEvents().size(), 2u);
+  EXPECT_EQ(errors, (std::vector<std::string>{"Corvane: loginwindow event failed: not delivered",
+                                              "Corvane: loginwindow event failed: not delivered",
+                                              "Corvane: unable to turn off display: not delivered",
+                                              "Corvane: unable to lock the screen: not delivered",
+                                              "Corvane: unable to start the screen saver: not delivered"}));
+  EXPECT_EQ(host.loginWindow().sentEvents().size(), 3u);
 }
 
 }  // namespace
@@ -150,7 +207,7 @@ TEST_F(SystemControlTest, RadialHooksTakeOnlyTheirOwnControlsAndValidSlots) {
   EXPECT_EQ(executor->performRadialSystemAction(SystemControlAction::spotlight), ActionOutcome::notApplicable);
   EXPECT_TRUE(postedEvents().empty());
   EXPECT_EQ(executor->performRadialSystemAction(SystemControlAction::selectionScreenshot), ActionOutcome::done);
-  EXPECT_EQ(outs().size(), 6u);
+  EXPECT_EQ(outs(), (std::vector<Out>{{kDown, platform::kPrintKeyCode, 0}, {kUp, platform::kPrintKeyCode, 0}}));
 
   clear();
   MouseMapping invalid;
