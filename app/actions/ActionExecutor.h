@@ -42,6 +42,7 @@
 #include "core/diagnostics/DiagnosticEvent.h"
 #include "core/vocabulary/DPIAdjustmentStep.h"
 #include "core/vocabulary/WindowPanelCommand.h"
+#include "platform/DesktopShell.h"
 #include "platform/Dispatch.h"
 #include "platform/EventSystem.h"
 #include "platform/Workspace.h"
@@ -326,7 +327,12 @@ class ActionExecutor final {
   void performMissionControlAction(MissionControlAction action);
   // Queued on the system-shortcut worker: Control held around the key, 0.04 s between events.
   void postControlShortcut(uint16_t keyCode);
+  // The desktop's overview and its application grid (or launcher), as the desktop publishes them.
   void openMissionControl();
+  void openLaunchpad();
+  // Asks the desktop for one of its views on behalf of `action`: where the desktop publishes no
+  // way to ask, nothing is done and that is said once; a failed call is logged.
+  void askDesktopView(platform::DesktopView view, std::string_view action);
 
   // --- Show Desktop ---
   // The minimise phase's overall budget: Accessibility calls run on the main thread, and the
@@ -356,8 +362,9 @@ class ActionExecutor final {
   void turnOffDisplay();
   void lockSession();
   void startScreenSaver();
-  // What this desktop has no counterpart for posts nothing; said once per action (main thread).
-  void logNoCounterpart(std::string_view action);
+  // What this desktop has no counterpart for posts nothing; said once per action, with the
+  // reason where one is known (main thread).
+  void logNoCounterpart(std::string_view action, std::string_view reason = {});
 
   // The default magnification target.
   std::optional<std::string> bundleIdentifierUnderPointer();

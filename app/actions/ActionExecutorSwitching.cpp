@@ -119,9 +119,24 @@ void ActionExecutor::switchSpace(DesktopSpaceDirection direction) {
 }
 
 void ActionExecutor::openMissionControl() {
-  // The desktop's overview has no key both desktops keep (Super alone opens GNOME's on its
-  // release only, and the user may rebind it).
-  logNoCounterpart(rawValue(MissionControlAction::missionControl));
+  askDesktopView(platform::DesktopView::overview, rawValue(MissionControlAction::missionControl));
+}
+
+void ActionExecutor::openLaunchpad() {
+  askDesktopView(platform::DesktopView::applicationGrid, rawValue(SystemControlAction::launchpad));
+}
+
+void ActionExecutor::askDesktopView(platform::DesktopView view, std::string_view action) {
+  using Outcome = platform::DesktopViewReply::Outcome;
+  const auto reply = host_.desktopShell().toggle(view);
+  switch (reply.outcome) {
+    case Outcome::asked: return;
+    case Outcome::notPublished: logNoCounterpart(action, reply.reason); return;
+    case Outcome::notOffered: logNoCounterpart(action); return;
+    case Outcome::failed:
+      host_.logger("Actions").error("Corvane: the desktop did not take \"" + std::string(action) + "\": " + reply.reason);
+      return;
+  }
 }
 
 void ActionExecutor::postControlShortcut(uint16_t keyCode) {

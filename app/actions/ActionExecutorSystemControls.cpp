@@ -64,11 +64,12 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
     case S::notificationCenter:
       if (ports_.toggleNotificationCenter) ports_.toggleNotificationCenter();
       return;
-    // The search field, the application grid, the dictionary look-up, the voice assistant, the
-    // quick note, the stage of windows and the menu bar: keys for them here either do something
-    // else (Super+Space switches the input source on GNOME) or nothing, so none is posted.
-    case S::spotlight:
-    case S::launchpad:
+    // The search and the application grid are the desktop's own, asked for as it publishes them
+    // (Super+Space, the other system's key, switches the input source on GNOME).
+    case S::spotlight: askDesktopView(platform::DesktopView::search, rawValue(action)); return;
+    case S::launchpad: openLaunchpad(); return;
+    // The dictionary look-up, the voice assistant, the quick note, the stage of windows and the
+    // menu bar: keys for them here either do something else or nothing, so none is posted.
     case S::lookUp:
     case S::siri:
     case S::quickNote:
@@ -148,10 +149,11 @@ void ActionExecutor::startScreenSaver() {
     host_.logger("Actions").error("Corvane: unable to start the screen saver: " + *error);
 }
 
-void ActionExecutor::logNoCounterpart(std::string_view action) {
+void ActionExecutor::logNoCounterpart(std::string_view action, std::string_view reason) {
   if (!noCounterpartLogged_.emplace(action).second) return;
-  host_.logger("Actions").notice("Corvane: \"" + std::string(action) +
-                                 "\" has no counterpart on this desktop; nothing is posted for it");
+  host_.logger("Actions").notice("Corvane: \"" + std::string(action) + "\" has no counterpart on this desktop" +
+                                 (reason.empty() ? std::string() : " (" + std::string(reason) + ")") +
+                                 "; nothing is posted for it");
 }
 
 void ActionExecutor::performContextAction(SystemControlAction action, Point point,

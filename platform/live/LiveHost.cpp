@@ -211,6 +211,9 @@ LiveHost::LiveHost(Options options)
     };
   }
   loginWindow_ = LiveLoginWindow(std::move(loginWindow));
+  // The overview, application grid, search and notification list are the desktop's, asked on
+  // the session bus.
+  desktopShell_ = LiveDesktopShell(LiveDesktopShell::Options{.sessionBus = options.sessionBus});
   // This desktop's shortcuts cannot be read, Show Desktop's neither: revealing the desktop turns
   // the window manager's show-desktop state over instead of pressing a key.
   symbolicHotKeys_.set(36, std::nullopt);

@@ -9,7 +9,6 @@
 #include <QDBusMessage>
 #include <QList>
 #include <QVariant>
-#include <cmath>
 #include <cstdlib>
 
 #include "platform/live/SystemBusClient.h"
@@ -19,27 +18,9 @@ namespace corvane::live {
 
 namespace {
 
-// A connection of its own to a bus, let go when done.
-class OwnBus {
- public:
-  OwnBus(const std::string& bus, const QString& prefix)
-      : connection_(system_bus::connect(bus, prefix, name_)) {}
-  ~OwnBus() {
-    connection_ = QDBusConnection(QString());
-    QDBusConnection::disconnectFromBus(name_);
-  }
-  OwnBus(const OwnBus&) = delete;
-  OwnBus& operator=(const OwnBus&) = delete;
-  QDBusConnection& connection() { return connection_; }
+using OwnBus = system_bus::OwnConnection;
 
- private:
-  QString name_;
-  QDBusConnection connection_;
-};
-
-int milliseconds(double seconds) {
-  return std::isfinite(seconds) && seconds > 0 ? static_cast<int>(std::lround(seconds * 1000)) : 2000;
-}
+using system_bus::milliseconds;
 
 std::optional<std::string> call(QDBusConnection& bus, const QString& service, const QString& path,
                                 const QString& interface, const QString& member, const QList<QVariant>& arguments,

@@ -101,6 +101,55 @@ TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
   EXPECT_EQ(quickNoteLines, 1u);
 }
 
+// The desktop's overview, application grid, search and notification list are asked of the
+// desktop itself, never posted as keys; where it publishes no way to ask, nothing is done and the
+// reason is said once; a call the desktop refuses is said each time.
+TEST_F(SystemControlTest, TheDesktopsViewsAreAskedOfTheDesktop) {
+  using A = MappingAction;
+  using S = SystemControlAction;
+  using platform::DesktopView;
+  using Outcome = platform::DesktopViewReply::Outcome;
+  auto& desktop = host.desktopShell();
+  desktop.publishAll();
+  struct Case {
+    MappingAction action;
+    DesktopView view;
+  };
+  const std::vector<Case> cases{
+      {A::systemControl(S::missionControl), DesktopView::overview},
+      {A::system(SystemAction::missionControl), DesktopView::overview},
+      {A::missionControl(MissionControlAction::missionControl), DesktopView::overview},
+      {A::systemControl(S::launchpad), DesktopView::applicationGrid},
+      {A::systemControl(S::spotlight), DesktopView::search},
+      {A::systemControl(S::notificationCenter), DesktopView::notificationList},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.action.caseName()) + " " + std::to_string(&c - cases.data()));
+    clear();
+    const auto before = desktop.requests().size();
+    executor->execute(c.action, std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    host.advance(1);
+    EXPECT_TRUE(postedEvents().empty()) << outs().size() << " events";
+    const auto requests = desktop.requests();
+    EXPECT_EQ(std::vector<DesktopView>(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end()),
+              std::vector<DesktopView>{c.view});
+  }
+  auto lines = [&](std::string_view text) {
+    size_t n = 0;
+    for (const auto& r : host.log().records()) n += r.message.find(text) != std::string::npos;
+    return n;
+  };
+  desktop.answer(DesktopView::search, {Outcome::notPublished, "the shell refuses others"});
+  desktop.answer(DesktopView::applicationGrid, {Outcome::failed, "no launcher in any panel"});
+  for (int i = 0; i < 2; ++i) {
+    control(S::spotlight);
+    control(S::launchpad);
+  }
+  EXPECT_EQ(lines("\"spotlight\" has no counterpart on this desktop (the shell refuses others); nothing is posted"), 1u);
+  EXPECT_EQ(lines("the desktop did not take \"launchpad\": no launcher in any panel"), 2u);
+  EXPECT_TRUE(postedEvents().empty());
+}
+
 TEST_F(SystemControlTest, RevealDesktopSendsTheSystemShortcutToTheSessionTap) {
   control(SystemControlAction::revealDesktop);  // the simulated system has Show Desktop on F11
   const auto posted = host.eventSystem().posted();
