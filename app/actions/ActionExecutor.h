@@ -348,6 +348,8 @@ class ActionExecutor final {
   std::vector<ShowDesktopTarget> showDesktopTargets();
 
   // --- Applications ---
+  // The desktop's category of applications the calculator quick action opens the first of.
+  static constexpr const char* kCalculatorCategory = "Calculator";
   // Each answers whether the request could be made (false: nothing found to open or activate, or
   // the system refused it); what a launched application does afterwards is not waited for.
   bool switchToApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);

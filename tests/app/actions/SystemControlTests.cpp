@@ -304,6 +304,59 @@ TEST_F(SystemControlTest, ARadialSlotMappingAnswersWhetherItsActionFailed) {
   }
 }
 
+// The calculator quick action opens whatever this desktop lists under its Calculator category
+// (the first one), or brings it forward when it runs; in every form that stands for the quick
+// action. Where the desktop lists none, the application the action names, as any other.
+TEST_F(SystemControlTest, TheCalculatorIsTheDesktopsApplicationOfTheCalculatorCategory) {
+  using Kind = sim::SimWorkspace::Request::Kind;
+  auto& workspace = host.workspace();
+  const auto calculator = *MouseQuickActions::action(MouseQuickActions::Item::calculator);
+  const auto target = [](const char* bundle) {
+    return OpenTarget{OpenTarget::Application{bundle, std::nullopt, "Calculator"}};
+  };
+  const std::vector<MappingAction> forms{
+      calculator, MappingAction::openApplication("com.apple.calculator", std::nullopt),
+      MappingAction::openTargets({target("com.apple.calculator")})};
+  auto run = [&](const MappingAction& action) {
+    workspace.clearRequests();
+    const auto outcome = executor->execute(action, std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    host.advance(1);
+    return outcome;
+  };
+  // Nothing of the category: the named application, which this desktop does not have.
+  EXPECT_EQ(run(calculator), ActionOutcome::failed);
+  EXPECT_TRUE(workspace.requests().empty());
+
+  workspace.install("org.example.Sheets", "/usr/share/applications/org.example.Sheets.desktop");
+  workspace.setCategories("org.example.Sheets", {"Office", "Spreadsheet"});
+  workspace.install("org.gnome.Calculator", "/usr/share/applications/org.gnome.Calculator.desktop");
+  workspace.setCategories("org.gnome.Calculator", {"GNOME", "Utility", "Calculator"});
+  workspace.install("org.kde.kcalc", "/usr/share/applications/org.kde.kcalc.desktop");
+  workspace.setCategories("org.kde.kcalc", {"Qt", "Utility", "Calculator"});
+  for (const auto& form : forms) {
+    SCOPED_TRACE(std::string(form.caseName()));
+    EXPECT_EQ(run(form), ActionOutcome::done);
+    const auto requests = workspace.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, Kind::openApplication);
+    EXPECT_EQ(requests[0].target, "/usr/share/applications/org.gnome.Calculator.desktop");
+  }
+
+  platform::RunningApplication running;
+  running.processIdentifier = 4321;
+  running.bundleIdentifier = "org.gnome.Calculator";
+  workspace.launch(running);
+  EXPECT_EQ(run(calculator), ActionOutcome::done);
+  ASSERT_EQ(workspace.requests().size(), 1u);
+  EXPECT_EQ(workspace.requests()[0].kind, Kind::activate);
+  EXPECT_EQ(workspace.requests()[0].target, "4321");
+
+  // Another application named so is just that application.
+  EXPECT_EQ(run(MappingAction::openApplication("org.example.Sheets", std::nullopt)), ActionOutcome::done);
+  ASSERT_EQ(workspace.requests().size(), 1u);
+  EXPECT_EQ(workspace.requests()[0].target, "/usr/share/applications/org.example.Sheets.desktop");
+}
+
 }  // namespace
 }  // namespace corvane::ActionsTest
 
