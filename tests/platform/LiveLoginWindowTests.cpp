@@ -9,11 +9,13 @@
 #include <xcb/xcbext.h>
 
 #include <cstdlib>
+#include <map>
 
 #include "platform/live/LiveLoginWindow.h"
 #include "platform/live/X11Connection.h"
 #include "platform/live/X11Native.h"
 #include "tests/platform/FakeLogind.h"
+#include "tests/platform/FakeSessionService.h"
 #include "tests/platform/LiveTestApplication.h"
 #include "tests/platform/X11TestServer.h"
 
@@ -67,6 +69,60 @@ TEST_F(LiveLoginWindowTest, WithoutTheDesktopsDialogNothingEndsRestartsOrPowersO
               std::optional(std::vector<QVariantList>{}))
         << method;
   EXPECT_EQ(window.sendEvent("abcd", 2), std::optional<std::string>("no request \"abcd\" on this system"));
+}
+
+// Logging out, restarting and shutting down reach the desktop's own end-session dialog, which
+// asks the user: GNOME's session manager (Logout's mode 0 is the one that asks), Plasma's logout
+// prompt, or the older Plasma's session server (confirm 1, the request's type, mode 3: the user
+// chooses). Each desktop on a session bus of its own; the login manager is never asked to end,
+// restart or power off anything.
+TEST_F(LiveLoginWindowTest, EndingTheSessionOpensTheDesktopsOwnDialog) {
+  using Calls = std::vector<QVariantList>;
+  struct Request {
+    const char* event;
+    const char* method;
+    const char* inSignature;
+    QVariantList arguments;
+  };
+  struct Desktop {
+    const char* name;
+    const char* path;
+    const char* interface;
+    std::vector<Request> requests;
+  };
+  const auto u = [](uint32_t v) { return QVariant::fromValue(v); };
+  const std::vector<Desktop> desktops{
+      {"org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager",
+       {{"logo", "Logout", "u", {u(0)}}, {"rrst", "Reboot", "", {}}, {"rsdn", "Shutdown", "", {}}}},
+      {"org.kde.LogoutPrompt", "/LogoutPrompt", "org.kde.LogoutPrompt",
+       {{"logo", "promptLogout", "", {}}, {"rrst", "promptReboot", "", {}}, {"rsdn", "promptShutDown", "", {}}}},
+      {"org.kde.ksmserver", "/KSMServer", "org.kde.KSMServerInterface",
+       {{"logo", "logout", "iii", {1, 0, 3}}, {"rrst", "logout", "iii", {1, 1, 3}},
+        {"rsdn", "logout", "iii", {1, 2, 3}}}},
+  };
+  for (const auto& d : desktops) {
+    SCOPED_TRACE(d.name);
+    fake_session::SessionBus session;
+    ASSERT_EQ(session.error(), "");
+    fake_session::FakeSessionService dialog(session.address(), QString::fromLatin1(d.name), QString::fromLatin1(d.path),
+                                            QString::fromLatin1(d.interface));
+    if (!dialog.skip().empty()) CORVANE_SKIP_FOR_WANT_OF(fake_session::FakeSessionService::kMockPackage, dialog.skip());
+    ASSERT_EQ(dialog.error(), "");
+    for (const auto& r : d.requests)
+      ASSERT_TRUE(dialog.addMethod(QString::fromLatin1(r.method), QString::fromLatin1(r.inSignature), QString()))
+          << dialog.error();
+    LiveLoginWindow window(LiveLoginWindow::Options{.loginBus = logind->address(), .sessionBus = session.address()});
+    std::map<std::string, Calls> expected;  // by method, in order
+    for (const auto& r : d.requests) {
+      EXPECT_EQ(window.sendEvent(r.event, 2), std::nullopt) << r.event;
+      expected[r.method].push_back(r.arguments);
+      EXPECT_EQ(dialog.methodCalls(QString::fromLatin1(r.method)), std::optional(expected[r.method])) << r.event;
+    }
+  }
+  for (const char* method : {"PowerOff", "Reboot", "TerminateSession", "TerminateUser", "Suspend"})
+    EXPECT_EQ(logind->methodCalls(fake_logind::kManagerPath, QString::fromLatin1(method)),
+              std::optional(std::vector<QVariantList>{}))
+        << method;
 }
 
 // MIT-SCREEN-SAVER's QueryInfo (minor opcode 1): the saver's state, 1 while it is on.
