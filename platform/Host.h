@@ -19,6 +19,7 @@
 
 // --- desktop services (workspace, displays, small system services)
 #include "platform/Audio.h"
+#include "platform/DesktopShell.h"
 #include "platform/DesktopZoom.h"
 #include "platform/Displays.h"
 #include "platform/LoginItems.h"
@@ -91,6 +92,12 @@ class Host {
   virtual Permissions& permissions() = 0;
   // The desktop's zoom setting where the host can read it; none: the accessibility defaults.
   virtual DesktopZoomSettings* desktopZoomSettings() { return nullptr; }
+  // The desktop's overview, application grid, search and notification list. A host without a
+  // desktop to ask offers none.
+  virtual DesktopShell& desktopShell() {
+    static NoDesktopShell none;
+    return none;
+  }
   // The system's media keys below the event taps. A host without them delivers none.
   virtual MediaKeys& mediaKeys() {
     static UnavailableMediaKeys unavailable;

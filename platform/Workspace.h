@@ -103,6 +103,9 @@ class Workspace {
   virtual std::optional<std::filesystem::path> urlForApplication(const std::string& bundleIdentifier) const = 0;
   // The applications a person can choose from, in no particular order.
   virtual std::vector<InstalledApplication> installedApplications() const = 0;
+  // The application the desktop lists first under one of its categories of applications
+  // ("Calculator"); none when no installed application belongs to it.
+  virtual std::optional<InstalledApplication> applicationInCategory(const std::string& category) const = 0;
   // The icon of a file or application bundle.
   virtual std::optional<Image> iconForFile(const std::filesystem::path& path) const = 0;
 

@@ -12,6 +12,7 @@
 #include "core/config/WheelInputDirection.h"
 #include "core/foundation/Url.h"
 #include "core/input/CursorMotionEngine.h"
+#include "core/input/MouseQuickActions.h"
 #include "core/input/WheelScrollCadence.h"
 #include "core/windows/WindowCommandConversions.h"
 #include "app/actions/HostDesktopWindows.h"
@@ -282,6 +283,15 @@ ActionOutcome ActionExecutor::executeOtherThanPlacement(const MappingAction& act
   using A = MappingAction;
   using O = ActionOutcome;
   auto outcomeOf = [](bool opened) { return opened ? O::done : O::failed; };
+  // The calculator is the one this desktop lists under its Calculator category, whatever it is
+  // called; where it lists none, the application the action names. Only an action that opens
+  // something can be the calculator (asked of the others, the look-up would cost keys and clicks
+  // their allocation-free path).
+  if (ActionExecutorDispatch::diagnosticActionKind(action) == DiagnosticActionKind::application &&
+      MouseQuickActions::canonicalItem(action) == MouseQuickActions::Item::calculator) {
+    if (const auto calculator = host_.workspace().applicationInCategory(kCalculatorCategory))
+      return outcomeOf(switchToApplication(calculator->bundleIdentifier, calculator->path.string()));
+  }
   if (const auto* a = action.getIf<A::KeyboardShortcut>()) {
     postKeyboardShortcutSpec(a->value.keyCode, a->value.modifiers, a->value.systemDefinedKey);
   } else if (const auto* a = action.getIf<A::ActionSequence>()) {
@@ -399,8 +409,8 @@ void ActionExecutor::performMusicControl(MusicControlAction action) {
 
 void ActionExecutor::performSystemAction(SystemAction action) {
   switch (action) {
-    case SystemAction::appSwitcher: postKeyCombination(48, ModifierSet::command); break;
-    case SystemAction::lockScreen: postKeyCombination(12, {ModifierSet::command, ModifierSet::control}); break;
+    case SystemAction::appSwitcher: postKeyCombination(48, ModifierSet::option); break;
+    case SystemAction::lockScreen: lockSession(); break;
     case SystemAction::playPause: postSystemDefinedKey(16, {}); break;
     case SystemAction::previousTrack: postSystemDefinedKey(18, {}); break;
     case SystemAction::nextTrack: postSystemDefinedKey(17, {}); break;

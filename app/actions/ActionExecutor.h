@@ -27,6 +27,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/actions/ApplicationRotationAdapter.h"
@@ -41,6 +42,7 @@
 #include "core/diagnostics/DiagnosticEvent.h"
 #include "core/vocabulary/DPIAdjustmentStep.h"
 #include "core/vocabulary/WindowPanelCommand.h"
+#include "platform/DesktopShell.h"
 #include "platform/Dispatch.h"
 #include "platform/EventSystem.h"
 #include "platform/Workspace.h"
@@ -327,7 +329,12 @@ class ActionExecutor final {
   void performMissionControlAction(MissionControlAction action);
   // Queued on the system-shortcut worker: Control held around the key, 0.04 s between events.
   void postControlShortcut(uint16_t keyCode);
+  // The desktop's overview and its application grid (or launcher), as the desktop publishes them.
   void openMissionControl();
+  void openLaunchpad();
+  // Asks the desktop for one of its views on behalf of `action`: where the desktop publishes no
+  // way to ask, nothing is done and that is said once; a failed call is logged.
+  void askDesktopView(platform::DesktopView view, std::string_view action);
 
   // --- Show Desktop ---
   // The minimise phase's overall budget: Accessibility calls run on the main thread, and the
@@ -343,17 +350,25 @@ class ActionExecutor final {
   std::vector<ShowDesktopTarget> showDesktopTargets();
 
   // --- Applications ---
+  // The desktop's category of applications the calculator quick action opens the first of.
+  static constexpr const char* kCalculatorCategory = "Calculator";
   // Each answers whether the request could be made (false: nothing found to open or activate, or
   // the system refused it); what a launched application does afterwards is not waited for.
   bool switchToApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
   bool openApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
   // Resolves the bookmark with security scope and opens the file it names.
   bool openFile(const Data& bookmark);
-  // An Apple event of the core class to the login window ("slep", "logo", "rrst", "rsdn"),
-  // without a reply, within 2 s; a failure is logged.
+  // A request to the login window ("slep", "logo", "rrst", "rsdn"), within 2 s; a failure is
+  // logged.
   void sendLoginWindowEvent(const std::string& eventID);
-  // Display sleep through "/usr/bin/pmset displaysleepnow", not waited for.
+  // The display's power turned off, the session locked, the screen saver started, through the
+  // login window's services; a failure is logged.
   void turnOffDisplay();
+  void lockSession();
+  void startScreenSaver();
+  // What this desktop has no counterpart for posts nothing; said once per action, with the
+  // reason where one is known (main thread).
+  void logNoCounterpart(std::string_view action, std::string_view reason = {});
 
   // The default magnification target.
   std::optional<std::string> bundleIdentifierUnderPointer();
@@ -476,6 +491,7 @@ class ActionExecutor final {
   double lastSpaceSwitchTime_ = 0;
   int64_t showDesktopGeneration_ = 0;
   std::shared_ptr<MouseApplicationWindowSwitcher> mouseWindowSwitcher_;
+  std::set<std::string, std::less<>> noCounterpartLogged_;
   mutable std::mutex pointerLock_;
   Point lastPointerLocation_;
   std::once_flag functionFlagOnce_;

@@ -214,21 +214,17 @@ void ActionExecutor::performZoomAction(ZoomAction action, std::optional<ScreenZo
     case ZoomAction::screenZoomOut: screenZoomOutStep(); return;
     case ZoomAction::pinchZoomIn: performZoomStep(MappingAction::zoom(action), 0.1); return;
     case ZoomAction::pinchZoomOut: performZoomStep(MappingAction::zoom(action), -0.1); return;
-    case ZoomAction::shortcutZoomIn: postKeyCombination(ActionExecutorGestures::kEqualsKey, ModifierSet::command); return;
-    case ZoomAction::shortcutZoomOut: postKeyCombination(ActionExecutorGestures::kMinusKey, ModifierSet::command); return;
+    // The applications' own zoom keys here are Control's (Super's are KDE Plasma's whole-screen
+    // zoom).
+    case ZoomAction::shortcutZoomIn: postKeyCombination(ActionExecutorGestures::kEqualsKey, ModifierSet::control); return;
+    case ZoomAction::shortcutZoomOut: postKeyCombination(ActionExecutorGestures::kMinusKey, ModifierSet::control); return;
     case ZoomAction::shortcutZoomReset:
-      postKeyCombination(ActionExecutorGestures::kZeroKey, ModifierSet::command);
+      postKeyCombination(ActionExecutorGestures::kZeroKey, ModifierSet::control);
       restoreScreenZoom();
       return;
-    case ZoomAction::smartZoom: {
-      auto e = host_.eventSystem().createEvent(nullptr);
-      if (e) {
-        e->setIntegerField(EventField::eventType, 29);
-        e->setIntegerField(EventField::gestureHIDType, 22);
-      }
-      post(std::move(e), EventTapLocation::hid);
-      return;
-    }
+    // A two-finger double tap's zoom to the content under the pointer reaches no application
+    // here.
+    case ZoomAction::smartZoom: logNoCounterpart(rawValue(action)); return;
   }
 }
 

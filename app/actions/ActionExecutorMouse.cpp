@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/diagnostics/MouseClickTrace.h"
+#include "platform/DesktopKeys.h"
 #include "platform/Displays.h"
 #include "platform/Host.h"
 
@@ -169,7 +170,11 @@ void ActionExecutor::postMouseButtonDown(int64_t button, Point point) {
 }
 
 void ActionExecutor::postNavigationShortcut(bool forward) {
-  asyncMain([this, forward] { postKeyboardShortcutSpec(forward ? 30 : 33, ModifierSet::command, std::nullopt); });
+  // The desktop's own Back and Forward keys, which browsers and file managers take; the other
+  // system's Command-bracket pair does nothing here.
+  asyncMain([this, forward] {
+    postKeyboardShortcutSpec(forward ? platform::kForwardKeyCode : platform::kBackKeyCode, {}, std::nullopt);
+  });
 }
 
 void ActionExecutor::performCursorSnapping(const CursorSnappingAction& action) {

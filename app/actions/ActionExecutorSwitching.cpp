@@ -17,7 +17,6 @@ constexpr double kControlShortcutPause = 0.04;
 constexpr uint16_t kTab = 48, kEscape = 53, kCommand = 55, kShift = 56, kOption = 58, kControl = 59;
 constexpr uint16_t kLeftArrow = arrowKeyCode(DesktopSpaceDirection::left);
 constexpr uint16_t kRightArrow = arrowKeyCode(DesktopSpaceDirection::right);
-constexpr uint16_t kDownArrow = 125;
 constexpr std::array<uint16_t, 5> kDesktopKeys{18, 19, 20, 21, 23};  // 1 to 5
 constexpr EventFlags kModifierMask = 0x9E0000;
 
@@ -50,10 +49,11 @@ void ActionExecutor::performApplicationSwitcherAction(ApplicationSwitcherAction 
   const double now = host_.clock().uptime();
   if (now - lastApplicationSwitchTime_ > ActionExecutorSwitching::kDebounce) {
     lastApplicationSwitchTime_ = now;
+    // This desktop's switcher is Alt+Tab (Super+Tab is GNOME's too, but KDE Plasma's is Alt+Tab).
     if (action == ApplicationSwitcherAction::showSwitcherWindow || action == ApplicationSwitcherAction::nextApplication)
-      postKeyCombination(ActionExecutorSwitching::kTab, ModifierSet::command);
+      postKeyCombination(ActionExecutorSwitching::kTab, ModifierSet::option);
     else if (action == ApplicationSwitcherAction::previousApplication)
-      postKeyCombination(ActionExecutorSwitching::kTab, {ModifierSet::command, ModifierSet::shift});
+      postKeyCombination(ActionExecutorSwitching::kTab, {ModifierSet::option, ModifierSet::shift});
     asyncMain([this] { releaseModifierKeys(); }, ActionExecutorSwitching::kModifierReleaseDelay);
     return;
   }
@@ -73,21 +73,22 @@ void ActionExecutor::stepApplicationSwitcher(const MappingAction& action, int64_
     nativeGestureObserver(action, 0, 0, phase);
     return;
   }
-  const EventFlags cmd = platform::EventFlag::command;
+  // Alt held through the steps, as a person holds it over this desktop's switcher.
+  const EventFlags alt = platform::EventFlag::option;
   if (phase == 4) {
-    postKey(nullptr, kCommand, false, 0);
+    postKey(nullptr, kOption, false, 0);
     return;
   }
   if (phase == 8) {
-    postKey(nullptr, kEscape, true, cmd);
-    postKey(nullptr, kEscape, false, cmd);
-    postKey(nullptr, kCommand, false, 0);
+    postKey(nullptr, kEscape, true, alt);
+    postKey(nullptr, kEscape, false, alt);
+    postKey(nullptr, kOption, false, 0);
     return;
   }
-  if (phase == 1) postKey(nullptr, kCommand, true, cmd);
+  if (phase == 1) postKey(nullptr, kOption, true, alt);
   const auto* switcher = action.getIf<MappingAction::ApplicationSwitcher>();
   const EventFlags tabFlags =
-      cmd | (switcher && switcher->value == ApplicationSwitcherAction::previousApplication ? platform::EventFlag::shift
+      alt | (switcher && switcher->value == ApplicationSwitcherAction::previousApplication ? platform::EventFlag::shift
                                                                                            : 0);
   postKey(nullptr, kTab, true, tabFlags);
   postKey(nullptr, kTab, false, tabFlags);
@@ -97,7 +98,8 @@ void ActionExecutor::performMissionControlAction(MissionControlAction action) {
   using namespace ActionExecutorSwitching;
   switch (action) {
     case MissionControlAction::missionControl: openMissionControl(); return;
-    case MissionControlAction::applicationWindows: postControlShortcut(kDownArrow); return;
+    // Control+Down moves the caret here; no desktop key shows one application's windows.
+    case MissionControlAction::applicationWindows: logNoCounterpart(rawValue(action)); return;
     case MissionControlAction::desktop: runShowDesktopTransaction(); return;
     case MissionControlAction::moveLeftSpace:
     case MissionControlAction::moveRightSpace: switchSpace(*desktopSpaceDirection(action)); return;
@@ -117,12 +119,24 @@ void ActionExecutor::switchSpace(DesktopSpaceDirection direction) {
 }
 
 void ActionExecutor::openMissionControl() {
-  auto& workspace = host_.workspace();
-  if (auto url = workspace.urlForApplication("com.apple.exposelauncher")) {
-    workspace.openApplication(*url, platform::OpenConfiguration{}, nullptr);
-    return;
+  askDesktopView(platform::DesktopView::overview, rawValue(MissionControlAction::missionControl));
+}
+
+void ActionExecutor::openLaunchpad() {
+  askDesktopView(platform::DesktopView::applicationGrid, rawValue(SystemControlAction::launchpad));
+}
+
+void ActionExecutor::askDesktopView(platform::DesktopView view, std::string_view action) {
+  using Outcome = platform::DesktopViewReply::Outcome;
+  const auto reply = host_.desktopShell().toggle(view);
+  switch (reply.outcome) {
+    case Outcome::asked: return;
+    case Outcome::notPublished: logNoCounterpart(action, reply.reason); return;
+    case Outcome::notOffered: logNoCounterpart(action); return;
+    case Outcome::failed:
+      host_.logger("Actions").error("Corvane: the desktop did not take \"" + std::string(action) + "\": " + reply.reason);
+      return;
   }
-  workspace.openURL("file:///System/Applications/Mission%20Control.app");
 }
 
 void ActionExecutor::postControlShortcut(uint16_t keyCode) {

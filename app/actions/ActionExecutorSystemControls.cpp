@@ -1,9 +1,10 @@
-// The catalogue of system controls: each one a key combination, a system-defined key, an
-// application opened through the workspace, a child process or a call into a neighbour.
-#include <filesystem>
+// The catalogue of system controls: each one a key combination this desktop binds, a
+// system-defined key, a request to the session's login and power services or a call into a
+// neighbour; a control this desktop has no counterpart for posts nothing.
 
 #include "app/actions/ActionExecutor.h"
 #include "app/system/ExternalDisplayBrightnessController.h"
+#include "platform/DesktopKeys.h"
 #include "platform/Displays.h"
 #include "platform/Host.h"
 #include "platform/Processes.h"
@@ -15,7 +16,7 @@ namespace corvane {
 using platform::EventTapLocation;
 
 namespace ActionExecutorSystemControls {
-constexpr uint16_t kSpace = 49, kD = 2, kQ = 12, kF15 = 113, k3 = 20, k4 = 21, k5 = 23, kLaunchpadKey = 131;
+constexpr uint16_t kSpace = 49;
 constexpr double kRotationStep = 15;
 constexpr double kLoginWindowTimeout = 2.0;
 }  // namespace ActionExecutorSystemControls
@@ -30,12 +31,8 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
                                          std::optional<DisplayBrightnessTarget> brightnessTarget) {
   using namespace ActionExecutorSystemControls;
   using S = SystemControlAction;
-  const ModifierSet cmd = ModifierSet::command, shift = ModifierSet::shift, opt = ModifierSet::option,
-                    ctrl = ModifierSet::control;
+  const ModifierSet ctrl = ModifierSet::control;
   auto& workspace = host_.workspace();
-  auto openBundle = [&](const char* bundle) {
-    if (auto url = workspace.urlForApplication(bundle)) workspace.openApplication(*url, {}, nullptr);
-  };
   auto window = [&](const WindowPanelCommand& command) {
     if (ports_.performWindowCommand) ports_.performWindowCommand(command, 0);
   };
@@ -64,35 +61,26 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
       return;
     }
     case S::missionControl: openMissionControl(); return;
-    case S::spotlight: postKeyCombination(kSpace, cmd); return;
-    case S::lookUp: postKeyCombination(kD, {cmd, ctrl}); return;
     case S::notificationCenter:
       if (ports_.toggleNotificationCenter) ports_.toggleNotificationCenter();
       return;
-    case S::launchpad: {
-      std::error_code ec;
-      if (std::filesystem::exists("/System/Applications/Apps.app", ec)) {
-        workspace.openURL("file:///System/Applications/Apps.app");
-      } else if (auto url = workspace.urlForApplication("com.apple.launchpad.launcher")) {
-        workspace.openApplication(*url, {}, nullptr);
-      } else if (std::filesystem::exists("/System/Applications/Launchpad.app", ec)) {
-        workspace.openURL("file:///System/Applications/Launchpad.app");
-      } else {
-        postKeyCombination(kLaunchpadKey, {});
-      }
-      return;
-    }
-    case S::siri: openBundle("com.apple.Siri"); return;
+    // The search and the application grid are the desktop's own, asked for as it publishes them
+    // (Super+Space, the other system's key, switches the input source on GNOME).
+    case S::spotlight: askDesktopView(platform::DesktopView::search, rawValue(action)); return;
+    case S::launchpad: openLaunchpad(); return;
+    // The dictionary look-up, the voice assistant, the quick note, the stage of windows and the
+    // menu bar: keys for them here either do something else or nothing, so none is posted.
+    case S::lookUp:
+    case S::siri:
     case S::quickNote:
-      postKey(nullptr, kQ, true, platform::EventFlag::secondaryFn);
-      postKey(nullptr, kQ, false, platform::EventFlag::secondaryFn);
-      return;
     case S::stageManager:
-    case S::eject:
-    case S::toggleMenuBar: return;
+    case S::toggleMenuBar: logNoCounterpart(rawValue(action)); return;
+    case S::eject: return;
     case S::back: postNavigationShortcut(false); return;
     case S::forward: postNavigationShortcut(true); return;
-    case S::power: postKeyCombination(kF15, ctrl); return;
+    // The other system's power key asks what to do before it does anything: the desktop's
+    // shut-down dialog, which offers the same choices.
+    case S::power: sendLoginWindowEvent("rsdn"); return;
     case S::switchInputMethod: postKeyCombination(kSpace, ctrl); return;
     case S::keyboardBacklightUp: stepDisplayBrightness(true, brightnessTarget); return;
     case S::keyboardBacklightDown: stepDisplayBrightness(false, brightnessTarget); return;
@@ -125,13 +113,15 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
       requestApplicationWindowSwitch(direction, beginWindowSwitchCapture(pointerLocation()));
       return;
     }
-    case S::toggleDock: postKeyCombination(kD, {cmd, opt}); return;
-    case S::fullScreenScreenshot: postKeyCombination(k3, {cmd, shift}); return;
-    case S::selectionScreenshot: postKeyCombination(k4, {cmd, shift}); return;
-    case S::screenshotAndScreenRecording: postKeyCombination(k5, {cmd, shift}); return;
-    case S::lockScreen: postKeyCombination(kQ, {cmd, ctrl}); return;
+    case S::toggleDock: logNoCounterpart(rawValue(action)); return;
+    // The Print keys GNOME and KDE Plasma bind to their screenshot tools: Shift+Print takes the
+    // whole screen at once, Print opens the tool, where an area is chosen or a recording begun.
+    case S::fullScreenScreenshot: postKeyCombination(platform::kPrintKeyCode, ModifierSet::shift); return;
+    case S::selectionScreenshot:
+    case S::screenshotAndScreenRecording: postKeyCombination(platform::kPrintKeyCode, {}); return;
+    case S::lockScreen: lockSession(); return;
     case S::sleep: sendLoginWindowEvent("slep"); return;
-    case S::screenSaver: openBundle("com.apple.ScreenSaver.Engine"); return;
+    case S::screenSaver: startScreenSaver(); return;
     case S::logOut: sendLoginWindowEvent("logo"); return;
     case S::turnOffDisplay: turnOffDisplay(); return;
     case S::restart: sendLoginWindowEvent("rrst"); return;
@@ -145,11 +135,25 @@ void ActionExecutor::sendLoginWindowEvent(const std::string& eventID) {
 }
 
 void ActionExecutor::turnOffDisplay() {
-  platform::ProcessRequest request;
-  request.executable = "/usr/bin/pmset";
-  request.arguments = {"displaysleepnow"};
-  const auto launch = host_.childProcesses().launch(request);
-  if (!launch.launched) host_.logger("Actions").error("Corvane: unable to turn off display: " + launch.error);
+  if (auto error = host_.loginWindow().turnOffDisplay())
+    host_.logger("Actions").error("Corvane: unable to turn off display: " + *error);
+}
+
+void ActionExecutor::lockSession() {
+  if (auto error = host_.loginWindow().lockSession())
+    host_.logger("Actions").error("Corvane: unable to lock the screen: " + *error);
+}
+
+void ActionExecutor::startScreenSaver() {
+  if (auto error = host_.loginWindow().startScreenSaver())
+    host_.logger("Actions").error("Corvane: unable to start the screen saver: " + *error);
+}
+
+void ActionExecutor::logNoCounterpart(std::string_view action, std::string_view reason) {
+  if (!noCounterpartLogged_.emplace(action).second) return;
+  host_.logger("Actions").notice("Corvane: \"" + std::string(action) + "\" has no counterpart on this desktop" +
+                                 (reason.empty() ? std::string() : " (" + std::string(reason) + ")") +
+                                 "; nothing is posted for it");
 }
 
 void ActionExecutor::performContextAction(SystemControlAction action, Point point,

@@ -21,7 +21,7 @@ std::string actionLoopRowOutputName(MouseOutputAction output, const std::map<int
 
 std::string actionLoopRowSystemHint(SystemAction action) {
   switch (action) {
-    case SystemAction::appSwitcher: return shortcutHint("\u2318Tab", ModifierSet::command);
+    case SystemAction::appSwitcher: return shortcutHint("\u2325Tab", ModifierSet::option);
     case SystemAction::spaceLeft: return shortcutHint("\u2303\u2190", ModifierSet::control);
     case SystemAction::spaceRight: return shortcutHint("\u2303\u2192", ModifierSet::control);
     default: return {};
@@ -30,16 +30,15 @@ std::string actionLoopRowSystemHint(SystemAction action) {
 
 std::string actionLoopRowZoomHint(ZoomAction zoom) {
   switch (zoom) {
-    case ZoomAction::shortcutZoomIn: return shortcutHint("\u2318+", ModifierSet::command);
-    case ZoomAction::shortcutZoomOut: return shortcutHint("\u2318-", ModifierSet::command);
-    case ZoomAction::shortcutZoomReset: return shortcutHint("\u23180", ModifierSet::command);
+    case ZoomAction::shortcutZoomIn: return shortcutHint("\u2303+", ModifierSet::control);
+    case ZoomAction::shortcutZoomOut: return shortcutHint("\u2303-", ModifierSet::control);
+    case ZoomAction::shortcutZoomReset: return shortcutHint("\u23030", ModifierSet::control);
     default: return {};
   }
 }
 
 std::string actionLoopRowMissionHint(MissionControlAction mission) {
   switch (mission) {
-    case MissionControlAction::applicationWindows: return shortcutHint("\u2303\u2193", ModifierSet::control);
     case MissionControlAction::moveLeftSpace: return shortcutHint("\u2303\u2190", ModifierSet::control);
     case MissionControlAction::moveRightSpace: return shortcutHint("\u2303\u2192", ModifierSet::control);
     default: return {};
@@ -82,9 +81,9 @@ ActionLoopRowLabel actionLoopRowLabel(const MappingAction& action,
   if (const auto* sw = action.getIf<A::ApplicationSwitcher>()) {
     std::string hint;
     if (sw->value == ApplicationSwitcherAction::nextApplication) {
-      hint = shortcutHint("\u2318Tab", ModifierSet::command);
+      hint = shortcutHint("\u2325Tab", ModifierSet::option);
     } else if (sw->value == ApplicationSwitcherAction::previousApplication) {
-      hint = shortcutHint("\u2318\u21E7Tab", ModifierSet({ModifierSet::command, ModifierSet::shift}));
+      hint = shortcutHint("\u2325\u21E7Tab", ModifierSet({ModifierSet::option, ModifierSet::shift}));
     }
     return {applicationSwitcherActionTitle(sw->value), hint};
   }

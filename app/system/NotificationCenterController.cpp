@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 #include "app/system/HostMenuBarAccessibility.h"
 #include "core/foundation/Text.h"
@@ -27,6 +28,18 @@ NotificationCenterController::NotificationCenterController(platform::Host& host,
           NotificationCenterControllerDetail::notificationQueueLabel(host.applicationIdentifier()))) {}
 
 void NotificationCenterController::toggle() {
+  using Outcome = platform::DesktopViewReply::Outcome;
+  const auto reply = host_.desktopShell().toggle(platform::DesktopView::notificationList);
+  switch (reply.outcome) {
+    case Outcome::asked: return;
+    case Outcome::notPublished:
+      if (!std::exchange(unpublishedSaid_, true))
+        logger_.notice("[NotificationCenter] the desktop's notification list cannot be opened from here (" +
+                       reply.reason + "); nothing is done");
+      return;
+    case Outcome::failed: logger_.error("[NotificationCenter] the desktop's notification list failed: " + reply.reason); return;
+    case Outcome::notOffered: break;
+  }
   if (!host_.permissions().isProcessTrusted() || !accessibility_) {
     logger_.notice("[NotificationCenter] Accessibility permission is unavailable");
     return;

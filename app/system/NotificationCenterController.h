@@ -1,7 +1,10 @@
 #pragma once
-// Opens or closes Notification Center by pressing the best-rated menu-bar item (the clock, or
-// date-and-time item) among the Accessibility elements of three system processes. The same
-// press either way: the controller does not track whether it is open.
+// Opens or closes Notification Center. The desktop's own notification list is asked for first,
+// as the desktop publishes it (where it publishes no way to ask, nothing is done and that is said
+// once); only a host with no desktop to ask gets the other system's way: pressing the best-rated
+// menu-bar item (the clock, or date-and-time item) among the Accessibility elements of three
+// system processes. The same request either way: the controller does not track whether the list
+// is open.
 //
 // The Accessibility service is reached through the narrow `MenuBarAccessibility` port; by default
 // that is the host's Accessibility service (`HostMenuBarAccessibility`), and tests may hand in
@@ -56,7 +59,8 @@ class NotificationCenterController : public std::enable_shared_from_this<Notific
   explicit NotificationCenterController(platform::Host& host);
   NotificationCenterController(platform::Host& host, std::shared_ptr<MenuBarAccessibility> accessibility);
 
-  // Returns at once; the walk and the press run on the controller's queue.
+  // Main thread. The desktop's list is asked for at once; the walk and the press run on the
+  // controller's queue.
   void toggle();
 
   platform::DispatchQueue& queue() { return *queue_; }
@@ -77,6 +81,7 @@ class NotificationCenterController : public std::enable_shared_from_this<Notific
   platform::Logger logger_;
   std::shared_ptr<platform::DispatchQueue> queue_;
   double lastToggleTime_ = 0;  // on queue_ only
+  bool unpublishedSaid_ = false;  // main thread
 };
 
 }  // namespace corvane

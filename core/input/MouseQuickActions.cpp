@@ -5,8 +5,11 @@ namespace corvane {
 namespace MouseQuickActions {
 
 namespace {
-MappingAction command(uint16_t keyCode, const char* display) {
-  return MappingAction::keyboardShortcut(ShortcutSpec(keyCode, ModifierSet::command, display, std::nullopt));
+// Copy, paste and undo are Control's on this desktop (Super's are the desktop's own: GNOME's
+// Super+V opens its notification list). A quick action stored with Command stays the shortcut
+// it was recorded as; it is simply no longer one of these choices.
+MappingAction control(uint16_t keyCode, const char* display) {
+  return MappingAction::keyboardShortcut(ShortcutSpec(keyCode, ModifierSet::control, display, std::nullopt));
 }
 
 bool isWheelControl(int64_t n) { return n == 31 || n == 32 || n == 101 || n == 102; }
@@ -18,9 +21,9 @@ std::optional<MappingAction> action(Item item) {
     case Item::back: return A::systemControl(SystemControlAction::back);
     case Item::forward: return A::systemControl(SystemControlAction::forward);
     case Item::smartZoom: return A::zoom(ZoomAction::smartZoom);
-    case Item::copy: return command(8, "\u2318C");
-    case Item::paste: return command(9, "\u2318V");
-    case Item::undo: return command(6, "\u2318Z");
+    case Item::copy: return control(8, "\u2303C");
+    case Item::paste: return control(9, "\u2303V");
+    case Item::undo: return control(6, "\u2303Z");
     case Item::selectionScreenshot: return A::systemControl(SystemControlAction::selectionScreenshot);
     case Item::missionControl: return A::missionControl(MissionControlAction::missionControl);
     case Item::applicationWindows: return A::missionControl(MissionControlAction::applicationWindows);
@@ -103,7 +106,7 @@ std::optional<Item> canonicalItem(const MappingAction& original) {
   using A = MappingAction;
   MappingAction action = original;
   if (auto* k = original.getIf<A::KeyboardShortcut>()) {
-    if (!k->value.systemDefinedKey && k->value.modifiers == ModifierSet::command) {
+    if (!k->value.systemDefinedKey && k->value.modifiers == ModifierSet::control) {
       switch (k->value.keyCode) {
         case 6: return Item::undo;
         case 8: return Item::copy;

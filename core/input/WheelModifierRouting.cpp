@@ -21,8 +21,9 @@ bool WheelModifierResolution::usesZoomDistance() const {
 }
 
 ModifierSet WheelModifierResolution::outputModifiers() const {
-  if (effect && effect->kind == ModifierWheelPresetKind::zoom)
-    return effect->isModern ? ModifierSet::command : ModifierSet::control;
+  // Applications here zoom on Control and the wheel, modern or not; Super and the wheel is the
+  // desktop's own (KDE Plasma's whole-screen zoom).
+  if (effect && effect->kind == ModifierWheelPresetKind::zoom) return ModifierSet::control;
   return ModifierSet();
 }
 

@@ -191,8 +191,15 @@ LiveHost::LiveHost(Options options)
   }
   // Whether the session owns the console, sleep and wake: the login manager's, told to the
   // workspace's observers as the system's notifications.
+  // Sleep and the session's lock are the login manager's, the end-session dialogs the
+  // desktop's on the session bus, the screen saver and the display's power the X server's.
+  LiveLoginWindow::Options loginWindow;
+  loginWindow.loginBus = options.loginBus;
+  loginWindow.sessionBus = options.sessionBus;
+  loginWindow.x11 = x11_;
   if (options.loginBus) {
     loginSession_ = std::make_unique<LogindSession>(std::move(options.loginBus), logger("Session"));
+    loginWindow.sessionPath = [session = loginSession_.get()] { return session->sessionPath(); };
     if (loginSession_->isAvailable()) consoleSession_ = loginSession_.get();
     loginSession_->onActiveChanged = [this](bool active) {
       simulatedApplications_->post(active ? platform::WorkspaceNotification::sessionDidBecomeActive
@@ -203,6 +210,10 @@ LiveHost::LiveHost(Options options)
                                             : platform::WorkspaceNotification::didWake);
     };
   }
+  loginWindow_ = LiveLoginWindow(std::move(loginWindow));
+  // The overview, application grid, search and notification list are the desktop's, asked on
+  // the session bus.
+  desktopShell_ = LiveDesktopShell(LiveDesktopShell::Options{.sessionBus = options.sessionBus});
   // This desktop's shortcuts cannot be read, Show Desktop's neither: revealing the desktop turns
   // the window manager's show-desktop state over instead of pressing a key.
   symbolicHotKeys_.set(36, std::nullopt);

@@ -47,6 +47,7 @@
 // --- end software updates
 // --- end crash reporting
 // --- file bookmarks and the login window
+#include "platform/live/LiveDesktopShell.h"
 #include "platform/live/LiveLoginWindow.h"
 // --- end of file bookmarks and the login window
 
@@ -183,6 +184,7 @@ class LiveHost final : public platform::Host {
   platform::Permissions& permissions() override { return *livePermissions_; }
   // The media keys through the posting device; none delivered without one.
   LiveMediaKeys& mediaKeys() override { return *mediaKeys_; }
+  LiveDesktopShell& desktopShell() override { return desktopShell_; }
   // The sound server and the login manager, when the host follows them.
   PulseAudioSystem* soundServer() { return soundServer_.get(); }
   LogindSession* loginSession() { return loginSession_.get(); }
@@ -281,6 +283,7 @@ class LiveHost final : public platform::Host {
   // --- file bookmarks and the login window ---
   platform::FileSystemBookmarks bookmarks_;
   LiveLoginWindow loginWindow_;
+  LiveDesktopShell desktopShell_;
 };
 
 }  // namespace corvane::live

@@ -1,16 +1,51 @@
 #pragma once
-// The login window on this system: there is none that takes these requests, so each one fails
-// with a reason (the caller logs it) rather than seeming to succeed.
+// The login window's requests as this desktop takes them. Sleep is the login manager's
+// (systemd-logind's Manager.Suspend on the system bus), and locking the session too (its
+// Session.Lock, which the desktop's locker answers). Logging out, restarting and shutting down
+// ask the user first, as the other system's dialogs do: through the desktop's own end-session
+// dialog on the session bus (GNOME's org.gnome.SessionManager, KDE Plasma's org.kde.LogoutPrompt,
+// or the older Plasma's org.kde.ksmserver); where the desktop publishes none, nothing is done and
+// the failure says why, for the session never ends, restarts or powers off on one click without a
+// question. The screen saver is the X server's own (ForceScreenSaver), the display's power the X
+// server's DPMS, forced off.
+//
+// Main thread; every call waits for its answer within its time-out.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/LoginWindow.h"
 
 namespace corvane::live {
 
+class X11Connection;
+
 class LiveLoginWindow final : public platform::LoginWindow {
  public:
-  std::optional<std::string> sendEvent(const std::string& eventID, double) override {
-    return "there is no login window on this system to take \"" + eventID + "\"";
-  }
+  struct Options {
+    // The login manager's bus: "system" (the machine's) or a D-Bus address; none: no login manager.
+    std::optional<std::string> loginBus;
+    // The session bus, by its address; none: the process's; "": none.
+    std::optional<std::string> sessionBus;
+    // The login session's object path, once the login manager named it.
+    std::function<std::optional<std::string>()> sessionPath;
+    // The X display; none: no display.
+    std::shared_ptr<X11Connection> x11;
+    double callTimeoutSeconds = 2.0;
+  };
+
+  LiveLoginWindow() = default;
+  explicit LiveLoginWindow(Options options) : options_(std::move(options)) {}
+
+  std::optional<std::string> sendEvent(const std::string& eventID, double timeout) override;
+  std::optional<std::string> lockSession() override;
+  std::optional<std::string> startScreenSaver() override;
+  std::optional<std::string> turnOffDisplay() override;
+
+ private:
+  Options options_;
 };
 
 }  // namespace corvane::live

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace corvane::live {
 
@@ -139,11 +140,38 @@ std::vector<platform::InstalledApplication> LiveWorkspace::installedApplications
   return applications;
 }
 
-std::vector<platform::InstalledApplication> LiveWorkspace::installedApplications() const {
+std::optional<platform::InstalledApplication> LiveWorkspace::applicationInCategory(
+    const std::vector<std::filesystem::path>& folders, const std::string& category) {
+  for (auto& application : installedApplications(folders)) {
+    // A list of names, each ended by a semicolon (the last one's may be missing).
+    const std::string categories = desktopEntryValue(application.path, "Categories").value_or("");
+    std::string_view rest = categories;
+    while (!rest.empty()) {
+      const size_t end = rest.find(';');
+      if (rest.substr(0, end) == category) return std::move(application);
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+  }
+  return std::nullopt;
+}
+
+namespace live_workspace {
+// The XDG applications folders, the user's first.
+std::vector<std::filesystem::path> applicationFolders() {
   std::vector<std::filesystem::path> folders;
   for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation))
     folders.emplace_back(folder.toStdString());
-  return installedApplications(folders);
+  return folders;
+}
+}  // namespace live_workspace
+
+std::vector<platform::InstalledApplication> LiveWorkspace::installedApplications() const {
+  return installedApplications(live_workspace::applicationFolders());
+}
+
+std::optional<platform::InstalledApplication> LiveWorkspace::applicationInCategory(const std::string& category) const {
+  return applicationInCategory(live_workspace::applicationFolders(), category);
 }
 
 std::optional<std::filesystem::path> LiveWorkspace::urlForApplication(const std::string& bundleIdentifier) const {

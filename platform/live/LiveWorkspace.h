@@ -29,6 +29,7 @@ class LiveWorkspace final : public platform::Workspace {
   bool terminateApplication(int32_t processIdentifier) override;
   std::optional<std::filesystem::path> urlForApplication(const std::string& bundleIdentifier) const override;
   std::vector<platform::InstalledApplication> installedApplications() const override;
+  std::optional<platform::InstalledApplication> applicationInCategory(const std::string& category) const override;
   std::optional<platform::Image> iconForFile(const std::filesystem::path& path) const override;
   bool openURL(const std::string& url) override;
   void openApplication(const std::filesystem::path& applicationURL, const platform::OpenConfiguration& configuration,
@@ -47,6 +48,9 @@ class LiveWorkspace final : public platform::Workspace {
   // named by their unlocalised Name. Entries are read as text and nothing in them is run.
   static std::vector<platform::InstalledApplication> installedApplications(
       const std::vector<std::filesystem::path>& folders);
+  // The first of those applications whose entry's "Categories" list names the category.
+  static std::optional<platform::InstalledApplication> applicationInCategory(
+      const std::vector<std::filesystem::path>& folders, const std::string& category);
 
   // What opening a desktop entry starts: the program of its "Exec" command (found on the PATH
   // when it names no folder) with its arguments, or why nothing can be started (unreadable or

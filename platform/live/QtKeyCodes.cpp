@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/DesktopKeys.h"
 #include "platform/MediaKeys.h"
 
 namespace corvane::live::QtKeyCodes {
@@ -98,6 +99,11 @@ constexpr std::array kQtKeyCodesTable = {
     QtKeyCodesRow{Qt::Key_Slash, true, xkb(98), 75},  QtKeyCodesRow{Qt::Key_Enter, true, xkb(96), 76},
     QtKeyCodesRow{Qt::Key_Enter, false, 0, 76},       QtKeyCodesRow{Qt::Key_Minus, true, xkb(74), 78},
     QtKeyCodesRow{Qt::Key_Equal, true, xkb(117), 81},
+    // Keys of this desktop's own (platform/DesktopKeys.h): Print (the kernel's KEY_SYSRQ, which X
+    // names Print), and KEY_BACK and KEY_FORWARD (XF86Back, XF86Forward).
+    QtKeyCodesRow{Qt::Key_Print, false, xkb(99), platform::kPrintKeyCode},
+    QtKeyCodesRow{Qt::Key_Back, false, xkb(158), platform::kBackKeyCode},
+    QtKeyCodesRow{Qt::Key_Forward, false, xkb(159), platform::kForwardKeyCode},
 };
 // clang-format on
 

@@ -72,6 +72,9 @@ class X11Workspace final : public platform::Workspace {
   std::vector<platform::InstalledApplication> installedApplications() const override {
     return inner_->installedApplications();
   }
+  std::optional<platform::InstalledApplication> applicationInCategory(const std::string& category) const override {
+    return inner_->applicationInCategory(category);
+  }
   std::optional<platform::Image> iconForFile(const std::filesystem::path& path) const override {
     return inner_->iconForFile(path);
   }

@@ -37,6 +37,7 @@ class ForwardingHost : public platform::Host {
   platform::ConsoleSession& consoleSession() override { return inner_.consoleSession(); }
   platform::Permissions& permissions() override { return inner_.permissions(); }
   platform::MediaKeys& mediaKeys() override { return inner_.mediaKeys(); }
+  platform::DesktopShell& desktopShell() override { return inner_.desktopShell(); }
   platform::Accessibility& accessibility() override { return inner_.accessibility(); }
   platform::WindowServer& windowServer() override { return inner_.windowServer(); }
   platform::CrashReportUploader& crashReportUploader() override { return inner_.crashReportUploader(); }

@@ -39,6 +39,10 @@ class SimBookmarks final : public platform::FileSystemBookmarks {
 class SimLoginWindow final : public platform::LoginWindow {
  public:
   std::optional<std::string> sendEvent(const std::string& eventID, double timeout) override;
+  // Recorded among the events as "lock", "screenSaver" and "displayOff".
+  std::optional<std::string> lockSession() override { return sendEvent("lock", 0); }
+  std::optional<std::string> startScreenSaver() override { return sendEvent("screenSaver", 0); }
+  std::optional<std::string> turnOffDisplay() override { return sendEvent("displayOff", 0); }
 
   // --- the test's side
   std::vector<std::string> sentEvents() const;

@@ -178,6 +178,24 @@ void SimWorkspace::install(const std::string& bundleIdentifier, std::filesystem:
   }
 }
 
+void SimWorkspace::setCategories(const std::string& bundleIdentifier, std::vector<std::string> categories) {
+  std::scoped_lock guard(lock);
+  std::erase_if(categories_, [&](const auto& e) { return e.first == bundleIdentifier; });
+  categories_.emplace_back(bundleIdentifier, std::move(categories));
+}
+
+std::optional<platform::InstalledApplication> SimWorkspace::applicationInCategory(const std::string& category) const {
+  std::scoped_lock guard(lock);
+  for (const auto& application : installed_) {
+    for (const auto& [identifier, categories] : categories_) {
+      if (identifier == application.bundleIdentifier &&
+          std::find(categories.begin(), categories.end(), category) != categories.end())
+        return application;
+    }
+  }
+  return std::nullopt;
+}
+
 void SimWorkspace::setIcon(const std::filesystem::path& path, platform::Image icon) {
   std::scoped_lock guard(lock);
   std::erase_if(icons_, [&](const auto& e) { return e.first == path; });

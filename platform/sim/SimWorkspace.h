@@ -39,6 +39,7 @@ class SimWorkspace final : public platform::Workspace {
   bool terminateApplication(int32_t processIdentifier) override;
   std::optional<std::filesystem::path> urlForApplication(const std::string& bundleIdentifier) const override;
   std::vector<platform::InstalledApplication> installedApplications() const override;
+  std::optional<platform::InstalledApplication> applicationInCategory(const std::string& category) const override;
   std::optional<platform::Image> iconForFile(const std::filesystem::path& path) const override;
   bool openURL(const std::string& url) override;
   void openApplication(const std::filesystem::path& applicationURL, const platform::OpenConfiguration& configuration,
@@ -62,6 +63,8 @@ class SimWorkspace final : public platform::Workspace {
   void install(const std::string& bundleIdentifier, std::filesystem::path location,
                std::optional<platform::Image> icon = std::nullopt, std::optional<std::string> name = std::nullopt);
   void setIcon(const std::filesystem::path& path, platform::Image icon);
+  // The categories an installed application is listed under, in the desktop's words.
+  void setCategories(const std::string& bundleIdentifier, std::vector<std::string> categories);
   // An application that ignores quit requests (it keeps running).
   void setIgnoresQuitRequests(int32_t processIdentifier, bool ignores);
   // URLs whose scheme no application handles; openURL answers false for them.
@@ -81,6 +84,7 @@ class SimWorkspace final : public platform::Workspace {
   std::vector<platform::RunningApplication> applications_;
   std::optional<int32_t> frontmost_;
   std::vector<platform::InstalledApplication> installed_;
+  std::vector<std::pair<std::string, std::vector<std::string>>> categories_;  // by bundle identifier
   std::vector<std::pair<std::filesystem::path, platform::Image>> icons_;
   std::vector<int32_t> ignoringQuit_;
   std::vector<std::string> unopenableSchemes_;

@@ -21,6 +21,7 @@
 // --- desktop services
 #include "platform/sim/SimAudio.h"
 #include "platform/sim/SimChildProcesses.h"
+#include "platform/sim/SimDesktopShell.h"
 #include "platform/sim/SimDisplays.h"
 #include "platform/sim/SimLoginItems.h"
 #include "platform/sim/SimSystemServices.h"
@@ -91,6 +92,7 @@ class SimulatedHost final : public platform::Host {
   SimConsoleSession& consoleSession() override { return consoleSession_; }
   SimPermissions& permissions() override { return permissions_; }
   SimMediaKeys& mediaKeys() override { return mediaKeys_; }
+  SimDesktopShell& desktopShell() override { return desktopShell_; }
   // --- end desktop services
   // --- HID devices, multitouch, batteries, Bluetooth ---
   SimHidWorld& hid() override { return hidWorld_; }
@@ -142,6 +144,7 @@ class SimulatedHost final : public platform::Host {
   SimConsoleSession consoleSession_;
   SimPermissions permissions_;
   SimMediaKeys mediaKeys_;
+  SimDesktopShell desktopShell_;
   // --- end desktop services
   // --- Event system (after the dispatch it posts through) ---
   std::unique_ptr<sim::EventSystem> eventSystem_;

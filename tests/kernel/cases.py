@@ -11,6 +11,7 @@ program, each reporting its own result.
 import argparse
 import json
 import os
+import re
 import signal
 import subprocess
 import sys
@@ -556,6 +557,71 @@ def high_buttons_only_once_posted(s):
             server.stop()
         probe.destroy()
         many.destroy()
+
+
+# The kernel's Back and Forward keys, and the keysyms X's evdev keymap gives them (at key codes 8 up).
+KEY_BACK, KEY_FORWARD = 158, 159
+
+
+def keysyms_at(display, code):
+    """The keysyms the X server's keymap gives a key code, from its keymap as xkbcomp writes it."""
+    text = subprocess.run(["xkbcomp", "-xkb", display, "-"], stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                          timeout=60).stdout
+    for name in re.findall(r"<(\w+)>\s*=\s*%d;" % code, text):
+        found = re.search(r"key <%s>\s*\{[^}]*?\[([^\]]*)\]" % re.escape(name), text)
+        if found:
+            return [k.strip() for k in found.group(1).split(",")]
+    return []
+
+
+def back_and_forward_at_the_desktop(s):
+    """Buttons 9 and 10 of a mouse of the tests' own, mapped to the Back and Forward system
+    controls, reach an X server whose input is the posting device as the XF86Back and
+    XF86Forward keys, one press and one release each, and nothing else; the mapped buttons do
+    not reach the desktop."""
+    name = "Kernel Test Back-Forward Mouse"
+    button9, button10 = BTN_LEFT + 8, BTN_LEFT + 9
+    probe = keyboard("Kernel Test Probe Keyboard")
+    mouse = UinputDevice(name, BUS_USB, 0x1209, 0x0004, keys=(BTN_LEFT, BTN_RIGHT, button9, button10), rel=(REL_X, REL_Y))
+    server = None
+    try:
+        mouse_mirror = s.record(node_of(mirror(name), 60))
+        wait_until(lambda: not grab_is_free(mouse.node), 60, "the program's grab of the back-forward mouse")
+        server = XServer([node_of(POSTING), probe.node])
+        events = server.watch_keys()
+
+        def probe_seen():  # the watcher listens once a key of the probe keyboard reaches it
+            probe.send([(EV_KEY, KEY_1, 1)])
+            probe.send([(EV_KEY, KEY_1, 0)])
+            return wait_until_or_none(lambda: ("KeyRelease", KEY_1 + 8) in events.read(), 1.0)
+        wait_until(probe_seen, 90, "the X server's key events to reach xinput")
+        events.clear()
+        s.posting.settle(1.0)
+        s.posting.take()
+        for button, key in ((button9, KEY_BACK), (button10, KEY_FORWARD)):
+            mouse.send([(EV_KEY, button, 1)])
+            mouse.send([(EV_KEY, button, 0)])
+            s.posting.wait_for((EV_KEY, key, 0))
+            wait_until(lambda: ("KeyRelease", key + 8) in events.read(), 30, "key %d let go at the X server" % key)
+        settle_all([s.posting, mouse_mirror])
+        seen = events.read()
+        wanted = [("KeyPress", KEY_BACK + 8), ("KeyRelease", KEY_BACK + 8),
+                  ("KeyPress", KEY_FORWARD + 8), ("KeyRelease", KEY_FORWARD + 8)]
+        expect(seen == wanted, "the X server saw %s, not %s" % (seen, wanted))
+        for key, keysym in ((KEY_BACK, "XF86Back"), (KEY_FORWARD, "XF86Forward")):
+            keysyms = keysyms_at(server.display, key + 8)
+            expect(keysyms[:1] == [keysym], "X key code %d is %s at the X server, not %s" % (key + 8, keysyms, keysym))
+        expect_records(s.posting.take(), [(EV_KEY, KEY_BACK, 1), SYN, (EV_KEY, KEY_BACK, 0), SYN,
+                                          (EV_KEY, KEY_FORWARD, 1), SYN, (EV_KEY, KEY_FORWARD, 0), SYN],
+                       "the posting device")
+        buttons = [r for r in mouse_mirror.take() if r[0] == EV_KEY]
+        expect(buttons == [], "the mapped buttons reached the desktop: %s" % describe(buttons))
+        expect(keys_down(node_of(POSTING)) == [], "the posting device holds keys")
+    finally:
+        if server:
+            server.stop()
+        probe.destroy()
+        mouse.destroy()
 
 
 def keyboard_unplugged_with_a_modifier_held(s):
@@ -1260,7 +1326,8 @@ GROUPS = {
     "mappings": ("mappings", False, [mapped_button, mapped_press_holds_the_keyboard, unchanged, swallowed_scan_code,
                                      keyboard_unplugged_with_a_modifier_held, modifier_held_through_a_posted_shortcut,
                                      posted_hold_outlasts_the_keyboards, escape_ends_a_held_behaviour,
-                                     display_server, hot_plug, extreme_values, high_buttons_only_once_posted,
+                                     display_server, hot_plug, extreme_values, back_and_forward_at_the_desktop,
+                                     high_buttons_only_once_posted,
                                      terminated_with_buttons_held]),
     "gestures": ("gestures", False, [no_freeze_at_start, taken_mid_stream, chord, drag, smooth_scrolling,
                                      high_resolution_wheels_at_the_desktop, mapped_hold_drags_at_the_desktop,

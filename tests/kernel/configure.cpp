@@ -58,6 +58,11 @@ bool apply(const std::string& scenario, Profile& p) {
                                                MappingAction::mouse(MouseOutputAction::button16Click))});
     p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(8, {}, std::nullopt, ButtonPressKind::single),
                                                MappingAction::mouse(MouseOutputAction::button17Click))});
+    // Buttons 9 and 10 (of the tests' own mouse): the Back and Forward system controls.
+    p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(9, {}, std::nullopt, ButtonPressKind::single),
+                                               MappingAction::systemControl(SystemControlAction::back))});
+    p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(10, {}, std::nullopt, ButtonPressKind::single),
+                                               MappingAction::systemControl(SystemControlAction::forward))});
     p.scrollExperienceSettings = plain;
     return true;
   }

@@ -18,6 +18,7 @@
 #include <QProcessEnvironment>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/platform/FakeBluez.h"
 #include "tests/platform/X11TestServer.h"
@@ -97,6 +98,28 @@ class FakeLogind {
     return call(userPath(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
                 {QStringLiteral("org.freedesktop.login1.User"), QStringLiteral("Display"),
                  QVariant::fromValue(QDBusVariant(QVariant::fromValue(display)))});
+  }
+  // The arguments of each call of `method` the mock took on the object at `path`, in order; none
+  // when the mock could not be asked.
+  std::optional<std::vector<QVariantList>> methodCalls(const QString& path, const QString& method) {
+    if (!connection_) return std::nullopt;
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, path, kMock, QStringLiteral("GetMethodCalls"));
+    message.setArguments({method});
+    const QDBusMessage reply = connection_->call(message, QDBus::Block, 5000);
+    if (reply.type() == QDBusMessage::ErrorMessage || reply.arguments().isEmpty()) return std::nullopt;
+    std::vector<QVariantList> calls;
+    const auto list = reply.arguments().front().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+      quint64 time = 0;
+      QVariantList arguments;
+      list.beginStructure();
+      list >> time >> arguments;
+      list.endStructure();
+      calls.push_back(arguments);
+    }
+    list.endArray();
+    return calls;
   }
   bool prepareForSleep(bool sleeping) {
     return call(kManagerPath, kMock, QStringLiteral("EmitSignal"),

@@ -264,6 +264,49 @@ TEST(LiveHostTest, NamesTheServicesItSimulates) {
   EXPECT_EQ(host.loginItems().status(), LoginItemStatus::notFound);  // no program at that path
 }
 
+// The application of a category is the first shown entry whose Categories list names it, the
+// user's folder first; a category is a whole name of the list, the last one with or without its
+// semicolon. The live workspace looks in the XDG applications folders.
+TEST(LiveWorkspaceTest, AnApplicationOfACategoryIsTheFirstShownEntryListingIt) {
+  liveTestApplication();
+  sim::TemporaryFolder temp;
+  const fs::path userData = temp.path() / "user";
+  const fs::path user = userData / "applications";
+  const fs::path systemData = temp.path() / "system";
+  const fs::path system = systemData / "applications";
+  spit(system / "org.example.Abacus.desktop",
+       "[Desktop Entry]\nType=Application\nName=Abacus\nNoDisplay=true\nCategories=Utility;Calculator;\n");
+  spit(system / "org.example.Calcs.desktop", "[Desktop Entry]\nType=Application\nName=Calcs\nCategories=Calculators;\n");
+  spit(system / "org.example.Named.desktop", "[Desktop Entry]\nType=Application\nName=Calculator\nCategories=Office;\n");
+  spit(system / "org.kde.kcalc.desktop", "[Desktop Entry]\nType=Application\nName=KCalc\nCategories=Qt;KDE;Utility;Calculator\n");
+  const platform::InstalledApplication kcalc{"org.kde.kcalc", "KCalc", system / "org.kde.kcalc.desktop"};
+  EXPECT_EQ(LiveWorkspace::applicationInCategory({user, system}, "Calculator"), std::optional(kcalc));
+  EXPECT_EQ(LiveWorkspace::applicationInCategory({user, system}, "Calc"), std::nullopt);
+
+  spit(user / "org.gnome.Calculator.desktop",
+       "[Desktop Entry]\nType=Application\nName=Calculator\nCategories=GNOME;GTK;Utility;Calculator;\n");
+  const platform::InstalledApplication gnome{"org.gnome.Calculator", "Calculator", user / "org.gnome.Calculator.desktop"};
+  EXPECT_EQ(LiveWorkspace::applicationInCategory({user, system}, "Calculator"), std::optional(gnome));
+
+  const QByteArray previousHome = qgetenv("XDG_DATA_HOME"), previousDirs = qgetenv("XDG_DATA_DIRS");
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(userData.string()));
+  qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(systemData.string()));
+  platform::RunningApplication self;
+  self.processIdentifier = 1;
+  LiveDispatch dispatch;
+  sim::SimWorkspace applications(dispatch.mainQueue(), self);
+  LiveWorkspace workspace(dispatch.mainQueue(), applications);
+  EXPECT_EQ(workspace.applicationInCategory("Calculator"), std::optional(gnome));
+  fs::remove(user / "org.gnome.Calculator.desktop");
+  EXPECT_EQ(workspace.applicationInCategory("Calculator"), std::optional(kcalc));
+  for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", previousHome}, std::pair{"XDG_DATA_DIRS", previousDirs}}) {
+    if (value.isEmpty())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
+  }
+}
+
 }  // namespace
 }  // namespace corvane::live
 
@@ -301,6 +344,7 @@ TEST(LiveWorkspaceTest, InstalledApplicationsAreTheShownDesktopEntries) {
   EXPECT_EQ(applications, expected);
   EXPECT_FALSE(fs::exists(marker));
 }
+
 
 }  // namespace
 }  // namespace corvane::live

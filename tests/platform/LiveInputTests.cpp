@@ -22,6 +22,7 @@
 #include "platform/live/LiveEventSystem.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/LiveMultitouch.h"
+#include "platform/DesktopKeys.h"
 #include "platform/live/QtKeyCodes.h"
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimDispatch.h"
@@ -957,6 +958,23 @@ TEST_F(LiveInputTest, PostedEventsGoToTheVirtualDeviceAndNothingStaysDown) {
   EXPECT_EQ(recs(nodes->drain(kPostingSink)),
             (std::vector<Rec>{{EV_KEY, KEY_MUTE, 0}, {EV_KEY, BTN_EXTRA, 0}, kSyn}));
   EXPECT_TRUE(nodes->sinks()[kPostingSink].destroyed);
+}
+
+// The keys the built-in actions post on this desktop (Print, XF86Back, XF86Forward) are declared
+// on the posting device and written as the kernel's codes X reads so.
+TEST_F(LiveInputTest, TheDesktopsOwnKeysAreDeclaredAndPosted) {
+  start();
+  const auto& declared = nodes->sinks()[kPostingSink].spec.capabilities.keys;
+  for (uint16_t code : {KEY_SYSRQ, KEY_BACK, KEY_FORWARD}) EXPECT_EQ(declared.count(code), 1u) << code;
+  for (uint16_t vk : {platform::kPrintKeyCode, platform::kBackKeyCode, platform::kForwardKeyCode}) {
+    events->post(platform::EventTapLocation::hid, *events->createKeyboardEvent(nullptr, vk, true));
+    events->post(platform::EventTapLocation::hid, *events->createKeyboardEvent(nullptr, vk, false));
+  }
+  dispatch.runDue();
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)),
+            (std::vector<Rec>{{EV_KEY, KEY_SYSRQ, 1}, kSyn, {EV_KEY, KEY_SYSRQ, 0}, kSyn, {EV_KEY, KEY_BACK, 1}, kSyn,
+                              {EV_KEY, KEY_BACK, 0}, kSyn, {EV_KEY, KEY_FORWARD, 1}, kSyn, {EV_KEY, KEY_FORWARD, 0},
+                              kSyn}));
 }
 
 // What the program posts goes to the posting device however it is delivered, also while a
@@ -1940,7 +1958,10 @@ TEST(LinuxKeyCodesTest, OneTableServesBothDirections) {
     uint16_t linuxKey;
   };
   for (const auto& c : std::vector<Case>{{0, KEY_A}, {21, KEY_4}, {55, KEY_LEFTMETA}, {54, KEY_RIGHTMETA},
-                                         {56, KEY_LEFTSHIFT}, {53, KEY_ESC}, {122, KEY_F1}, {76, KEY_KPENTER}}) {
+                                         {56, KEY_LEFTSHIFT}, {53, KEY_ESC}, {122, KEY_F1}, {76, KEY_KPENTER},
+                                         // The desktop's own keys: X's Print, XF86Back and XF86Forward.
+                                         {platform::kPrintKeyCode, KEY_SYSRQ}, {platform::kBackKeyCode, KEY_BACK},
+                                         {platform::kForwardKeyCode, KEY_FORWARD}}) {
     EXPECT_EQ(QtKeyCodes::linuxKeyCode(c.virtualKey), c.linuxKey) << c.virtualKey;
     EXPECT_EQ(QtKeyCodes::virtualKeyCodeOfLinuxKey(c.linuxKey), c.virtualKey) << c.virtualKey;
   }

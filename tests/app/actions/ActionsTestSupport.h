@@ -9,6 +9,7 @@
 
 #include "app/actions/ActionExecutor.h"
 #include "core/input/CursorMotionEngine.h"
+#include "platform/DesktopKeys.h"
 #include "platform/sim/SimulatedHost.h"
 
 namespace corvane::ActionsTest {

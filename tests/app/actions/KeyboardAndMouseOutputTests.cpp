@@ -324,12 +324,12 @@ TEST_F(ClickOutputTest, ClicksPostTheirDownsAndUpsWithClickStatesAndModifierKeys
   }
 }
 
-TEST_F(ClickOutputTest, BackPostsCommandBracketFromTheMainQueueAfterTheModifierKeys) {
+TEST_F(ClickOutputTest, BackPostsTheBackKeyFromTheMainQueueAfterTheModifierKeys) {
   executor->performMouseOutput(MouseOutputAction::back, ModifierSet::shift, std::nullopt);
   EXPECT_EQ(outs(), (std::vector<Out>{{kDown, 56, kShift}, {kUp, 56, 0}}));
   host.runDue();
-  EXPECT_EQ(outs(), (std::vector<Out>{{kDown, 56, kShift}, {kUp, 56, 0}, {kDown, 55, kCmd}, {kDown, 33, kCmd},
-                                      {kUp, 33, kCmd}, {kUp, 55, 0}}));
+  EXPECT_EQ(outs(), (std::vector<Out>{{kDown, 56, kShift}, {kUp, 56, 0}, {kDown, platform::kBackKeyCode, 0},
+                                      {kUp, platform::kBackKeyCode, 0}}));
 }
 
 TEST_F(ClickOutputTest, ClickSequencesTreatCountsBelowOneDifferently) {

@@ -12,8 +12,9 @@ class SwitchingTest : public Fixture {
   }
 };
 
+// This desktop's application switcher is Alt+Tab.
 TEST_F(SwitchingTest, SwitcherActionsAreDebouncedAndReleaseTheModifiersAfterwards) {
-  const std::vector<Out> commandTab{{kDown, 55, kCmd}, {kDown, 48, kCmd}, {kUp, 48, kCmd}, {kUp, 55, 0}};
+  const std::vector<Out> commandTab{{kDown, 58, kOpt}, {kDown, 48, kOpt}, {kUp, 48, kOpt}, {kUp, 58, 0}};
   executor->performApplicationSwitcherAction(ApplicationSwitcherAction::nextApplication);
   EXPECT_EQ(outs(), commandTab);
   host.advance(0.08);
@@ -26,20 +27,20 @@ TEST_F(SwitchingTest, SwitcherActionsAreDebouncedAndReleaseTheModifiersAfterward
   host.advance(0.2);  // 0.4 s after the first
   executor->performApplicationSwitcherAction(ApplicationSwitcherAction::previousApplication);
   EXPECT_EQ(outs().size(), 6u);
-  EXPECT_EQ(outs()[2], (Out{kDown, 48, kCmd | kShift}));
+  EXPECT_EQ(outs()[2], (Out{kDown, 48, kOpt | kShift}));
 }
 
-TEST_F(SwitchingTest, SteppedSwitcherHoldsCommandAcrossSteps) {
+TEST_F(SwitchingTest, SteppedSwitcherHoldsAltAcrossSteps) {
   const auto next = MappingAction::applicationSwitcher(ApplicationSwitcherAction::nextApplication);
   for (int64_t phase : {1, 2, 2, 4}) executor->stepApplicationSwitcher(next, phase);
-  EXPECT_EQ(outs(), (std::vector<Out>{{kDown, 55, kCmd}, {kDown, 48, kCmd}, {kUp, 48, kCmd}, {kDown, 48, kCmd},
-                                      {kUp, 48, kCmd}, {kDown, 48, kCmd}, {kUp, 48, kCmd}, {kUp, 55, 0}}));
+  EXPECT_EQ(outs(), (std::vector<Out>{{kDown, 58, kOpt}, {kDown, 48, kOpt}, {kUp, 48, kOpt}, {kDown, 48, kOpt},
+                                      {kUp, 48, kOpt}, {kDown, 48, kOpt}, {kUp, 48, kOpt}, {kUp, 58, 0}}));
   clear();
   const auto previous = MappingAction::applicationSwitcher(ApplicationSwitcherAction::previousApplication);
   executor->stepApplicationSwitcher(previous, 1);
   executor->stepApplicationSwitcher(previous, 8);
-  EXPECT_EQ(outs(), (std::vector<Out>{{kDown, 55, kCmd}, {kDown, 48, kCmd | kShift}, {kUp, 48, kCmd | kShift},
-                                      {kDown, 53, kCmd}, {kUp, 53, kCmd}, {kUp, 55, 0}}));
+  EXPECT_EQ(outs(), (std::vector<Out>{{kDown, 58, kOpt}, {kDown, 48, kOpt | kShift}, {kUp, 48, kOpt | kShift},
+                                      {kDown, 53, kOpt}, {kUp, 53, kOpt}, {kUp, 58, 0}}));
 }
 
 TEST_F(SwitchingTest, SpaceSwitchesHoldControlOnTheWorkerAndAreDebounced) {

@@ -2,6 +2,7 @@
 
 #include "ActionsTestSupport.h"
 #include "app/actions/ImageViewerRotationResolver.h"
+#include "core/input/MouseQuickActions.h"
 #include "core/foundation/Url.h"
 #include "platform/sim/SimDesktopFixture.h"
 #include "tests/support/SourceDir.h"
@@ -23,26 +24,130 @@ class SystemControlTest : public Fixture {
   }
 };
 
-TEST_F(SystemControlTest, KeyCombinationControls) {
+// Every built-in action that posts keys or asks the session's services, with what this desktop
+// receives: the keys GNOME and KDE Plasma bind (or none where the desktop has no counterpart, said
+// once in the log), and the login window's requests.
+TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
+  using A = MappingAction;
   using S = SystemControlAction;
+  constexpr auto kPrint = platform::kPrintKeyCode;
   struct Case {
-    S action;
-    Out key;
+    MappingAction action;
+    std::optional<Out> key;  // the main key down; none: no event at all
+    std::vector<std::string> requests = {};
   };
-  for (const auto& c : std::vector<Case>{{S::spotlight, {kDown, 49, kCmd}},
-                                         {S::lookUp, {kDown, 2, kCmd | kCtrl}},
-                                         {S::power, {kDown, 113, kCtrl | kFn}},
-                                         {S::switchInputMethod, {kDown, 49, kCtrl}},
-                                         {S::toggleDock, {kDown, 2, kCmd | kOpt}},
-                                         {S::fullScreenScreenshot, {kDown, 20, kCmd | kShift}},
-                                         {S::selectionScreenshot, {kDown, 21, kCmd | kShift}},
-                                         {S::screenshotAndScreenRecording, {kDown, 23, kCmd | kShift}},
-                                         {S::lockScreen, {kDown, 12, kCmd | kCtrl}},
-                                         {S::quickNote, {kDown, 12, kFn}}}) {
+  const std::vector<Case> cases{
+      {*MouseQuickActions::action(MouseQuickActions::Item::copy), Out{kDown, 8, kCtrl}},
+      {*MouseQuickActions::action(MouseQuickActions::Item::paste), Out{kDown, 9, kCtrl}},
+      {*MouseQuickActions::action(MouseQuickActions::Item::undo), Out{kDown, 6, kCtrl}},
+      {A::systemControl(S::back), Out{kDown, platform::kBackKeyCode, 0}},
+      {A::systemControl(S::forward), Out{kDown, platform::kForwardKeyCode, 0}},
+      {A::mouse(MouseOutputAction::back), Out{kDown, platform::kBackKeyCode, 0}},
+      {A::mouse(MouseOutputAction::forward), Out{kDown, platform::kForwardKeyCode, 0}},
+      {A::zoom(ZoomAction::shortcutZoomIn), Out{kDown, 24, kCtrl}},
+      {A::zoom(ZoomAction::shortcutZoomOut), Out{kDown, 27, kCtrl}},
+      {A::zoom(ZoomAction::shortcutZoomReset), Out{kDown, 29, kCtrl}},
+      {A::systemControl(S::fullScreenScreenshot), Out{kDown, kPrint, kShift}},
+      {A::systemControl(S::selectionScreenshot), Out{kDown, kPrint, 0}},
+      {A::systemControl(S::screenshotAndScreenRecording), Out{kDown, kPrint, 0}},
+      {A::system(SystemAction::appSwitcher), Out{kDown, 48, kOpt}},
+      {A::applicationSwitcher(ApplicationSwitcherAction::nextApplication), Out{kDown, 48, kOpt}},
+      {A::applicationSwitcher(ApplicationSwitcherAction::previousApplication), Out{kDown, 48, kOpt | kShift}},
+      {A::systemControl(S::switchInputMethod), Out{kDown, 49, kCtrl}},
+      {A::systemControl(S::lockScreen), std::nullopt, {"lock"}},
+      {A::system(SystemAction::lockScreen), std::nullopt, {"lock"}},
+      {A::systemControl(S::sleep), std::nullopt, {"slep"}},
+      {A::systemControl(S::logOut), std::nullopt, {"logo"}},
+      {A::systemControl(S::restart), std::nullopt, {"rrst"}},
+      {A::systemControl(S::shutDown), std::nullopt, {"rsdn"}},
+      {A::systemControl(S::power), std::nullopt, {"rsdn"}},
+      {A::systemControl(S::screenSaver), std::nullopt, {"screenSaver"}},
+      {A::systemControl(S::turnOffDisplay), std::nullopt, {"displayOff"}},
+      // No counterpart here: nothing at all.
+      {A::systemControl(S::missionControl), std::nullopt},
+      {A::system(SystemAction::missionControl), std::nullopt},
+      {A::missionControl(MissionControlAction::missionControl), std::nullopt},
+      {A::missionControl(MissionControlAction::applicationWindows), std::nullopt},
+      {A::systemControl(S::spotlight), std::nullopt},
+      {A::systemControl(S::launchpad), std::nullopt},
+      {A::systemControl(S::lookUp), std::nullopt},
+      {A::systemControl(S::siri), std::nullopt},
+      {A::systemControl(S::quickNote), std::nullopt},
+      {A::systemControl(S::stageManager), std::nullopt},
+      {A::systemControl(S::toggleDock), std::nullopt},
+      {A::systemControl(S::toggleMenuBar), std::nullopt},
+      {A::zoom(ZoomAction::smartZoom), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.action.caseName()) + " " + std::to_string(&c - cases.data()));
     clear();
-    control(c.action);
-    EXPECT_EQ(mainKey(), std::optional<Out>(c.key)) << rawValue(c.action);
+    const auto before = host.loginWindow().sentEvents().size();
+    executor->execute(c.action, std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    host.advance(1);
+    if (c.key) {
+      EXPECT_EQ(mainKey(), c.key);
+    } else {
+      EXPECT_TRUE(postedEvents().empty()) << outs().size() << " events";
+    }
+    const auto sent = host.loginWindow().sentEvents();
+    EXPECT_EQ(std::vector<std::string>(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end()), c.requests);
   }
+  // What has no counterpart is said once per action, however often it is asked for.
+  executor->execute(A::systemControl(S::quickNote), std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt,
+                    std::nullopt);
+  size_t quickNoteLines = 0;
+  for (const auto& r : host.log().records())
+    quickNoteLines += r.message.find("\"quickNote\" has no counterpart") != std::string::npos;
+  EXPECT_EQ(quickNoteLines, 1u);
+}
+
+// The desktop's overview, application grid, search and notification list are asked of the
+// desktop itself, never posted as keys; where it publishes no way to ask, nothing is done and the
+// reason is said once; a call the desktop refuses is said each time.
+TEST_F(SystemControlTest, TheDesktopsViewsAreAskedOfTheDesktop) {
+  using A = MappingAction;
+  using S = SystemControlAction;
+  using platform::DesktopView;
+  using Outcome = platform::DesktopViewReply::Outcome;
+  auto& desktop = host.desktopShell();
+  desktop.publishAll();
+  struct Case {
+    MappingAction action;
+    DesktopView view;
+  };
+  const std::vector<Case> cases{
+      {A::systemControl(S::missionControl), DesktopView::overview},
+      {A::system(SystemAction::missionControl), DesktopView::overview},
+      {A::missionControl(MissionControlAction::missionControl), DesktopView::overview},
+      {A::systemControl(S::launchpad), DesktopView::applicationGrid},
+      {A::systemControl(S::spotlight), DesktopView::search},
+      {A::systemControl(S::notificationCenter), DesktopView::notificationList},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.action.caseName()) + " " + std::to_string(&c - cases.data()));
+    clear();
+    const auto before = desktop.requests().size();
+    executor->execute(c.action, std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    host.advance(1);
+    EXPECT_TRUE(postedEvents().empty()) << outs().size() << " events";
+    const auto requests = desktop.requests();
+    EXPECT_EQ(std::vector<DesktopView>(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end()),
+              std::vector<DesktopView>{c.view});
+  }
+  auto lines = [&](std::string_view text) {
+    size_t n = 0;
+    for (const auto& r : host.log().records()) n += r.message.find(text) != std::string::npos;
+    return n;
+  };
+  desktop.answer(DesktopView::search, {Outcome::notPublished, "the shell refuses others"});
+  desktop.answer(DesktopView::applicationGrid, {Outcome::failed, "no launcher in any panel"});
+  for (int i = 0; i < 2; ++i) {
+    control(S::spotlight);
+    control(S::launchpad);
+  }
+  EXPECT_EQ(lines("\"spotlight\" has no counterpart on this desktop (the shell refuses others); nothing is posted"), 1u);
+  EXPECT_EQ(lines("the desktop did not take \"launchpad\": no launcher in any panel"), 2u);
+  EXPECT_TRUE(postedEvents().empty());
 }
 
 TEST_F(SystemControlTest, RevealDesktopSendsTheSystemShortcutToTheSessionTap) {
@@ -119,25 +224,26 @@ TEST_F(SystemControlTest, WindowCommandsDisplaySleepAndLoginWindowGoToTheirServi
   control(SystemControlAction::quitApplication);
   host.advance(0.1);
   EXPECT_EQ(commands, 2);
-  EXPECT_EQ(host.loginWindow().sentEvents(), (std::vector<std::string>{"slep", "rsdn"}));
+  EXPECT_EQ(host.loginWindow().sentEvents(), (std::vector<std::string>{"slep", "rsdn", "displayOff"}));
   EXPECT_EQ(context, std::vector<SystemControlAction>{SystemControlAction::quitApplication});
-  const auto records = host.childProcesses().records();
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].request.executable, "/usr/bin/pmset");
-  EXPECT_EQ(records[0].request.arguments, std::vector<std::string>{"displaysleepnow"});
-  EXPECT_FALSE(records[0].waited);
+  EXPECT_TRUE(host.childProcesses().records().empty());
 
   // Failures are logged with their reason and change nothing else.
   host.loginWindow().failWith("not delivered");
   control(SystemControlAction::logOut);
   control(SystemControlAction::restart);
+  control(SystemControlAction::turnOffDisplay);
+  control(SystemControlAction::lockScreen);
+  control(SystemControlAction::screenSaver);
   std::vector<std::string> errors;
   for (const auto& r : host.log().records())
     if (r.level == platform::LogLevel::error) errors.push_back(r.message);
-  ASSERT_EQ(errors.size(), 3u);
-  EXPECT_EQ(errors[0].rfind("Corvane: unable to turn off display: ", 0), 0u) << "no pmset on this machine";
-  EXPECT_EQ(errors[1], "Corvane: loginwindow event failed: not delivered");
-  EXPECT_EQ(host.loginWindow().sentEvents().size(), 2u);
+  EXPECT_EQ(errors, (std::vector<std::string>{"Corvane: loginwindow event failed: not delivered",
+                                              "Corvane: loginwindow event failed: not delivered",
+                                              "Corvane: unable to turn off display: not delivered",
+                                              "Corvane: unable to lock the screen: not delivered",
+                                              "Corvane: unable to start the screen saver: not delivered"}));
+  EXPECT_EQ(host.loginWindow().sentEvents().size(), 3u);
 }
 
 }  // namespace
@@ -150,7 +256,7 @@ TEST_F(SystemControlTest, RadialHooksTakeOnlyTheirOwnControlsAndValidSlots) {
   EXPECT_EQ(executor->performRadialSystemAction(SystemControlAction::spotlight), ActionOutcome::notApplicable);
   EXPECT_TRUE(postedEvents().empty());
   EXPECT_EQ(executor->performRadialSystemAction(SystemControlAction::selectionScreenshot), ActionOutcome::done);
-  EXPECT_EQ(outs().size(), 6u);
+  EXPECT_EQ(outs(), (std::vector<Out>{{kDown, platform::kPrintKeyCode, 0}, {kUp, platform::kPrintKeyCode, 0}}));
 
   clear();
   MouseMapping invalid;
@@ -196,6 +302,59 @@ TEST_F(SystemControlTest, ARadialSlotMappingAnswersWhetherItsActionFailed) {
     slot.trigger.sourceButton = 2;
     EXPECT_EQ(executor->performRadialMapping(slot), c.expected) << c.name;
   }
+}
+
+// The calculator quick action opens whatever this desktop lists under its Calculator category
+// (the first one), or brings it forward when it runs; in every form that stands for the quick
+// action. Where the desktop lists none, the application the action names, as any other.
+TEST_F(SystemControlTest, TheCalculatorIsTheDesktopsApplicationOfTheCalculatorCategory) {
+  using Kind = sim::SimWorkspace::Request::Kind;
+  auto& workspace = host.workspace();
+  const auto calculator = *MouseQuickActions::action(MouseQuickActions::Item::calculator);
+  const auto target = [](const char* bundle) {
+    return OpenTarget{OpenTarget::Application{bundle, std::nullopt, "Calculator"}};
+  };
+  const std::vector<MappingAction> forms{
+      calculator, MappingAction::openApplication("com.apple.calculator", std::nullopt),
+      MappingAction::openTargets({target("com.apple.calculator")})};
+  auto run = [&](const MappingAction& action) {
+    workspace.clearRequests();
+    const auto outcome = executor->execute(action, std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
+    host.advance(1);
+    return outcome;
+  };
+  // Nothing of the category: the named application, which this desktop does not have.
+  EXPECT_EQ(run(calculator), ActionOutcome::failed);
+  EXPECT_TRUE(workspace.requests().empty());
+
+  workspace.install("org.example.Sheets", "/usr/share/applications/org.example.Sheets.desktop");
+  workspace.setCategories("org.example.Sheets", {"Office", "Spreadsheet"});
+  workspace.install("org.gnome.Calculator", "/usr/share/applications/org.gnome.Calculator.desktop");
+  workspace.setCategories("org.gnome.Calculator", {"GNOME", "Utility", "Calculator"});
+  workspace.install("org.kde.kcalc", "/usr/share/applications/org.kde.kcalc.desktop");
+  workspace.setCategories("org.kde.kcalc", {"Qt", "Utility", "Calculator"});
+  for (const auto& form : forms) {
+    SCOPED_TRACE(std::string(form.caseName()));
+    EXPECT_EQ(run(form), ActionOutcome::done);
+    const auto requests = workspace.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, Kind::openApplication);
+    EXPECT_EQ(requests[0].target, "/usr/share/applications/org.gnome.Calculator.desktop");
+  }
+
+  platform::RunningApplication running;
+  running.processIdentifier = 4321;
+  running.bundleIdentifier = "org.gnome.Calculator";
+  workspace.launch(running);
+  EXPECT_EQ(run(calculator), ActionOutcome::done);
+  ASSERT_EQ(workspace.requests().size(), 1u);
+  EXPECT_EQ(workspace.requests()[0].kind, Kind::activate);
+  EXPECT_EQ(workspace.requests()[0].target, "4321");
+
+  // Another application named so is just that application.
+  EXPECT_EQ(run(MappingAction::openApplication("org.example.Sheets", std::nullopt)), ActionOutcome::done);
+  ASSERT_EQ(workspace.requests().size(), 1u);
+  EXPECT_EQ(workspace.requests()[0].target, "/usr/share/applications/org.example.Sheets.desktop");
 }
 
 }  // namespace

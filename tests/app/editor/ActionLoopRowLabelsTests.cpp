@@ -23,10 +23,12 @@ TEST(ActionLoopRowLabels, TitlesAndHintsByCase) {
     std::string hint;
   };
   const std::vector<Case> cases{
-      {A::system(SystemAction::appSwitcher), "\u2318 Tab"},
-      {A::zoom(ZoomAction::shortcutZoomReset), "\u2318 0"},
-      {A::missionControl(MissionControlAction::applicationWindows), "\u2303 \u2193"},
-      {A::applicationSwitcher(ApplicationSwitcherAction::previousApplication), "\u2318\u21E7 Tab"},
+      // The hints say what this desktop is sent: Alt+Tab, Control's zoom, no key for one
+      // application's windows.
+      {A::system(SystemAction::appSwitcher), "\u2325 Tab"},
+      {A::zoom(ZoomAction::shortcutZoomReset), "\u2303 0"},
+      {A::missionControl(MissionControlAction::applicationWindows), ""},
+      {A::applicationSwitcher(ApplicationSwitcherAction::previousApplication), "\u21E7\u2325 Tab"},
       {A::systemControl(SystemControlAction::revealDesktop), ""},
       {A::musicControl(MusicControlAction::mute), ""},
       {A::mouse(MouseOutputAction::rightClick), ""},

@@ -125,6 +125,44 @@ TEST_F(NotificationCenterFixture, DebounceAndPressFailures) {
   EXPECT_EQ(linesContaining("press completion was indeterminate"), 1u);
 }
 
+// The desktop's own notification list comes first: where the desktop takes the request no
+// menu-bar item is looked for; where it publishes no way to ask, nothing at all is done and that
+// is said once; a failed request is said each time. Only a host with no desktop to ask walks the
+// menu bar.
+TEST_F(NotificationCenterFixture, TheDesktopsOwnListIsAskedForFirst) {
+  using platform::DesktopView;
+  using Outcome = platform::DesktopViewReply::Outcome;
+  launch(20, "com.apple.controlcenter");
+  ax->addApp(20, {{202, FakeMenuBarAccessibility::item("clock")}});
+  auto& desktop = host.desktopShell();
+
+  desktop.answer(DesktopView::notificationList, {Outcome::asked, {}});
+  controller->toggle();
+  host.advance(0.5);
+  EXPECT_EQ(desktop.requests(), (std::vector<DesktopView>{DesktopView::notificationList}));
+
+  desktop.answer(DesktopView::notificationList, {Outcome::notPublished, "no call for it here"});
+  controller->toggle();
+  host.advance(0.5);
+  controller->toggle();
+  host.advance(0.5);
+  EXPECT_EQ(linesContaining("the desktop's notification list cannot be opened from here (no call for it here)"), 1u);
+
+  desktop.answer(DesktopView::notificationList, {Outcome::failed, "the shell is busy"});
+  for (int i = 0; i < 2; ++i) {
+    controller->toggle();
+    host.advance(0.5);
+  }
+  EXPECT_EQ(linesContaining("the desktop's notification list failed: the shell is busy"), 2u);
+  EXPECT_EQ(desktop.requests().size(), 5u);
+  EXPECT_TRUE(ax->presses.empty());
+
+  desktop.answer(DesktopView::notificationList, {});  // no desktop to ask
+  controller->toggle();
+  host.advance(0.01);
+  EXPECT_EQ(ax->presses, (std::vector<uint64_t>{202}));
+}
+
 TEST_F(NotificationCenterFixture, NothingFoundOrNoPermission) {
   controller->toggle();
   host.advance(0.01);

@@ -49,7 +49,8 @@ TEST(ModifierWheelPresetsTest, ModernZoomSpeedsAndTags) {
   auto routed = WheelModifierRouting::resolve(ModifierWheelPresetRules::runtimeBindings(zoom), ModifierSet::option,
                                               std::nullopt, std::nullopt);
   ASSERT_TRUE(routed);
-  EXPECT_EQ(routed->outputModifiers(), ModifierSet::command);
+  // Stored with Command, posted with Control: applications here zoom on Control and the wheel.
+  EXPECT_EQ(routed->outputModifiers(), ModifierSet::control);
   EXPECT_TRUE(routed->usesZoomDistance());
 
   struct Speed {

@@ -21,14 +21,19 @@ TEST(MouseQuickActions, CatalogueRoundTripsItsOwnActions) {
   }
   EXPECT_EQ(count, 25u);
   EXPECT_EQ(action(Item::keyboardShortcut), std::nullopt);
-  EXPECT_EQ(action(Item::copy), A::keyboardShortcut(ShortcutSpec(8, ModifierSet::command, "\u2318C")));
+  // Copy, paste and undo are this desktop's Control shortcuts.
+  EXPECT_EQ(action(Item::copy), A::keyboardShortcut(ShortcutSpec(8, ModifierSet::control, "\u2303C")));
+  EXPECT_EQ(action(Item::paste), A::keyboardShortcut(ShortcutSpec(9, ModifierSet::control, "\u2303V")));
+  EXPECT_EQ(action(Item::undo), A::keyboardShortcut(ShortcutSpec(6, ModifierSet::control, "\u2303Z")));
 }
 
 TEST(MouseQuickActions, RecognisesEquivalentForms) {
-  EXPECT_EQ(canonicalItem(A::keyboardShortcut(ShortcutSpec(7, ModifierSet::command, "X"))), std::nullopt);
-  EXPECT_EQ(canonicalItem(A::keyboardShortcut(ShortcutSpec(8, ModifierSet::command | ModifierSet::shift, "C"))),
+  EXPECT_EQ(canonicalItem(A::keyboardShortcut(ShortcutSpec(7, ModifierSet::control, "X"))), std::nullopt);
+  EXPECT_EQ(canonicalItem(A::keyboardShortcut(ShortcutSpec(8, ModifierSet::control | ModifierSet::shift, "C"))),
             std::nullopt);
-  EXPECT_EQ(canonicalItem(A::keyboardShortcut(ShortcutSpec(6, ModifierSet::command, "anything"))), Item::undo);
+  EXPECT_EQ(canonicalItem(A::keyboardShortcut(ShortcutSpec(6, ModifierSet::control, "anything"))), Item::undo);
+  // A Command shortcut stored before stays the shortcut it was recorded as, no quick action.
+  EXPECT_EQ(canonicalItem(A::keyboardShortcut(ShortcutSpec(8, ModifierSet::command, "\u2318C"))), std::nullopt);
   EXPECT_EQ(canonicalItem(A::system(SystemAction::nextTrack)), Item::next);
   EXPECT_EQ(canonicalItem(A::system(SystemAction::lockScreen)), std::nullopt);
   EXPECT_EQ(canonicalItem(A::systemControl(SystemControlAction::missionControl)), Item::missionControl);

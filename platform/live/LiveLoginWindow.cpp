@@ -1,0 +1,160 @@
+#include "platform/live/LiveLoginWindow.h"
+
+#include <sys/uio.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QList>
+#include <QVariant>
+#include <cstdlib>
+
+#include "platform/live/SystemBusClient.h"
+#include "platform/live/X11Native.h"
+
+namespace corvane::live {
+
+namespace {
+
+using OwnBus = system_bus::OwnConnection;
+
+using system_bus::milliseconds;
+
+std::optional<std::string> call(QDBusConnection& bus, const QString& service, const QString& path,
+                                const QString& interface, const QString& member, const QList<QVariant>& arguments,
+                                double timeout) {
+  if (!bus.isConnected()) return "the bus cannot be reached";
+  QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, member);
+  message.setArguments(arguments);
+  const QDBusMessage reply = bus.call(message, QDBus::Block, milliseconds(timeout));
+  if (reply.type() == QDBusMessage::ErrorMessage)
+    return (service + QStringLiteral(" ") + member + QStringLiteral(": ") + reply.errorMessage()).toStdString();
+  return std::nullopt;
+}
+
+const QString kLogin = QStringLiteral("org.freedesktop.login1");
+
+enum class EndSession { logOut, restart, shutDown };
+
+// The desktop's own dialog for the request, which asks the user before anything ends; false when
+// the desktop publishes none.
+bool hasService(QDBusConnection& bus, const QString& name) {
+  auto* bus_interface = bus.interface();
+  return bus_interface && bus_interface->isServiceRegistered(name).value();
+}
+
+std::optional<std::string> askEndSession(QDBusConnection& bus, EndSession request, double timeout) {
+  if (!bus.isConnected()) return "no session bus to reach the desktop's end-session dialog";
+  const QString gnome = QStringLiteral("org.gnome.SessionManager");
+  if (hasService(bus, gnome)) {
+    // Logout's mode 0 is the one that asks; Reboot and Shutdown always show their dialog.
+    switch (request) {
+      case EndSession::logOut:
+        return call(bus, gnome, QStringLiteral("/org/gnome/SessionManager"), gnome, QStringLiteral("Logout"),
+                    {QVariant::fromValue(uint32_t(0))}, timeout);
+      case EndSession::restart:
+        return call(bus, gnome, QStringLiteral("/org/gnome/SessionManager"), gnome, QStringLiteral("Reboot"), {},
+                    timeout);
+      case EndSession::shutDown:
+        return call(bus, gnome, QStringLiteral("/org/gnome/SessionManager"), gnome, QStringLiteral("Shutdown"), {},
+                    timeout);
+    }
+  }
+  const QString prompt = QStringLiteral("org.kde.LogoutPrompt");
+  if (hasService(bus, prompt)) {
+    const QString member = request == EndSession::logOut    ? QStringLiteral("promptLogout")
+                           : request == EndSession::restart ? QStringLiteral("promptReboot")
+                                                            : QStringLiteral("promptShutDown");
+    return call(bus, prompt, QStringLiteral("/LogoutPrompt"), prompt, member, {}, timeout);
+  }
+  const QString ksmserver = QStringLiteral("org.kde.ksmserver");
+  if (hasService(bus, ksmserver)) {
+    // logout(confirm, type, mode): confirm 1 asks; type 0 logs out, 1 restarts, 2 halts; mode 3
+    // lets the user choose.
+    const int type = request == EndSession::logOut ? 0 : request == EndSession::restart ? 1 : 2;
+    return call(bus, ksmserver, QStringLiteral("/KSMServer"), QStringLiteral("org.kde.KSMServerInterface"),
+                QStringLiteral("logout"), {1, type, 3}, timeout);
+  }
+  return "the desktop publishes no end-session dialog to ask first (GNOME's or KDE Plasma's), so nothing is done";
+}
+
+xcb_connection_t* xcbOf(const std::shared_ptr<X11Connection>& x11) {
+  return x11 ? x11->native().connection : nullptr;
+}
+
+// The error of a checked request, none when it was taken.
+bool failed(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
+  xcb_generic_error_t* error = xcb_request_check(connection, cookie);
+  if (!error) return false;
+  std::free(error);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> LiveLoginWindow::sendEvent(const std::string& eventID, double timeout) {
+  if (eventID == "slep") {
+    if (!options_.loginBus) return "no login manager to ask for sleep";
+    OwnBus bus(*options_.loginBus, QStringLiteral("corvane-sleep"));
+    // Interactive: the login manager may ask for the user's password where its policy wants one.
+    return call(bus.connection(), kLogin, QStringLiteral("/org/freedesktop/login1"),
+                QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Suspend"), {true}, timeout);
+  }
+  std::optional<EndSession> request;
+  if (eventID == "logo") request = EndSession::logOut;
+  if (eventID == "rrst") request = EndSession::restart;
+  if (eventID == "rsdn") request = EndSession::shutDown;
+  if (!request) return "no request \"" + eventID + "\" on this system";
+  if (options_.sessionBus && options_.sessionBus->empty()) return "no session bus to reach the desktop's end-session dialog";
+  if (!options_.sessionBus) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    return askEndSession(bus, *request, timeout);
+  }
+  OwnBus bus(*options_.sessionBus, QStringLiteral("corvane-end-session"));
+  return askEndSession(bus.connection(), *request, timeout);
+}
+
+std::optional<std::string> LiveLoginWindow::lockSession() {
+  if (!options_.loginBus) return "no login manager to lock the session";
+  const auto path = options_.sessionPath ? options_.sessionPath() : std::nullopt;
+  if (!path) return "the login manager named no session of this program's";
+  OwnBus bus(*options_.loginBus, QStringLiteral("corvane-lock"));
+  return call(bus.connection(), kLogin, QString::fromStdString(*path), QStringLiteral("org.freedesktop.login1.Session"),
+              QStringLiteral("Lock"), {}, options_.callTimeoutSeconds);
+}
+
+std::optional<std::string> LiveLoginWindow::startScreenSaver() {
+  xcb_connection_t* connection = xcbOf(options_.x11);
+  if (!connection) return "no X display";
+  if (failed(connection, xcb_force_screen_saver_checked(connection, XCB_SCREEN_SAVER_ACTIVE)))
+    return "the X server refused to start its screen saver";
+  return std::nullopt;
+}
+
+std::optional<std::string> LiveLoginWindow::turnOffDisplay() {
+  xcb_connection_t* connection = xcbOf(options_.x11);
+  if (!connection) return "no X display";
+  // DPMS ForceLevel (minor opcode 6) to Off (3).
+  static xcb_extension_t dpms = {"DPMS", 0};
+  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &dpms);
+  if (!extension || !extension->present) return "the X display has no DPMS extension";
+  struct {
+    uint8_t majorOpcode = 0;
+    uint8_t minorOpcode = 0;
+    uint16_t length = 0;
+    uint16_t powerLevel = 3;
+    uint8_t pad[2] = {0, 0};
+  } request;
+  iovec parts[3] = {};
+  parts[2].iov_base = &request;
+  parts[2].iov_len = sizeof(request);
+  const xcb_protocol_request_t protocol = {1, &dpms, 6, 1};
+  const xcb_void_cookie_t cookie = {xcb_send_request(connection, XCB_REQUEST_CHECKED, parts + 2, &protocol)};
+  // DPMS switched off on the display refuses a forced level.
+  if (failed(connection, cookie)) return "DPMS is switched off on the X display";
+  return std::nullopt;
+}
+
+}  // namespace corvane::live

@@ -1,0 +1,177 @@
+// The login window's requests as this desktop takes them: sleep and the lock at the login
+// manager (python-dbusmock's logind on the test's own bus), the end-session requests only through
+// a desktop's dialog, and the screen saver and the display's power at a virtual X server.
+#ifdef CORVANE_HAS_LIVE
+
+#include <gtest/gtest.h>
+#include <sys/uio.h>
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "platform/live/LiveLoginWindow.h"
+#include "platform/live/X11Connection.h"
+#include "platform/live/X11Native.h"
+#include "tests/platform/FakeLogind.h"
+#include "tests/platform/FakeSessionService.h"
+#include "tests/platform/LiveTestApplication.h"
+#include "tests/platform/X11TestServer.h"
+
+namespace corvane::live {
+namespace {
+
+using fake_logind::FakeLogind;
+
+class LiveLoginWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    liveTestApplication();
+    logind = std::make_unique<FakeLogind>();
+    if (!logind->skip().empty()) CORVANE_SKIP_FOR_WANT_OF(logind->lacking(), logind->skip());
+    ASSERT_EQ(logind->error(), "");
+  }
+  std::unique_ptr<FakeLogind> logind;
+};
+
+TEST_F(LiveLoginWindowTest, SleepAndTheLockGoToTheLoginManager) {
+  ASSERT_TRUE(logind->addSession("c3", true));
+  LiveLoginWindow window(LiveLoginWindow::Options{
+      .loginBus = logind->address(),
+      .sessionBus = "",
+      .sessionPath = [] { return std::optional(FakeLogind::sessionPath("c3").toStdString()); },
+  });
+  EXPECT_EQ(window.lockSession(), std::nullopt);
+  EXPECT_EQ(window.sendEvent("slep", 2), std::nullopt);
+  EXPECT_EQ(logind->methodCalls(FakeLogind::sessionPath("c3"), QStringLiteral("Lock")),
+            std::optional(std::vector<QVariantList>{{}}));
+  // Interactive: the login manager may ask for a password where its policy wants one.
+  EXPECT_EQ(logind->methodCalls(fake_logind::kManagerPath, QStringLiteral("Suspend")),
+            std::optional(std::vector<QVariantList>{{true}}));
+
+  // Without a session named, nothing is locked, and the reason says so.
+  LiveLoginWindow unnamed(LiveLoginWindow::Options{.loginBus = logind->address(), .sessionBus = ""});
+  EXPECT_EQ(unnamed.lockSession(), std::optional<std::string>("the login manager named no session of this program's"));
+}
+
+// Logging out, restarting and shutting down ask the user first: where no desktop publishes its
+// dialog, the request fails and the machine is left alone.
+TEST_F(LiveLoginWindowTest, WithoutTheDesktopsDialogNothingEndsRestartsOrPowersOff) {
+  LiveLoginWindow window(LiveLoginWindow::Options{.loginBus = logind->address(), .sessionBus = logind->address()});
+  for (const char* event : {"logo", "rrst", "rsdn"}) {
+    const auto error = window.sendEvent(event, 2);
+    ASSERT_TRUE(error.has_value()) << event;
+    EXPECT_NE(error->find("no end-session dialog"), std::string::npos) << *error;
+  }
+  for (const char* method : {"PowerOff", "Reboot", "TerminateSession", "TerminateUser"})
+    EXPECT_EQ(logind->methodCalls(fake_logind::kManagerPath, QString::fromLatin1(method)),
+              std::optional(std::vector<QVariantList>{}))
+        << method;
+  EXPECT_EQ(window.sendEvent("abcd", 2), std::optional<std::string>("no request \"abcd\" on this system"));
+}
+
+// Logging out, restarting and shutting down reach the desktop's own end-session dialog, which
+// asks the user: GNOME's session manager (Logout's mode 0 is the one that asks), Plasma's logout
+// prompt, or the older Plasma's session server (confirm 1, the request's type, mode 3: the user
+// chooses). Each desktop on a session bus of its own; the login manager is never asked to end,
+// restart or power off anything.
+TEST_F(LiveLoginWindowTest, EndingTheSessionOpensTheDesktopsOwnDialog) {
+  using Calls = std::vector<QVariantList>;
+  struct Request {
+    const char* event;
+    const char* method;
+    const char* inSignature;
+    QVariantList arguments;
+  };
+  struct Desktop {
+    const char* name;
+    const char* path;
+    const char* interface;
+    std::vector<Request> requests;
+  };
+  const auto u = [](uint32_t v) { return QVariant::fromValue(v); };
+  const std::vector<Desktop> desktops{
+      {"org.gnome.SessionManager", "/org/gnome/SessionManager", "org.gnome.SessionManager",
+       {{"logo", "Logout", "u", {u(0)}}, {"rrst", "Reboot", "", {}}, {"rsdn", "Shutdown", "", {}}}},
+      {"org.kde.LogoutPrompt", "/LogoutPrompt", "org.kde.LogoutPrompt",
+       {{"logo", "promptLogout", "", {}}, {"rrst", "promptReboot", "", {}}, {"rsdn", "promptShutDown", "", {}}}},
+      {"org.kde.ksmserver", "/KSMServer", "org.kde.KSMServerInterface",
+       {{"logo", "logout", "iii", {1, 0, 3}}, {"rrst", "logout", "iii", {1, 1, 3}},
+        {"rsdn", "logout", "iii", {1, 2, 3}}}},
+  };
+  for (const auto& d : desktops) {
+    SCOPED_TRACE(d.name);
+    fake_session::SessionBus session;
+    ASSERT_EQ(session.error(), "");
+    fake_session::FakeSessionService dialog(session.address(), QString::fromLatin1(d.name), QString::fromLatin1(d.path),
+                                            QString::fromLatin1(d.interface));
+    if (!dialog.skip().empty()) CORVANE_SKIP_FOR_WANT_OF(fake_session::FakeSessionService::kMockPackage, dialog.skip());
+    ASSERT_EQ(dialog.error(), "");
+    for (const auto& r : d.requests)
+      ASSERT_TRUE(dialog.addMethod(QString::fromLatin1(r.method), QString::fromLatin1(r.inSignature), QString()))
+          << dialog.error();
+    LiveLoginWindow window(LiveLoginWindow::Options{.loginBus = logind->address(), .sessionBus = session.address()});
+    std::map<std::string, Calls> expected;  // by method, in order
+    for (const auto& r : d.requests) {
+      EXPECT_EQ(window.sendEvent(r.event, 2), std::nullopt) << r.event;
+      expected[r.method].push_back(r.arguments);
+      EXPECT_EQ(dialog.methodCalls(QString::fromLatin1(r.method)), std::optional(expected[r.method])) << r.event;
+    }
+  }
+  for (const char* method : {"PowerOff", "Reboot", "TerminateSession", "TerminateUser", "Suspend"})
+    EXPECT_EQ(logind->methodCalls(fake_logind::kManagerPath, QString::fromLatin1(method)),
+              std::optional(std::vector<QVariantList>{}))
+        << method;
+}
+
+// MIT-SCREEN-SAVER's QueryInfo (minor opcode 1): the saver's state, 1 while it is on.
+std::optional<int> screenSaverState(xcb_connection_t* connection, xcb_window_t root) {
+  static xcb_extension_t saver = {"MIT-SCREEN-SAVER", 0};
+  const auto* extension = xcb_get_extension_data(connection, &saver);
+  if (!extension || !extension->present) return std::nullopt;
+  struct {
+    uint8_t major = 0, minor = 0;
+    uint16_t length = 0;
+    uint32_t drawable = 0;
+  } request;
+  request.drawable = root;
+  iovec parts[3] = {};
+  parts[2].iov_base = &request;
+  parts[2].iov_len = sizeof(request);
+  const xcb_protocol_request_t protocol = {1, &saver, 1, 0};
+  const unsigned sequence = xcb_send_request(connection, XCB_REQUEST_CHECKED, parts + 2, &protocol);
+  xcb_generic_error_t* error = nullptr;
+  auto* reply = static_cast<uint8_t*>(xcb_wait_for_reply(connection, sequence, &error));
+  std::free(error);
+  if (!reply) return std::nullopt;
+  const int state = reply[1];
+  std::free(reply);
+  return state;
+}
+
+TEST(LiveLoginWindowDisplayTest, TheScreenSaverIsTheXServersAndTheDisplayPowerItsDpms) {
+  std::string skip, failure;
+  auto server = x11_test::X11TestServer::start(skip, failure, false);
+  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
+  ASSERT_TRUE(server) << failure;
+  auto x11 = X11Connection::open(server->display());
+  ASSERT_TRUE(x11);
+  auto& native = x11->native();
+  EXPECT_EQ(screenSaverState(native.connection, native.root), std::optional(0));
+  LiveLoginWindow window(LiveLoginWindow::Options{.loginBus = std::nullopt, .sessionBus = "", .x11 = x11});
+  EXPECT_EQ(window.startScreenSaver(), std::nullopt);
+  EXPECT_EQ(screenSaverState(native.connection, native.root), std::optional(1));
+  // The virtual server has no DPMS: the request says so rather than seeming to succeed.
+  EXPECT_EQ(window.turnOffDisplay(), std::optional<std::string>("the X display has no DPMS extension"));
+
+  LiveLoginWindow noDisplay;
+  EXPECT_EQ(noDisplay.startScreenSaver(), std::optional<std::string>("no X display"));
+  EXPECT_EQ(noDisplay.turnOffDisplay(), std::optional<std::string>("no X display"));
+  EXPECT_EQ(noDisplay.sendEvent("slep", 2), std::optional<std::string>("no login manager to ask for sleep"));
+}
+
+}  // namespace
+}  // namespace corvane::live
+
+#endif
