@@ -1005,6 +1005,37 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
   QApplication::setPalette(controlPalette(false));
 }
 
+// A granted permission's mark is drawn in the status green, in either appearance, as the page is
+// shown in the program (the application's palette).
+TEST_F(SettingsWindowFixture, AGrantedPermissionIsMarkedInGreen) {
+  const QPalette previous = QApplication::palette();
+  for (const char* mode : {"light", "dark"}) {
+    applyAppearanceMode(mode);
+    GeneralSettingsView page(*model, host.defaults().standard(), {});
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    settle();
+    QLabel* granted = page.permissionGrantedLabel(0);
+    ASSERT_TRUE(granted->isVisibleTo(&page)) << mode;
+    const QImage drawn = granted->grab().toImage();
+    int greenPixels = 0;
+    int inked = 0;
+    const QColor background = drawn.pixelColor(0, 0);
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) {
+        const QColor c = drawn.pixelColor(x, y);
+        if (c == background) continue;
+        ++inked;
+        // Green, also where the glyphs' edges blend into the background (grey text has none).
+        if (c.green() - std::max(c.red(), c.blue()) > 30) ++greenPixels;
+      }
+    }
+    EXPECT_GT(inked, 20) << mode << ": nothing drawn";
+    EXPECT_GT(greenPixels, inked / 2) << mode << ": " << greenPixels << " of " << inked << " text pixels green";
+  }
+  QApplication::setPalette(previous);
+}
+
 // The permission rows: where a privacy pane grants a permission, a missing one has the button
 // that opens it; where device rules and group membership grant them (no pane exists), the row says
 // what to do instead of offering a button that could open nothing; a granted one shows neither.
