@@ -1154,6 +1154,47 @@ TEST_F(SettingsWindowFixture, AllowShowsTheInstructionsWithTheRuleAndItsCommand)
   fromPage->close();
 }
 
+// "Finish Setup" on a machine that has no input devices starts nothing, and says why: the same
+// instructions as "Allow", their first paragraph the missing folder; with both permissions
+// present it restarts the program and shows nothing.
+TEST_F(SettingsWindowFixture, FinishSetupThatCannotStartSaysWhy) {
+  host.permissions().setGrantRoute(platform::PermissionGrantRoute::inputDeviceAccess);
+  host.permissions().setListenEventAccess(platform::HIDAccess::denied);
+  host.permissions().setMissingDeviceNodes("/dev/input", std::nullopt);
+  model->pollPermissions();
+  int relaunches = 0;
+  SettingsRootView root(*model, [&] { ++relaunches; });
+  root.setAttribute(Qt::WA_DontShowOnScreen);
+  root.show();
+  settle();
+  PermissionOnboardingView* onboarding = root.onboarding();
+  ASSERT_NE(onboarding, nullptr);
+  ASSERT_EQ(onboarding->instructions(), nullptr);
+  QTest::mouseClick(onboarding->finishButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(relaunches, 0);
+  auto* dialog = qobject_cast<PermissionInstructionsDialog*>(onboarding->instructions());
+  ASSERT_NE(dialog, nullptr) << "Finish Setup gave no visible response";
+  EXPECT_TRUE(dialog->isVisible());
+  const std::string message = dialog->messageLabel()->text().toStdString();
+  EXPECT_TRUE(message.starts_with(formatLocalized(localizedString("permission.instructions.noInputDevices"),
+                                                  {std::string("/dev/input")})))
+      << message;
+  // A second click while they are shown opens no second copy.
+  QTest::mouseClick(onboarding->finishButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(onboarding->instructions(), dialog);
+  QTest::mouseClick(dialog->doneButton(), Qt::LeftButton);
+  settle();
+
+  host.permissions().setMissingDeviceNodes(std::nullopt, std::nullopt);
+  host.permissions().setListenEventAccess(platform::HIDAccess::granted);
+  QTest::mouseClick(onboarding->finishButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(relaunches, 1);
+  EXPECT_EQ(onboarding->instructions(), nullptr);
+}
+
 // At the dialog's smallest size every paragraph shows whole (the reason, uinput, then the rule
 // and logging in again), with the command and the buttons below them.
 TEST_F(SettingsWindowFixture, InstructionsShowEveryParagraphAtTheDialogsSmallestSize) {
