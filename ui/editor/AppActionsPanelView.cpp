@@ -120,6 +120,8 @@ QWidget* AppActionsPanelView::buildHeader(int width) {
   picker_ = new QComboBox(header);
   picker_->setFixedSize(128, 24);
   picker_->setAccessibleName(v::text("appAction.application"));
+  label_->setVisible(panel_.showsApplicationLabel());
+  if (!panel_.showsApplicationLabel()) picker_->setToolTip(v::text("appAction.application"));
   // Add running, add manually and More (Delete, Clear after its confirmation); what is
   // possible is set on each refresh.
   InlineApplicationManagement::Inputs management;
@@ -272,7 +274,8 @@ void AppActionsPanelView::refresh() {
                               }};
   scope.featuredTitle = localizedString("appAction.featured");
   scope.allTitle = localizedString("appAction.all");
-  scope.maximumWidth = panel_.scopeControlMaximumWidth(QFontMetricsF(label_->font()).horizontalAdvance(label_->text()));
+  scope.maximumWidth = panel_.scopeControlMaximumWidth(
+      panel_.showsApplicationLabel() ? QFontMetricsF(label_->font()).horizontalAdvance(label_->text()) : 0);
   scope.accessibilityLabel = localizedString("appAction.column.operations");
   scope_->update(scope);
 

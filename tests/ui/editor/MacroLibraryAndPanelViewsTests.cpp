@@ -14,6 +14,8 @@
 #include "tests/support/UiTestApplication.h"
 #include "tests/ui/common/ScopedAppearance.h"
 #include "ui/common/Appearance.h"
+#include "ui/common/LocalizedText.h"
+#include "ui/controls/ChoiceControls.h"
 #include "ui/controls/InlineApplicationManagementControls.h"
 #include "ui/editor/AppActionsPanelView.h"
 #include "ui/editor/EditorOptionViews.h"
@@ -370,6 +372,42 @@ TEST_F(MacroLibraryViews, ChoosingAnApplicationActionKeepsTheListWhereItIs) {
     EXPECT_FALSE(radioOf(chosen)->isChecked());
     EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
   }
+}
+
+// The featured/all control reads whole in the header of the full and the radial editor (the
+// radial one leaves the "Application" label to the pop-up's name and help), and every header
+// control lies inside the panel.
+TEST_F(MacroLibraryViews, TheScopeControlReadsWholeInEitherEditor) {
+  QImage sheet(388 + 12, 2 * (36 + 12), QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(Qt::gray);
+  QPainter painter(&sheet);
+  for (const bool radial : {false, true}) {
+    SCOPED_TRACE(radial ? "radial editor" : "full editor");
+    std::vector<AppActionApplication> added{viewsApp("pages", "Pages")};
+    editor::MappingEditorInputs inputs;
+    inputs.editsRadialSlot = radial;
+    editor::MappingEditorModel model(inputs, {});
+    editor::AppActionsPanelModel panel(model, viewsLibrary(added));
+    AppActionsPanelView view(panel, {}, {});
+    view.show();
+    QCoreApplication::processEvents();
+    auto* scope = view.findChild<AppActionScopeControl*>();
+    ASSERT_NE(scope, nullptr);
+    for (int i = 0; i < 2; ++i) {
+      QPushButton* segment = scope->segment(i);
+      EXPECT_EQ(segment->text(), segment->toolTip()) << "segment " << i << " cut to " << segment->text().toStdString();
+      EXPECT_GE(segment->width() - 12, segment->fontMetrics().horizontalAdvance(segment->toolTip())) << i;
+    }
+    const QRect inPanel(scope->mapTo(&view, QPoint(0, 0)), scope->size());
+    EXPECT_TRUE(view.rect().contains(inPanel)) << inPanel.right() << " past " << view.width();
+    EXPECT_EQ(view.applicationPicker()->accessibleName(), localizedQt("appAction.application"));
+    // The header as drawn: label (full editor), pop-up, management controls, both segments.
+    const QImage panelImage = renderWidget(view);
+    painter.drawImage(6, (radial ? 1 : 0) * (36 + 12) + 6, panelImage.copy(0, 0, panelImage.width(), 36));
+  }
+  painter.end();
+  test_support::expectMatchesGoldenImage(
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "app-actions-headers.png");
 }
 
 // The header's management controls: More → Clear asks first and clears only on its Clear
