@@ -61,6 +61,10 @@ class AppActionsPanelModel {
   int panelWidth() const { return model_.inputs().editsRadialSlot ? 325 : 388; }
   // The room left for the featured/all control beside a label of this width; never negative.
   double scopeControlMaximumWidth(double applicationLabelWidth) const;
+  // Whether the header shows the "Application" label before the pop-up. The compact layout
+  // leaves it out: beside it the featured/all control would keep too little room to read (its
+  // pop-up still carries the label as its name and help).
+  bool showsApplicationLabel() const { return !model_.inputs().editsRadialSlot; }
 
   // The pop-up's applications: the added ones, with the edited mapping's application in front
   // when the library no longer holds it (from the catalog, else made from the mapping).

@@ -662,6 +662,15 @@ ModifierLabelLayout modifierLabelLayout(ModifierSet modifiers,
 
 double mappingTableTriggerTextWidth(ModifierSet modifiers) { return modifiers.isEmpty() ? 208 + 8 + 68 : 208; }
 
+double mappingTableTriggerFontSize(const std::string& title, ModifierSet modifiers,
+                                   const std::function<double(const std::string&, double)>& width) {
+  const double room = mappingTableTriggerTextWidth(modifiers);
+  for (double size : {12.0, 11.0}) {
+    if (width(title, size) <= room) return size;
+  }
+  return 10;
+}
+
 std::string chordFunctionTitle(const MouseMapping& mapping, std::optional<ModifierWheelPresetKind> presetKind) {
   std::optional<ModifierWheelPresetKind> preset = presetKind ? presetKind : mapping.wheelModifierPreset;
   if (preset) {

@@ -274,6 +274,11 @@ ModifierLabelLayout modifierLabelLayout(ModifierSet modifiers,
 // modifiers also the 8 points after it and the empty 68-point modifier column, so a long chord
 // title ("Hold Forward Button, then Back Button") is not cut beside an empty cell.
 double mappingTableTriggerTextWidth(ModifierSet modifiers);
+// The size a row's trigger title is drawn at: the cell size, 12 points, or 11 or 10 when only
+// those fit the whole title in its room (a font wider than the table was drawn for); 10 when none
+// does, and the title is cut there.
+double mappingTableTriggerFontSize(const std::string& title, ModifierSet modifiers,
+                                   const std::function<double(const std::string& text, double fontSize)>& width);
 // A chord's function title (the wheel preset's scroll title when it has one).
 std::string chordFunctionTitle(const MouseMapping& mapping, std::optional<ModifierWheelPresetKind> presetKind);
 

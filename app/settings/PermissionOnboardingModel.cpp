@@ -97,10 +97,15 @@ void PermissionOnboardingModel::appeared() {
   if (model_.permissions().hasRequiredPermissions() != before) model_.refreshRuntime();
 }
 
-void PermissionOnboardingModel::finishSetup() {
+bool PermissionOnboardingModel::finishSetup() {
   appeared();
   model_.refreshRuntime();
-  if (model_.permissions().hasRequiredPermissions() && relaunch_) relaunch_();
+  PermissionManager& permissions = model_.permissions();
+  if (permissions.hasRequiredPermissions()) {
+    if (relaunch_) relaunch_();
+    return false;
+  }
+  return permissions.grantRoute() == platform::PermissionGrantRoute::inputDeviceAccess;
 }
 
 }  // namespace corvane

@@ -64,8 +64,10 @@ class PermissionOnboardingModel final {
   bool request(PermissionKind kind);
   // What the instructions say, with the program's device rule at `ruleFile`.
   PermissionGrantInstructions grantInstructions(const std::string& ruleFile) const;
-  // Refreshes as after a request; runtime refreshed; relaunches when both are present.
-  void finishSetup();
+  // Refreshes as after a request; runtime refreshed; relaunches when both are present. True when
+  // nothing can start because a permission is still missing and no settings pane grants it, so
+  // the view says why (the instructions), as after a request.
+  bool finishSetup();
   // The onboarding came on screen: the statuses are refreshed as after a request.
   void appeared();
 

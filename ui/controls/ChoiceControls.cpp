@@ -98,7 +98,8 @@ MacRadioButton::MacRadioButton(QWidget* parent) : QRadioButton(parent) {
       QSignalBlocker blocker(this);
       setChecked(selected_);
     }
-    if (action_) action_();
+    // A copy: the action may hand this button its next action while it runs.
+    if (const auto action = action_) action();
   });
 }
 

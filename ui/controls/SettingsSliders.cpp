@@ -161,9 +161,11 @@ WindowTransitionControl::WindowTransitionControl(settings::SettingBinding<double
   column->addLayout(caption);
   slider_->setFixedHeight(16);
   column->addWidget(slider_);
-  setFixedWidth(160);
+  setFixedWidth(kWidth);
   update(std::move(duration));
 }
+
+QSize WindowTransitionControl::sizeHint() const { return QSize(kWidth, QWidget::sizeHint().height()); }
 
 void WindowTransitionControl::update(settings::SettingBinding<double> duration) {
   duration_ = std::move(duration);

@@ -76,8 +76,12 @@ class WindowTransitionControl : public QWidget {
   Q_OBJECT
 
  public:
+  // The control's width; it reports it as its size hint, so that whoever places it gives it that.
+  static constexpr int kWidth = 160;
+
   explicit WindowTransitionControl(settings::SettingBinding<double> duration, QWidget* parent = nullptr);
   void update(settings::SettingBinding<double> duration);
+  QSize sizeHint() const override;
   StepSlider* slider() const { return slider_; }
   QLabel* valueLabel() const { return value_; }
 

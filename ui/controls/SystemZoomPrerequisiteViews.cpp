@@ -24,6 +24,19 @@ QColor statusColor(const std::string& role) {
 
 }  // namespace SystemZoomPrerequisiteDetail
 
+QString keepKeyCombinationsTogether(const QString& text) {
+  constexpr QChar kWordJoiner(0x2060);
+  QString joined;
+  joined.reserve(text.size() + 8);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    joined += text[i];
+    const bool betweenKeys = text[i] == u'+' && i > 0 && i + 1 < text.size() && !text[i - 1].isSpace() &&
+                             !text[i + 1].isSpace() && text[i + 1] != kWordJoiner;
+    if (betweenKeys) joined += kWordJoiner;
+  }
+  return joined;
+}
+
 SystemZoomPrerequisiteView::SystemZoomPrerequisiteView(platform::Host& host, QWidget* parent)
     : QFrame(parent), host_(host) {
   auto* row = new QHBoxLayout(this);
@@ -68,8 +81,8 @@ void SystemZoomPrerequisiteView::refresh() {
   status_ = readSystemZoomShortcutStatus(host_);
   const auto p = systemZoomPrerequisitePresentation(status_, canOpenZoomSettings(host_));
   const bool enabled = status_ == SystemZoomKeyboardShortcutStatus::enabled;
-  title_->setText(localizedQt(p.titleKey), inlineSymbolKind(p.symbol));
-  detail_->setText(enabled ? QString() : localizedQt(p.detailKey));
+  title_->setText(keepKeyCombinationsTogether(localizedQt(p.titleKey)), inlineSymbolKind(p.symbol));
+  detail_->setText(enabled ? QString() : keepKeyCombinationsTogether(localizedQt(p.detailKey)));
   detail_->setVisible(!enabled);
   // The state's symbol, drawn as the program's other symbols are, in the state's colour.
   symbol_->clear();

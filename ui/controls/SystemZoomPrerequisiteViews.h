@@ -16,6 +16,10 @@ namespace corvane::ui {
 
 class SystemSymbolText;
 
+// A text in which no line break parts a key combination ("Super+Alt+−"): a word joiner follows
+// each "+" between two keys (line breaking may otherwise end a line after a "+" before "−").
+QString keepKeyCombinationsTogether(const QString& text);
+
 class SystemZoomPrerequisiteView final : public QFrame {
   Q_OBJECT
  public:

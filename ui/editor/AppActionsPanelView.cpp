@@ -120,6 +120,8 @@ QWidget* AppActionsPanelView::buildHeader(int width) {
   picker_ = new QComboBox(header);
   picker_->setFixedSize(128, 24);
   picker_->setAccessibleName(v::text("appAction.application"));
+  label_->setVisible(panel_.showsApplicationLabel());
+  if (!panel_.showsApplicationLabel()) picker_->setToolTip(v::text("appAction.application"));
   // Add running, add manually and More (Delete, Clear after its confirmation); what is
   // possible is set on each refresh.
   InlineApplicationManagement::Inputs management;
@@ -272,14 +274,26 @@ void AppActionsPanelView::refresh() {
                               }};
   scope.featuredTitle = localizedString("appAction.featured");
   scope.allTitle = localizedString("appAction.all");
-  scope.maximumWidth = panel_.scopeControlMaximumWidth(QFontMetricsF(label_->font()).horizontalAdvance(label_->text()));
+  scope.maximumWidth = panel_.scopeControlMaximumWidth(
+      panel_.showsApplicationLabel() ? QFontMetricsF(label_->font()).horizontalAdvance(label_->text()) : 0);
   scope.accessibilityLabel = localizedString("appAction.column.operations");
   scope_->update(scope);
 
+  const QColor accent = palette().color(QPalette::Highlight);
+  const auto operations = panel_.operations();
+  const auto empty = panel_.emptyStateKey();
+  // The same operations as shown: the rows stay, and with them the list's scroll position and the
+  // clicked button (and its focus); only the choice and its tint change.
+  if (!empty && sameOperations(operations)) {
+    for (size_t i = 0; i < operations.size(); ++i) showChoice(i, operations[i], accent, faded);
+    return;
+  }
   removeRebuiltRows(*listLayout_);
   operationButtons_.clear();
   shortcutButtons_.clear();
-  if (const auto empty = panel_.emptyStateKey()) {
+  radios_.clear();
+  shownOperations_.clear();
+  if (empty) {
     auto* state = new QLabel(list_);
     const QString symbol = "<div align='center'>" + v::text(*empty).toHtmlEscaped() + "</div>";
     state->setText(symbol);
@@ -290,8 +304,7 @@ void AppActionsPanelView::refresh() {
     listLayout_->addStretch(1);
     return;
   }
-  const QColor accent = palette().color(QPalette::Highlight);
-  for (const auto& op : panel_.operations()) {
+  for (const auto& op : operations) {
     auto* r = new QWidget(list_);
     r->setFixedHeight(30);
     r->setToolTip(QString::fromStdString(op.helpText));
@@ -300,13 +313,7 @@ void AppActionsPanelView::refresh() {
     auto* layout = new QHBoxLayout(r);
     layout->setContentsMargins(0, 0, 18, 0);
     layout->setSpacing(8);
-    auto select = [this, definition = op.definition, application = op.application] {
-      panel_.selectAction(definition, application);
-      refresh();
-      if (changed_) changed_();
-    };
     auto* radio = new MacRadioButton(r);
-    radio->update(op.isSelected, true, select);
     auto* button = new v::OperationTitleButton(r);
     button->setFlat(true);
     button->setIcon(v::symbolIcon(op.definition.icon, op.isSelected ? accent : faded));
@@ -314,6 +321,7 @@ void AppActionsPanelView::refresh() {
     button->setFont(editorFont(13, QFont::Medium));
     button->setStyleSheet("QPushButton { text-align: left; border: none; }");
     button->setTitle(QString::fromStdString(op.title));
+    const auto select = chooseAction(op);
     QObject::connect(button, &QPushButton::clicked, r, select);
     // The shortcut with its keys' names, whole: its column widens for it, the title gives way.
     auto* shortcut = new QPushButton(QString::fromStdString(op.shortcutText), r);
@@ -328,8 +336,39 @@ void AppActionsPanelView::refresh() {
     listLayout_->addWidget(r);
     operationButtons_.push_back(button);
     shortcutButtons_.push_back(shortcut);
+    radios_.push_back(radio);
+    shownOperations_.push_back(op);
+    showChoice(radios_.size() - 1, op, accent, faded);
   }
   listLayout_->addStretch(1);
+}
+
+bool AppActionsPanelView::sameOperations(const std::vector<editor::AppActionsPanelModel::OperationRow>& operations) const {
+  if (operations.size() != shownOperations_.size() || operations.empty()) return false;
+  for (size_t i = 0; i < operations.size(); ++i) {
+    const auto& a = operations[i];
+    const auto& b = shownOperations_[i];
+    if (a.definition != b.definition || a.application != b.application || a.title != b.title ||
+        a.shortcutText != b.shortcutText || a.helpText != b.helpText)
+      return false;
+  }
+  return true;
+}
+
+std::function<void()> AppActionsPanelView::chooseAction(const editor::AppActionsPanelModel::OperationRow& op) {
+  return [this, definition = op.definition, application = op.application] {
+    panel_.selectAction(definition, application);
+    refresh();
+    if (changed_) changed_();
+  };
+}
+
+void AppActionsPanelView::showChoice(size_t index, const editor::AppActionsPanelModel::OperationRow& op,
+                                     const QColor& accent, const QColor& faded) {
+  namespace v = app_actions_panel_view;
+  shownOperations_[index].isSelected = op.isSelected;
+  radios_[index]->update(op.isSelected, true, chooseAction(op));
+  operationButtons_[index]->setIcon(v::symbolIcon(op.definition.icon, op.isSelected ? accent : faded));
 }
 
 AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsPanelModel& panel,

@@ -32,6 +32,7 @@ namespace corvane::ui {
 
 class AppActionScopeControl;
 class InlineApplicationManagementControls;
+class MacRadioButton;
 
 class AppActionsPanelView : public QWidget {
  public:
@@ -80,6 +81,13 @@ class AppActionsPanelView : public QWidget {
   int listHeight() const;
   void addApplicationsManually();
   void syncOpenScanSheet();
+  // Whether the operations are the ones the rows show (their choice aside).
+  bool sameOperations(const std::vector<editor::AppActionsPanelModel::OperationRow>& operations) const;
+  // What a row's buttons do: choose its operation.
+  std::function<void()> chooseAction(const editor::AppActionsPanelModel::OperationRow& op);
+  // A row's choice: its radio button and its icon's tint.
+  void showChoice(size_t index, const editor::AppActionsPanelModel::OperationRow& op, const QColor& accent,
+                  const QColor& faded);
   editor::AppActionsPanelModel& panel_;
   Choosers choosers_;
   std::function<void()> changed_;
@@ -91,6 +99,9 @@ class AppActionsPanelView : public QWidget {
   QVBoxLayout* listLayout_;
   std::vector<QPushButton*> operationButtons_;
   std::vector<QPushButton*> shortcutButtons_;
+  std::vector<MacRadioButton*> radios_;
+  // What the rows show, so that a refresh keeps them while the operations stay.
+  std::vector<editor::AppActionsPanelModel::OperationRow> shownOperations_;
   QLabel* failure_;
   QPointer<ApplicationChooserDialog> chooser_;
   QPointer<QDialog> openScanSheet_;

@@ -89,7 +89,12 @@ void ExecuteRowView::layoutParts() {
   icon_->move(padding_, (h - icon_->height()) / 2);
   int right = width() - padding_;
   if (trailing_) {
-    const QSize size = trailing_->sizeHint().boundedTo(QSize(width() / 2, h));
+    // The size it asks for, within the limits it sets itself (a fixed-width control keeps its
+    // width), at most half the row.
+    const QSize size = trailing_->sizeHint()
+                           .expandedTo(trailing_->minimumSize())
+                           .boundedTo(trailing_->maximumSize())
+                           .boundedTo(QSize(width() / 2, h));
     trailing_->setGeometry(right - size.width(), (h - size.height()) / 2, size.width(), size.height());
     right -= size.width() + 10;
   }

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace corvane::ui {
@@ -143,9 +144,9 @@ void SequenceStepListContent::rebuild() {
   lines_.clear();
   rows_ = model_.sequenceDisplaySteps();
 
-  const int width = columnWidth(386, 323);
-  const int trailing = columnWidth(148, 98);
   const auto& draft = model_.draft();
+  const int width = rowWidth();
+  const int trailing = columnWidth(148, 98);
   int y = 0;
   for (size_t i = 0; i < rows_.size(); ++i) {
     const auto& row = rows_[i];
@@ -229,6 +230,28 @@ void SequenceStepListContent::rebuild() {
   resize(width, y);
   for (QWidget* child : children_) child->show();
   update();
+}
+
+int SequenceStepListContent::contentHeight() const {
+  const auto& draft = model_.draft();
+  int height = 0;
+  for (const auto& row : rows_) {
+    height += SequenceStepListView::kRowHeight;
+    const auto& range = row.action.sourceStepRange;
+    if (model_.isSequenceStepExpanded(row.id) && range.upperBound <= draft.sequenceSteps.size())
+      height += int(range.upperBound - range.lowerBound) * SequenceStepListView::kDetailRowHeight;
+  }
+  return rows_.empty() ? SequenceStepListView::kRowHeight : height;
+}
+
+int SequenceStepListContent::rowWidth() const {
+  const int full = columnWidth(386, 323);
+  // Taller than the list: the vertical scroll bar takes its room beside the rows, which narrow
+  // for it rather than scroll sideways.
+  const QWidget* viewport = parentWidget();
+  const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+  if (!area || contentHeight() <= area->maximumViewportSize().height()) return full;
+  return full - area->verticalScrollBar()->sizeHint().width();
 }
 
 std::optional<size_t> SequenceStepListContent::rowAt(QPoint point) const {

@@ -79,6 +79,9 @@ class SequenceStepListContent : public QWidget {
   void notify();
   QWidget* makeValueWidget(const Uuid& id, double seconds, QRect frame, bool detail);
   int columnWidth(int normal, int compact) const { return compact_ ? compact : normal; }
+  // The rows' height, and their width: the list's, less the vertical scroll bar when they need it.
+  int contentHeight() const;
+  int rowWidth() const;
 
   editor::MappingEditorModel& model_;
   std::function<void()> changed_;

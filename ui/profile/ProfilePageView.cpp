@@ -123,12 +123,23 @@ class ChordRowView final : public QWidget {
     p.setFont(f);
     QFontMetricsF m(f);
     p.setPen(withAlpha(look.label, 0.85));
-    auto cell = [&](double x, double w, const QString& text) {
-      p.drawText(QRectF(x, 0, w, height()), Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(text, Qt::ElideRight, w));
-    };
     p.drawText(QRectF(18, 0, 30, height()), Qt::AlignCenter, QString::fromStdString(row_.indexText));
-    cell(18 + 38, mappingTableTriggerTextWidth(row_.mapping.trigger.modifiers),
-         QString::fromStdString(row_.triggerTitle));
+    {
+      // The trigger title whole where a smaller size fits it in its room.
+      const double room = mappingTableTriggerTextWidth(row_.mapping.trigger.modifiers);
+      QFont trigger = f;
+      trigger.setPixelSize(int(mappingTableTriggerFontSize(
+          row_.triggerTitle, row_.mapping.trigger.modifiers, [this](const std::string& text, double size) {
+            QFont measured = font();
+            measured.setPixelSize(int(size));
+            return QFontMetricsF(measured).horizontalAdvance(QString::fromStdString(text));
+          })));
+      p.setFont(trigger);
+      const QString title = QString::fromStdString(row_.triggerTitle);
+      p.drawText(QRectF(18 + 38, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 QFontMetricsF(trigger).elidedText(title, Qt::ElideRight, room));
+      p.setFont(f);
+    }
     const ModifierLabelLayout modifiers =
         modifierLabelLayout(row_.mapping.trigger.modifiers, [this](const std::string& text, double size) {
           QFont measured = font();

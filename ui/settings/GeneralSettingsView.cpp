@@ -236,8 +236,10 @@ void GeneralSettingsView::addPermissionsSection(QWidget* form, QVBoxLayout* rows
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->addWidget(new QLabel(localizedQt(permissionRows[i].titleKey), row), 1);
     permissionGranted_[i] = new QLabel(QString::fromUtf8("\u2714 ") + localizedQt("permission.granted"), row);
+    // Both text roles: on the form's text background a label draws with Text, not WindowText.
     QPalette green = permissionGranted_[i]->palette();
     green.setColor(QPalette::WindowText, deviceStatusColour(DeviceStatusColour::green));
+    green.setColor(QPalette::Text, deviceStatusColour(DeviceStatusColour::green));
     permissionGranted_[i]->setPalette(green);
     permissionOpen_[i] = new QPushButton(localizedQt(permissionRows[i].buttonKey), row);
     rowLayout->addWidget(permissionGranted_[i]);

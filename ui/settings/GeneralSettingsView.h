@@ -68,6 +68,7 @@ class GeneralSettingsView final : public QWidget {
   QPushButton* quitButton() const { return quit_; }
   QWidget* permissionRow(int index) const { return permissionRows_[static_cast<size_t>(index)]; }
   QPushButton* permissionButton(int index) const { return permissionOpen_[static_cast<size_t>(index)]; }
+  QLabel* permissionGrantedLabel(int index) const { return permissionGranted_[static_cast<size_t>(index)]; }
   QLabel* permissionHint(int index) const { return permissionHint_[static_cast<size_t>(index)]; }
   // The instructions a permission button opened where no pane grants it, while shown.
   QDialog* permissionInstructions() const { return instructions_; }

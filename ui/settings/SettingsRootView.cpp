@@ -136,11 +136,7 @@ PermissionOnboardingView::PermissionOnboardingView(PermissionOnboardingModel& mo
     cards_[i]->onRequest = [this](PermissionKind kind) {
       const bool instruct = model_.request(kind);
       refresh();
-      // No settings pane grants it here: say how, with the rule's path and its command.
-      if (instruct && !instructions_) {
-        instructions_ = PermissionInstructionsDialog::present(
-            model_.grantInstructions(inputDeviceRuleFile().string()), pasteboard_, this);
-      }
+      if (instruct) showInstructions();
     };
     column->addWidget(cards_[i], 0, Qt::AlignHCenter);
   }
@@ -153,10 +149,20 @@ PermissionOnboardingView::PermissionOnboardingView(PermissionOnboardingModel& mo
   column->addWidget(finish_, 0, Qt::AlignHCenter);
   column->addStretch(1);
   connect(finish_, &QPushButton::clicked, this, [this] {
-    model_.finishSetup();
+    const bool instruct = model_.finishSetup();
     refresh();
+    // Nothing can start yet: the same instructions say why (no input devices on this machine, or
+    // no access to them) and what to do.
+    if (instruct) showInstructions();
   });
   refresh();
+}
+
+void PermissionOnboardingView::showInstructions() {
+  // No settings pane grants it here: say how, with the rule's path and its command.
+  if (instructions_) return;
+  instructions_ =
+      PermissionInstructionsDialog::present(model_.grantInstructions(inputDeviceRuleFile().string()), pasteboard_, this);
 }
 
 void PermissionOnboardingView::refresh() {

@@ -49,7 +49,8 @@ class PermissionOnboardingView final : public QWidget {
   void refresh();
   PermissionCard* card(int index) const { return cards_[static_cast<size_t>(index)]; }
   QPushButton* finishButton() const { return finish_; }
-  // The instructions "Allow" opened, while they are shown.
+  // The instructions "Allow" (or "Finish Setup" that could not start anything) opened, while
+  // they are shown.
   QDialog* instructions() const { return instructions_; }
 
  protected:
@@ -57,6 +58,7 @@ class PermissionOnboardingView final : public QWidget {
   void showEvent(QShowEvent*) override;
 
  private:
+  void showInstructions();
   PermissionOnboardingModel& model_;
   platform::Pasteboard* pasteboard_ = nullptr;
   std::array<PermissionCard*, 2> cards_{};

@@ -113,6 +113,11 @@ TrackpadGestureOptionsView::TrackpadGestureOptionsView(TrackpadGestureOptionsMod
 
 TrackpadGestureOptionsView::~TrackpadGestureOptionsView() = default;
 
+QSize TrackpadGestureOptionsView::sizeHint() const {
+  const int width = minimumWidth();
+  return QSize(width, hasHeightForWidth() ? heightForWidth(width) : QWidget::sizeHint().height());
+}
+
 void TrackpadGestureOptionsView::update(TrackpadGestureOptionsModel::Inputs inputs) {
   model_.setInputs(std::move(inputs));
   rebuild();

@@ -31,6 +31,9 @@ class TrackpadGestureOptionsView final : public QWidget {
   // New options and ignored applications from the owner; the page and the notice stay.
   void update(TrackpadGestureOptionsModel::Inputs inputs);
   TrackpadGestureOptionsModel& model() { return model_; }
+  // Its fixed width and the height its rows take at that width: what it lays out, so that the
+  // popover that takes this size shows every control.
+  QSize sizeHint() const override;
   QPushButton* segment(int index) const { return segments_[static_cast<size_t>(index)]; }
   // The row of a label key on the shown page; none when absent.
   QWidget* row(const std::string& labelKey) const;

@@ -445,6 +445,28 @@ TEST_F(ProfilePageTest, ModifierCellWrapsAndShrinks) {
   EXPECT_GE(std::count(layout.text.begin(), layout.text.end(), '\n'), 2);
 }
 
+// A trigger title is drawn at 12 points where it fits its room, else at 11 or 10 where that fits
+// it whole, else at 10 (cut there); a trigger without modifiers has the empty modifier column too.
+TEST_F(ProfilePageTest, TriggerTitleShrinksToFitItsCell) {
+  // Every character 6 points wide at 12 points, scaled with the size.
+  auto width = [](const std::string& text, double size) { return double(text.size()) * size / 2; };
+  const ModifierSet command = ModifierSet::command;
+  struct Case {
+    size_t characters;
+    ModifierSet modifiers;
+    double size;
+  };
+  for (const Case& c : {Case{34, command, 12},    // 204 of 208
+                        Case{36, command, 11},    // 216 at 12, 198 at 11
+                        Case{40, command, 10},    // 220 at 11, 200 at 10
+                        Case{60, command, 10},    // fits at no size: cut at 10
+                        Case{47, ModifierSet{}, 12},  // 282 of 284 beside no modifiers
+                        Case{50, ModifierSet{}, 11}}) {
+    EXPECT_EQ(mappingTableTriggerFontSize(std::string(c.characters, 'x'), c.modifiers, width), c.size)
+        << c.characters << " characters";
+  }
+}
+
 // A plain shortcut that the system's own hot keys name (here Spotlight, hot key 187 on
 // command-space) is titled as that key on the cards and the chord rows; others keep their text.
 TEST_F(ProfilePageTest, ShortcutTitlesRecogniseTheSystemHotKeys) {

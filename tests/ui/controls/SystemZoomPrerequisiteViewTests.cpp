@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTextLayout>
 #include <filesystem>
 
 #include "core/foundation/Localization.h"
@@ -15,6 +16,9 @@
 
 namespace corvane::ui {
 namespace {
+
+// A label's words, without the joiners that keep key combinations on one line.
+QString shownWords(const QLabel& label) { return QString(label.text()).remove(QChar(0x2060)); }
 
 struct PrerequisiteFixture : ::testing::Test {
   PrerequisiteFixture() { ui_controls_test::controlsApplication(); }
@@ -34,16 +38,16 @@ TEST_F(PrerequisiteFixture, StripFollowsTheSetting) {
   SystemZoomPrerequisiteView view(host);
   EXPECT_EQ(view.status(), SystemZoomKeyboardShortcutStatus::unknown);
   // Unknown: the drawn information symbol before the plain title (no font has U+24D8).
-  EXPECT_EQ(view.titleLabel()->text(), localizedQt("zoom.prerequisite.unknown.title"));
+  EXPECT_EQ(shownWords(*view.titleLabel()), localizedQt("zoom.prerequisite.unknown.title"));
   EXPECT_FALSE(view.title()->symbolLabel()->isHidden());
   EXPECT_FALSE(view.title()->symbolLabel()->pixmap().isNull());
   EXPECT_FALSE(view.openSettingsButton()->isHidden());
-  EXPECT_EQ(view.detailLabel()->text().toStdString(), localizedString("zoom.prerequisite.unknown.detail"));
+  EXPECT_EQ(shownWords(*view.detailLabel()).toStdString(), localizedString("zoom.prerequisite.unknown.detail"));
 
   seed(1);
   view.show();  // re-read when shown
   EXPECT_EQ(view.status(), SystemZoomKeyboardShortcutStatus::enabled);
-  EXPECT_EQ(view.titleLabel()->text().toStdString(), localizedString("zoom.prerequisite.enabled"));
+  EXPECT_EQ(shownWords(*view.titleLabel()).toStdString(), localizedString("zoom.prerequisite.enabled"));
   EXPECT_TRUE(view.openSettingsButton()->isHidden());
   EXPECT_TRUE(view.detailLabel()->isHidden());
   EXPECT_FALSE(view.symbolLabel()->isHidden());
@@ -52,7 +56,7 @@ TEST_F(PrerequisiteFixture, StripFollowsTheSetting) {
 
   seed(0);
   view.refresh();
-  EXPECT_TRUE(view.titleLabel()->text().startsWith(QString::fromUtf8("\u26A0 ")));
+  EXPECT_TRUE(shownWords(*view.titleLabel()).startsWith(QString::fromUtf8("\u26A0 ")));
   EXPECT_TRUE(view.title()->symbolLabel()->isHidden()) << "the warning sign is a character of the title";
   EXPECT_TRUE(view.symbolLabel()->isHidden());
   view.openSettingsButton()->click();
@@ -99,6 +103,36 @@ class FakeDesktopZoom final : public platform::DesktopZoomSettings {
   }
 };
 
+// At any width the popover may give them, no line of the strip's texts ends inside a key
+// combination: "Super+Alt+−" stays whole (the line breaker may otherwise end a line after "+").
+TEST_F(PrerequisiteFixture, AKeyCombinationIsNeverBrokenAcrossLines) {
+  for (const std::optional<int64_t> setting : {std::optional<int64_t>(), std::optional<int64_t>(1), std::optional<int64_t>(0)}) {
+    seed(setting);
+    SystemZoomPrerequisiteView view(host);
+    view.setFixedWidth(440);  // as the editor's popover shows it
+    view.show();
+    QCoreApplication::processEvents();
+    for (QLabel* label : {view.titleLabel(), view.detailLabel()}) {
+      if (!label->isVisibleTo(&view) || label->text().isEmpty()) continue;
+      const QString text = label->text();
+      for (int width = 80; width <= label->width(); width += 3) {
+        QTextLayout layout(text, label->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) line.setLineWidth(width);
+        layout.endLayout();
+        for (int i = 0; i + 1 < layout.lineCount(); ++i) {
+          const QTextLine line = layout.lineAt(i);
+          const QString ending = text.mid(line.textStart(), line.textLength()).trimmed().remove(QChar(0x2060));
+          EXPECT_FALSE(ending.endsWith(u'+')) << width << " px: a line ends \"" << ending.right(16).toStdString() << "\"";
+        }
+      }
+    }
+  }
+}
+
 class DesktopZoomHost final : public sim::ForwardingHost {
  public:
   DesktopZoomHost(platform::Host& inner, FakeDesktopZoom& zoom) : ForwardingHost(inner), zoom_(zoom) {}
@@ -115,9 +149,9 @@ TEST_F(PrerequisiteFixture, TheDesktopsOwnSettingDecidesAndNoOtherSystemsAddress
   SystemZoomPrerequisiteView view(desktop);
   EXPECT_EQ(view.status(), SystemZoomKeyboardShortcutStatus::unknown);
   // Unknown: the unknown texts, which never say the keys are off; no settings to open here.
-  EXPECT_EQ(view.titleLabel()->text(), localizedQt("zoom.prerequisite.unknown.title"));
+  EXPECT_EQ(shownWords(*view.titleLabel()), localizedQt("zoom.prerequisite.unknown.title"));
   EXPECT_FALSE(view.title()->symbolLabel()->isHidden());
-  EXPECT_EQ(view.detailLabel()->text(), localizedQt("zoom.prerequisite.unknown.detail"));
+  EXPECT_EQ(shownWords(*view.detailLabel()), localizedQt("zoom.prerequisite.unknown.detail"));
   EXPECT_TRUE(view.openSettingsButton()->isHidden());
   for (const char* key : {"zoom.prerequisite.unknown.title", "zoom.prerequisite.unknown.detail",
                           "zoom.prerequisite.alert.unknownMessage"}) {

@@ -14,6 +14,8 @@
 #include "tests/support/UiTestApplication.h"
 #include "tests/ui/common/ScopedAppearance.h"
 #include "ui/common/Appearance.h"
+#include "ui/common/LocalizedText.h"
+#include "ui/controls/ChoiceControls.h"
 #include "ui/controls/InlineApplicationManagementControls.h"
 #include "ui/editor/AppActionsPanelView.h"
 #include "ui/editor/EditorOptionViews.h"
@@ -33,6 +35,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QToolButton>
@@ -310,6 +315,99 @@ TEST_F(MacroLibraryViews, ChoosingAnApplicationAction) {
   remove->trigger();
   EXPECT_EQ(added.size(), 1u);
   EXPECT_TRUE(model.draft().appShortcutAction);  // the chosen operation's application stays
+}
+
+// Choosing an operation in a list longer than its box keeps the rows, the scroll position and the
+// chosen row in view, in the full and the radial editor; the choice and its tint move.
+TEST_F(MacroLibraryViews, ChoosingAnApplicationActionKeepsTheListWhereItIs) {
+  for (const bool radial : {false, true}) {
+    SCOPED_TRACE(radial ? "radial editor" : "full editor");
+    std::vector<AppActionApplication> added{viewsApp("pages", "Pages")};
+    const AppActionDefinition model0 = added[0].actions[0];
+    added[0].actions.clear();
+    for (int i = 0; i < 24; ++i) {
+      AppActionDefinition d = model0;
+      d.id = "pages.action" + std::to_string(i);
+      d.name = "Action " + std::to_string(i);
+      d.shortcut = ShortcutSpec(1, ModifierSet::control, std::string(1, char('A' + i)));
+      added[0].actions.push_back(d);
+    }
+    editor::MappingEditorInputs inputs;
+    inputs.editsRadialSlot = radial;
+    editor::MappingEditorModel model(inputs, {});
+    editor::AppActionsPanelModel panel(model, viewsLibrary(added));
+    int changes = 0;
+    AppActionsPanelView view(panel, {}, [&] { ++changes; });
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* scroll = view.findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_EQ(view.operationButtons().size(), 24u);
+    QCoreApplication::processEvents();
+    scroll->verticalScrollBar()->setValue(5 * 30);
+    QCoreApplication::processEvents();
+    const int scrolled = scroll->verticalScrollBar()->value();
+    ASSERT_EQ(scrolled, 150);
+    const std::vector<QPushButton*> rows = view.operationButtons();
+    QPushButton* chosen = rows[6];
+    QTest::mouseClick(chosen, Qt::LeftButton);
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(model.draft().appShortcutAction);
+    EXPECT_EQ(model.draft().appShortcutAction->actionIdentifier, "pages.action6");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(view.operationButtons(), rows);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+    const QRect shown(chosen->mapTo(scroll->viewport(), QPoint(0, 0)), chosen->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << shown.y();
+    // The chosen row's radio button is on, the others off.
+    auto radioOf = [](QPushButton* button) { return button->parentWidget()->findChild<QRadioButton*>(); };
+    EXPECT_TRUE(radioOf(chosen)->isChecked());
+    EXPECT_FALSE(radioOf(rows[5])->isChecked());
+    // Another choice through a radio button moves it.
+    QTest::mouseClick(radioOf(rows[8]), Qt::LeftButton);
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(model.draft().appShortcutAction->actionIdentifier, "pages.action8");
+    EXPECT_TRUE(radioOf(rows[8])->isChecked());
+    EXPECT_FALSE(radioOf(chosen)->isChecked());
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+  }
+}
+
+// The featured/all control reads whole in the header of the full and the radial editor (the
+// radial one leaves the "Application" label to the pop-up's name and help), and every header
+// control lies inside the panel.
+TEST_F(MacroLibraryViews, TheScopeControlReadsWholeInEitherEditor) {
+  QImage sheet(388 + 12, 2 * (36 + 12), QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(Qt::gray);
+  QPainter painter(&sheet);
+  for (const bool radial : {false, true}) {
+    SCOPED_TRACE(radial ? "radial editor" : "full editor");
+    std::vector<AppActionApplication> added{viewsApp("pages", "Pages")};
+    editor::MappingEditorInputs inputs;
+    inputs.editsRadialSlot = radial;
+    editor::MappingEditorModel model(inputs, {});
+    editor::AppActionsPanelModel panel(model, viewsLibrary(added));
+    AppActionsPanelView view(panel, {}, {});
+    view.show();
+    QCoreApplication::processEvents();
+    auto* scope = view.findChild<AppActionScopeControl*>();
+    ASSERT_NE(scope, nullptr);
+    for (int i = 0; i < 2; ++i) {
+      QPushButton* segment = scope->segment(i);
+      EXPECT_EQ(segment->text(), segment->toolTip()) << "segment " << i << " cut to " << segment->text().toStdString();
+      EXPECT_GE(segment->width() - 12, segment->fontMetrics().horizontalAdvance(segment->toolTip())) << i;
+    }
+    const QRect inPanel(scope->mapTo(&view, QPoint(0, 0)), scope->size());
+    EXPECT_TRUE(view.rect().contains(inPanel)) << inPanel.right() << " past " << view.width();
+    EXPECT_EQ(view.applicationPicker()->accessibleName(), localizedQt("appAction.application"));
+    // The header as drawn: label (full editor), pop-up, management controls, both segments.
+    const QImage panelImage = renderWidget(view);
+    painter.drawImage(6, (radial ? 1 : 0) * (36 + 12) + 6, panelImage.copy(0, 0, panelImage.width(), 36));
+  }
+  painter.end();
+  test_support::expectMatchesGoldenImage(
+      sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "app-actions-headers.png");
 }
 
 // The header's management controls: More → Clear asks first and clears only on its Clear

@@ -26,8 +26,10 @@
 #include "ui/controls/AppearanceAwarePopUpButton.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/RightAccessoryPicker.h"
+#include "ui/controls/SettingsSliders.h"
 #include "ui/controls/SystemShortcutViews.h"
 #include "ui/editor/MappingEditorFactory.h"
+#include "ui/editor/MappingEditorPanel.h"
 #include "ui/editor/MappingEditorSidebar.h"
 #include "ui/editor/MappingEditorView.h"
 #include "ui/controls/SystemZoomPrerequisiteViews.h"
@@ -427,6 +429,31 @@ TEST(MappingEditorThroughTheProfilePage, RecordsAShortcutForButtonFour) {
   ASSERT_TRUE(cardOf(4));
   EXPECT_EQ(cardOf(4)->card().subtitle, mouseMappingActionTitle(*saved));
   EXPECT_FALSE(view.findChild<MappingEditorView*>() && view.findChild<MappingEditorView*>()->isVisible());
+}
+
+// A window-placing operation's transition control lies whole in its execute row, which lies in the
+// editor: its slider's end and its value are in view.
+TEST_F(MappingEditorWidget, TheTransitionControlFitsInTheExecuteRow) {
+  for (const WindowLayout layout : {WindowLayout::leftHalf, WindowLayout::center}) {
+    editor::MappingEditorInputs in;
+    in.original = editorMapping(MappingAction::windowTiling(layout));
+    in.supportsHeldInput = true;
+    auto& view = open(std::move(in));
+    render();
+    auto* control = view.findChild<WindowTransitionControl*>();
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->isVisibleTo(&view));
+    auto* row = dynamic_cast<ExecuteRowView*>(control->parentWidget());
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->rect().contains(control->geometry()))
+        << control->geometry().x() << "+" << control->width() << " in a row " << row->width() << " wide";
+    const QRect inEditor(control->mapTo(&view, QPoint(0, 0)), control->size());
+    EXPECT_TRUE(view.rect().contains(inEditor)) << inEditor.right() << " past " << view.rect().right();
+    // The execute sentence gives way to it.
+    EXPECT_LE(row->titleLabel()->geometry().right(), control->geometry().left());
+    expectEditorReadable(view, "window placement");
+    container_.reset();
+  }
 }
 
 // The layout panel operation carries the style settings button; its popover edits the draft

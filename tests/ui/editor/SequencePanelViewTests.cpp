@@ -12,6 +12,7 @@
 #include "ui/common/Appearance.h"
 #include "ui/editor/QtMacroRecordingEnvironment.h"
 #include "ui/editor/SequencePanelView.h"
+#include "ui/editor/SequenceStepListView.h"
 #include "ui/editor/SequenceRecordingShortcutGuard.h"
 #include "ui/editor/SequenceWaitField.h"
 
@@ -22,6 +23,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QTest>
 #include <QWindow>
 
@@ -111,6 +114,38 @@ TEST_F(SequencePanelViews, RecordASequenceThenEditAWait) {
   EXPECT_FALSE(panel.list()->waitEditor());
   ASSERT_TRUE(panel.list()->waitButton(ids[1]));
   EXPECT_EQ(panel.list()->waitButton(ids[1])->text(), "150 ms");
+}
+
+// A list taller than its box scrolls up and down only: the rows narrow for the vertical scroll
+// bar, and every row's menu stays in view, in the full and the radial editor.
+TEST_F(SequencePanelViews, ALongListScrollsOnlyUpAndDown) {
+  for (const bool radial : {false, true}) {
+    SCOPED_TRACE(radial ? "radial editor" : "full editor");
+    auto model = makeModel(radial);
+    std::vector<Step> steps;
+    for (uint16_t code = 0; code < 12; ++code) {
+      steps.push_back(sequencePanelKey(code, true, {}, std::string(1, char('A' + code))));
+      steps.push_back(Step::wait(0.2));
+    }
+    model->setSequenceSteps(steps);
+    SequenceStepListView list(*model, {});
+    list.show();
+    QApplication::processEvents();
+    ASSERT_GT(list.widget()->height(), list.viewport()->height());
+    EXPECT_TRUE(list.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+    EXPECT_LE(list.widget()->width(), list.viewport()->width());
+    for (size_t row = 0; list.rowMenuButton(row); ++row) {
+      QToolButton* menu = list.rowMenuButton(row);
+      EXPECT_LE(menu->mapTo(list.viewport(), QPoint(menu->width(), 0)).x(), list.viewport()->width()) << row;
+    }
+    // Fewer steps: the rows take the whole width again.
+    model->setSequenceSteps({steps[0], steps[1]});
+    list.refresh();
+    QApplication::processEvents();
+    EXPECT_FALSE(list.verticalScrollBar()->isVisible());
+    EXPECT_EQ(list.widget()->width(), list.viewport()->width());
+  }
 }
 
 TEST_F(SequencePanelViews, EscapeCancelsTheWaitEditorOnce) {

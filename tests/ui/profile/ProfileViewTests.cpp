@@ -562,6 +562,42 @@ TEST_F(ProfileViews, ALongChordTitleRunsOnOverAnEmptyModifierColumn) {
   QToolTip::hideText();
 }
 
+// A long chord title beside its modifiers is drawn whole, at a smaller size where the cell's
+// does not fit it (the row in the reviewed image reads to its end, no "…").
+TEST_F(ProfileViews, ALongChordTitleBesideItsModifiersIsDrawnWhole) {
+  const MouseMapping withCommand =
+      mapping(92, MouseTrigger(2, ModifierSet::command, 4), MappingAction::systemControl(SystemControlAction::launchpad));
+  const MouseMapping withThree =
+      mapping(93, MouseTrigger(2, ModifierSet({ModifierSet::command, ModifierSet::shift, ModifierSet::option}), 5),
+              MappingAction::systemControl(SystemControlAction::showDesktop));
+  start({withCommand, withThree});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  const auto rows = v->findChildren<QWidget*>("chords.row");
+  ASSERT_EQ(rows.size(), 2);
+  QImage sheet(rows[0]->width(), 2 * rows[0]->height(), QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(Qt::white);
+  QPainter painter(&sheet);
+  const auto chordRows = v->page().chordRows();
+  for (int i = 0; i < 2; ++i) {
+    const std::string title = chordRows[size_t(i)].triggerTitle;
+    QFont font = rows[i]->font();
+    font.setPixelSize(12);
+    ASSERT_GT(QFontMetricsF(font).horizontalAdvance(QString::fromStdString(title)), 208) << title;
+    const double size = mappingTableTriggerFontSize(title, chordRows[size_t(i)].mapping.trigger.modifiers,
+                                                    [&](const std::string& text, double pixels) {
+                                                      QFont measured = rows[i]->font();
+                                                      measured.setPixelSize(int(pixels));
+                                                      return QFontMetricsF(measured).horizontalAdvance(
+                                                          QString::fromStdString(text));
+                                                    });
+    font.setPixelSize(int(size));
+    EXPECT_LE(QFontMetricsF(font).horizontalAdvance(QString::fromStdString(title)), 208) << title << " at " << size;
+    painter.drawImage(0, i * rows[i]->height(), rows[i]->grab().toImage());
+  }
+  painter.end();
+  expectMatchesGolden(sheet, "chord-rows-with-modifiers");
+}
+
 // Right-clicking the chords area outside the rows offers one entry, Add Chord, which opens the
 // new-chord picker; a row's own menu is not replaced by it.
 TEST_F(ProfileViews, TheChordsAreaContextMenuAddsAChord) {

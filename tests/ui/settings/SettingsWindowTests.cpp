@@ -1005,6 +1005,37 @@ TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
   QApplication::setPalette(controlPalette(false));
 }
 
+// A granted permission's mark is drawn in the status green, in either appearance, as the page is
+// shown in the program (the application's palette).
+TEST_F(SettingsWindowFixture, AGrantedPermissionIsMarkedInGreen) {
+  const QPalette previous = QApplication::palette();
+  for (const char* mode : {"light", "dark"}) {
+    applyAppearanceMode(mode);
+    GeneralSettingsView page(*model, host.defaults().standard(), {});
+    page.setAttribute(Qt::WA_DontShowOnScreen);
+    page.show();
+    settle();
+    QLabel* granted = page.permissionGrantedLabel(0);
+    ASSERT_TRUE(granted->isVisibleTo(&page)) << mode;
+    const QImage drawn = granted->grab().toImage();
+    int greenPixels = 0;
+    int inked = 0;
+    const QColor background = drawn.pixelColor(0, 0);
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) {
+        const QColor c = drawn.pixelColor(x, y);
+        if (c == background) continue;
+        ++inked;
+        // Green, also where the glyphs' edges blend into the background (grey text has none).
+        if (c.green() - std::max(c.red(), c.blue()) > 30) ++greenPixels;
+      }
+    }
+    EXPECT_GT(inked, 20) << mode << ": nothing drawn";
+    EXPECT_GT(greenPixels, inked / 2) << mode << ": " << greenPixels << " of " << inked << " text pixels green";
+  }
+  QApplication::setPalette(previous);
+}
+
 // The permission rows: where a privacy pane grants a permission, a missing one has the button
 // that opens it; where device rules and group membership grant them (no pane exists), the row says
 // what to do instead of offering a button that could open nothing; a granted one shows neither.
@@ -1121,6 +1152,47 @@ TEST_F(SettingsWindowFixture, AllowShowsTheInstructionsWithTheRuleAndItsCommand)
   ASSERT_NE(fromPage, nullptr);
   EXPECT_EQ(fromPage->commandField()->text().toStdString(), command);
   fromPage->close();
+}
+
+// "Finish Setup" on a machine that has no input devices starts nothing, and says why: the same
+// instructions as "Allow", their first paragraph the missing folder; with both permissions
+// present it restarts the program and shows nothing.
+TEST_F(SettingsWindowFixture, FinishSetupThatCannotStartSaysWhy) {
+  host.permissions().setGrantRoute(platform::PermissionGrantRoute::inputDeviceAccess);
+  host.permissions().setListenEventAccess(platform::HIDAccess::denied);
+  host.permissions().setMissingDeviceNodes("/dev/input", std::nullopt);
+  model->pollPermissions();
+  int relaunches = 0;
+  SettingsRootView root(*model, [&] { ++relaunches; });
+  root.setAttribute(Qt::WA_DontShowOnScreen);
+  root.show();
+  settle();
+  PermissionOnboardingView* onboarding = root.onboarding();
+  ASSERT_NE(onboarding, nullptr);
+  ASSERT_EQ(onboarding->instructions(), nullptr);
+  QTest::mouseClick(onboarding->finishButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(relaunches, 0);
+  auto* dialog = qobject_cast<PermissionInstructionsDialog*>(onboarding->instructions());
+  ASSERT_NE(dialog, nullptr) << "Finish Setup gave no visible response";
+  EXPECT_TRUE(dialog->isVisible());
+  const std::string message = dialog->messageLabel()->text().toStdString();
+  EXPECT_TRUE(message.starts_with(formatLocalized(localizedString("permission.instructions.noInputDevices"),
+                                                  {std::string("/dev/input")})))
+      << message;
+  // A second click while they are shown opens no second copy.
+  QTest::mouseClick(onboarding->finishButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(onboarding->instructions(), dialog);
+  QTest::mouseClick(dialog->doneButton(), Qt::LeftButton);
+  settle();
+
+  host.permissions().setMissingDeviceNodes(std::nullopt, std::nullopt);
+  host.permissions().setListenEventAccess(platform::HIDAccess::granted);
+  QTest::mouseClick(onboarding->finishButton(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(relaunches, 1);
+  EXPECT_EQ(onboarding->instructions(), nullptr);
 }
 
 // At the dialog's smallest size every paragraph shows whole (the reason, uinput, then the rule

@@ -10,6 +10,7 @@
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
+#include "tests/ui/common/ScopedAppearance.h"
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
 #include "ui/common/LocalizedText.h"
@@ -22,6 +23,7 @@
 #include "ui/trackpad/TrackpadPageWidgets.h"
 #include "ui/trackpad/TrackpadTriggerSheetDialog.h"
 
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFontMetricsF>
@@ -193,6 +195,71 @@ TEST_F(TrackpadViews, SheetsAndOptionsRenderAsReviewed) {
   }
   painter.end();
   expectMatchesGolden(sheet, "trackpad-sheets");
+}
+
+// Every control of each options page lies in the popover as it opens and as it follows a page
+// change; the reviewed image shows each page at the size the popover gives it, light and dark
+// (the first with a refused choice's notice).
+TEST_F(TrackpadViews, TheOptionsPopoverShowsEveryControlOfEachPage) {
+  constexpr int kCellW = 470;
+  constexpr int kCellH = 370;
+  QImage sheet(2 * kCellW, 3 * kCellH, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(QColor(128, 128, 128));
+  QPainter painter(&sheet);
+  for (bool dark : {false, true}) {
+    // The popover is a window of its own: it draws in the application's palette, as the program's do.
+    test_ui::ScopedAppearance appearance(dark);
+    start({});
+    auto v = view({}, dark);
+    auto* button = v->optionsButton();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(button->isShown());
+    auto* options = qobject_cast<ui::TrackpadGestureOptionsView*>(button->content());
+    ASSERT_TRUE(options);
+    // What is drawn lies inside the popover's frame: every shown control of the page.
+    auto expectAllInView = [&](const char* when) {
+      QFrame* popover = button->popover();
+      const int frame = popover->frameWidth();
+      const QRect inside = popover->rect().adjusted(frame, frame, -frame, -frame);
+      int controls = 0;
+      for (QWidget* w : options->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(popover) || w->isWindow()) continue;
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSlider*>(w);
+        if (!control) continue;
+        ++controls;
+        const QRect shown(w->mapTo(popover, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(inside.contains(shown))
+            << when << ", page " << int(options->model().page()) << ": " << w->metaObject()->className() << " "
+            << w->accessibleName().toStdString() << " at " << shown.x() << "," << shown.y() << " " << shown.width()
+            << "x" << shown.height() << " in a popover " << popover->width() << "x" << popover->height();
+      }
+      EXPECT_GT(controls, 3) << when;
+    };
+    expectAllInView("opened");
+    settle(host_);
+    expectAllInView("settled");
+    for (int page = 0; page < 3; ++page) {
+      options->segment(page)->click();
+      settle(host_);
+      if (page == 0) {
+        // A refused choice: the notice shows, and the popover grows for it.
+        const auto displays = static_cast<double>(v->page()->options().moveBetweenDisplays);
+        EXPECT_FALSE(options->model().commit(TrackpadOptionField::windowWide, displays));
+        options->update(options->model().inputs());
+        settle(host_);
+        ASSERT_TRUE(options->conflictNotice()->isVisible());
+      }
+      ASSERT_EQ(options->model().page(), TrackpadGestureOptionsModel::kPages[size_t(page)]);
+      expectAllInView("page shown");
+      ASSERT_LE(button->popover()->width(), kCellW - 12);
+      ASSERT_LE(button->popover()->height(), kCellH - 12);
+      button->popover()->render(&painter, QPoint((dark ? kCellW : 0) + 6, page * kCellH + 6));
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle(host_);
+  }
+  painter.end();
+  expectMatchesGolden(sheet, "trackpad-options-popover");
 }
 
 TEST_F(TrackpadViews, AddingAMappingGoesThroughTheTriggerSheetAndTheEditor) {
