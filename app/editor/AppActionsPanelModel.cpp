@@ -151,7 +151,7 @@ std::vector<AppActionsPanelModel::OperationRow> AppActionsPanelModel::operations
   std::vector<OperationRow> rows;
   for (const auto& d : definitions) {
     // The keys by their glyphs and PC names: a lone glyph such as ⌃ reads as a caret.
-    OperationRow row{d, *selected, displayName(d.nameKey, d.name), sequence_step_list::labelledShortcutText(d.shortcut),
+    OperationRow row{d, *selected, displayName(d.nameKey, d.name), labelledShortcutText(d.shortcut),
                      {}, false};
     std::string help = d.descriptionKey && !d.descriptionKey->empty()
                            ? localizedString(*d.descriptionKey, d.description.value_or(""))

@@ -19,33 +19,6 @@ bool rangeFits(const ActionSequenceDisplayAction::Range& r, size_t stepCount, si
   return r.lowerBound < r.upperBound && r.upperBound <= stepCount && r.upperBound <= idCount;
 }
 
-std::string modifierName(ModifierSet member) {
-  static constexpr std::array<std::pair<uint8_t, const char*>, 5> names{{
-      {1, "command"}, {2, "shift"}, {4, "option"}, {8, "control"}, {16, "function"}}};
-  for (const auto& [bit, name] : names) {
-    if (member.rawValue == bit) return localizedString(std::string("sequence.modifier.") + name + ".short");
-  }
-  return {};
-}
-
-// "⌘ Command", one per member held, in display order.
-std::vector<std::string> labelledModifiers(ModifierSet modifiers) {
-  std::vector<std::string> parts;
-  for (const auto& [member, symbol] : ModifierSet::allCases()) {
-    if (modifiers.contains(member)) parts.push_back(std::string(symbol) + " " + modifierName(member));
-  }
-  return parts;
-}
-
-std::string strippedDisplay(std::string display) {
-  for (const auto& [member, symbol] : ModifierSet::allCases()) {
-    for (size_t at = display.find(symbol); at != std::string::npos; at = display.find(symbol, at)) {
-      display.erase(at, symbol.size());
-    }
-  }
-  return display;
-}
-
 std::string joinedParts(const std::vector<std::string>& parts) {
   std::string out;
   for (const auto& part : parts) out += (out.empty() ? "" : " + ") + part;
@@ -150,40 +123,35 @@ std::string stepDetailText(const ActionSequenceStep& step, const ButtonNameKeys&
   } else if (const auto* click = std::get_if<MouseClickSpec>(&step.value)) {
     parts.push_back(mouseOutputActionTitle(click->action));
     if (click->characterKey) parts.push_back(click->characterKey->display);
-    for (auto& m : detail::labelledModifiers(click->modifiers)) parts.push_back(std::move(m));
+    for (auto& m : labelledModifierNames(click->modifiers)) parts.push_back(std::move(m));
   } else if (const auto* wait = std::get_if<ActionSequenceStep::Wait>(&step.value)) {
     return waitText(wait->seconds);
   } else if (const auto* event = std::get_if<ActionSequenceKeyEvent>(&step.value)) {
     if (auto modifier = ActionSequenceInputNormalizer::standardModifier(event->keyCode)) {
-      return detail::joinedParts(detail::labelledModifiers(*modifier));
+      return detail::joinedParts(labelledModifierNames(*modifier));
     }
-    parts = detail::labelledModifiers(detail::withoutFunction(event->modifiers));
+    parts = labelledModifierNames(detail::withoutFunction(event->modifiers));
     parts.push_back(event->display);
   } else {
     const auto& button = std::get<ActionSequenceMouseButtonEvent>(step.value);
     parts.push_back(detail::buttonTitle(button, names));
-    for (auto& m : detail::labelledModifiers(detail::withoutFunction(button.modifiers))) parts.push_back(std::move(m));
+    for (auto& m : labelledModifierNames(detail::withoutFunction(button.modifiers))) parts.push_back(std::move(m));
   }
-  return detail::joinedParts(parts);
-}
-
-std::string labelledShortcutText(const ShortcutSpec& shortcut) {
-  std::vector<std::string> parts = detail::labelledModifiers(shortcut.modifiers);
-  if (auto s = detail::strippedDisplay(shortcut.display); !s.empty()) parts.push_back(std::move(s));
   return detail::joinedParts(parts);
 }
 
 std::string displayStepValueText(const ActionSequenceDisplayAction& action, const ButtonNameKeys& names) {
   using D = ActionSequenceDisplayAction;
   if (const auto* shortcut = std::get_if<D::Shortcut>(&action.kind)) {
-    const ModifierSet m = detail::withoutFunction(shortcut->value.modifiers);
-    const std::string s = detail::strippedDisplay(shortcut->value.display);
-    return !m.isEmpty() && !s.empty() ? m.symbols() + " " + s : s;
+    ShortcutSpec shown = shortcut->value;
+    shown.modifiers = detail::withoutFunction(shown.modifiers);
+    // Modifiers without a key show nothing.
+    return shortcutKeyText(shown).empty() ? std::string() : labelledShortcutText(shown);
   }
   if (const auto* click = std::get_if<D::MouseClick>(&action.kind)) {
     const std::string title = detail::buttonTitle(click->event, names);
     const ModifierSet m = detail::withoutFunction(click->event.modifiers);
-    return m.isEmpty() ? title : m.symbols() + " " + title;
+    return m.isEmpty() ? title : labelledModifiersText(m) + " + " + title;
   }
   if (const auto* delay = std::get_if<D::Delay>(&action.kind)) return waitText(delay->seconds);
   return stepDetailText(std::get<D::Raw>(action.kind).step, names);

@@ -46,9 +46,6 @@ std::string displayStepTitle(const ActionSequenceDisplayAction& action);
 // Value texts; `outputButtonNameKeys` name the buttons of this editor.
 std::string stepDetailText(const ActionSequenceStep& step, const ButtonNameKeys& outputButtonNameKeys);
 std::string displayStepValueText(const ActionSequenceDisplayAction& action, const ButtonNameKeys& outputButtonNameKeys);
-// A shortcut as shown with the keys' names: each modifier's glyph and PC name, then the key,
-// joined by " + " ("⌃ Ctrl + ⇧ Shift + S"). The stored display text is left as it is.
-std::string labelledShortcutText(const ShortcutSpec& shortcut);
 // The icon's mode for a row: shortcut a key, click a click, delay a wait, raw its own step.
 SequenceDraftMode displayStepMode(const ActionSequenceDisplayAction& action);
 // Whether a row offers its expand button: two or more steps and not a delay.

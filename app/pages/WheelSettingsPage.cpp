@@ -401,6 +401,8 @@ AssignmentCard WheelSettingsPage::card(WheelInputDirection d) const {
     if (const auto* shortcut = display->action.getIf<MappingAction::KeyboardShortcut>()) {
       c.shortcut = shortcut->value;
       c.shortcutTitle = settings::systemShortcutDisplayTitle(shortcut->value, monitor_.symbolicHotKeys());
+      c.shortcutGlyphTitle =
+          settings::systemShortcutDisplayTitle(shortcut->value, monitor_.symbolicHotKeys(), ModifierNaming::glyphs);
     }
   }
   const bool reversed = wheel.settings(d).isReversed;

@@ -189,6 +189,8 @@ AssignmentCard ProfilePage::buttonCard(int64_t b, const std::vector<MouseMapping
     if (auto* shortcut = mapping->action.getIf<MappingAction::KeyboardShortcut>()) {
       card.shortcut = shortcut->value;
       card.shortcutTitle = settings::systemShortcutDisplayTitle(shortcut->value, hotKeys_);
+      card.shortcutGlyphTitle =
+          settings::systemShortcutDisplayTitle(shortcut->value, hotKeys_, ModifierNaming::glyphs);
     }
   }
   card.subtitleColor = customised || gestureSummary ? ProfilePaletteRole::accent : ProfilePaletteRole::icon;
@@ -210,6 +212,8 @@ AssignmentCard ProfilePage::extendedControlCard(const RegisteredPhysicalControl&
     if (auto* shortcut = mapping->action.getIf<MappingAction::KeyboardShortcut>()) {
       card.shortcut = shortcut->value;
       card.shortcutTitle = settings::systemShortcutDisplayTitle(shortcut->value, hotKeys_);
+      card.shortcutGlyphTitle =
+          settings::systemShortcutDisplayTitle(shortcut->value, hotKeys_, ModifierNaming::glyphs);
     }
   }
   card.subtitleColor = mapping ? ProfilePaletteRole::accent : ProfilePaletteRole::icon;
@@ -438,6 +442,8 @@ std::vector<ChordRow> ProfilePage::chordRows() const {
     if (auto* shortcut = m.action.getIf<MappingAction::KeyboardShortcut>()) {
       row.shortcut = shortcut->value;
       row.shortcutTitle = settings::systemShortcutDisplayTitle(shortcut->value, hotKeys_);
+      row.shortcutGlyphTitle =
+          settings::systemShortcutDisplayTitle(shortcut->value, hotKeys_, ModifierNaming::glyphs);
     }
     rows.push_back(std::move(row));
   }

@@ -50,6 +50,7 @@ struct AssignmentCard {
   std::string subtitle;                            // also the second line's hover help
   std::optional<ShortcutSpec> shortcut;            // drawn instead of the subtitle
   std::string shortcutTitle;                       // its one-line title (the system's hot keys recognised)
+  std::string shortcutGlyphTitle;                  // the same with the modifiers' glyphs alone
   ProfilePaletteRole subtitleColor = ProfilePaletteRole::icon;
   bool isActive = false;
   bool isAvailable = true;
@@ -79,6 +80,7 @@ struct ChordRow {
   std::string functionTitle;               // also the help of the function cell
   std::optional<ShortcutSpec> shortcut;    // drawn instead of the function title
   std::string shortcutTitle;               // its one-line title (the system's hot keys recognised)
+  std::string shortcutGlyphTitle;          // the same with the modifiers' glyphs alone
 };
 
 struct ChordPresetItem {

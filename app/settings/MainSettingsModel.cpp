@@ -97,7 +97,8 @@ StatusBarContent statusBarContent(const std::optional<std::string>& storeError, 
   } else if (preservedFile) {
     content.notice = StatusBarNotice{
         StatusBarNotice::Kind::preservedFile, localizedString("status.preservedFile.title"),
-        formatLocalized(localizedString("status.preservedFile.detail"), {preservedFile->reason, preservedFile->fileName}),
+        formatLocalized(localizedString("status.preservedFile.detail"),
+                        {preservedFile->reason, preservedFile->fileName, preservedFile->folder}),
         localizedString("status.dismiss")};
   } else if (!conflicts.empty()) {
     content.notice = StatusBarNotice{StatusBarNotice::Kind::driverConflict, localizedString("conflict.title"),

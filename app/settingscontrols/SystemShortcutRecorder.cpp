@@ -105,10 +105,13 @@ void SystemShortcutRecorder::showShortcut(const std::optional<ShortcutSpec>& sho
     if (key) {
       d.kind = SystemShortcutRecorderDisplay::Kind::specialKey;
       d.key = key;
-      d.text = shortcut->modifiers.symbols();
+      d.text = labelledModifiersText(shortcut->modifiers);
+      if (!d.text.empty()) d.text += " + ";
+      d.glyphText = shortcut->modifiers.symbols();
     } else {
       d.kind = SystemShortcutRecorderDisplay::Kind::text;
-      d.text = shortcut->display;
+      d.text = labelledShortcutText(*shortcut);
+      d.glyphText = shortcut->display;
     }
   }
   setDisplay(d);
@@ -122,13 +125,14 @@ void SystemShortcutRecorder::showFunctionGlyph() {
 }
 
 void SystemShortcutRecorder::previewModifiers(platform::EventFlags flags) {
-  std::string symbols = system_shortcut_recorder::recordedModifiers(flags).symbols();
+  const ModifierSet held = system_shortcut_recorder::recordedModifiers(flags);
+  std::string symbols = held.symbols();
   if (!symbols.empty()) {
-    setDisplay({SystemShortcutRecorderDisplay::Kind::text, symbols, std::nullopt, symbols});
+    setDisplay({SystemShortcutRecorderDisplay::Kind::text, labelledModifiersText(held), std::nullopt, symbols, symbols});
   } else if (flags & platform::EventFlag::secondaryFn) {
     showFunctionGlyph();
   } else {
-    setDisplay({SystemShortcutRecorderDisplay::Kind::empty, "", std::nullopt, placeholder()});
+    setDisplay({SystemShortcutRecorderDisplay::Kind::empty, "", std::nullopt, placeholder(), ""});
   }
 }
 
@@ -154,7 +158,7 @@ void SystemShortcutRecorder::viewDidMoveToWindow() {
 void SystemShortcutRecorder::startRecording() {
   if (isRecording_ || !view_.windowNumber || !view_.windowNumber()) return;
   isRecording_ = true;
-  setDisplay({SystemShortcutRecorderDisplay::Kind::empty, "", std::nullopt, placeholder()});
+  setDisplay({SystemShortcutRecorderDisplay::Kind::empty, "", std::nullopt, placeholder(), ""});
   using platform::EventType;
   std::weak_ptr<SystemShortcutRecorder> weak = weak_from_this();
   localMonitor_ = events_.addLocalMonitor(
@@ -287,6 +291,14 @@ bool SystemShortcutRecorder::handleSystemDefinedEvent(const platform::LocalEvent
   return true;
 }
 
+SystemShortcutRecorderLabel systemShortcutRecorderLabel(const SystemShortcutRecorderDisplay& display,
+                                                        const std::function<bool(const std::string&)>& fits) {
+  FittedModifierText fitted = fittedModifierText(display.text, display.glyphText, fits);
+  // A special key's names end in its key.
+  if (!fitted.toolTip.empty() && display.key) fitted.toolTip += systemKeyTitle(*display.key);
+  return {fitted.text, fitted.toolTip};
+}
+
 SystemShortcutDisplayForm systemShortcutDisplayForm(const ShortcutSpec& shortcut,
                                                     const platform::SymbolicHotKeys& hotKeys) {
   using K = SystemShortcutDisplayForm::Kind;
@@ -298,10 +310,11 @@ SystemShortcutDisplayForm systemShortcutDisplayForm(const ShortcutSpec& shortcut
   return {K::plain, std::nullopt};
 }
 
-std::string systemShortcutDisplayTitle(const ShortcutSpec& shortcut, const platform::SymbolicHotKeys& hotKeys) {
+std::string systemShortcutDisplayTitle(const ShortcutSpec& shortcut, const platform::SymbolicHotKeys& hotKeys,
+                                      ModifierNaming naming) {
   auto form = systemShortcutDisplayForm(shortcut, hotKeys);
-  return shortcutDisplayTitle(shortcut, form.kind == SystemShortcutDisplayForm::Kind::specialKey ? form.key
-                                                                                                  : std::nullopt);
+  return shortcutDisplayTitle(
+      shortcut, form.kind == SystemShortcutDisplayForm::Kind::specialKey ? form.key : std::nullopt, naming);
 }
 
 }  // namespace corvane::settings

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "core/config/ShortcutSpec.h"
+#include "core/titles/ModifierNaming.h"
 #include "core/foundation/Uuid.h"
 #include "platform/Dispatch.h"
 #include "platform/EventSystem.h"
@@ -32,11 +33,25 @@ std::optional<SystemDefinedShortcutKey> recognizedSystemShortcutKey(uint16_t key
 struct SystemShortcutRecorderDisplay {
   enum class Kind { empty, text, functionGlyph, specialKey };
   Kind kind = Kind::empty;
-  std::string text;  // text: the whole text; specialKey: the modifier symbols before the key
+  // text: the whole text; specialKey: the modifiers before the key (ending in " + "). Each
+  // modifier with its glyph and PC name ("⇧ Shift + ⌃ Ctrl + K").
+  std::string text;
   std::optional<SystemDefinedShortcutKey> key;
   std::string accessibilityValue;
+  // `text` with the modifiers' glyphs alone ("⇧⌃K"), for a field too narrow for the names.
+  std::string glyphText;
   bool operator==(const SystemShortcutRecorderDisplay&) const = default;
 };
+
+// What the field draws of a display: `text` when `fits` says it has room for it, else
+// `glyphText` with the names as the tip. A special key's text comes before its key.
+struct SystemShortcutRecorderLabel {
+  std::string text;
+  std::string toolTip;  // empty when the names are drawn
+  bool operator==(const SystemShortcutRecorderLabel&) const = default;
+};
+SystemShortcutRecorderLabel systemShortcutRecorderLabel(const SystemShortcutRecorderDisplay& display,
+                                                        const std::function<bool(const std::string&)>& fits);
 
 class SystemShortcutRecorder : public std::enable_shared_from_this<SystemShortcutRecorder> {
  public:
@@ -124,6 +139,7 @@ struct SystemShortcutDisplayForm {
 SystemShortcutDisplayForm systemShortcutDisplayForm(const ShortcutSpec& shortcut,
                                                     const platform::SymbolicHotKeys& hotKeys);
 // The one-line title (also the display's accessibility label).
-std::string systemShortcutDisplayTitle(const ShortcutSpec& shortcut, const platform::SymbolicHotKeys& hotKeys);
+std::string systemShortcutDisplayTitle(const ShortcutSpec& shortcut, const platform::SymbolicHotKeys& hotKeys,
+                                      ModifierNaming naming = ModifierNaming::names);
 
 }  // namespace corvane::settings

@@ -249,7 +249,7 @@ std::optional<fs::path> ConfigStore::copyUnusableFile() {
 }
 
 void ConfigStore::noticePreservedFile(const std::string& reason, const fs::path& kept) {
-  PreservedFileNotice notice{reason, kept.filename().string()};
+  PreservedFileNotice notice{reason, kept.filename().string(), kept.parent_path().string()};
   host_.defaults().standard().set(std::string(kPreservedFileNoticeKey),
                                   platform::DefaultsValue::Dictionary{{"reason", notice.reason},
                                                                       {"fileName", notice.fileName}});
@@ -271,7 +271,10 @@ void ConfigStore::restorePreservedFileNotice() {
   };
   const auto reason = field("reason");
   const auto fileName = field("fileName");
-  if (reason && fileName) preservedFileNotice_.set(PreservedFileNotice{*reason, *fileName});
+  // A kept copy lies beside the configuration file.
+  if (reason && fileName) {
+    preservedFileNotice_.set(PreservedFileNotice{*reason, *fileName, fileURL_.parent_path().string()});
+  }
 }
 
 void ConfigStore::dismissPreservedFileNotice() {
@@ -279,31 +282,10 @@ void ConfigStore::dismissPreservedFileNotice() {
   preservedFileNotice_.set(std::nullopt);
 }
 
-void ConfigStore::preserveUnusableFile(std::string_view reasonKey, std::string_view reasonEnglish,
-                                       const std::vector<std::string>& reasonArguments) {
-  std::vector<TextArgument> arguments(reasonArguments.begin(), reasonArguments.end());
-  const std::string reason = formatLocalized(localizedString(reasonKey, reasonEnglish), arguments);
-  std::string message = reason;
-  try {
-    if (auto kept = copyUnusableFile()) {
-      message += " " + formatLocalized(localizedString("store.load.keptAs",
-                                                       "The file was kept as “%@”; Corvane started with a new "
-                                                       "configuration."),
-                                       {kept->filename().string()});
-      noticePreservedFile(reason, *kept);
-    } else {
-      owesUnusableCopy_ = true;
-      owedCopyReason_ = reason;
-    }
-  } catch (const FileError& error) {
-    owesUnusableCopy_ = true;
-    owedCopyReason_ = reason;
-    message += " " + formatLocalized(localizedString("store.load.notKept",
-                                                     "The file couldn’t be kept aside (%@); it will not be "
-                                                     "overwritten."),
-                                     {error.localizedDescription()});
-  }
-  lastError_.set(message);
+void ConfigStore::noteUnusableFile(std::string reason) {
+  // Neither changed nor copied at load, and no failed write: the copy is owed to the first commit.
+  owesUnusableCopy_ = true;
+  owedCopyReason_ = std::move(reason);
 }
 
 void ConfigStore::ensurePreservedCopies() {

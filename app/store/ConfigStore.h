@@ -62,6 +62,7 @@ class ConfigurationTransferError : public std::runtime_error {
 struct PreservedFileNotice {
   std::string reason;    // why the file could not be used, ready to show
   std::string fileName;  // the name it was kept under, beside the configuration file
+  std::string folder;    // the folder of the configuration file, where the copy lies
   bool operator==(const PreservedFileNotice&) const = default;
 };
 
@@ -257,9 +258,10 @@ class ConfigStore final {
   // one reported is not.
   void noteWriteResult(uint64_t ticket, std::optional<std::string> error);
   void ensurePreservedCopies();
+  // Loading found the file unusable: it is kept aside, with `reason` for the notice, before the
+  // first commit replaces it.
+  void noteUnusableFile(std::string reason);
   // Keeps the unusable file beside itself under a name that is never reused.
-  void preserveUnusableFile(std::string_view reasonKey, std::string_view reasonEnglish,
-                            const std::vector<std::string>& reasonArguments);
   std::optional<std::filesystem::path> copyUnusableFile();
   // Publishes the notice for a file kept as `kept` and keeps it in the user defaults.
   void noticePreservedFile(const std::string& reason, const std::filesystem::path& kept);

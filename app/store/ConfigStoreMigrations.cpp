@@ -250,15 +250,18 @@ CorvaneConfiguration ConfigStore::loadAndMigrate(const fs::path& fileURL) {
   try {
     before = decodeJson<CorvaneConfiguration>(parseJson(store_files::readFile(fileURL)));
   } catch (const std::exception& error) {
-    // Never lost: the file is kept aside before any commit could replace it.
-    preserveUnusableFile("store.load.unreadable", "The configuration file couldn’t be read (%@).",
-                         {std::string(error.what())});
+    // The parser's own words (with its line and column) are for the log; the user reads why in
+    // the notice once the file is kept aside, before the first commit replaces it.
+    logger_.error(fileURL.filename().string() + " could not be read: " + error.what());
+    noteUnusableFile(
+        localizedString("store.load.unreadable", "Its contents are damaged or are not a Corvane configuration."));
     return minimalConfiguration();
   }
   if (before.version < 1 || before.version > CorvaneConfiguration::kCurrentVersion) {
-    preserveUnusableFile("store.load.unsupportedVersion",
-                         "The configuration file has version %@, which this version of Corvane can’t use.",
-                         {std::to_string(before.version)});
+    logger_.error(fileURL.filename().string() + " has version " + std::to_string(before.version));
+    noteUnusableFile(formatLocalized(localizedString("store.load.unsupportedVersion",
+                                                     "It is of version %@, which this version of Corvane can’t use."),
+                                     {std::to_string(before.version)}));
     return minimalConfiguration();
   }
 

@@ -1,5 +1,6 @@
 #include "core/titles/ActionTitles.h"
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -293,16 +294,68 @@ std::string systemKeyTitle(SystemDefinedShortcutKey key) {
   return localizedString(titleKey);
 }
 
-std::string shortcutDisplayTitle(const ShortcutSpec& shortcut, std::optional<SystemDefinedShortcutKey> recognizedKey) {
+std::vector<std::string> labelledModifierNames(ModifierSet modifiers) {
+  // In the order of ModifierSet::allCases: command, shift, option, control, function.
+  static constexpr std::array<const char*, 5> kNameKeys{
+      "sequence.modifier.command.short", "sequence.modifier.shift.short", "sequence.modifier.option.short",
+      "sequence.modifier.control.short", "sequence.modifier.function.short"};
+  std::vector<std::string> names;
+  const auto all = ModifierSet::allCases();
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (modifiers.contains(all[i].first)) names.push_back(std::string(all[i].second) + " " + localizedString(kNameKeys[i]));
+  }
+  return names;
+}
+
+std::string labelledModifiersText(ModifierSet modifiers) {
+  std::string out;
+  for (const std::string& name : labelledModifierNames(modifiers)) out += (out.empty() ? "" : " + ") + name;
+  return out;
+}
+
+std::string shortcutKeyText(const ShortcutSpec& shortcut) {
+  // The glyphs of the held modifiers lead the text, in whatever order it was written; the key
+  // may itself read like one ("fn").
+  std::string_view key = shortcut.display;
+  for (bool stripped = true; stripped;) {
+    stripped = false;
+    for (const auto& [member, symbol] : ModifierSet::allCases()) {
+      if (shortcut.modifiers.contains(member) && key.starts_with(symbol)) {
+        key.remove_prefix(symbol.size());
+        stripped = true;
+      }
+    }
+  }
+  return std::string(key);
+}
+
+std::string labelledShortcutText(const ShortcutSpec& shortcut) {
+  const std::string key = shortcutKeyText(shortcut);
+  const std::string modifiers = labelledModifiersText(shortcut.modifiers);
+  if (modifiers.empty() || key.empty()) return modifiers + key;
+  return modifiers + " + " + key;
+}
+
+FittedModifierText fittedModifierText(const std::string& named, const std::string& glyphs,
+                                      const std::function<bool(const std::string&)>& fits) {
+  if (named == glyphs || fits(named)) return {named, ""};
+  return {glyphs, named};
+}
+
+std::string shortcutDisplayTitle(const ShortcutSpec& shortcut, std::optional<SystemDefinedShortcutKey> recognizedKey,
+                                 ModifierNaming naming) {
   if (!shortcut.systemDefinedKey && shortcut.keyCode == 63 && shortcut.modifiers.isEmpty()) {
     return localizedString("action.shortcut") + " " + localizedString("wheel.modifier.function");
   }
+  const bool names = naming == ModifierNaming::names;
   if (auto key = shortcut.systemDefinedKey ? shortcut.systemDefinedKey : recognizedKey) {
-    std::string symbols = shortcut.modifiers.symbols();
-    return symbols.empty() ? systemKeyTitle(*key) : symbols + " " + systemKeyTitle(*key);
+    const std::string modifiers = names ? labelledModifiersText(shortcut.modifiers) : shortcut.modifiers.symbols();
+    return modifiers.empty() ? systemKeyTitle(*key) : modifiers + (names ? " + " : " ") + systemKeyTitle(*key);
   }
   std::string title = localizedString("action.shortcut");
-  if (!shortcut.display.empty()) title += " " + shortcut.display;
+  if (!shortcut.display.empty()) {
+    title += " " + (names ? labelledShortcutText(shortcut) : shortcut.modifiers.symbols() + shortcutKeyText(shortcut));
+  }
   return title;
 }
 

@@ -68,7 +68,7 @@ std::string scrollActionSummary(const ScrollSpec& spec) {
                                     {localizedNumberString(spec.speed, 2)}));
     if (spec.reverseDirection) parts.push_back(localizedString("action.reverseDirection"));
   } else {
-    if (!spec.modifiers.isEmpty()) parts.push_back(spec.modifiers.symbols());
+    if (!spec.modifiers.isEmpty()) parts.push_back(labelledModifiersText(spec.modifiers));
     parts.push_back(scrollDirectionTitle(spec.direction));
     if (spec.mode == ScrollMode::linear) {
       parts.push_back(localizedString("scroll.mode.linear", "linear"));

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 #include <QWindow>
 
 #include "core/foundation/Localization.h"
@@ -64,14 +65,30 @@ void SystemShortcutRecorderView::update(const std::optional<ShortcutSpec>& short
   recorder_->update(shortcut, autofocusRequestID);
 }
 
+settings::SystemShortcutRecorderLabel SystemShortcutRecorderView::label() const {
+  using Kind = settings::SystemShortcutRecorderDisplay::Kind;
+  const auto& d = recorder_->display();
+  const QFontMetrics metrics(font());
+  // A special key is drawn after the text: its glyph, or its name where there is none.
+  int keyWidth = 0;
+  if (d.kind == Kind::specialKey && d.key) {
+    keyWidth = system_shortcut_views::shortcutGlyph(systemSymbolName(*d.key), palette().color(QPalette::Text))
+                   ? 14
+                   : metrics.horizontalAdvance(system_shortcut_views::qtext(std::string(display(*d.key))));
+  }
+  return settings::systemShortcutRecorderLabel(d, [&](const std::string& text) {
+    return metrics.horizontalAdvance(system_shortcut_views::qtext(text)) + keyWidth <= width() - 8;
+  });
+}
+
 QString SystemShortcutRecorderView::shownText() const {
   using Kind = settings::SystemShortcutRecorderDisplay::Kind;
   const auto& d = recorder_->display();
   switch (d.kind) {
     case Kind::empty: return QString();
-    case Kind::text: return system_shortcut_views::qtext(d.text);
+    case Kind::text: return system_shortcut_views::qtext(label().text);
     case Kind::functionGlyph: return QString::fromUtf8("\U0001F310");
-    case Kind::specialKey: return system_shortcut_views::qtext(d.text + std::string(display(*d.key)));
+    case Kind::specialKey: return system_shortcut_views::qtext(label().text + std::string(display(*d.key)));
   }
   return QString();
 }
@@ -109,7 +126,8 @@ void SystemShortcutRecorderView::paintEvent(QPaintEvent*) {
       break;
     }
     case Kind::text:
-      p.drawText(rect(), Qt::AlignCenter, metrics.elidedText(system_shortcut_views::qtext(d.text), Qt::ElideMiddle, width() - 8));
+      p.drawText(rect(), Qt::AlignCenter,
+                 metrics.elidedText(system_shortcut_views::qtext(this->label().text), Qt::ElideMiddle, width() - 8));
       break;
     case Kind::functionGlyph: {
       auto glyph = system_shortcut_views::shortcutGlyph("globe", label);
@@ -118,7 +136,9 @@ void SystemShortcutRecorderView::paintEvent(QPaintEvent*) {
     }
     case Kind::specialKey: {
       auto glyph = system_shortcut_views::shortcutGlyph(systemSymbolName(*d.key), label);
-      drawCentred(system_shortcut_views::qtext(d.text) + (glyph ? QString() : system_shortcut_views::qtext(std::string(display(*d.key)))), glyph);
+      drawCentred(system_shortcut_views::qtext(this->label().text) +
+                      (glyph ? QString() : system_shortcut_views::qtext(std::string(display(*d.key)))),
+                  glyph);
       break;
     }
   }
@@ -140,6 +160,17 @@ void SystemShortcutRecorderView::keyPressEvent(QKeyEvent* event) {
 }
 
 bool SystemShortcutRecorderView::event(QEvent* event) {
+  // Where only the glyphs fit, the keys' names are the tip.
+  if (event->type() == QEvent::ToolTip) {
+    const std::string tip = label().toolTip;
+    if (tip.empty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), system_shortcut_views::qtext(tip), this);
+    }
+    return true;
+  }
   // While recording, a key that is some window's shortcut is the recorder's: accepting the
   // override keeps the shortcut from firing and hands the key on as a key press.
   if (event->type() == QEvent::ShortcutOverride && recorder_->isRecording()) {
@@ -198,8 +229,8 @@ SystemShortcutDisplayView::SystemShortcutDisplayView(const ShortcutSpec& shortcu
       text(localizedString("wheel.modifier.function"));
       break;
     case Kind::specialKey: {
-      const std::string modifiers = shortcut.modifiers.symbols();
-      if (!modifiers.empty()) text(modifiers);
+      const std::string modifiers = labelledModifiersText(shortcut.modifiers);
+      if (!modifiers.empty()) text(modifiers + " +");
       symbol(systemSymbolName(*form.key));
       text(systemKeyTitle(*form.key));
       break;

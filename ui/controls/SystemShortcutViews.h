@@ -30,6 +30,8 @@ class SystemShortcutRecorderView : public QWidget {
   const settings::SystemShortcutRecorder& recorder() const { return *recorder_; }
   // The text shown, for tests and accessibility (the glyphs are drawn).
   QString shownText() const;
+  // What the field draws now: the keys' names where they fit, else the glyphs with the names as tip.
+  settings::SystemShortcutRecorderLabel label() const;
   QSize sizeHint() const override { return QSize(168, 22); }
 
  protected:

@@ -5,10 +5,13 @@
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionTitles.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/HoverFade.h"
 #include "ui/controls/SettingsSliders.h"
 #include "ui/editor/EditorViewSupport.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,21 +23,97 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <vector>
+
 namespace corvane::ui {
 
 namespace editor_option_views {
 
-// The rounded background and outline of a tile or option button.
-void drawOptionBackground(QPainter& painter, const QRectF& rect, double radius, const editor::OptionColors& colors,
-                          const QPalette& palette) {
-  const QColor accent = palette.color(QPalette::Highlight);
-  const QColor secondary = palette.color(QPalette::WindowText);
-  const QColor base = colors.accentFill ? accent : secondary;
+// A state's fill and outline colours.
+std::pair<QColor, QColor> optionColours(const editor::OptionColors& colors, const QPalette& palette) {
+  const QColor base = colors.accentFill ? palette.color(QPalette::Highlight) : palette.color(QPalette::WindowText);
+  return {withAlpha(base, colors.fillAlpha), withAlpha(base, colors.outlineAlpha)};
+}
+
+QColor mixed(const QColor& from, const QColor& to, double t) {
+  const auto mix = [t](double a, double b) { return a + (b - a) * t; };
+  return QColor::fromRgbF(static_cast<float>(mix(from.redF(), to.redF())), static_cast<float>(mix(from.greenF(), to.greenF())),
+                          static_cast<float>(mix(from.blueF(), to.blueF())), static_cast<float>(mix(from.alphaF(), to.alphaF())));
+}
+
+// The rounded background and outline of a tile or option button, `hover` of the way (0 to 1)
+// from the colours of `from` to those of `to` while the hover fades.
+void drawOptionBackground(QPainter& painter, const QRectF& rect, double radius, const editor::OptionColors& from,
+                          const editor::OptionColors& to, double hover, const QPalette& palette) {
+  const auto [fromFill, fromOutline] = optionColours(from, palette);
+  const auto [toFill, toOutline] = optionColours(to, palette);
   QPainterPath path;
   path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-  painter.fillPath(path, withAlpha(base, colors.fillAlpha));
-  painter.setPen(QPen(withAlpha(base, colors.outlineAlpha), 1));
+  painter.fillPath(path, mixed(fromFill, toFill, hover));
+  painter.setPen(QPen(mixed(fromOutline, toOutline, hover), 1));
   painter.drawPath(path);
+}
+
+// A soft shadow under a rounded rectangle: its shape in `colour`, moved by `offset` and
+// blurred over `blurRadius` points (three box blurs, close to a Gaussian).
+void drawBoxShadow(QPainter& painter, const QRectF& box, double cornerRadius, const QColor& colour, double blurRadius,
+                   QPointF offset) {
+  const double scale = std::max(1.0, painter.device() ? painter.device()->devicePixelRatioF() : 1.0);
+  const int margin = static_cast<int>(std::ceil(2 * blurRadius)) + 1;
+  const QRectF area = box.translated(offset).adjusted(-margin, -margin, margin, margin);
+  const QSize pixels(static_cast<int>(std::ceil(area.width() * scale)), static_cast<int>(std::ceil(area.height() * scale)));
+  // The shape's coverage, blurred, then the colour at that coverage.
+  std::vector<float> coverage(static_cast<size_t>(pixels.width() * pixels.height()));
+  {
+    QImage shape(pixels, QImage::Format_Alpha8);
+    shape.fill(0);
+    QPainter p(&shape);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRoundedRect(QRectF(margin, margin, box.width(), box.height()), cornerRadius, cornerRadius);
+    p.end();
+    for (int y = 0; y < pixels.height(); ++y) {
+      const uchar* line = shape.constScanLine(y);
+      for (int x = 0; x < pixels.width(); ++x) coverage[static_cast<size_t>(y * pixels.width() + x)] = line[x] / 255.0f;
+    }
+  }
+  const int reach = std::max(1, static_cast<int>(std::lround(blurRadius * scale / 2)));
+  const auto blurPass = [&](bool horizontal) {
+    const int length = horizontal ? pixels.width() : pixels.height();
+    const int lines = horizontal ? pixels.height() : pixels.width();
+    std::vector<float> row(static_cast<size_t>(length));
+    for (int l = 0; l < lines; ++l) {
+      const auto at = [&](int i) -> float& {
+        return coverage[static_cast<size_t>(horizontal ? l * pixels.width() + i : i * pixels.width() + l)];
+      };
+      for (int i = 0; i < length; ++i) {
+        float sum = 0;
+        for (int k = -reach; k <= reach; ++k) {
+          const int j = i + k;
+          if (j >= 0 && j < length) sum += at(j);
+        }
+        row[static_cast<size_t>(i)] = sum / static_cast<float>(2 * reach + 1);
+      }
+      for (int i = 0; i < length; ++i) at(i) = row[static_cast<size_t>(i)];
+    }
+  };
+  for (int pass = 0; pass < 3; ++pass) {
+    blurPass(true);
+    blurPass(false);
+  }
+  QImage shadow(pixels, QImage::Format_ARGB32_Premultiplied);
+  shadow.setDevicePixelRatio(scale);
+  for (int y = 0; y < pixels.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+    for (int x = 0; x < pixels.width(); ++x) {
+      const double a = colour.alphaF() * coverage[static_cast<size_t>(y * pixels.width() + x)];
+      line[x] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), static_cast<int>(std::lround(a * 255))));
+    }
+  }
+  painter.drawImage(area.topLeft(), shadow);
 }
 
 // A check box: the accent colour with a white check mark when on, the control background with a
@@ -78,6 +157,7 @@ OptionTile::OptionTile(std::string symbolName, std::optional<QImage> image, bool
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   setMinimumHeight(editor::optionTileMetrics(compact).minimumHeight);
+  hover_ = new HoverFade(this);
 }
 
 void OptionTile::setSelected(bool selected) {
@@ -121,12 +201,12 @@ int OptionTile::heightForWidth(int width) const {
 
 void OptionTile::enterEvent(QEnterEvent*) {
   hovered_ = true;
-  update();
+  hover_->setHovered(true);
 }
 
 void OptionTile::leaveEvent(QEvent*) {
   hovered_ = false;
-  update();
+  hover_->setHovered(false);
 }
 
 void OptionTile::paintEvent(QPaintEvent*) {
@@ -136,7 +216,8 @@ void OptionTile::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  v::drawOptionBackground(painter, rect(), m.radius, colors, palette());
+  v::drawOptionBackground(painter, rect(), m.radius, editor::optionTileColors(selected_, false),
+                          editor::optionTileColors(selected_, true), hover_->value(), palette());
   const QColor content = colors.accentContent ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText);
   double x = m.padding;
   const double cy = height() / 2.0;
@@ -174,6 +255,7 @@ ToggleLine::ToggleLine(const QString& text, bool compact, QWidget* parent) : QAb
   setFont(editorFont(13, QFont::Normal));
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(editor::toggleLineMetrics(compact).height);
+  hover_ = new HoverFade(this);
 }
 
 QSize ToggleLine::sizeHint() const {
@@ -183,12 +265,12 @@ QSize ToggleLine::sizeHint() const {
 
 void ToggleLine::enterEvent(QEnterEvent*) {
   hovered_ = true;
-  update();
+  hover_->setHovered(true);
 }
 
 void ToggleLine::leaveEvent(QEvent*) {
   hovered_ = false;
-  update();
+  hover_->setHovered(false);
 }
 
 void ToggleLine::paintEvent(QPaintEvent*) {
@@ -196,19 +278,62 @@ void ToggleLine::paintEvent(QPaintEvent*) {
   const auto m = editor::toggleLineMetrics(compact_);
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  if (hovered_) {
+  if (hover_->value() > 0) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 7, 7);
-    painter.fillPath(path, withAlpha(palette().color(QPalette::Highlight), 0.07));
+    painter.fillPath(path, withAlpha(palette().color(QPalette::Highlight), 0.07 * hover_->value()));
   }
   const double cy = height() / 2.0;
-  v::drawCheckBox(painter, QRectF(m.padding, cy - m.checkbox / 2.0, m.checkbox, m.checkbox), 6, isChecked(),
-                  m.checkmarkPixels, palette(), 0.28);
+  const QRectF box(m.padding, cy - m.checkbox / 2.0, m.checkbox, m.checkbox);
+  // The box's shadow in the label colour, stronger when on: blur radius 2, one point down.
+  v::drawBoxShadow(painter, box, 6, withAlpha(palette().color(QPalette::WindowText), isChecked() ? 0.08 : 0.04), 2,
+                   QPointF(0, 1));
+  v::drawCheckBox(painter, box, 6, isChecked(), m.checkmarkPixels, palette(), 0.28);
   painter.setFont(font());
   painter.setPen(palette().color(QPalette::WindowText));
   const double x = m.padding + m.checkbox + m.spacing;
   painter.drawText(QRectF(x, 0, width() - x - m.padding, height()), Qt::AlignVCenter | Qt::AlignLeft,
                    fontMetrics().elidedText(text(), Qt::ElideRight, static_cast<int>(width() - x - m.padding)));
+}
+
+// ----- half-pixel texts -----
+
+HalfStepText::HalfStepText(double pixels, QFont::Weight weight) {
+  doubled_.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels * 2))));
+  doubled_.setWeight(weight);
+}
+
+double HalfStepText::width(const QString& text) const { return QFontMetricsF(doubled_).horizontalAdvance(text) / 2; }
+
+double HalfStepText::height() const { return QFontMetricsF(doubled_).height() / 2; }
+
+QString HalfStepText::elided(const QString& text, double width) const {
+  return QFontMetricsF(doubled_).elidedText(text, Qt::ElideRight, 2 * width);
+}
+
+void HalfStepText::draw(QPainter& painter, const QRectF& rect, int flags, const QString& text) const {
+  painter.save();
+  painter.setFont(doubled_);
+  painter.scale(0.5, 0.5);
+  painter.drawText(QRectF(2 * rect.x(), 2 * rect.y(), 2 * rect.width(), 2 * rect.height()), flags, text);
+  painter.restore();
+}
+
+HalfStepLabel::HalfStepLabel(const QString& text, double pixels, QFont::Weight weight, QWidget* parent)
+    : QWidget(parent), text_(text), style_(pixels, weight) {
+  setAccessibleName(text);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize HalfStepLabel::sizeHint() const {
+  return QSize(static_cast<int>(std::ceil(style_.width(text_))), static_cast<int>(std::ceil(style_.height())));
+}
+
+void HalfStepLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setPen(palette().color(QPalette::WindowText));
+  style_.draw(painter, QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, text_);
 }
 
 // ----- rows -----
@@ -230,14 +355,19 @@ class RestorePolicyButton : public QAbstractButton {
       : QAbstractButton(&row), policy_(policy), row_(row), selected_(std::move(selected)) {
     setText(title);
     setAccessibleName(title);
-    setFont(editorFont(10, QFont::Medium));
     setFixedHeight(28);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    hover_ = new HoverFade(this);
   }
   ScreenZoomRestorePolicy policy() const { return policy_; }
-  // Every button of the row: the selection or the hover moved.
+  HoverFade* hoverFade() const { return hover_; }
+  // Every button of the row: the selection or the hover moved; a change of the hovered policy
+  // fades.
   void repaintRow() {
-    for (auto* button : row_.findChildren<RestorePolicyButton*>()) button->update();
+    for (auto* button : row_.findChildren<RestorePolicyButton*>()) {
+      button->hover_->setHovered(row_.hover.hovered == button->policy_);
+      button->update();
+    }
   }
 
  protected:
@@ -252,23 +382,25 @@ class RestorePolicyButton : public QAbstractButton {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const auto colors = editor::restorePolicyButtonColors(selected_(), row_.hover.hovered == policy_);
-    drawOptionBackground(painter, rect(), 8, colors, palette());
-    painter.setFont(font());
+    const bool selected = selected_();
+    const auto colors = editor::restorePolicyButtonColors(selected, row_.hover.hovered == policy_);
+    drawOptionBackground(painter, rect(), 8, editor::restorePolicyButtonColors(selected, false),
+                         editor::restorePolicyButtonColors(selected, true), hover_->value(), palette());
     painter.setPen(colors.accentContent ? palette().color(QPalette::Highlight) : palette().color(QPalette::WindowText));
-    painter.drawText(QRectF(rect()).adjusted(4, 0, -4, 0), Qt::AlignCenter,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, width() - 8));
+    textStyle_.draw(painter, QRectF(rect()).adjusted(4, 0, -4, 0), Qt::AlignCenter, textStyle_.elided(text(), width() - 8));
   }
   void resizeEvent(QResizeEvent* event) override {
     QAbstractButton::resizeEvent(event);
     // The title stays on one line; cut short, it is shown whole on hover.
-    setToolTip(fontMetrics().horizontalAdvance(text()) <= width() - 8 ? QString() : text());
+    setToolTip(textStyle_.width(text()) <= width() - 8 ? QString() : text());
   }
 
  private:
   ScreenZoomRestorePolicy policy_;
   RestorePolicyRow& row_;
   std::function<bool()> selected_;
+  HoverFade* hover_ = nullptr;
+  HalfStepText textStyle_{10.5, QFont::Medium};
 };
 
 }  // namespace editor_option_views
@@ -282,10 +414,10 @@ QWidget* makeZoomRestorePolicyRow(editor::MappingEditorModel& model, std::functi
   column->setSpacing(6);
   auto* header = new QHBoxLayout;
   header->setSpacing(8);
-  auto* title = new QLabel(QString::fromStdString(localizedString("zoom.restorePolicy.title")), row);
-  title->setFont(editorFont(10, QFont::DemiBold));
-  auto* hint = new QLabel(QString::fromStdString(localizedString("zoom.restorePolicy.hint")), row);
-  hint->setFont(editorFont(9, QFont::Normal));
+  auto* title =
+      new HalfStepLabel(QString::fromStdString(localizedString("zoom.restorePolicy.title")), 10.5, QFont::DemiBold, row);
+  // At its natural size: the hint is never cut.
+  auto* hint = new HalfStepLabel(QString::fromStdString(localizedString("zoom.restorePolicy.hint")), 9.5, QFont::Normal, row);
   QPalette secondary = hint->palette();
   secondary.setColor(QPalette::WindowText, withAlpha(secondary.color(QPalette::WindowText), 0.6));
   hint->setPalette(secondary);

@@ -11,15 +11,20 @@
 #include "app/editor/EditorOptionRows.h"
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QImage>
 #include <QSize>
 #include <QWidget>
+
+class QPainter;
 
 namespace corvane::settings {
 class NativeSheetSizeSync;
 }
 
 namespace corvane::ui {
+
+class HoverFade;
 
 // A selectable tile: check box, icon (an image, else the symbol) and title of at most two lines.
 class OptionTile : public QAbstractButton {
@@ -30,6 +35,8 @@ class OptionTile : public QAbstractButton {
   void setSelected(bool selected);
   bool isSelected() const { return selected_; }
   bool isHovered() const { return hovered_; }
+  // The hover's ease-out fade (0.12 s) the colours follow; tests jump it to its end.
+  HoverFade* hoverFade() const { return hover_; }
   QSize sizeHint() const override;
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -50,6 +57,7 @@ class OptionTile : public QAbstractButton {
   bool compact_;
   bool selected_ = false;
   bool hovered_ = false;
+  HoverFade* hover_ = nullptr;
 };
 
 // A switch row: a check box and a text; a click anywhere on the row toggles it.
@@ -58,6 +66,8 @@ class ToggleLine : public QAbstractButton {
   ToggleLine(const QString& text, bool compact, QWidget* parent = nullptr);
   QSize sizeHint() const override;
   bool isHovered() const { return hovered_; }
+  // The hover's ease-out fade (0.12 s) the row's fill follows; tests jump it to its end.
+  HoverFade* hoverFade() const { return hover_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -67,6 +77,39 @@ class ToggleLine : public QAbstractButton {
  private:
   bool compact_;
   bool hovered_ = false;
+  HoverFade* hover_ = nullptr;
+};
+
+// Text at a size between whole pixels (10.5): Qt matches fonts at whole pixel sizes only (a
+// point size is rounded to them too), so it is drawn at twice the size and scaled by half.
+class HalfStepText {
+ public:
+  HalfStepText(double pixels, QFont::Weight weight);
+  double pixels() const { return doubled_.pixelSize() / 2.0; }
+  double width(const QString& text) const;
+  double height() const;
+  QString elided(const QString& text, double width) const;
+  void draw(QPainter& painter, const QRectF& rect, int flags, const QString& text) const;
+
+ private:
+  QFont doubled_;
+};
+
+// A one-line text in a `HalfStepText` size, at its natural width.
+class HalfStepLabel : public QWidget {
+ public:
+  HalfStepLabel(const QString& text, double pixels, QFont::Weight weight, QWidget* parent = nullptr);
+  QString text() const { return text_; }
+  const HalfStepText& style() const { return style_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString text_;
+  HalfStepText style_;
 };
 
 // The zoom restore-policy row: title and hint, then one button per policy. `changed` runs

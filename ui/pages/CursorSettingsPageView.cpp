@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QSignalBlocker>
@@ -14,6 +13,7 @@
 #include "platform/Host.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/controls/ControlStyle.h"
+#include "ui/controls/InlineApplicationManagementControls.h"
 #include "ui/titles/SymbolImages.h"
 
 namespace corvane::ui {
@@ -183,17 +183,58 @@ void CursorSettingsPageView::buildSnappingSection() {
   rule_ = new QComboBox(ruleRow);
   rule_->setGeometry(108, 11, 168, 24);
   rule_->setAccessibleName(localizedQt("cursor.rule"));
-  auto tool = [&](const QString& glyph, const char* tip, int x) {
-    auto* b = new QToolButton(ruleRow);
-    b->setText(glyph);
-    b->setToolTip(localizedQt(tip));
-    b->setGeometry(x, 13, 20, 20);
-    b->setAutoRaise(true);
-    return b;
+  // The shared controls, 6 points after the menu, hints above; what is possible is set on
+  // each refresh.
+  InlineApplicationManagement::Inputs management;
+  const QPointer<CursorSettingsPageView> self(this);
+  management.addRunningApplication = [self](const std::filesystem::path& bundle) {
+    if (!self) return;
+    // A desktop entry the menu offered is added under its own identifier and name; a bundle
+    // through its information.
+    if (auto offered = self->offeredRunning_.find(bundle); offered != self->offeredRunning_.end()) {
+      self->snapping_->addInstalledApplication(offered->second);
+    } else {
+      self->snapping_->addApplication(bundle);
+    }
+    self->refresh();
   };
-  add_ = tool("+", "cursor.addApplication", 280);
-  delete_ = tool(QString::fromUtf8("\u2212"), "cursor.deleteApplication", 299);
-  clear_ = tool(QString::fromUtf8("\u2715"), "cursor.clearApplications.confirmTitle", 318);
+  management.addManually = [self] {
+    if (!self || self->chooser_) return;  // one chooser at a time
+    auto add = [self](const platform::InstalledApplication& chosen) {
+      if (!self) return;
+      self->snapping_->addInstalledApplication(chosen);
+      self->refresh();
+    };
+    self->chooser_ = ApplicationChooserDialog::present(self->host_.workspace(), add, self);
+  };
+  management.deleteCurrent = [self] {
+    if (!self) return;
+    self->snapping_->deleteRule();
+    self->refresh();
+  };
+  management.clearAll = [self] {
+    if (!self) return;
+    self->snapping_->clearApplications();
+    self->refresh();
+  };
+  management.clearConfirmationTitleKey = "cursor.clearApplications.confirmTitle";
+  management.clearConfirmationMessageKey = "cursor.clearApplications.confirmMessage";
+  management.hoverHintPlacement = HoverHintPlacement::above;
+  applicationControls_ = new InlineApplicationManagementControls(host_.dispatch().mainQueue(), std::move(management), ruleRow);
+  applicationControls_->move(108 + 168 + 6, (46 - 22) / 2);
+  applicationControls_->runningApplications = [self] {
+    std::vector<InlineApplicationManagement::Application> running;
+    if (!self) return running;
+    self->offeredRunning_.clear();
+    for (const auto& app : runningApplicationEntries(self->host_.workspace())) {
+      const auto path = app.url.empty() ? self->host_.workspace().urlForApplication(app.bundleIdentifier)
+                                        : std::optional<std::filesystem::path>(app.url);
+      if (!path) continue;
+      self->offeredRunning_[*path] = platform::InstalledApplication{app.bundleIdentifier, app.name, *path};
+      running.push_back({app.name, *path});
+    }
+    return running;
+  };
   QWidget* destinationRow = row(0, 46, 340, "cursor.destination");
   destination_ = std::make_unique<NativeComboBox<std::string>>(destinationRow);
   destination_->widget()->setGeometry(108, 11, 232, 24);
@@ -217,45 +258,9 @@ void CursorSettingsPageView::buildSnappingSection() {
     snapping_->setSnapRule(rule_->itemData(index).toString().toStdString());
     refresh();
   });
-  connect(add_, &QToolButton::clicked, this, [this] {
-    auto* menu = new QMenu(this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const auto& app : runningApplicationEntries(host_.workspace())) {
-      const auto path = host_.workspace().urlForApplication(app.bundleIdentifier);
-      if (!path) continue;
-      const platform::InstalledApplication installed{app.bundleIdentifier, app.name, *path};
-      menu->addAction(qtText(app.name), this, [this, installed] {
-        snapping_->addInstalledApplication(installed);
-        refresh();
-      });
-    }
-    menu->addSeparator();
-    menu->addAction(localizedQt("action.openChooseApplication"), this, [this] {
-      if (chooser_) return;  // one chooser at a time
-      auto add = [self = QPointer<CursorSettingsPageView>(this)](const platform::InstalledApplication& chosen) {
-        if (!self) return;
-        self->snapping_->addInstalledApplication(chosen);
-        self->refresh();
-      };
-      chooser_ = ApplicationChooserDialog::present(host_.workspace(), add, this);
-    });
-    menu->popup(add_->mapToGlobal(QPoint(0, add_->height())));
-  });
-  connect(delete_, &QToolButton::clicked, this, [this] {
-    snapping_->deleteRule();
-    refresh();
-  });
-  connect(clear_, &QToolButton::clicked, this, [this] {
-    auto* box = new QMessageBox(QMessageBox::Warning, localizedQt("cursor.clearApplications.confirmTitle"),
-                                localizedQt("cursor.clearApplications.confirmMessage"), QMessageBox::Ok | QMessageBox::Cancel, this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::accepted, this, [this] {
-      snapping_->clearApplications();
-      refresh();
-    });
-    box->open();
-  });
 }
+
+QToolButton* CursorSettingsPageView::addApplicationButton() const { return applicationControls_->addButton(); }
 
 void CursorSettingsPageView::refresh() {
   refreshQueued_ = false;
@@ -310,8 +315,8 @@ void CursorSettingsPageView::refreshSnapping() {
   } else if (const auto& refusal = snapping_->addRefusal()) {
     saveError_->setText(qtText(*refusal));
   }
-  delete_->setEnabled(snapping_->canDeleteRule());
-  clear_->setEnabled(snapping_->canClearApplications());
+  applicationControls_->model().inputs.canDeleteCurrent = snapping_->canDeleteRule();
+  applicationControls_->model().inputs.canClearAll = snapping_->canClearApplications();
   moveInstantly_->update({[this] { return snapping_->currentProfile().moveInstantly; },
                           [this](const bool& v) {
                             snapping_->setMoveInstantly(v);

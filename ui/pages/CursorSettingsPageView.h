@@ -3,6 +3,8 @@
 // hardware DPI, restore) over the snapping section, and the high-speed alert. Decisions are
 // app/pages' CursorSettingsPage and CursorSnappingSection; this view lays out and forwards.
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,6 +27,8 @@ class Host;
 }
 
 namespace corvane::ui {
+
+class InlineApplicationManagementControls;
 
 class CursorSettingsPageView : public QWidget {
   Q_OBJECT
@@ -52,7 +56,9 @@ class CursorSettingsPageView : public QWidget {
   LabeledCheckbox* moveInstantlyCheckbox() const { return moveInstantly_; }
   LabeledCheckbox* returnAfterDismissCheckbox() const { return returnAfter_; }
   QLabel* saveErrorLabel() const { return saveError_; }
-  QToolButton* addApplicationButton() const { return add_; }
+  // Add running, add manually and More (Delete, Clear after its confirmation) beside the rule menu.
+  InlineApplicationManagementControls* applicationControls() const { return applicationControls_; }
+  QToolButton* addApplicationButton() const;
   // The application chooser while it is open.
   ApplicationChooserDialog* applicationChooser() const { return chooser_; }
 
@@ -84,9 +90,9 @@ class CursorSettingsPageView : public QWidget {
   QWidget* snappingSection_ = nullptr;
   QComboBox* rule_ = nullptr;
   std::unique_ptr<NativeComboBox<std::string>> destination_;
-  QToolButton* add_ = nullptr;
-  QToolButton* delete_ = nullptr;
-  QToolButton* clear_ = nullptr;
+  InlineApplicationManagementControls* applicationControls_ = nullptr;
+  // The running applications the last menu offered, by the path it hands back.
+  std::map<std::filesystem::path, platform::InstalledApplication> offeredRunning_;
   LabeledCheckbox* moveInstantly_ = nullptr;
   LabeledCheckbox* returnAfter_ = nullptr;
   QLabel* saveError_ = nullptr;

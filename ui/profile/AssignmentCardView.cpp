@@ -127,7 +127,19 @@ void AssignmentCardView::paintEvent(QPaintEvent*) {
   line(titleFont, text, QString::fromStdString(card_.title));
   if (showsNote) line(noteFont, QColor(255, 149, 0), QString::fromStdString(*card_.unavailableMessage));
   const QColor subtitleColor = card_.subtitleColor == ProfilePaletteRole::accent ? look.accent : profileIconColor(look.dark);
-  line(subtitleFont, subtitleColor, secondLine());
+  // A shortcut whose keys' names do not fit shows its glyphs, the names being the tip.
+  QString second = secondLine();
+  QString tip = QString::fromStdString(card_.title);
+  if (card_.shortcut && !card_.shortcutGlyphTitle.empty()) {
+    const QFontMetricsF m(subtitleFont);
+    const auto fitted = fittedModifierText(second.toStdString(), card_.shortcutGlyphTitle, [&](const std::string& t) {
+      return m.horizontalAdvance(QString::fromStdString(t)) <= w;
+    });
+    second = QString::fromStdString(fitted.text);
+    if (!fitted.toolTip.empty()) tip += "\n" + QString::fromStdString(fitted.toolTip);
+  }
+  if (toolTip() != tip) setToolTip(tip);
+  line(subtitleFont, subtitleColor, second);
 }
 
 void AssignmentCardView::mouseReleaseEvent(QMouseEvent* event) {

@@ -168,7 +168,15 @@ class ChordRowView final : public QWidget {
     if (!row_.mapping.isEnabled) notes = profileText("mapping.disabled");
     double notesWidth = notes.isEmpty() ? 0 : m.horizontalAdvance(notes) + 7;
     double warningWidth = row_.isAvailable ? 0 : 18;
-    QString shown = m.elidedText(function, Qt::ElideRight, std::max(0.0, room - notesWidth - warningWidth));
+    const double textRoom = std::max(0.0, room - notesWidth - warningWidth);
+    // A shortcut whose keys' names do not fit shows its glyphs; the tip (the function title) names them.
+    if (row_.shortcut && !row_.shortcutGlyphTitle.empty()) {
+      function = QString::fromStdString(
+          fittedModifierText(row_.shortcutTitle, row_.shortcutGlyphTitle, [&](const std::string& t) {
+            return m.horizontalAdvance(QString::fromStdString(t)) <= textRoom;
+          }).text);
+    }
+    QString shown = m.elidedText(function, Qt::ElideRight, textRoom);
     p.drawText(QRectF(x, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
     x += m.horizontalAdvance(shown) + 7;
     if (!notes.isEmpty()) {

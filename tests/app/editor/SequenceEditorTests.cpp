@@ -64,12 +64,21 @@ void expectRows(const std::vector<Step>& steps, const std::vector<RowExpectation
 TEST(SequenceStepList, RowsFoldRecordedEvents) {
   {
     SCOPED_TRACE("a chord is one shortcut row over all seven steps");
-    expectRows(commandCSteps(), {{"sequence.key", "\u2318 C", 0, 7, true}});
+    expectRows(commandCSteps(), {{"sequence.key", "\u2318 sequence.modifier.command.short + C", 0, 7, true}});
+  }
+  {
+    SCOPED_TRACE("a click with Shift and Control held names both keys before the button");
+    const ModifierSet held({ModifierSet::shift, ModifierSet::control});
+    expectRows({Step::mouseButtonEvent(ActionSequenceMouseButtonEvent::make(1, true, held)), Step::wait(0.02),
+                Step::mouseButtonEvent(ActionSequenceMouseButtonEvent::make(1, false, held))},
+               {{"sequence.mouseClick",
+                 "\u21E7 sequence.modifier.shift.short + \u2303 sequence.modifier.control.short + Button 1", 0, 3,
+                 true}});
   }
   {
     SCOPED_TRACE("a long wait before the command release breaks the chord");
     expectRows(commandCSteps(0.2), {{"sequence.keyDown", "\u2318 sequence.modifier.command.short", 0, 2, true},
-                                    {"sequence.key", "\u2318 C", 2, 5, true},
+                                    {"sequence.key", "\u2318 sequence.modifier.command.short + C", 2, 5, true},
                                     {"sequence.wait", "200 ms", 5, 6, false},
                                     {"sequence.keyUp", "\u2318 sequence.modifier.command.short", 6, 7, false}});
   }

@@ -256,7 +256,8 @@ TEST_F(WheelPageTest, DirectionCardNamesTheSystemKeyItsShortcutEquals) {
   auto p = page(kGlobalID, plainMouse());
   const AssignmentCard up = p->card(D::verticalUp);
   EXPECT_EQ(up.shortcut, spotlight);
-  EXPECT_EQ(up.shortcutTitle, "\u2318 " + localizedString("systemControl.spotlight"));
+  EXPECT_EQ(up.shortcutTitle, "\u2318 Super + " + localizedString("systemControl.spotlight"));
+  EXPECT_EQ(up.shortcutGlyphTitle, "\u2318 " + localizedString("systemControl.spotlight"));
   const AssignmentCard down = p->card(D::verticalDown);
   EXPECT_EQ(down.shortcut, copy);
   EXPECT_EQ(down.shortcutTitle, shortcutDisplayTitle(copy));

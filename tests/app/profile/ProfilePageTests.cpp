@@ -473,7 +473,7 @@ TEST_F(ProfilePageTest, ShortcutTitlesRecogniseTheSystemHotKeys) {
   host_.symbolicHotKeys().set(187, platform::SymbolicHotKeyValue{0xFFFF, 49, 0x100000});
   const ShortcutSpec spotlight(49, ModifierSet::command, "\u2318Space");
   const ShortcutSpec copy(8, ModifierSet::command, "\u2318C");
-  const std::string spotlightTitle = "\u2318 " + localizedString("systemControl.spotlight");
+  const std::string spotlightTitle = "\u2318 Super + " + localizedString("systemControl.spotlight");
   start({mapping(1, plain(2), MappingAction::keyboardShortcut(spotlight)),
          mapping(2, plain(3), MappingAction::keyboardShortcut(copy)),
          mapping(3, chord(2, 3), MappingAction::keyboardShortcut(spotlight))});
@@ -482,14 +482,17 @@ TEST_F(ProfilePageTest, ShortcutTitlesRecogniseTheSystemHotKeys) {
   ASSERT_GE(cards.size(), 3u);
   ASSERT_EQ(cards[1].button, 2);
   EXPECT_EQ(cards[1].shortcutTitle, spotlightTitle);
-  EXPECT_EQ(cards[2].shortcutTitle, localizedString("action.shortcut") + " \u2318C");
+  EXPECT_EQ(cards[2].shortcutTitle, localizedString("action.shortcut") + " \u2318 Super + C");
+  EXPECT_EQ(cards[1].shortcutGlyphTitle, "\u2318 " + localizedString("systemControl.spotlight"));
+  EXPECT_EQ(cards[2].shortcutGlyphTitle, localizedString("action.shortcut") + " \u2318C");
   auto chords = page(kGlobalID, mouse({1, 2, 3}), ProfilePageTab::chords);
   auto rows = chords->chordRows();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].shortcutTitle, spotlightTitle);
+  EXPECT_EQ(rows[0].shortcutGlyphTitle, "\u2318 " + localizedString("systemControl.spotlight"));
   // No readable hot keys: the plain form.
   host_.symbolicHotKeys().setUnavailable(true);
-  EXPECT_EQ(buttons->assignmentCards()[1].shortcutTitle, localizedString("action.shortcut") + " \u2318Space");
+  EXPECT_EQ(buttons->assignmentCards()[1].shortcutTitle, localizedString("action.shortcut") + " \u2318 Super + Space");
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST_F(SettingsShellTest, StatusBarShowsTheStoreErrorBeforeTheConflict) {
   AppModel::DriverConflict b{"b", "Wheel Tool", {}, {}, {}};
   EXPECT_EQ(conflictDetail({a, b}), "Mouse Helper\u3001Wheel Tool may change the same buttons and wheel.");
 
-  const PreservedFileNotice damaged{"The file is not valid JSON.", "config.v1.json.damaged"};
+  const PreservedFileNotice damaged{"The file is not valid JSON.", "config.v1.json.damaged", "/home/u/.config/Corvane"};
   using Kind = StatusBarNotice::Kind;
   struct Row {
     std::optional<std::string> error;
@@ -162,6 +162,12 @@ TEST_F(SettingsShellTest, StatusBarShowsTheStoreErrorBeforeTheConflict) {
   const auto preserved = statusBarContent(std::nullopt, false, damaged, {});
   EXPECT_NE(preserved.notice->detail.find("config.v1.json.damaged"), std::string::npos);
   EXPECT_NE(preserved.notice->detail.find("not valid JSON"), std::string::npos);
+  // Where the copy lies comes first, so the cut line still shows it; the title alone says the
+  // file could not be read.
+  EXPECT_EQ(preserved.notice->detail.find("“config.v1.json.damaged” in “/home/u/.config/Corvane”"), 15u)
+      << preserved.notice->detail;
+  EXPECT_EQ(preserved.notice->title, "The configuration file could not be read");
+  EXPECT_EQ(preserved.notice->detail.find("read"), std::string::npos) << preserved.notice->detail;
 }
 
 TEST_F(SettingsShellTest, OnboardingCardsAndFinishHint) {

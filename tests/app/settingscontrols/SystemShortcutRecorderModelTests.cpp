@@ -103,12 +103,40 @@ TEST_F(RecorderModel, KeyNamesAreUpperCasedByUnicodeRulesWhateverTheLocale) {
   icu::Locale::setDefault(previous, status);
 }
 
+// The field draws the keys' names where they fit; where only the glyphs fit it draws those and
+// gives the names as its tip (a special key's tip ends in the key's title).
+TEST(RecorderLabel, NamesWhereTheyFitGlyphsWithTheNamesAsTipElsewhere) {
+  titles_test::ResourceLocalization localization;
+  using Shown = SystemShortcutRecorderDisplay::Kind;
+  const SystemShortcutRecorderDisplay text{Shown::text, "\u21E7 Shift + \u2303 Ctrl + K", std::nullopt, "", "\u21E7\u2303K"};
+  const SystemShortcutRecorderDisplay special{Shown::specialKey, "\u2325 Alt + ", SystemDefinedShortcutKey::volumeUp, "",
+                                              "\u2325"};
+  const SystemShortcutRecorderDisplay plain{Shown::text, "C", std::nullopt, "", "C"};
+  struct Case {
+    SystemShortcutRecorderDisplay display;
+    size_t room;  // bytes that fit
+    SystemShortcutRecorderLabel label;
+  };
+  const std::vector<Case> cases{
+      {text, 100, {"\u21E7 Shift + \u2303 Ctrl + K", ""}},
+      {text, 10, {"\u21E7\u2303K", "\u21E7 Shift + \u2303 Ctrl + K"}},
+      {special, 100, {"\u2325 Alt + ", ""}},
+      {special, 3, {"\u2325", "\u2325 Alt + " + localizedString("shortcut.system.volumeUp")}},
+      {plain, 0, {"C", ""}},
+  };
+  for (const Case& c : cases) {
+    const auto label = systemShortcutRecorderLabel(c.display, [&](const std::string& t) { return t.size() <= c.room; });
+    EXPECT_EQ(label, c.label) << c.display.text << " in " << c.room;
+  }
+}
+
 TEST_F(RecorderModel, ModifiersAndRepeatsPreviewWithoutRecording) {
   recorder->startRecording();
   press(recorderKey(EventType::flagsChanged, 58, EventFlag::option));
-  EXPECT_EQ(recorder->display().text, "\u2325");
+  EXPECT_EQ(recorder->display().text, "\u2325 Alt");
+  EXPECT_EQ(recorder->display().glyphText, "\u2325");
   press(recorderKey(EventType::keyDown, 0, EventFlag::shift, "a", 7, true));
-  EXPECT_EQ(recorder->display().text, "\u21E7");
+  EXPECT_EQ(recorder->display().text, "\u21E7 Shift");
   press(recorderKey(EventType::flagsChanged, 58, 0));
   EXPECT_EQ(recorder->display().kind, RecorderShown::empty);
   EXPECT_EQ(recorder->display().accessibilityValue, localizedString("shortcut.inputPlaceholder"));
@@ -165,7 +193,8 @@ TEST_F(RecorderModel, EndingWithoutAKeyKeepsTheValueAndWindowlessViewsNeverRecor
   EXPECT_FALSE(recorder->isRecording());
   EXPECT_FALSE(recorder->isMonitoring());
   EXPECT_EQ(cleared, 1);
-  EXPECT_EQ(recorder->display().text, "\u2318C");
+  EXPECT_EQ(recorder->display().text, "\u2318 Super + C");
+  EXPECT_EQ(recorder->display().glyphText, "\u2318C");
   EXPECT_TRUE(recorded.empty());
 
   window.reset();
@@ -198,8 +227,10 @@ TEST_F(RecorderModel, RecognisedSystemShortcutsShowAsTheirSpecialKey) {
   recorder->update(spotlight, std::nullopt);
   EXPECT_EQ(recorder->display().kind, RecorderShown::specialKey);
   EXPECT_EQ(recorder->display().key, SystemDefinedShortcutKey::spotlight);
+  EXPECT_EQ(recorder->display().text, "\u2318 Super + ");
+  EXPECT_EQ(recorder->display().glyphText, "\u2318");
   EXPECT_EQ(systemShortcutDisplayTitle(spotlight, host.symbolicHotKeys()),
-            "\u2318 " + localizedString("systemControl.spotlight"));
+            "\u2318 Super + " + localizedString("systemControl.spotlight"));
   ShortcutSpec withFn(49, ModifierSet{ModifierSet::command, ModifierSet::function}, "\u2318Space");
   EXPECT_EQ(recognizedSystemShortcutKey(49, withFn.modifiers, host.symbolicHotKeys()), std::nullopt);
   host.symbolicHotKeys().setUnavailable(true);
@@ -212,7 +243,7 @@ TEST(ShortcutDisplayForm, FunctionSpecialAndPlainTitles) {
   host.symbolicHotKeys().set(108, std::nullopt);
   const auto& keys = host.symbolicHotKeys();
   std::string shortcut = localizedString("action.shortcut");
-  EXPECT_EQ(systemShortcutDisplayTitle(ShortcutSpec(8, ModifierSet::command, "\u2318C"), keys), shortcut + " \u2318C");
+  EXPECT_EQ(systemShortcutDisplayTitle(ShortcutSpec(8, ModifierSet::command, "\u2318C"), keys), shortcut + " \u2318 Super + C");
   EXPECT_EQ(systemShortcutDisplayTitle(ShortcutSpec(8, ModifierSet::command, ""), keys), shortcut);
   ShortcutSpec fn(63, ModifierSet(), "\U0001F310");
   EXPECT_EQ(systemShortcutDisplayForm(fn, keys).kind, SystemShortcutDisplayForm::Kind::function);

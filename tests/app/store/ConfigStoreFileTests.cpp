@@ -227,46 +227,77 @@ TEST_F(FileTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
   EXPECT_EQ(readBytes(copy), "new content");
 }
 
-// Damaged and unsupported files survive a first start followed by a device connection.
+// Damaged and unsupported files survive starts that change nothing and the first commit after
+// one. A file that cannot be used is no failed save: lastError stays absent.
 struct UnusableCase {
   const char* name;
   std::string bytes;
+  const char* logged;  // what the log says of it, the parser's position included
+  const char* reason;  // what the user reads
 };
+
+constexpr const char* kDamaged = "Its contents are damaged or are not a Corvane configuration.";
 
 class UnusableFileTest : public StoreTest, public ::testing::WithParamInterface<UnusableCase> {};
 
-TEST_P(UnusableFileTest, OriginalIsKeptUnderAPreservedNameAndReported) {
+std::vector<std::string> keptCopies(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("config.v1.unreadable-", 0) == 0) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_P(UnusableFileTest, OriginalIsNeitherChangedNorCopiedAtLoadAndKeptBeforeTheFirstCommit) {
   const std::string original = GetParam().bytes;
   writeBytes(configFile(), original);
+  const fs::path folder = configFile().parent_path();
+  for (int start = 0; start < 2; ++start) {
+    auto untouched = makeStore();
+    EXPECT_EQ(untouched->configuration().version, 3);
+    EXPECT_EQ(untouched->configuration().profiles.size(), 1u);
+    EXPECT_TRUE(untouched->configuration().devices.empty());
+    EXPECT_FALSE(untouched->lastError()) << *untouched->lastError();
+    EXPECT_FALSE(untouched->preservedFileNotice()) << "nothing was kept aside yet";
+    EXPECT_EQ(readBytes(configFile()), original) << "loading never changes the file";
+    EXPECT_EQ(keptCopies(folder), std::vector<std::string>{}) << "start " << start;
+  }
+  const auto records = host_.log().records("ConfigStore");
+  ASSERT_FALSE(records.empty());
+  EXPECT_NE(records.back().message.find(GetParam().logged), std::string::npos) << records.back().message;
+
   auto store = makeStore();
-  EXPECT_EQ(store->configuration().version, 3);
-  EXPECT_EQ(store->configuration().profiles.size(), 1u);
-  EXPECT_TRUE(store->configuration().devices.empty());
-  ASSERT_TRUE(store->lastError());
+  store->rememberConnectedDevice(device(50));
   const std::string stamp = host_.clock().now().utcStamp();
   const fs::path kept = beside("config.v1.unreadable-" + stamp + ".json");
-  EXPECT_NE(store->lastError()->find(kept.filename().string()), std::string::npos) << *store->lastError();
-  ASSERT_TRUE(store->preservedFileNotice());
-  EXPECT_EQ(store->preservedFileNotice()->fileName, kept.filename().string());
-  EXPECT_EQ(readBytes(configFile()), original) << "loading never changes the file";
-
-  store->rememberConnectedDevice(device(50));
   EXPECT_EQ(readBytes(kept), original);
   host_.runDue();  // the store's writer
   EXPECT_EQ(readBytes(configFile()), dumpFile(store->configuration().toJson()));
+  EXPECT_FALSE(store->lastError());
+  EXPECT_EQ(store->preservedFileNotice(),
+            (PreservedFileNotice{GetParam().reason, kept.filename().string(), folder.string()}));
+  EXPECT_EQ(keptCopies(folder), std::vector<std::string>{kept.filename().string()});
 
-  // A second start with the same damage at the same second keeps it under a new name.
+  // A later start with the same damage at the same second keeps it under a new name.
   writeBytes(configFile(), original);
   auto again = makeStore();
+  again->rememberConnectedDevice(device(50));
   EXPECT_EQ(readBytes(beside("config.v1.unreadable-" + stamp + "-2.json")), original);
   EXPECT_EQ(readBytes(kept), original);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnusableFileTest,
-                         ::testing::Values(UnusableCase{"damaged", "{"}, UnusableCase{"empty", ""},
-                                           UnusableCase{"notADocument", "[1, 2]"},
-                                           UnusableCase{"version4", R"({"version": 4, "profiles": []})"},
-                                           UnusableCase{"version0", R"({"version": 0, "devices": [], "profiles": []})"}),
+                         ::testing::Values(
+                             UnusableCase{"damaged", "{\n  \"version\": 3,\n  x", "line 3, column 3", kDamaged},
+                             UnusableCase{"empty", "", "line 1, column 1", kDamaged},
+                             UnusableCase{"notADocument", "[1, 2]", "config.v1.json could not be read", kDamaged},
+                             UnusableCase{"version4", R"({"version": 4, "profiles": []})", "has version 4",
+                                          "It is of version 4, which this version of Corvane can’t use."},
+                             UnusableCase{"version0", R"({"version": 0, "devices": [], "profiles": []})",
+                                          "has version 0",
+                                          "It is of version 0, which this version of Corvane can’t use."}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FileTest, UnusableFileThatCannotBeKeptAsideIsNeverOverwritten) {
@@ -278,10 +309,10 @@ TEST_F(FileTest, UnusableFileThatCannotBeKeptAsideIsNeverOverwritten) {
     return store_files::copyFileIfAbsent(from, to);
   };
   auto store = makeStore(document(), hooks);
-  ASSERT_TRUE(store->lastError());
+  EXPECT_FALSE(store->lastError()) << "nothing was copied or written at load";
   store->rememberConnectedDevice(device(50));
   EXPECT_EQ(readBytes(configFile()), "{");
-  EXPECT_TRUE(store->lastError());
+  EXPECT_EQ(store->lastError(), "No space left") << "the failed copy fails the write";
 
   EXPECT_FALSE(store->preservedFileNotice()) << "nothing was kept aside yet";
 
@@ -318,7 +349,7 @@ TEST_F(FileTest, PreservedFileNoticeOutlivesCommitsAndRestartsUntilDismissed) {
   const auto notice = store->preservedFileNotice();
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->fileName, kept);
-  EXPECT_NE(notice->reason.find("couldn’t be read"), std::string::npos) << notice->reason;
+  EXPECT_EQ(notice->reason, kDamaged);
   EXPECT_EQ(notice->reason.find(kept), std::string::npos) << "the name is its own field";
 
   auto host = restart();
@@ -330,7 +361,8 @@ TEST_F(FileTest, PreservedFileNoticeOutlivesCommitsAndRestartsUntilDismissed) {
   auto hostAgain = restart();
   ConfigStore again(*hostAgain, std::nullopt, document());
   EXPECT_FALSE(again.preservedFileNotice());
-  EXPECT_EQ(heard, (std::vector<std::optional<PreservedFileNotice>>{notice}));
+  // None at load, then the notice once the copy is made.
+  EXPECT_EQ(heard, (std::vector<std::optional<PreservedFileNotice>>{std::nullopt, notice}));
 }
 
 // ----- file systems and leftovers -----
@@ -363,9 +395,11 @@ TEST_F(FileTest, CopiesOnAFileSystemWithoutHardLinksNeverReplaceAFile) {
 
   writeBytes(configFile(), "{");
   auto store = makeStore(document(), hooks);
+  store->rememberConnectedDevice(device(50));
   EXPECT_EQ(readBytes(beside("config.v1.unreadable-" + stamp + ".json")), "{");
   writeBytes(configFile(), "{ again");
   auto second = makeStore(document(), hooks);
+  second->rememberConnectedDevice(device(50));
   EXPECT_EQ(readBytes(beside("config.v1.unreadable-" + stamp + ".json")), "{");
   EXPECT_EQ(readBytes(beside("config.v1.unreadable-" + stamp + "-2.json")), "{ again");
 

@@ -25,6 +25,11 @@ inline void PrintTo(const EditResult& result, std::ostream* out) {
   if (result.refusal) *out << ", refused: " << kReasons[static_cast<size_t>(*result.refusal)];
 }
 
+inline void PrintTo(const PreservedFileNotice& notice, std::ostream* out) {
+  *out << "{reason \"" << notice.reason << "\", file \"" << notice.fileName << "\", folder \"" << notice.folder
+       << "\"}";
+}
+
 }  // namespace corvane
 
 namespace corvane::store_test {

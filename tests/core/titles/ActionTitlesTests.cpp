@@ -45,7 +45,7 @@ TEST(MappingActionTitle, EveryKindHasItsTitleAndSymbol) {
     std::string_view symbol;
   };
   const std::vector<Case> cases{
-      {A::keyboardShortcut(ShortcutSpec(8, ModifierSet::shift, "\u21E7C")), "Shortcut \u21E7C", "keyboard"},
+      {A::keyboardShortcut(ShortcutSpec(8, ModifierSet::shift, "\u21E7C")), "Shortcut \u21E7 Shift + C", "keyboard"},
       {A::actionSequence({}), "Unnamed Macro", "rectangle.stack.badge.play"},
       {A::repeatedActionSequence(named), "Morning", "rectangle.stack.badge.play"},
       {A::appShortcut(appShortcut), "Editor \u2192 Reformat", "doc.on.doc"},
@@ -187,19 +187,49 @@ TEST(MappingActionTitle, CalculatorIsTheQuickActionWhateverKindStoresIt) {
 
 TEST(ShortcutDisplayTitle, FnSpecialKeysAndPlainShortcuts) {
   ResourceLocalization l10n;
-  EXPECT_EQ(shortcutDisplayTitle(ShortcutSpec(8, ModifierSet::command, "\u2318C")), "Shortcut \u2318C");
+  EXPECT_EQ(shortcutDisplayTitle(ShortcutSpec(8, ModifierSet::command, "\u2318C")), "Shortcut \u2318 Super + C");
+  // Display only: the stored text keeps the glyphs, the title names each key.
+  const ShortcutSpec shiftControlK(40, ModifierSet({ModifierSet::shift, ModifierSet::control}), "\u21E7\u2303K");
+  EXPECT_EQ(shortcutDisplayTitle(shiftControlK), "Shortcut \u21E7 Shift + \u2303 Ctrl + K");
+  EXPECT_EQ(shiftControlK.display, "\u21E7\u2303K");
+  EXPECT_EQ(labelledShortcutText(shiftControlK), "\u21E7 Shift + \u2303 Ctrl + K");
+  EXPECT_EQ(shortcutKeyText(shiftControlK), "K");
+  EXPECT_EQ(labelledShortcutText(ShortcutSpec(55, ModifierSet::command, "\u2318")), "\u2318 Super");
+  EXPECT_EQ(labelledShortcutText(ShortcutSpec(8, {}, "C")), "C");
+  EXPECT_EQ(labelledModifierNames(ModifierSet({ModifierSet::control, ModifierSet::command, ModifierSet::option})),
+            (std::vector<std::string>{"\u2318 Super", "\u2325 Alt", "\u2303 Ctrl"}));
+  // Where the names do not fit: the glyphs alone, the key after them.
+  const auto glyphs = [](const ShortcutSpec& s, std::optional<SystemDefinedShortcutKey> key = std::nullopt) {
+    return shortcutDisplayTitle(s, key, ModifierNaming::glyphs);
+  };
+  EXPECT_EQ(glyphs(shiftControlK), "Shortcut \u21E7\u2303K");
+  EXPECT_EQ(glyphs(ShortcutSpec(8, ModifierSet::command, "C")), "Shortcut \u2318C") << "a display without its glyphs";
+  EXPECT_EQ(glyphs(ShortcutSpec(0, ModifierSet::shift, "", SystemDefinedShortcutKey::fastForward)),
+            "\u21E7 Next Track");
+  EXPECT_EQ(glyphs(ShortcutSpec(63, {}, "fn")), "Shortcut fn");
   EXPECT_EQ(shortcutDisplayTitle(ShortcutSpec(8, ModifierSet::command, "")), "Shortcut");
   EXPECT_EQ(shortcutDisplayTitle(ShortcutSpec(63, {}, "fn")), "Shortcut fn");
-  EXPECT_EQ(shortcutDisplayTitle(ShortcutSpec(63, ModifierSet::command, "\u2318fn")), "Shortcut \u2318fn");
+  EXPECT_EQ(shortcutDisplayTitle(ShortcutSpec(63, ModifierSet::command, "\u2318fn")), "Shortcut \u2318 Super + fn");
   EXPECT_EQ(shortcutDisplayTitle(ShortcutSpec(0, {}, "", SystemDefinedShortcutKey::volumeUp)), "Volume Up");
   EXPECT_EQ(shortcutDisplayTitle(ShortcutSpec(0, ModifierSet::shift, "", SystemDefinedShortcutKey::fastForward)),
-            "\u21E7 Next Track");
+            "\u21E7 Shift + Next Track");
   EXPECT_EQ(systemKeyTitle(SystemDefinedShortcutKey::rewind), systemKeyTitle(SystemDefinedShortcutKey::previousTrack));
   EXPECT_EQ(systemKeyTitle(SystemDefinedShortcutKey::launchpad),
             systemKeyTitle(SystemDefinedShortcutKey::launchpadFunctionKey));
   EXPECT_EQ(shortcutDisplayTitle(ShortcutSpec(126, ModifierSet::control, "\u2303\u2191"),
                                  SystemDefinedShortcutKey::missionControl),
-            "\u2303 Overview");
+            "\u2303 Ctrl + Overview");
+}
+
+// A view with room for the names draws them; with room for the glyphs only it draws those and
+// gives the names as the tip; a text without modifiers is never swapped.
+TEST(FittedModifierText, NamesWhereTheyFitGlyphsWithTheNamesAsTipElsewhere) {
+  const auto within = [](size_t room) { return [room](const std::string& t) { return t.size() <= room; }; };
+  const std::string named = "Shortcut \u2318 Super + C";
+  const std::string glyphs = "Shortcut \u2318C";
+  EXPECT_EQ(fittedModifierText(named, glyphs, within(100)), (FittedModifierText{named, ""}));
+  EXPECT_EQ(fittedModifierText(named, glyphs, within(12)), (FittedModifierText{glyphs, named}));
+  EXPECT_EQ(fittedModifierText("Shortcut C", "Shortcut C", within(0)), (FittedModifierText{"Shortcut C", ""}));
 }
 
 MouseMapping mappingWith(MappingAction action) {

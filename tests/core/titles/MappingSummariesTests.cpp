@@ -64,7 +64,7 @@ TEST(ScrollActionSummary, FixedDirectionShowsModifiersModeAccelerationAndSignedS
       {scrollSpec(D::up, Mode::acceleration, {}, 1.234, 0.5),
        "Scroll Up \u00B7 acceleration \u00B7 Acceleration 1.23 \u00B7 Sensitivity +0.5"},
       {scrollSpec(D::left, Mode::acceleration, {ModifierSet::shift, ModifierSet::command}, 12.345, -0.25),
-       "\u2318\u21E7 \u00B7 Scroll Left \u00B7 acceleration \u00B7 Acceleration 12.3 \u00B7 Sensitivity -0.25"},
+       "\u2318 Super + \u21E7 Shift \u00B7 Scroll Left \u00B7 acceleration \u00B7 Acceleration 12.3 \u00B7 Sensitivity -0.25"},
       {scrollSpec(D::right, Mode::linear, {}, 1, 0.123), "Scroll Right \u00B7 linear \u00B7 Sensitivity +0.12"},
       {autoFieldsIgnored, "Scroll Up \u00B7 linear \u00B7 Sensitivity 0"},
   };

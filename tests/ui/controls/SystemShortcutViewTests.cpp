@@ -23,6 +23,7 @@ struct RecorderView : ::testing::Test {
     ui_controls_test::controlsApplication();
     auto* column = new QVBoxLayout(&window);
     recorder = new SystemShortcutRecorderView(events, host.symbolicHotKeys(), host.dispatch().mainQueue());
+    recorder->setFixedWidth(168);  // as the mapping editor places it
     column->addWidget(recorder);
     window.show();
     recorder->update(std::nullopt, std::nullopt, [this](const ShortcutSpec& s) { recorded.push_back(s); });
@@ -52,7 +53,13 @@ TEST_F(RecorderView, RecordsThroughTheLocalMonitorWithNativeKeys) {
   key(Qt::Key_C, Qt::MetaModifier, 46 + 8, "c");
   ASSERT_EQ(recorded.size(), 1u);
   EXPECT_EQ(recorded[0], ShortcutSpec(8, ModifierSet::command, "\u2318C"));
+  EXPECT_EQ(recorder->shownText().toStdString(), "\u2318 Super + C") << "the names fit in 168 points";
+  EXPECT_EQ(recorder->label().toolTip, "");
+  // Where only the glyphs fit, the names are the tip.
+  recorder->setFixedWidth(40);
   EXPECT_EQ(recorder->shownText().toStdString(), "\u2318C");
+  EXPECT_EQ(recorder->label().toolTip, "\u2318 Super + C");
+  recorder->setFixedWidth(168);
 
   click();
   key(Qt::Key_C, Qt::ControlModifier, 46 + 8, QString(QChar(3)));
@@ -61,7 +68,7 @@ TEST_F(RecorderView, RecordsThroughTheLocalMonitorWithNativeKeys) {
 
   click();
   key(Qt::Key_Alt, Qt::NoModifier, 56 + 8);  // left Option
-  EXPECT_EQ(recorder->shownText().toStdString(), "\u2325");
+  EXPECT_EQ(recorder->shownText().toStdString(), "\u2325 Alt");
   key(Qt::Key_CapsLock, Qt::NoModifier, 58 + 8);
   EXPECT_EQ(recorded.size(), 2u) << "modifier keys and Caps Lock are never recorded";
   key(Qt::Key_Escape, Qt::NoModifier, 1 + 8);
@@ -83,7 +90,7 @@ TEST_F(RecorderView, LeavingTheWindowEndsRecordingAndKeepsTheValue) {
   EXPECT_EQ(recorder->shownText(), QString());
   recorder->hide();
   EXPECT_FALSE(recorder->recorder().isRecording());
-  EXPECT_EQ(recorder->shownText().toStdString(), "\u2318C");
+  EXPECT_EQ(recorder->shownText().toStdString(), "\u2318 Super + C");
   // Keys no longer go to the recorder.
   key(Qt::Key_C, Qt::MetaModifier, 46 + 8, "c");
   EXPECT_TRUE(recorded.empty());
@@ -115,7 +122,7 @@ TEST(ShortcutDisplayView, ShowsTheFormOfTheShortcut) {
   sim::SimulatedHost host;
   // Plain: the title alone, which is also the accessibility label.
   SystemShortcutDisplayView plain(ShortcutSpec(8, ModifierSet::command, "\u2318C"), host.symbolicHotKeys());
-  EXPECT_EQ(plain.accessibleName().toStdString(), localizedString("action.shortcut") + " \u2318C");
+  EXPECT_EQ(plain.accessibleName().toStdString(), localizedString("action.shortcut") + " \u2318 Super + C");
   auto labels = plain.findChildren<QLabel*>();
   ASSERT_EQ(labels.size(), 1);
   EXPECT_EQ(labels[0]->text(), plain.accessibleName());
@@ -138,7 +145,8 @@ TEST(ShortcutDisplayView, ShowsTheFormOfTheShortcut) {
   // A plain shortcut equal to the Mission Control hot key shows as that key.
   host.symbolicHotKeys().set(108, platform::SymbolicHotKeyValue{0xFFFF, 126, 0x40000});
   SystemShortcutDisplayView mission(ShortcutSpec(126, ModifierSet::control, "\u2303\u2191"), host.symbolicHotKeys());
-  EXPECT_EQ(mission.accessibleName().toStdString(), "\u2303 " + localizedString("systemControl.missionControl"));
+  EXPECT_EQ(mission.accessibleName().toStdString(), "\u2303 Ctrl + " + localizedString("systemControl.missionControl"));
+  EXPECT_EQ(mission.findChildren<QLabel*>()[0]->text().toStdString(), "\u2303 Ctrl +");
   EXPECT_EQ(mission.findChildren<QLabel*>().size(), 3);
 }
 

@@ -13,6 +13,7 @@
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
 #include "tests/ui/common/ScopedAppearance.h"
+#include "ui/controls/HoverFade.h"
 #include "ui/common/Appearance.h"
 #include "ui/common/LocalizedText.h"
 #include "ui/controls/ChoiceControls.h"
@@ -22,7 +23,6 @@
 #include "ui/editor/MacroLibraryPopoverView.h"
 #include "ui/editor/OpenTargetViews.h"
 #include "ui/editor/SequenceMacroTitleView.h"
-#include "ui/editor/SummaryIcon.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -576,14 +576,22 @@ TEST_F(MacroLibraryViews, OptionRowsWriteTheirChoiceOnly) {
   const QImage plain = policies[2]->grab().toImage();
   QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
   QEvent leave(QEvent::Leave);
+  // The hover fades (0.12 s); the grabs are taken once every fade has run to its end.
+  const auto settled = [&](QAbstractButton* button) {
+    for (QObject* child : restore->findChildren<QObject*>()) {
+      // By the dynamic type: the fade has no meta-object of its own for `findChildren`.
+      if (auto* fade = dynamic_cast<HoverFade*>(child)) fade->animation()->setCurrentTime(fade->animation()->duration());
+    }
+    return button->grab().toImage();
+  };
   QCoreApplication::sendEvent(policies[2], &enter);
-  const QImage hovered = policies[2]->grab().toImage();
+  const QImage hovered = settled(policies[2]);
   EXPECT_NE(hovered, plain);
   QCoreApplication::sendEvent(policies[1], &enter);
   QCoreApplication::sendEvent(policies[2], &leave);  // late: the pointer is on the second one
   QCoreApplication::sendEvent(policies[2], &enter);
   QCoreApplication::sendEvent(policies[1], &leave);
-  EXPECT_EQ(policies[2]->grab().toImage(), hovered);
+  EXPECT_EQ(settled(policies[2]), hovered);
   QTest::mouseClick(policies[0], Qt::LeftButton);
   EXPECT_EQ(model.draft().screenZoomRestorePolicy, ScreenZoomRestorePolicy::seconds3);
   EXPECT_EQ(changes, 1);
@@ -686,59 +694,6 @@ QImage renderAreaSheet() {
     AppActionsPanelView emptyView(emptyPanel, {}, {});
     emptyView.setFixedHeight(36 + 70);
     place(emptyView);
-
-    // The option rows, each drawn with its choice made: mute, ten seconds, the Dock with a
-    // return after the click.
-    editor::MappingEditorModel optionModel(editor::MappingEditorInputs{}, {});
-    optionModel.edit([](editor::MappingEditorDraft& d) {
-      d.musicAction = MusicControlAction::mute;
-      d.screenZoomRestorePolicy = ScreenZoomRestorePolicy::seconds10;
-      d.cursorSnappingAction.target = CursorSnappingAction::Target::dock;
-      d.cursorSnappingAction.returnAfterClick = true;
-    });
-    std::unique_ptr<QWidget> grid(makeMediaOptionGrid(optionModel, 3, {}));
-    grid->setFixedWidth(400);
-    place(*grid);
-    std::unique_ptr<QWidget> restore(makeZoomRestorePolicyRow(optionModel, {}));
-    restore->setFixedWidth(400);
-    place(*restore);
-    std::unique_ptr<QWidget> snapping(makeCursorSnappingOptions(optionModel, {}));
-    place(*snapping);
-
-    // Tiles and summary icons: compact and selected, an image in its own colours with a title
-    // of two lines; the symbol, a template image in the tint, an image in its own colours.
-    QImage templateImage(24, 24, QImage::Format_ARGB32_Premultiplied);
-    templateImage.fill(Qt::transparent);
-    {
-      QPainter p(&templateImage);
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setBrush(Qt::black);
-      p.drawEllipse(4, 4, 16, 16);
-    }
-    QImage colourImage(24, 24, QImage::Format_ARGB32_Premultiplied);
-    colourImage.fill(QColor(230, 40, 40));
-    {
-      QPainter p(&colourImage);
-      p.fillRect(0, 12, 24, 12, QColor(40, 160, 60));
-    }
-    QWidget tiles;
-    tiles.setFixedSize(400, 60);
-    OptionTile compact("speaker.slash", std::nullopt, false, "Compact", true, &tiles);
-    compact.setGeometry(0, 0, 110, 32);
-    compact.setSelected(true);
-    OptionTile pictured("app", colourImage, false, "A title long enough for two lines", false, &tiles);
-    pictured.setGeometry(118, 0, 150, pictured.heightForWidth(150));
-    const QColor tint = standardPalette(dark).color(QPalette::Highlight);
-    SummaryIcon symbolIcon(&tiles);
-    symbolIcon.setContent("keyboard", std::nullopt, tint);
-    symbolIcon.move(280, 4);
-    SummaryIcon templateIcon(&tiles);
-    templateIcon.setContent("app", SummaryPicture{templateImage, true}, tint);
-    templateIcon.move(316, 4);
-    SummaryIcon colourIcon(&tiles);
-    colourIcon.setContent("app", SummaryPicture{colourImage, false}, tint);
-    colourIcon.move(352, 4);
-    place(tiles);
 
     editor::MappingEditorModel scanModel(editor::MappingEditorInputs{}, {});
     std::vector<AppActionApplication> scanAdded;

@@ -409,7 +409,7 @@ TEST(MappingEditorThroughTheProfilePage, RecordsAShortcutForButtonFour) {
   QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::MetaModifier | Qt::ShiftModifier, 44 + 8, 0, 0, "Z");
   QCoreApplication::sendEvent(dialog->windowHandle(), &key);
   ASSERT_EQ(editor->model().draft().systemShortcut, std::optional(commandShiftZ()));
-  EXPECT_EQ(recorder->shownText().toStdString(), "\u2318\u21E7Z");
+  EXPECT_EQ(recorder->shownText().toStdString(), "\u2318 Super + \u21E7 Shift + Z");
 
   QTest::mouseClick(editor->doneButton(), Qt::LeftButton);
   QCoreApplication::processEvents();

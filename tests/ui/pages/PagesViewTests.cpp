@@ -1,6 +1,7 @@
 // Model headers first: Qt's keywords would clash with them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "tests/app/pages/PagesTestSupport.h"
@@ -10,6 +11,7 @@
 #include "tests/support/UiTestApplication.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/HoverFade.h"
+#include "ui/controls/InlineApplicationManagementControls.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/pages/CursorSettingsPageView.h"
 #include "ui/pages/SmartWheelSettingsSheet.h"
@@ -22,6 +24,7 @@
 #include <QEnterEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QTest>
 
@@ -437,15 +440,8 @@ TEST_F(CursorViews, ASnappingRuleForAnInstalledApplication) {
   ui::CursorSettingsPageView view(host_, model_, bundles());
   prepare(view, false);
   EXPECT_FALSE(view.saveErrorLabel()->isVisible());
+  // "plus.app" adds an application the page's way: the chooser of installed applications.
   QTest::mouseClick(view.addApplicationButton(), Qt::LeftButton);
-  QCoreApplication::processEvents();
-  QMenu* menu = nullptr;
-  for (QMenu* shown : view.findChildren<QMenu*>())
-    if (shown->isVisible()) menu = shown;
-  ASSERT_NE(menu, nullptr);
-  QAction* choose = menu->actions().back();
-  ASSERT_EQ(choose->text().toStdString(), localizedString("action.openChooseApplication"));
-  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(choose).center());
   QCoreApplication::processEvents();
   ui::ApplicationChooserDialog* chooser = view.applicationChooser();
   ASSERT_NE(chooser, nullptr);
@@ -465,6 +461,78 @@ TEST_F(CursorViews, ASnappingRuleForAnInstalledApplication) {
   EXPECT_TRUE(view.saveErrorLabel()->isVisible());
   EXPECT_TRUE(view.saveErrorLabel()->text().contains("Broken"));
   EXPECT_EQ(view.snapping().applicationRules().size(), 1u);
+}
+
+// The rule row's application controls are the shared ones: 58 × 22 after the menu, hints above;
+// the running applications' menu adds a rule, More deletes the selected rule and clears the list
+// only from its confirmation, whose title and message are the cursor page's.
+TEST_F(CursorViews, TheRuleRowsApplicationControlsAreTheSharedOnes) {
+  platform::RunningApplication running;
+  running.processIdentifier = 931;
+  running.bundleIdentifier = "org.example.Paint";
+  running.localizedName = "Paint";
+  running.bundleURL = "/usr/share/applications/org.example.Paint.desktop";
+  host_.workspace().launch(running);
+  ui::CursorSettingsPageView view(host_, model_, bundles());
+  prepare(view, false);
+  ui::InlineApplicationManagementControls* controls = view.applicationControls();
+  ASSERT_NE(controls, nullptr);
+  EXPECT_EQ(controls->geometry(), QRect(282, 12, 58, 22)) << "6 points after the 168-point menu, in the 46-point row";
+  EXPECT_EQ(controls->model().inputs.hoverHintPlacement, HoverHintPlacement::above);
+  EXPECT_EQ(view.addApplicationButton()->property("symbol").toString(), "plus.app");
+  const auto entry = [&](std::string_view key) -> QAction* {
+    for (QAction* action : controls->moreMenu()->actions())
+      if (action->text().toStdString() == localizedString(key)) return action;
+    return nullptr;
+  };
+  ASSERT_NE(entry("applicationControls.delete"), nullptr);
+  EXPECT_FALSE(entry("applicationControls.delete")->isEnabled()) << "the default rule cannot be deleted";
+  EXPECT_FALSE(entry("applicationControls.clear")->isEnabled()) << "nothing to clear";
+
+  QList<QAction*> offered = controls->runningMenu()->actions();
+  ASSERT_EQ(offered.size(), 1);
+  EXPECT_EQ(offered[0]->text().toStdString(), "Paint");
+  offered[0]->trigger();
+  ASSERT_EQ(view.snapping().applicationRules().size(), 1u);
+  EXPECT_EQ(view.snapping().applicationRules().front().bundleIdentifier, "org.example.Paint");
+  EXPECT_EQ(view.snapping().snapRule(), "org.example.Paint");
+  EXPECT_TRUE(entry("applicationControls.delete")->isEnabled());
+  ASSERT_TRUE(entry("applicationControls.clear")->isEnabled());
+
+  for (bool confirm : {false, true}) {
+    SCOPED_TRACE(confirm ? "Clear" : "Cancel");
+    entry("applicationControls.clear")->trigger();
+    QMessageBox* box = controls->confirmation();
+    ASSERT_NE(box, nullptr) << "Clear asks first";
+    EXPECT_EQ(box->windowTitle().toStdString() + box->text().toStdString(),
+              localizedString("cursor.clearApplications.confirmTitle") +
+                  localizedString("cursor.clearApplications.confirmMessage"));
+    std::vector<std::string> answers;
+    QAbstractButton* answer = nullptr;
+    for (QAbstractButton* b : box->buttons()) {
+      const bool destructive = box->buttonRole(b) == QMessageBox::DestructiveRole;
+      answers.push_back((destructive ? "destructive " : "") + b->text().toStdString());
+      if (destructive == confirm) answer = b;
+    }
+    std::sort(answers.begin(), answers.end());
+    EXPECT_EQ(answers, (std::vector<std::string>{localizedString("common.cancel"),
+                                                 "destructive " + localizedString("applicationControls.clear")}));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(view.snapping().applicationRules().size(), 1u);
+    QTest::mouseClick(answer, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(view.snapping().applicationRules().size(), confirm ? 0u : 1u);
+  }
+  EXPECT_EQ(view.snapping().snapRule(), "default");
+  EXPECT_FALSE(entry("applicationControls.clear")->isEnabled());
+
+  // Delete removes the selected rule and selects the default one.
+  controls->runningMenu()->actions()[0]->trigger();
+  ASSERT_TRUE(entry("applicationControls.delete")->isEnabled());
+  entry("applicationControls.delete")->trigger();
+  EXPECT_TRUE(view.snapping().applicationRules().empty());
+  EXPECT_EQ(view.snapping().snapRule(), "default");
 }
 
 // The user's path: a fast speed is typed, confirmed, and survives a trip to another device;

@@ -882,7 +882,27 @@ TEST_F(ProfileViews, ShortcutCardShowsTheSystemKeyItEquals) {
   for (auto* card : v->findChildren<ui::AssignmentCardView*>()) {
     if (card->card().button == 2) lines << card->secondLine();
   }
-  EXPECT_EQ(lines, QStringList{QString::fromStdString("\u2318 " + localizedString("systemControl.spotlight"))});
+  EXPECT_EQ(lines, QStringList{QString::fromStdString("\u2318 Super + " + localizedString("systemControl.spotlight"))});
+}
+
+// A card too narrow for the keys' names draws the glyphs and names the keys in its tip; a wide
+// one draws the names.
+TEST_F(ProfileViews, ShortcutCardShowsTheGlyphsWhereTheNamesDoNotFit) {
+  AssignmentCard card;
+  card.button = 2;
+  card.badge = "2";
+  card.title = "Right Button";
+  card.shortcut = ShortcutSpec(40, ModifierSet({ModifierSet::shift, ModifierSet::control}), "\u21E7\u2303K");
+  card.shortcutTitle = shortcutDisplayTitle(*card.shortcut);
+  card.shortcutGlyphTitle = shortcutDisplayTitle(*card.shortcut, std::nullopt, ModifierNaming::glyphs);
+  card.height = 46;
+  ui::AssignmentCardView view(card);
+  view.resize(400, 46);
+  (void)view.grab();
+  EXPECT_EQ(view.toolTip().toStdString(), "Right Button");
+  view.resize(180, 46);
+  (void)view.grab();
+  EXPECT_EQ(view.toolTip().toStdString(), "Right Button\nShortcut \u21E7 Shift + \u2303 Ctrl + K");
 }
 
 // Counts the hide events a widget receives.

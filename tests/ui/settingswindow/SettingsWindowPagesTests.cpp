@@ -290,7 +290,8 @@ TEST_F(SettingsWindowPagesTest, TheWheelTabsCardNamesTheSystemKeyItsShortcutEqua
   ASSERT_NE(wheel, nullptr);
   AssignmentCardView* card = wheel->card(WheelInputDirection::verticalDown);
   ASSERT_NE(card, nullptr);
-  EXPECT_EQ(card->secondLine().toStdString(), "\u2318 " + localizedString("systemControl.spotlight"));
+  EXPECT_EQ(card->secondLine().toStdString(), "\u2318 Super + " + localizedString("systemControl.spotlight"));
+  EXPECT_EQ(card->card().shortcutGlyphTitle, "\u2318 " + localizedString("systemControl.spotlight"));
 }
 
 // The person: a HID++ mouse on the simulated HID world, its DPI typed into the cursor
