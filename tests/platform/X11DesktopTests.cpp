@@ -610,9 +610,13 @@ TEST_F(X11Keyboards, AKeymapIsCopiedOnlyFromWholeReplies) {
       {"indicator maps", &KeymapReplies::indicators},
       {"names", &KeymapReplies::names}};
   for (const auto& [name, part] : parts) {
-    for (size_t cut : {size_t{4}, (replies.*part).size() / 2, (replies.*part).size() - 20}) {
+    // Cut by a byte or a few (a reader one byte loose takes the missing one from past the end),
+    // by a unit, by half and to the header.
+    const size_t size = (replies.*part).size();
+    for (size_t cut : {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size / 2, size - 20}) {
       KeymapReplies shorter = replies;
-      (shorter.*part).resize((replies.*part).size() - cut);
+      // A copy of exactly the shorter size, so that a read past its end leaves the allocation.
+      shorter.*part = std::vector<uint8_t>((replies.*part).begin(), (replies.*part).end() - static_cast<ptrdiff_t>(cut));
       EXPECT_EQ(x11_keyboard_layout::keymapRequests(shorter, 3), std::nullopt) << "the " << name << " cut by " << cut;
     }
   }
