@@ -904,6 +904,9 @@ TEST_F(LiveInputTest, WithoutPermissionNothingIsGrabbedAndTheLogSaysWhyOnce) {
   EXPECT_FALSE(nodes->isGrabbed(mouse));  // a mouse grabbed with nowhere to re-emit would be dead
   EXPECT_FALSE(input().postsEvents());
   EXPECT_TRUE(log.contains("Cannot write /dev/uinput"));
+  // Both routes that give uinput, each whole: the input group alone does not.
+  EXPECT_TRUE(log.contains("70-corvane-input.rules"));
+  EXPECT_TRUE(log.contains("'input' group and install 70-corvane-uinput.rules"));
 
   nodes->setNodesReadable(false);
   LiveInput other({nodes, nodes->sysfsRoot(), nodes->deviceFolder()}, platform::Logger(log, "test", "Other"),
