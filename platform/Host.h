@@ -19,6 +19,7 @@
 
 // --- desktop services (workspace, displays, small system services)
 #include "platform/Audio.h"
+#include "platform/DesktopPointerSettings.h"
 #include "platform/DesktopZoom.h"
 #include "platform/Displays.h"
 #include "platform/LoginItems.h"
@@ -91,6 +92,8 @@ class Host {
   virtual Permissions& permissions() = 0;
   // The desktop's zoom setting where the host can read it; none: the accessibility defaults.
   virtual DesktopZoomSettings* desktopZoomSettings() { return nullptr; }
+  // The desktop's pointer settings where the host can read them; none: the user defaults.
+  virtual DesktopPointerSettings* desktopPointerSettings() { return nullptr; }
   // The system's media keys below the event taps. A host without them delivers none.
   virtual MediaKeys& mediaKeys() {
     static UnavailableMediaKeys unavailable;
