@@ -1164,6 +1164,48 @@ def group_route(s):
 group_route.starts_program = True
 
 
+def natural_scrolling_at_the_desktop(s):
+    """The mice's natural scrolling as an Xorg with the libinput driver publishes it, read as the
+    program's drag pan reads it: libinput's default for a mouse (off), then on once the desktop
+    turns it on (xinput writes the property as a desktop's settings do)."""
+    helper = os.path.join(s.args.helpers, "kernel_pointer_settings")
+    server = None
+    # A mouse of the case's own, so that QEMU's stay as the other cases find them.
+    mouse = UinputDevice("Kernel Test Natural Mouse", BUS_USB, 0x1D57, 0x0001, keys=(BTN_LEFT, BTN_RIGHT, BTN_MIDDLE),
+                         rel=(REL_X, REL_Y, REL_WHEEL))
+    try:
+        server = XServer([mouse.node])
+        env = dict(os.environ, DISPLAY=server.display)
+
+        def natural():
+            out = subprocess.run([helper, server.display], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 text=True, timeout=60)
+            expect(out.returncode == 0, "kernel_pointer_settings failed: " + out.stderr)
+            return out.stdout.strip()
+
+        def set_natural(value):
+            # The server names the device after its section of the configuration (its pointer half).
+            done = subprocess.run(["xinput", "set-prop", "pointer:input0", "libinput Natural Scrolling Enabled",
+                                   str(value)], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                  timeout=60)
+            expect(done.returncode == 0, "xinput could not set the property: " + done.stderr)
+
+        # The server takes the mouse in its own time after it starts.
+        wait_until(lambda: natural() != "natural none", 90, "the X server's mouse to publish natural scrolling")
+        expect(natural() == "natural false", "a mouse's default read as " + natural())
+        set_natural(1)
+        expect(natural() == "natural true", "natural scrolling turned on read as " + natural())
+        set_natural(0)
+        expect(natural() == "natural false", "natural scrolling turned off read as " + natural())
+    finally:
+        if server:
+            server.stop()
+        mouse.destroy()
+
+
+natural_scrolling_at_the_desktop.starts_program = True
+
+
 # The groups: one boot and one run of the program each (its configuration's scenario, whether
 # it runs on a desktop), its cases in this order.
 GROUPS = {
@@ -1176,7 +1218,7 @@ GROUPS = {
                                      high_resolution_wheels_at_the_desktop, quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),
     "keymap": ("shipped", False, [custom_keymap]),
-    "access": ("mappings", False, [group_route]),
+    "access": ("mappings", False, [natural_scrolling_at_the_desktop, group_route]),
 }
 
 
