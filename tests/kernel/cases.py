@@ -1146,7 +1146,12 @@ def group_route(s):
         mapped_button(s)
         m = s.mirrors[VIRTIO_MOUSE]
         s.qemu.click(VIRTIO, "left")
-        m.wait_for((EV_KEY, BTN_LEFT, 0))
+        try:
+            m.wait_for((EV_KEY, BTN_LEFT, 0), timeout=60)
+        except Failure as failure:
+            raise Failure("%s; the mirror had %s, the posting device %s, the other mirrors %s" % (
+                failure, describe(m.take()), describe(s.posting.take()),
+                {name: describe(r.take()) for name, r in s.mirrors.items() if r is not m}))
         settle_all([s.posting, m])
         expect_records(m.take(), [(EV_KEY, BTN_LEFT, 1), SYN, (EV_KEY, BTN_LEFT, 0), SYN], "the virtio mouse's mirror")
         expect_records(s.posting.take(), [], "the posting device")
