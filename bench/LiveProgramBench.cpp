@@ -248,6 +248,9 @@ class BenchNodes final : public live::EvdevNodes {
   }
   std::optional<live::EvdevCapabilities> capabilities(int fd) override { return nodes_->capabilities(fd); }
   bool grab(int fd, bool on) override { return nodes_->grab(fd, on); }
+  // The clock the fake nodes stamp their records on, so that the grab tells the records read
+  // after it from those before it as on the kernel's nodes.
+  int64_t clockMicroseconds() const override { return nodes_->clockMicroseconds(); }
   std::optional<std::set<uint16_t>> pressedKeys(int fd) override { return nodes_->pressedKeys(fd); }
   int createVirtualDevice(const live::VirtualDeviceSpec& spec) override {
     const int fd = ::memfd_create(spec.name.c_str(), MFD_CLOEXEC);
@@ -280,6 +283,7 @@ class BenchNodes final : public live::EvdevNodes {
   }
   bool mayReadInputDevices(const fs::path& folder) const override { return nodes_->mayReadInputDevices(folder); }
   bool mayCreateVirtualDevices() const override { return nodes_->mayCreateVirtualDevices(); }
+  bool mayRead(const fs::path& node) const override { return nodes_->mayRead(node); }
 
   // Whether the program has read everything the node holds.
   bool nodeDrained() const {
@@ -443,6 +447,12 @@ struct Nothing {
 // loop itself.
 enum class Feed { backToBack, afterTurn, loop };
 
+// One event's way as timed: its span and the heap allocations the program made in it.
+struct Span {
+  double seconds = 0;
+  uint64_t allocations = 0;
+};
+
 // One event's way: the records read (or, through the loop, written to the node and read when
 // the loop wakes) until what it writes is written. `written` answers whether that has happened.
 class Way {
@@ -481,7 +491,8 @@ class Way {
   // `wholeTurn`: the span ends with the event's turn, not at its write (a mapped press, whose
   // turn goes on to grab the keyboards), except back to back, which ends at the write.
   template <typename Written>
-  double run(const std::vector<input_event>& records, Written written, bool wholeTurn = false) {
+  Span run(const std::vector<input_event>& records, Written written, bool wholeTurn = false) {
+    const uint64_t allocationsBefore = bench::allocationCount();
     if (!loop_) {
       // What the loop does between two events (its poll, its timers, what came meanwhile), untimed.
       if (feed_ == Feed::afterTurn) QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -492,9 +503,11 @@ class Way {
       program_.read(records);
       for (int turns = 0; !written() && turns < 100; ++turns) QCoreApplication::sendPostedEvents();
       const auto finished = wholeTurn && feed_ == Feed::afterTurn ? Clock::now() : end(written);
-      return std::chrono::duration<double>(finished - start).count();
+      return {std::chrono::duration<double>(finished - start).count(), bench::allocationCount() - allocationsBefore};
     }
+    // The test's own node, not the program: what sending allocates (its key state) is left out.
     program_.fake->send(program_.mouse, records);
+    const uint64_t sentAllocations = bench::allocationCount() - allocationsBefore;
     const auto start = Clock::now();
     // The node is readable now: the loop's notifier wakes, the input is read, and the loop turns
     // on (the main queue's wake-ups) until what the event writes is written.
@@ -503,7 +516,8 @@ class Way {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     } while (!done(written) && !(stalled_ = Clock::now() > limit));
     const auto finished = wholeTurn ? Clock::now() : end(written);
-    return std::chrono::duration<double>(finished - start).count();
+    return {std::chrono::duration<double>(finished - start).count(),
+            bench::allocationCount() - allocationsBefore - sentAllocations};
   }
 
   bool throughLoop() const { return loop_; }
@@ -518,14 +532,35 @@ class Way {
 
 double systemCallFloorSeconds();
 
-// `seconds`: the timed spans of every iteration together.
-void report(benchmark::State& state, const Way& way, uint64_t allocations, double seconds) {
+// The timed spans of a benchmark's iterations, one each, and the allocations in them.
+struct Spans {
+  std::vector<double> seconds;
+  uint64_t allocations = 0;
+  // Room for the run's iterations (up to a million), so that keeping a span seldom allocates.
+  void reserveFor(const benchmark::State& state) {
+    seconds.reserve(static_cast<size_t>(std::min<benchmark::IterationCount>(state.max_iterations, 1 << 20)));
+  }
+  void add(const Span& span) {
+    seconds.push_back(span.seconds);
+    allocations += span.allocations;
+  }
+};
+
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+void report(benchmark::State& state, const Way& way, const Spans& spans) {
   if (way.stalled()) state.SkipWithError("an event's way through the loop did not end within 2 s");
   const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations) / iterations);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(spans.allocations) / iterations);
   if (way.throughLoop()) {
+    // A median over a median: the floor is the median of its passes, so the loop's figure is too
+    // (a mean would carry the loop's rare long waits that the floor's median leaves out).
     const double floor = systemCallFloorSeconds();
-    if (floor > 0) state.counters["xFloor"] = benchmark::Counter(seconds / iterations / floor);
+    if (floor > 0) state.counters["xFloor"] = benchmark::Counter(median(spans.seconds) / floor);
   }
 }
 
@@ -536,34 +571,30 @@ void clickHalf(benchmark::State& state, Feed feed, bool timePress) {
   program.useDocument(true);
   BenchNodes& nodes = *program.nodes;
   Way way(program, feed);
-  uint64_t allocations = 0;
-  double total = 0;
+  Spans spans;
+  spans.reserveFor(state);
   int64_t posted = 0;
   const int64_t mirrorBefore = nodes.mirrorFrames;
   for (auto _ : state) {
     const int64_t keys = nodes.keyRecords;
     const auto pressed = [&] { return nodes.keyRecords >= keys + 4; };
     const Nothing nothing;
-    double seconds = 0;
+    Span span;
     if (timePress) {
-      const uint64_t before = bench::allocationCount();
-      seconds = way.run(pressFrame(), pressed, /*wholeTurn=*/true);
-      allocations += bench::allocationCount() - before;
+      span = way.run(pressFrame(), pressed, /*wholeTurn=*/true);
       way.run(releaseFrame(), nothing);
     } else {
       way.run(pressFrame(), pressed);
-      const uint64_t before = bench::allocationCount();
-      seconds = way.run(releaseFrame(), nothing);
-      allocations += bench::allocationCount() - before;
+      span = way.run(releaseFrame(), nothing);
     }
     posted += nodes.keyRecords - keys;
-    state.SetIterationTime(seconds);
-    total += seconds;
+    state.SetIterationTime(span.seconds);
+    spans.add(span);
   }
   // ⌘B: Command down, B down, B up, Command up, and neither edge of the button on the mirror.
   if (posted != 4 * state.iterations()) state.SkipWithError("the mapping did not post its shortcut once per click");
   if (nodes.mirrorFrames != mirrorBefore) state.SkipWithError("a mapped edge reached the mirror");
-  report(state, way, allocations, total);
+  report(state, way, spans);
 }
 
 // Notches in one direction, as a turning wheel sends them: with smooth scrolling each joins the
@@ -574,20 +605,18 @@ void wheelNotch(benchmark::State& state, Feed feed, bool smooth) {
   program.useDocument(smooth);
   BenchNodes& nodes = *program.nodes;
   Way way(program, feed);
-  uint64_t allocations = 0;
-  double total = 0;
+  Spans spans;
+  spans.reserveFor(state);
   const int64_t before = nodes.writes;
   for (auto _ : state) {
     const int64_t writes = nodes.writes;
     const auto written = [&] { return nodes.writes > writes; };
-    const uint64_t count = bench::allocationCount();
-    const double seconds = smooth ? way.run(notchFrame(), Nothing()) : way.run(notchFrame(), written);
-    state.SetIterationTime(seconds);
-    total += seconds;
-    allocations += bench::allocationCount() - count;
+    const Span span = smooth ? way.run(notchFrame(), Nothing()) : way.run(notchFrame(), written);
+    state.SetIterationTime(span.seconds);
+    spans.add(span);
   }
   if (!smooth && nodes.writes - before < state.iterations()) state.SkipWithError("a plain notch wrote nothing");
-  report(state, way, allocations, total);
+  report(state, way, spans);
 }
 
 // Pointer motion with nothing claiming it, and the same with the left button held (a drag the
@@ -598,21 +627,19 @@ void motion(benchmark::State& state, Feed feed, bool drag) {
   BenchNodes& nodes = *program.nodes;
   Way way(program, feed);
   if (drag) way.run(leftDown(), Nothing());
-  uint64_t allocations = 0;
-  double total = 0;
+  Spans spans;
+  spans.reserveFor(state);
   const int64_t before = nodes.mirrorFrames;
   for (auto _ : state) {
     const int64_t frames = nodes.mirrorFrames;
     const auto written = [&] { return nodes.mirrorFrames > frames; };
-    const uint64_t count = bench::allocationCount();
-    const double seconds = way.run(motionFrame(), written);
-    state.SetIterationTime(seconds);
-    total += seconds;
-    allocations += bench::allocationCount() - count;
+    const Span span = way.run(motionFrame(), written);
+    state.SetIterationTime(span.seconds);
+    spans.add(span);
   }
   if (nodes.mirrorFrames - before != state.iterations()) state.SkipWithError("motion did not pass once per frame");
   if (drag) way.run(leftUp(), Nothing());
-  report(state, way, allocations, total);
+  report(state, way, spans);
 }
 
 // What both floors wire: a socket pair standing for the node (a record sent on one end makes

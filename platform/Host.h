@@ -20,6 +20,7 @@
 // --- desktop services (workspace, displays, small system services)
 #include "platform/Audio.h"
 #include "platform/DesktopShell.h"
+#include "platform/DesktopPointerSettings.h"
 #include "platform/DesktopZoom.h"
 #include "platform/Displays.h"
 #include "platform/LoginItems.h"
@@ -98,6 +99,8 @@ class Host {
     static NoDesktopShell none;
     return none;
   }
+  // The desktop's pointer settings where the host can read them; none: the user defaults.
+  virtual DesktopPointerSettings* desktopPointerSettings() { return nullptr; }
   // The system's media keys below the event taps. A host without them delivers none.
   virtual MediaKeys& mediaKeys() {
     static UnavailableMediaKeys unavailable;

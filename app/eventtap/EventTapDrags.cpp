@@ -313,7 +313,12 @@ ButtonGestureHandling EventTapDrags::beginDirectionalDragLocked(PointerDrag& dra
   if (candidateActions.size() == 4 && std::all_of(candidateActions.begin(), candidateActions.end(),
                                                   [&](const auto& c) { return c.second == panAction; })) {
     active.usesKestrelPan = true;
-    active.naturalPan = context_.host.defaults().standard().boolean("com.apple.swipescrolldirection").value_or(true);
+    // The desktop's own setting where it publishes one, else the stored key, else natural.
+    auto* pointer = context_.host.desktopPointerSettings();
+    const std::optional<bool> desktopNatural = pointer ? pointer->naturalScrolling() : std::nullopt;
+    active.naturalPan = desktopNatural.has_value()
+                            ? *desktopNatural
+                            : context_.host.defaults().standard().boolean("com.apple.swipescrolldirection").value_or(true);
   }
   const bool appExpose = context_.hooks.appExposeGestureEnabled ? context_.hooks.appExposeGestureEnabled() : false;
   if (KestrelDragPolicy::usesNativeSpaceNavigation(candidateActions, mapping.action, appExpose)) {

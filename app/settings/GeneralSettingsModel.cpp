@@ -14,6 +14,7 @@
 #include "platform/SystemServices.h"
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
+#include "core/vocabulary/StoredSettingKeys.h"
 
 namespace corvane {
 
@@ -232,11 +233,11 @@ std::vector<GeneralSettingsChoice> GeneralSettingsModel::appearanceChoices() {
 }
 
 std::string GeneralSettingsModel::appearanceMode() const {
-  return defaults_.string(kAppearanceModeKey).value_or("system");
+  return defaults_.string(StoredSettingKeys::kAppearanceMode).value_or("system");
 }
 
 void GeneralSettingsModel::setAppearanceMode(const std::string& mode) {
-  defaults_.set(kAppearanceModeKey, platform::DefaultsValue(mode));
+  defaults_.set(StoredSettingKeys::kAppearanceMode, platform::DefaultsValue(mode));
 }
 
 bool GeneralSettingsModel::showsMenuBar() const {
@@ -275,10 +276,10 @@ std::vector<GeneralSettingsChoice> GeneralSettingsModel::languageChoices() {
   return choices;
 }
 
-std::string GeneralSettingsModel::languageMode() const { return defaults_.string(kLanguageKey).value_or("system"); }
+std::string GeneralSettingsModel::languageMode() const { return defaults_.string(StoredSettingKeys::kLanguage).value_or("system"); }
 
 void GeneralSettingsModel::setLanguageMode(const std::string& code) {
-  defaults_.set(kLanguageKey, platform::DefaultsValue(code));
+  defaults_.set(StoredSettingKeys::kLanguage, platform::DefaultsValue(code));
 }
 
 }  // namespace corvane

@@ -46,8 +46,6 @@ class GeneralSettingsModel final {
  public:
   static constexpr int kWidth = 500;
   static constexpr int kHeight = 640;
-  static constexpr const char* kAppearanceModeKey = "appearance.mode";
-  static constexpr const char* kLanguageKey = "settings.language";
 
   // The program's shared controllers; a page without them shows their rows disabled.
   struct Services {

@@ -10,8 +10,6 @@ namespace corvane::ShellVocabulary {
 
 inline constexpr const char* kSettingsWindowIdentifier = "CorvaneSettings";
 inline constexpr const char* kPreferencesWindowIdentifier = "CorvanePreferences";
-inline constexpr const char* kAppearanceModeKey = "appearance.mode";
-inline constexpr const char* kLanguageModeKey = "settings.language";
 
 // The locale identifier for a stored interface language: "pt" is "pt-PT", "zh-Hant" is
 // "zh-Hant-TW", the other supported codes are themselves; "system" or any other text gives none

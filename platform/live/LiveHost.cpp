@@ -26,6 +26,7 @@
 #include "platform/live/X11Desktop.h"
 #include "platform/live/X11Displays.h"
 #include "platform/live/X11KeyboardLayout.h"
+#include "platform/live/X11PointerSettings.h"
 #include "platform/live/X11Workspace.h"
 // --- end of Accessibility and window server
 
@@ -188,6 +189,8 @@ LiveHost::LiveHost(Options options)
   if (x11_) {
     bell_ = std::make_unique<X11Bell>(x11_);
     systemSounds_ = bell_.get();
+    // The desktop's natural scrolling, as its pointer driver publishes it.
+    pointerSettings_ = std::make_unique<X11PointerSettings>(x11_);
   }
   // Whether the session owns the console, sleep and wake: the login manager's, told to the
   // workspace's observers as the system's notifications.
@@ -300,6 +303,8 @@ LiveHost::LiveHost(Options options)
   // --- software updates ---
   updater_ = std::make_unique<LiveUpdater>(dispatch_.mainQueue());
 }
+
+platform::DesktopPointerSettings* LiveHost::desktopPointerSettings() { return pointerSettings_.get(); }
 
 LiveHost::~LiveHost() {
   // The login manager tells the workspace; the X11 workspace and the accessibility over the bus

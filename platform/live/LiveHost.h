@@ -54,6 +54,7 @@
 namespace corvane::live {
 
 class X11Bell;
+class X11PointerSettings;
 class X11Connection;
 class X11Desktop;
 class X11KeyboardLayout;
@@ -175,6 +176,8 @@ class LiveHost final : public platform::Host {
   platform::ChildProcesses& childProcesses() override { return *childProcesses_; }
   // The desktop's zoom keys, read from GNOME's or KDE Plasma's settings.
   LiveDesktopZoomSettings* desktopZoomSettings() override { return desktopZoom_.get(); }
+  // The mice's settings of an X display's libinput driver; none without an X display.
+  platform::DesktopPointerSettings* desktopPointerSettings() override;
   platform::LoginItemService& loginItems() override { return *loginItems_; }
   platform::HapticFeedback& haptics() override { return haptics_; }
   platform::SystemSounds& systemSounds() override { return *systemSounds_; }
@@ -244,6 +247,7 @@ class LiveHost final : public platform::Host {
   sim::SimHapticFeedback haptics_;
   sim::SimSystemSounds simulatedSounds_;
   std::unique_ptr<X11Bell> bell_;
+  std::unique_ptr<X11PointerSettings> pointerSettings_;
   platform::SystemSounds* systemSounds_ = &simulatedSounds_;
   std::unique_ptr<platform::Pasteboard> pasteboard_;
   sim::SimSymbolicHotKeys symbolicHotKeys_;

@@ -217,8 +217,8 @@ void LiveInput::start() {
   if (options_.nodes->mayCreateVirtualDevices()) makePostingDevice();
   if (postingFd_ < 0)
     once("post", "Cannot write /dev/uinput (missing, or not permitted): what the program posts reaches only its own taps, and mice are not "
-                 "grabbed. Add the user to the 'input' group or install the program's udev rule "
-                 "(70-corvane-input.rules), then log in again");
+                 "grabbed. Install the program's udev rule (70-corvane-input.rules), or add the user to the 'input' "
+                 "group and install 70-corvane-uinput.rules (the group alone does not give /dev/uinput), then log in again");
   scan();
 }
 

@@ -45,6 +45,7 @@ class ForwardingHost : public platform::Host {
   platform::LoginWindow& loginWindow() override { return inner_.loginWindow(); }
   platform::Updater& updater() override { return inner_.updater(); }
   platform::DesktopZoomSettings* desktopZoomSettings() override { return inner_.desktopZoomSettings(); }
+  platform::DesktopPointerSettings* desktopPointerSettings() override { return inner_.desktopPointerSettings(); }
 
  private:
   platform::Host& inner_;

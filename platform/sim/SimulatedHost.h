@@ -91,6 +91,9 @@ class SimulatedHost final : public platform::Host {
   SimSymbolicHotKeys& symbolicHotKeys() override { return symbolicHotKeys_; }
   SimConsoleSession& consoleSession() override { return consoleSession_; }
   SimPermissions& permissions() override { return permissions_; }
+  // The desktop's pointer settings a test gives (none by default: a desktop that publishes none).
+  platform::DesktopPointerSettings* desktopPointerSettings() override { return desktopPointerSettings_; }
+  void setDesktopPointerSettings(platform::DesktopPointerSettings* settings) { desktopPointerSettings_ = settings; }
   SimMediaKeys& mediaKeys() override { return mediaKeys_; }
   SimDesktopShell& desktopShell() override { return desktopShell_; }
   // --- end desktop services
@@ -123,6 +126,7 @@ class SimulatedHost final : public platform::Host {
   void runDue() { dispatch_.runDue(); }
 
  private:
+  platform::DesktopPointerSettings* desktopPointerSettings_ = nullptr;
   std::string applicationIdentifier_;
   TemporaryFolder folder_;
   platform::Paths paths_;

@@ -68,8 +68,8 @@ class Session:
         self.kept = []  # devices a case leaves plugged for the next ones, unplugged at the end
         self.first_pad = None  # the touchpad there at the start, once its case ran
 
-    def start(self, env=None):
-        self.program = Program(self.args.build, self.home, env)
+    def start(self, env=None, user=None):
+        self.program = Program(self.args.build, self.home, env, user)
 
     def begin(self):
         """The program started, holding the mice, its posting device and mirrors recorded. On a
@@ -1320,6 +1320,117 @@ def scroll_modifiers_at_the_desktop(s):
             server.stop()
         k.destroy()
 
+ORDINARY_USER = "corvane-user"
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def as_user(*command):
+    """Whether a command succeeds as the ordinary user, with the groups a login gives."""
+    return subprocess.run(["setpriv", "--reuid", ORDINARY_USER, "--regid", "users", "--init-groups", *command],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60).returncode == 0
+
+
+def group_route(s):
+    """The README's first route to the devices, and nothing else: an ordinary user in the `input`
+    group, with the stock udev rules and the program's uinput rule. The group alone gives the
+    input devices but not /dev/uinput (the stock rules leave it root's); with the rule the
+    user's program reads the mice, takes them and posts: a mapped button's shortcut reaches the
+    desktop, and an unmapped click passes through its mirror."""
+    udevd = None
+    try:
+        subprocess.run(["useradd", "--no-create-home", "--gid", "users", "--groups", "input", ORDINARY_USER],
+                       check=True, timeout=60)
+        os.makedirs("/run/udev", exist_ok=True)
+        udevd = subprocess.Popen(["/lib/systemd/systemd-udevd"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def apply_rules():
+            subprocess.run(["udevadm", "control", "--reload"], timeout=60)
+            subprocess.run(["udevadm", "trigger", "--action=add"], timeout=60)
+            subprocess.run(["udevadm", "settle", "--timeout=60"], timeout=90)
+
+        apply_rules()
+        mouse = nodes_named(VIRTIO_MOUSE)[0]
+        wait_until(lambda: as_user("test", "-r", mouse), 60, "the input group to give the user " + mouse)
+        expect(not as_user("test", "-w", "/dev/uinput"), "the stock rules gave the input group /dev/uinput")
+
+        # The advised set-up: the program's rule, as the README installs it.
+        subprocess.run(["cp", os.path.join(SOURCE, "resources/70-corvane-uinput.rules"), "/etc/udev/rules.d/"],
+                       check=True, timeout=60)
+        apply_rules()
+        wait_until(lambda: as_user("test", "-w", "/dev/uinput"), 60, "the uinput rule to give the user /dev/uinput")
+
+        s.start(user=ORDINARY_USER)
+        s.attach()
+        s.wait_listed()
+        s.quiet()
+        mapped_button(s)
+        m = s.mirrors[VIRTIO_MOUSE]
+        s.qemu.click(VIRTIO, "left")
+        try:
+            m.wait_for((EV_KEY, BTN_LEFT, 0), timeout=60)
+        except Failure as failure:
+            raise Failure("%s; the mirror had %s, the posting device %s, the other mirrors %s" % (
+                failure, describe(m.take()), describe(s.posting.take()),
+                {name: describe(r.take()) for name, r in s.mirrors.items() if r is not m}))
+        settle_all([s.posting, m])
+        expect_records(m.take(), [(EV_KEY, BTN_LEFT, 1), SYN, (EV_KEY, BTN_LEFT, 0), SYN], "the virtio mouse's mirror")
+        expect_records(s.posting.take(), [], "the posting device")
+        log = s.program.log_text()
+        for refusal in ("Cannot read the input devices", "Cannot write /dev/uinput"):
+            expect(refusal not in log, "the program logged: " + refusal)
+    finally:
+        if s.program:
+            s.program.stop()
+        if udevd and udevd.poll() is None:
+            udevd.kill()
+            udevd.wait()
+
+
+group_route.starts_program = True
+
+
+def natural_scrolling_at_the_desktop(s):
+    """The mice's natural scrolling as an Xorg with the libinput driver publishes it, read as the
+    program's drag pan reads it: libinput's default for a mouse (off), then on once the desktop
+    turns it on (xinput writes the property as a desktop's settings do)."""
+    helper = os.path.join(s.args.helpers, "kernel_pointer_settings")
+    server = None
+    # A mouse of the case's own, so that QEMU's stay as the other cases find them.
+    mouse = UinputDevice("Kernel Test Natural Mouse", BUS_USB, 0x1D57, 0x0001, keys=(BTN_LEFT, BTN_RIGHT, BTN_MIDDLE),
+                         rel=(REL_X, REL_Y, REL_WHEEL))
+    try:
+        server = XServer([mouse.node])
+        env = dict(os.environ, DISPLAY=server.display)
+
+        def natural():
+            out = subprocess.run([helper, server.display], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 text=True, timeout=60)
+            expect(out.returncode == 0, "kernel_pointer_settings failed: " + out.stderr)
+            return out.stdout.strip()
+
+        def set_natural(value):
+            # The server names the device after its section of the configuration (its pointer half).
+            done = subprocess.run(["xinput", "set-prop", "pointer:input0", "libinput Natural Scrolling Enabled",
+                                   str(value)], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                                  timeout=60)
+            expect(done.returncode == 0, "xinput could not set the property: " + done.stderr)
+
+        # The server takes the mouse in its own time after it starts.
+        wait_until(lambda: natural() != "natural none", 90, "the X server's mouse to publish natural scrolling")
+        expect(natural() == "natural false", "a mouse's default read as " + natural())
+        set_natural(1)
+        expect(natural() == "natural true", "natural scrolling turned on read as " + natural())
+        set_natural(0)
+        expect(natural() == "natural false", "natural scrolling turned off read as " + natural())
+    finally:
+        if server:
+            server.stop()
+        mouse.destroy()
+
+
+natural_scrolling_at_the_desktop.starts_program = True
+
+
 # The groups: one boot and one run of the program each (its configuration's scenario, whether
 # it runs on a desktop), its cases in this order.
 GROUPS = {
@@ -1334,6 +1445,7 @@ GROUPS = {
                                      scroll_modifiers_at_the_desktop, quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),
     "keymap": ("shipped", False, [custom_keymap]),
+    "access": ("mappings", False, [natural_scrolling_at_the_desktop, group_route]),
 }
 
 

@@ -392,10 +392,10 @@ def touchpad(name="Kernel Test Touchpad"):
 
 # --- the program -------------------------------------------------------------------------------
 class Program:
-    """The program under test as a user runs it, as root, in a private home whose configuration
-    the case wrote first."""
+    """The program under test as a user runs it, as root (or as `user`, an ordinary user's name,
+    who is then given the home), in a private home whose configuration the case wrote first."""
 
-    def __init__(self, build, home, env=None):
+    def __init__(self, build, home, env=None, user=None):
         self.build = build
         self.home = home
         self.log_path = os.path.join(home, "corvane.log")
@@ -414,9 +414,18 @@ class Program:
         environment.update(env or {})
         os.makedirs(environment["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         self.log = open(self.log_path, "wb")
+        account = {}
+        if user:
+            import pwd
+            entry = pwd.getpwnam(user)
+            subprocess.run(["chown", "-R", "%d:%d" % (entry.pw_uid, entry.pw_gid), home], check=True)
+            environment.update({"USER": user, "LOGNAME": user})
+            # The user's groups as a login gives them.
+            account = {"user": entry.pw_uid, "group": entry.pw_gid, "extra_groups": os.getgrouplist(user, entry.pw_gid)}
         self.started = time.monotonic()
         self.process = subprocess.Popen([os.path.join(build, "ui/main/corvane")], env=environment,
-                                        stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
+                                        stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
+                                        **account)
 
     def wait_ready(self, mirrors, timeout=180):
         """Waits until the program posts and has grabbed each named device through its mirror."""

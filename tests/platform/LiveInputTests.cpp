@@ -866,6 +866,11 @@ TEST_F(LiveInputTest, APressThatCameAsTheGrabWasTakenEndsAtTheDesktop) {
       {"a click before the grab was asked for", false, {{press, 300}, {release, 400}}, true, {}},
       {"a click whose release came within the ioctl", false, {{press, 400}, {release, 700}}, false,
        {{press, false}, {release, true}}},
+      // Stamped at the very moment the grab was asked for: not surely before it.
+      {"a click whose release came as the grab was asked for", false, {{press, 400}, {release, 500}}, false,
+       {{press, false}, {release, true}}},
+      {"a press, its release read once the grab went and stamped as it was asked for", false, {{press, 400}}, false,
+       {{release, false, 500}, {press, false}, {release, true}}},
       {"a touch", true, {{touch, 400}}, false, {{lift, true}}},
       {"a touch, its lift the program's alone", true, {{touch, 400}, {lift, 1500}}, false,
        {{touch, false}, {lift, true}}},
@@ -1010,6 +1015,9 @@ TEST_F(LiveInputTest, WithoutPermissionNothingIsGrabbedAndTheLogSaysWhyOnce) {
   EXPECT_FALSE(nodes->isGrabbed(mouse));  // a mouse grabbed with nowhere to re-emit would be dead
   EXPECT_FALSE(input().postsEvents());
   EXPECT_TRUE(log.contains("Cannot write /dev/uinput"));
+  // Both routes that give uinput, each whole: the input group alone does not.
+  EXPECT_TRUE(log.contains("70-corvane-input.rules"));
+  EXPECT_TRUE(log.contains("'input' group and install 70-corvane-uinput.rules"));
 
   nodes->setNodesReadable(false);
   LiveInput other({nodes, nodes->sysfsRoot(), nodes->deviceFolder()}, platform::Logger(log, "test", "Other"),

@@ -33,6 +33,7 @@
 #include "platform/live/LiveWorkspace.h"
 #include "platform/live/X11Desktop.h"
 #include "platform/live/X11KeyboardLayout.h"
+#include "platform/live/X11PointerSettings.h"
 #include "platform/live/X11Workspace.h"
 #include "tests/support/AXErrorNames.h"
 #include "platform/live/LiveDispatch.h"
@@ -610,12 +611,102 @@ TEST_F(X11Keyboards, AKeymapIsCopiedOnlyFromWholeReplies) {
       {"indicator maps", &KeymapReplies::indicators},
       {"names", &KeymapReplies::names}};
   for (const auto& [name, part] : parts) {
-    for (size_t cut : {size_t{4}, (replies.*part).size() / 2, (replies.*part).size() - 20}) {
+    // Cut by a byte or a few (a reader one byte loose takes the missing one from past the end),
+    // by a unit, by half and to the header.
+    const size_t size = (replies.*part).size();
+    for (size_t cut : {size_t{1}, size_t{2}, size_t{3}, size_t{4}, size / 2, size - 20}) {
       KeymapReplies shorter = replies;
-      (shorter.*part).resize((replies.*part).size() - cut);
+      // A copy of exactly the shorter size, so that a read past its end leaves the allocation.
+      shorter.*part = std::vector<uint8_t>((replies.*part).begin(), (replies.*part).end() - static_cast<ptrdiff_t>(cut));
       EXPECT_EQ(x11_keyboard_layout::keymapRequests(shorter, 3), std::nullopt) << "the " << name << " cut by " << cut;
     }
   }
+}
+
+// The mice's natural scrolling from what the server says of its pointers: the first mouse that
+// publishes it, a touchpad's never.
+TEST(X11PointerSettingsChoice, TheFirstMouseThatPublishesItDecides) {
+  using x11_pointer_settings::Pointer;
+  struct Case {
+    const char* name;
+    std::vector<Pointer> pointers;
+    std::optional<bool> natural;
+  };
+  const Pointer mouseOn{"mouse", true, false}, mouseOff{"mouse", false, false}, silent{"evdev mouse", {}, false};
+  const Pointer padOn{"touchpad", true, true}, padOff{"touchpad", false, true};
+  for (const auto& c : std::vector<Case>{
+           {"no pointers", {}, std::nullopt},
+           {"none publishes it", {silent}, std::nullopt},
+           {"a mouse on", {mouseOn}, true},
+           {"a mouse off", {mouseOff}, false},
+           {"after a silent one", {silent, mouseOff}, false},
+           {"the first of two", {mouseOff, mouseOn}, false},
+           {"the first of two, on", {mouseOn, mouseOff}, true},
+           {"a touchpad alone", {padOn}, std::nullopt},
+           {"a touchpad first", {padOn, mouseOff}, false},
+           {"a touchpad off first", {padOff, mouseOn}, true},
+       }) {
+    EXPECT_EQ(x11_pointer_settings::naturalScrolling(c.pointers), c.natural) << c.name;
+  }
+}
+
+// An 8-bit property reply's first item, from the reply's own bytes: none for another format, no
+// items, or a reply shorter than its length says.
+TEST(X11PointerSettingsChoice, APropertyIsReadOnlyFromAWholeReply) {
+  const auto reply = [](uint8_t format, uint32_t items, uint32_t length, std::vector<uint8_t> data) {
+    std::vector<uint8_t> bytes(32, 0);
+    bytes[0] = 1;
+    std::memcpy(&bytes[4], &length, 4);
+    std::memcpy(&bytes[16], &items, 4);
+    bytes[20] = format;
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return bytes;
+  };
+  EXPECT_EQ(x11_pointer_settings::firstByte(reply(8, 1, 1, {1, 0, 0, 0})), std::optional<uint8_t>(1));
+  EXPECT_EQ(x11_pointer_settings::firstByte(reply(8, 1, 1, {0, 0, 0, 0})), std::optional<uint8_t>(0));
+  EXPECT_EQ(x11_pointer_settings::firstByte(reply(8, 0, 0, {})), std::nullopt);
+  EXPECT_EQ(x11_pointer_settings::firstByte(reply(32, 1, 1, {1, 0, 0, 0})), std::nullopt);
+  EXPECT_EQ(x11_pointer_settings::firstByte(reply(8, 1, 1, {1, 0, 0})), std::nullopt) << "a byte short";
+  EXPECT_EQ(x11_pointer_settings::firstByte(reply(8, 1, 0, {})), std::nullopt) << "a length that holds no item";
+  EXPECT_EQ(x11_pointer_settings::firstByte(std::vector<uint8_t>(31, 8)), std::nullopt) << "no whole header";
+}
+
+// On a real server: its pointers publish no natural scrolling until one has the driver's
+// property (set here as the driver sets it), which then decides, and a touchpad's (one with the
+// driver's tapping property) does not count.
+TEST_F(X11Keyboards, NaturalScrollingIsTheMousePropertyOfTheServer) {
+  auto connection = X11Connection::open(server_->display());
+  ASSERT_NE(connection, nullptr);
+  X11PointerSettings settings(connection);
+  EXPECT_EQ(settings.naturalScrolling(), std::nullopt) << "a server whose pointers publish nothing";
+
+  // The server's first pointer device.
+  std::optional<xcb_input_device_id_t> pointer;
+  auto devices = xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr);
+  ASSERT_NE(devices, nullptr);
+  for (auto it = xcb_input_xi_query_device_infos_iterator(devices); it.rem && !pointer; xcb_input_xi_device_info_next(&it))
+    if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER) pointer = it.data->deviceid;
+  std::free(devices);
+  ASSERT_TRUE(pointer.has_value());
+  const auto setByte = [&](const char* name, uint8_t value) {
+    const uint8_t items[4] = {value, 0, 0, 0};  // xcb sends the items padded to whole units
+    xcb_input_xi_change_property(c, *pointer, XCB_PROP_MODE_REPLACE, XCB_INPUT_PROPERTY_FORMAT_8_BITS, atom(name),
+                                 XCB_ATOM_INTEGER, 1, items);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  };
+  const auto remove = [&](const char* name) {
+    xcb_input_xi_delete_property(c, *pointer, atom(name));
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  };
+  setByte("libinput Natural Scrolling Enabled", 1);
+  EXPECT_EQ(settings.naturalScrolling(), std::optional(true));
+  setByte("libinput Natural Scrolling Enabled", 0);
+  EXPECT_EQ(settings.naturalScrolling(), std::optional(false));
+  setByte("libinput Tapping Enabled", 1);
+  EXPECT_EQ(settings.naturalScrolling(), std::nullopt) << "a touchpad's setting counted";
+  remove("libinput Tapping Enabled");
+  remove("libinput Natural Scrolling Enabled");
+  EXPECT_EQ(settings.naturalScrolling(), std::nullopt);
 }
 
 TEST_F(X11LiveDesktop, ListsWindowsFrontToBackWithTheirApplications) {

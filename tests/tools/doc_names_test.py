@@ -206,12 +206,16 @@ class Tree:
                 names = self.basenames
                 what = "no file of the tree has this name"
             return None if any(fnmatch.fnmatchcase(name, pattern) for name in names) else what
+        # Written as a folder (a trailing '/'), it must name a folder, not a file.
+        entries = self.folders if folder else self.files | self.folders
         if any(ch in pattern for ch in "*?["):
-            if any(fnmatch.fnmatchcase(entry, pattern) for entry in self.files | self.folders):
+            if any(fnmatch.fnmatchcase(entry, pattern) for entry in entries):
                 return None
             return "nothing in the tree matches this path"
-        if pattern in self.files or pattern in self.folders:
+        if pattern in entries:
             return None
+        if folder:
+            return "a file written as a folder" if pattern in self.files else "no such folder"
         if not EXTENSION.search(pattern.split("/")[-1]) and (pattern + ".h" in self.files or pattern + ".cpp" in self.files):
             return None
         return "no such file or folder"
@@ -460,6 +464,12 @@ class TheRules(unittest.TestCase):
         ("`core/<area>/Nothing.h`", 1),
         ("`Thing.h` is somewhere; `Other.h` is not", 1),
         ("`core/`, `area/` (a folder somewhere) and `nowhere/`", 1),
+        # A file written as a folder names nothing.
+        ("`tools/check-things/`", 1),
+        ("`core/area/Thing.h/`", 1),
+        ("`core/area/*.h/`", 1),
+        ("`Thing.h/`", 1),
+        ("`core/area/Pair/` (a file pair's stem, as a folder)", 1),
         ("`/dev/uinput`, `~/.config/x`, `$XDG_DATA_HOME/Corvane` name the machine", 0),
         ("`build/test/tests/core/area/tests_core_area`, `build/fuzz/found/x`", 1),
         ("`build/nowhere/x`", 1),

@@ -9,6 +9,7 @@
 #include "ui/dashboard/DashboardStyle.h"
 #include "ui/dashboard/DeviceCenterContent.h"
 #include "ui/controls/WindowSurfaces.h"
+#include "core/vocabulary/StoredSettingKeys.h"
 
 namespace corvane::ui {
 
@@ -17,7 +18,7 @@ DeviceCenterPanelController::DeviceCenterPanelController(PortFactory makePort, p
     : makePort_(std::move(makePort)), sizer_(mainQueue), defaults_(defaults) {
   if (defaults_) {
     std::weak_ptr<int> alive = alive_;
-    languageObserver_ = defaults_->observe("settings.language", [this, alive](const auto&) {
+    languageObserver_ = defaults_->observe(StoredSettingKeys::kLanguage, [this, alive](const auto&) {
       QMetaObject::invokeMethod(
           qApp,
           [this, alive] {

@@ -29,6 +29,7 @@
 #include "ui/controls/ControlStyle.h"
 #include "ui/dashboard/DashboardStyle.h"
 #include "ui/titles/SymbolImages.h"
+#include "core/vocabulary/StoredSettingKeys.h"
 
 namespace corvane::ui {
 namespace dashboard_view {
@@ -199,7 +200,7 @@ void SettingsDashboardView::addFooter(QVBoxLayout* column) {
 
 // Any writer's change of the page's settings shows.
 void SettingsDashboardView::observeSettings(AppModel& model) {
-  for (const char* key : {GeneralSettingsModel::kAppearanceModeKey, GeneralSettingsModel::kLanguageKey,
+  for (const char* key : {StoredSettingKeys::kAppearanceMode, StoredSettingKeys::kLanguage,
                           StatusItemPresentation::kShowMenuBarKey, StatusItemPresentation::kHideDockIconKey}) {
     subscriptions_.push_back(defaults_.observe(key, [this](const auto&) { scheduleRefresh(); }));
   }

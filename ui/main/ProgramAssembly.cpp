@@ -29,6 +29,7 @@
 // --- diagnostics
 #include "app/diagnostics/CrashReportingController.h"
 #include "app/diagnostics/DiagnosticStore.h"
+#include "core/vocabulary/StoredSettingKeys.h"
 // --- end diagnostics
 
 namespace corvane::ui {
@@ -56,7 +57,7 @@ ProgramAssembly::ProgramAssembly(platform::Host& host, Build build) : objects_(s
   // --- application model: texts in the interface language, then the one-time import of the
   // former edition's defaults, before anything reads them
   Localization::install(
-      LanguageSource{[&host] { return host.defaults().standard().string("settings.language"); },
+      LanguageSource{[&host] { return host.defaults().standard().string(StoredSettingKeys::kLanguage); },
                      [] {
                        std::vector<std::string> languages;
                        for (const QString& l : QLocale::system().uiLanguages()) languages.push_back(l.toStdString());

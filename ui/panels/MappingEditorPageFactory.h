@@ -4,9 +4,12 @@
 
 #include <functional>
 
-#include "app/profile/ProfilePage.h"
-
 #include <QWidget>
+
+namespace corvane {
+// What the editor is asked to edit (app/profile/ProfilePage.h), named here only.
+struct MappingEditorRequest;
+}  // namespace corvane
 
 namespace corvane::ui {
 

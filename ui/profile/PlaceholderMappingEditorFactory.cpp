@@ -1,5 +1,6 @@
 #include "ui/profile/PlaceholderMappingEditorFactory.h"
 
+#include "app/profile/ProfilePage.h"
 #include "ui/profile/ProfileControls.h"
 
 #include <QLabel>

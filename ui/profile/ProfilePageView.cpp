@@ -21,6 +21,7 @@
 #include "ui/profile/ProfileControls.h"
 #include "ui/profile/ProfileTabPageFactory.h"
 #include "ui/titles/SymbolImages.h"
+#include "core/vocabulary/StoredSettingKeys.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -269,11 +270,11 @@ ProfilePageView::ProfilePageView(platform::Host& host, ConfigStore& store, Profi
   };
   // The content speaks the interface language's locale; "system" follows the system's.
   auto applyLocale = [this] {
-    applyLocaleIdentifier(*this, ProfilePage::contentLocaleIdentifier(host_.defaults().standard().string("settings.language")));
+    applyLocaleIdentifier(*this, ProfilePage::contentLocaleIdentifier(host_.defaults().standard().string(StoredSettingKeys::kLanguage)));
   };
   applyLocale();
   subscriptions_.push_back(host_.defaults().standard().observe(
-      "settings.language", [this, applyLocale](const std::optional<platform::DefaultsValue>&) {
+      StoredSettingKeys::kLanguage, [this, applyLocale](const std::optional<platform::DefaultsValue>&) {
         QMetaObject::invokeMethod(this, applyLocale, Qt::QueuedConnection);
       }));
   subscriptions_.push_back(store_.publishedConfiguration().subscribe([this](const CorvaneConfiguration&) {

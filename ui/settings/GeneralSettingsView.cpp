@@ -1,5 +1,6 @@
 #include "ui/settings/GeneralSettingsView.h"
 
+#include "app/settings/MainSettingsModel.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/UpdateController.h"
 #include "app/shell/StatusItemPresentation.h"
@@ -13,6 +14,7 @@
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/WindowControls.h"
 #include "ui/titles/SymbolImages.h"
+#include "core/vocabulary/StoredSettingKeys.h"
 
 #include <QAction>
 #include <QApplication>
@@ -432,7 +434,7 @@ void GeneralSettingsView::observeSettings(AppModel& model, platform::UserDefault
         Qt::QueuedConnection);
   };
   for (const char* key : {StatusItemPresentation::kShowMenuBarKey, StatusItemPresentation::kHideDockIconKey,
-                          GeneralSettingsModel::kAppearanceModeKey, GeneralSettingsModel::kLanguageKey,
+                          StoredSettingKeys::kAppearanceMode, StoredSettingKeys::kLanguage,
                           CrashReportingPreference::storageKey.data()}) {
     subscriptions_.push_back(defaults.observe(key, schedule));
   }

@@ -14,6 +14,7 @@
 #include "ui/settings/MainSettingsBars.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/titles/SymbolImages.h"
+#include "core/vocabulary/StoredSettingKeys.h"
 
 #include <QLabel>
 #include <QMetaObject>
@@ -162,7 +163,7 @@ MainSettingsView::MainSettingsView(MainSettingsModel& model, QWidget* parent, Ma
   if (pages_.host) {
     // A new interface language re-titles the tabs (the other texts follow with their pages).
     subscriptions_.push_back(pages_.host->defaults().standard().observe(
-        GeneralSettingsModel::kLanguageKey, [alive, self](const std::optional<platform::DefaultsValue>&) {
+        StoredSettingKeys::kLanguage, [alive, self](const std::optional<platform::DefaultsValue>&) {
           if (alive.expired()) return;
           QMetaObject::invokeMethod(
               self.data(), [self] {

@@ -14,6 +14,7 @@
 #include "ui/settings/MainSettingsView.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/titles/SymbolImages.h"
+#include "core/vocabulary/StoredSettingKeys.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -261,7 +262,7 @@ MainSettingsContent::MainSettingsContent(platform::Host& host, AppModel& model, 
     };
   }
   std::weak_ptr<bool> alive = alive_;
-  appearanceObserver_ = host_.defaults().standard().observe(kAppearanceModeKey, [this, alive](const auto&) {
+  appearanceObserver_ = host_.defaults().standard().observe(StoredSettingKeys::kAppearanceMode, [this, alive](const auto&) {
     if (alive.expired()) return;
     QMetaObject::invokeMethod(
         qApp, [this, alive] {
@@ -272,7 +273,7 @@ MainSettingsContent::MainSettingsContent(platform::Host& host, AppModel& model, 
   applyStoredAppearance();
   // Both windows' content speaks the interface language's locale, also after it changes.
   languageObserver_ = host_.defaults().standard().observe(
-      ShellVocabulary::kLanguageModeKey, [this, alive](const auto&) {
+      StoredSettingKeys::kLanguage, [this, alive](const auto&) {
         if (alive.expired()) return;
         QMetaObject::invokeMethod(
             qApp, [this, alive] {
@@ -285,11 +286,11 @@ MainSettingsContent::MainSettingsContent(platform::Host& host, AppModel& model, 
 }
 
 void MainSettingsContent::applyStoredAppearance() {
-  applyAppearanceMode(host_.defaults().standard().string(kAppearanceModeKey).value_or("system"));
+  applyAppearanceMode(host_.defaults().standard().string(StoredSettingKeys::kAppearanceMode).value_or("system"));
 }
 
 void MainSettingsContent::applyInterfaceLocale(QWidget& content) {
-  const auto stored = host_.defaults().standard().string(ShellVocabulary::kLanguageModeKey);
+  const auto stored = host_.defaults().standard().string(StoredSettingKeys::kLanguage);
   applyLocaleIdentifier(content, ShellVocabulary::interfaceLocale(stored.value_or("system")));
 }
 

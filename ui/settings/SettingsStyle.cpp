@@ -1,5 +1,8 @@
 #include "ui/settings/SettingsStyle.h"
 
+#include "app/settings/GeneralSettingsModel.h"
+#include "app/settings/MainSettingsModel.h"
+
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
 #include "ui/controls/ChoiceControls.h"

@@ -4,8 +4,6 @@
 // stored appearance applied to the whole application, and the shared controls as the window's
 // pages make them.
 
-#include "app/settings/GeneralSettingsModel.h"
-#include "app/settings/MainSettingsModel.h"
 #include "app/settings/SettingsPalette.h"
 #include "ui/common/LocalizedText.h"
 #include "ui/controls/ControlStyle.h"
@@ -23,6 +21,13 @@ class QHBoxLayout;
 class QApplication;
 class QWidget;
 
+namespace corvane {
+// Named here only: the top bar's status colours (app/settings/MainSettingsModel.h) and a
+// segmented control's choices (app/settings/GeneralSettingsModel.h).
+enum class DeviceStatusColour;
+struct GeneralSettingsChoice;
+}  // namespace corvane
+
 namespace corvane::ui {
 
 QColor toQColor(const SettingsColour& colour);
@@ -36,7 +41,6 @@ QColor statusBarWarningColour();
 // The stored "appearance.mode" for the whole application: "dark" and "light" get the fixed
 // palettes (`controlPalette`), anything else follows the system (the style's own palette).
 void applyAppearanceMode(std::string_view mode);
-inline constexpr const char* kAppearanceModeKey = GeneralSettingsModel::kAppearanceModeKey;
 
 // The role that secondary texts and symbols draw with: the palettes of the window set it to the
 // palette's secondary text colour, so it follows the appearance like any other role.

@@ -13,6 +13,7 @@
 #include "app/profile/ApplicationIcons.h"
 #include "core/foundation/Localization.h"
 #include "ui/dashboard/SettingsContentSizeObserver.h"
+#include "core/vocabulary/StoredSettingKeys.h"
 
 namespace corvane::ui {
 
@@ -40,7 +41,7 @@ SettingsWindowController::SettingsWindowController(platform::Host& host, std::un
   // A new interface language is posted for what the shell builds once (the status item's menu).
   std::weak_ptr<SettingsWindowController*> weak = self_;
   languageObserver_ = host_.defaults().standard().observe(
-      ShellVocabulary::kLanguageModeKey, [this, weak, notifications](const std::optional<platform::DefaultsValue>&) {
+      StoredSettingKeys::kLanguage, [this, weak, notifications](const std::optional<platform::DefaultsValue>&) {
         host_.dispatch().mainQueue().async([weak, notifications] {
           if (auto strong = weak.lock(); strong && *strong) notifications->post(ShellNotification::languageChanged);
         });

@@ -1,7 +1,6 @@
 #include "ui/trackpad/TrackpadMappingsView.h"
 
 #include "app/trackpadpages/TrackpadMappingRow.h"
-#include "app/settings/GeneralSettingsModel.h"
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
 #include "ui/controls/ControlStyle.h"
@@ -11,6 +10,7 @@
 #include "ui/trackpad/TrackpadOptionsPopoverButton.h"
 #include "ui/trackpad/TrackpadPageWidgets.h"
 #include "ui/trackpad/TrackpadTriggerSheetDialog.h"
+#include "core/vocabulary/StoredSettingKeys.h"
 
 #include <QApplication>
 #include <QGraphicsBlurEffect>
@@ -97,7 +97,7 @@ TrackpadMappingsView::TrackpadMappingsView(platform::Host& host, ConfigStore& st
   std::weak_ptr<TrackpadMappingsView*> weak = self_;
   // Another interface language: every text is looked up again.
   language_ = host.defaults().standard().observe(
-      GeneralSettingsModel::kLanguageKey, [this, weak](const std::optional<platform::DefaultsValue>&) {
+      StoredSettingKeys::kLanguage, [this, weak](const std::optional<platform::DefaultsValue>&) {
         auto alive = weak.lock();
         if (!alive || !*alive) return;
         // The defaults may change on another thread: the relabelling runs on the view's own.

@@ -125,6 +125,58 @@ TEST_F(EventTapWithExecutor, PanFramesCarryTheInvertedFromDeviceFlag) {
   }
 }
 
+// Where the desktop publishes its own natural scrolling, the pan follows it over the stored key;
+// where it publishes none, the key (natural when unset) answers as before.
+TEST_F(EventTapWithExecutor, PanFollowsTheDesktopsNaturalScrollingWhereItPublishesIt) {
+  struct Desktop final : platform::DesktopPointerSettings {
+    std::optional<bool> natural;
+    std::optional<bool> naturalScrolling() override { return natural; }
+  } desktop;
+  host.setDesktopPointerSettings(&desktop);
+  const auto pan = mouse_drag_preset::actions(MouseDragPreset::panAndScroll);
+  apply({mapping(3, pan[1], ButtonPressKind::dragLeft), mapping(3, pan[2], ButtonPressKind::dragRight),
+         mapping(3, pan[3], ButtonPressKind::dragUp), mapping(3, pan[4], ButtonPressKind::dragDown)});
+  struct Case {
+    std::optional<bool> desktop;
+    std::optional<bool> stored;
+    bool natural;
+  };
+  for (const auto& c : std::vector<Case>{{true, false, true},
+                                         {false, true, false},
+                                         {false, std::nullopt, false},
+                                         {std::nullopt, false, false},
+                                         {std::nullopt, std::nullopt, true}}) {
+    SCOPED_TRACE(testing::Message() << "desktop " << (c.desktop ? int(*c.desktop) : -1) << " stored "
+                                    << (c.stored ? int(*c.stored) : -1));
+    desktop.natural = c.desktop;
+    if (c.stored) {
+      host.defaults().standard().set("com.apple.swipescrolldirection", *c.stored);
+    } else {
+      host.defaults().standard().remove("com.apple.swipescrolldirection");
+    }
+    host.eventSystem().clearRecords();
+    host.eventSystem().warpCursor({100, 100});
+    EXPECT_FALSE(inject(EventType::otherMouseDown, 3));
+    for (double y : {130.0, 160.0}) {
+      Event drag(EventType::otherMouseDragged);
+      drag.setLocation({100, y});
+      drag.setIntegerField(EventField::mouseEventButtonNumber, 2);
+      EXPECT_FALSE(host.eventSystem().injectHardwareEvent(drag).has_value());
+      host.advance(0.05);
+    }
+    EXPECT_FALSE(inject(EventType::otherMouseUp, 3));
+    host.advance(1);
+    size_t frames = 0;
+    for (const auto& p : host.eventSystem().posted()) {
+      if (p.event.type() != EventType::scrollWheel) continue;
+      ++frames;
+      EXPECT_EQ(p.event.integerField(EventField::scrollWheelEventPhaseFlag), c.natural ? 1 : 0);
+    }
+    EXPECT_GE(frames, 2u);
+  }
+  host.setDesktopPointerSettings(nullptr);
+}
+
 }  // namespace corvane::eventtap_test
 
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/config/ActionSequence.h"
@@ -126,10 +127,28 @@ TEST(WheelInputDirectionTest, ResolveAndThumbWheel) {
   EXPECT_EQ(resolve(0, 5, W::horizontalRight), W::horizontalRight);
   EXPECT_EQ(resolve(0, 5, W::verticalUp), W::horizontalLeft);
   using wheel_direction::directionForHIDPPThumbWheelRotation;
-  EXPECT_EQ(directionForHIDPPThumbWheelRotation(-5, W::horizontalRight), W::horizontalRight);
-  EXPECT_EQ(directionForHIDPPThumbWheelRotation(5, W::horizontalRight), W::horizontalLeft);
-  EXPECT_EQ(directionForHIDPPThumbWheelRotation(0, W::horizontalRight), std::nullopt);
-  EXPECT_EQ(directionForHIDPPThumbWheelRotation(3, W::verticalUp), std::nullopt);
+  // A negative rotation turns the positive direction's way, a positive one the other way; no
+  // rotation, or a vertical positive direction, turns nowhere.
+  struct Rotation {
+    int16_t rotation;
+    W positive;
+    std::optional<W> direction;
+  };
+  for (const auto& c : std::vector<Rotation>{
+           {-5, W::horizontalRight, W::horizontalRight},   {5, W::horizontalRight, W::horizontalLeft},
+           {0, W::horizontalRight, std::nullopt},          {-1, W::horizontalRight, W::horizontalRight},
+           {1, W::horizontalRight, W::horizontalLeft},     {INT16_MIN, W::horizontalRight, W::horizontalRight},
+           {INT16_MAX, W::horizontalRight, W::horizontalLeft}, {-5, W::horizontalLeft, W::horizontalLeft},
+           {5, W::horizontalLeft, W::horizontalRight},     {0, W::horizontalLeft, std::nullopt},
+           {-1, W::horizontalLeft, W::horizontalLeft},     {1, W::horizontalLeft, W::horizontalRight},
+           {INT16_MIN, W::horizontalLeft, W::horizontalLeft}, {INT16_MAX, W::horizontalLeft, W::horizontalRight},
+           {3, W::verticalUp, std::nullopt},               {-3, W::verticalUp, std::nullopt},
+           {0, W::verticalUp, std::nullopt},               {3, W::verticalDown, std::nullopt},
+           {-3, W::verticalDown, std::nullopt},            {0, W::verticalDown, std::nullopt},
+       }) {
+    EXPECT_EQ(directionForHIDPPThumbWheelRotation(c.rotation, c.positive), c.direction)
+        << c.rotation << " " << rawValue(c.positive);
+  }
   auto cal = thumb_wheel_calibration::calibrationForPhysicalLeftRawDirection(W::horizontalRight);
   EXPECT_EQ(cal, ThumbWheelDirectionCalibration::rawRightIsPhysicalLeft);
   EXPECT_EQ(resolvedDirection(*cal, W::horizontalRight), W::horizontalLeft);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "core/config/ModifierWheelPresets.h"
 #include "core/input/WheelModifierRouting.h"
@@ -152,9 +153,36 @@ TEST(WheelModifierRoutingTest, ResolutionTable) {
   EXPECT_EQ(legacyZoom.outputModifiers(), ModifierSet::control);
   EXPECT_FALSE(legacyZoom.usesZoomDistance());
   EXPECT_EQ(WheelModifierResolution{}.inputMode(), WheelScrollInputMode::normal);
-  EXPECT_FALSE(ModifierWheelRoutingPolicy::shouldPassThrough(ModifierSet(), false, false));
-  EXPECT_TRUE(ModifierWheelRoutingPolicy::shouldPassThrough(ModifierSet::shift, false, false));
-  EXPECT_FALSE(ModifierWheelRoutingPolicy::shouldPassThrough(ModifierSet::shift, true, false));
+}
+
+// A held modifier's wheel passes through only when neither a direct mapping nor a chord mapping
+// takes it; without a modifier nothing passes through, whatever is mapped.
+TEST(ModifierWheelRoutingPolicy, PassesThroughAHeldModifierThatNothingMaps) {
+  struct Case {
+    ModifierSet modifiers;
+    bool direct;
+    bool chord;
+    bool passes;
+  };
+  const ModifierSet none;
+  const ModifierSet two = ModifierSet::shift | ModifierSet::command;
+  for (const auto& c : std::vector<Case>{
+           {none, false, false, false},
+           {none, true, false, false},
+           {none, false, true, false},
+           {none, true, true, false},
+           {ModifierSet::shift, false, false, true},
+           {ModifierSet::shift, true, false, false},
+           {ModifierSet::shift, false, true, false},
+           {ModifierSet::shift, true, true, false},
+           {two, false, false, true},
+           {two, true, false, false},
+           {two, false, true, false},
+           {two, true, true, false},
+       }) {
+    EXPECT_EQ(ModifierWheelRoutingPolicy::shouldPassThrough(c.modifiers, c.direct, c.chord), c.passes)
+        << int(c.modifiers.rawValue) << " direct " << c.direct << " chord " << c.chord;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "core/controls/CapturePolicies.h"
 
 namespace corvane {
@@ -32,10 +35,13 @@ TEST(CapturePolicies, RawReportsWheelValuesAndRetries) {
   for (int bits = 0; bits < 8; ++bits) {
     EXPECT_EQ(RawInputCapturePolicy::requiresRawReports(bits & 1, bits & 2, bits & 4), bits != 0) << bits;
   }
-  EXPECT_FALSE(WheelSourceObservationPolicy::requiresStandardWheelValues(true, 1));
-  EXPECT_TRUE(WheelSourceObservationPolicy::requiresStandardWheelValues(true, 2));
-  EXPECT_TRUE(WheelSourceObservationPolicy::requiresStandardWheelValues(true, 7));
-  for (int64_t count : {0, 1, 2, 9}) EXPECT_FALSE(WheelSourceObservationPolicy::requiresStandardWheelValues(false, count));
+  // Observed while the runtime runs with two connected devices or more, never otherwise.
+  for (const auto& [runtime, count, observed] : std::vector<std::tuple<bool, int64_t, bool>>{
+           {true, -1, false}, {true, 0, false}, {true, 1, false}, {true, 2, true}, {true, 3, true}, {true, 7, true},
+           {false, -1, false}, {false, 0, false}, {false, 1, false}, {false, 2, false}, {false, 9, false}}) {
+    EXPECT_EQ(WheelSourceObservationPolicy::requiresStandardWheelValues(runtime, count), observed)
+        << runtime << " " << count;
+  }
 
   const std::vector<std::pair<int64_t, std::optional<double>>> delays{
       {-1, std::nullopt}, {0, std::nullopt}, {1, 0.2}, {2, 0.75}, {3, 1.8}, {4, std::nullopt}};

@@ -100,15 +100,27 @@ TEST(HardwareWheelTransitionPlanner, RestoringSettingsAndMatching) {
 
 TEST(HardwareWheelTransitionPlanner, CanShowControls) {
   using HardwareWheelTransitionPlanner::canShowControls;
-  EXPECT_TRUE(canShowControls(HardwareWheelStatus::ready({}), false));
-  EXPECT_FALSE(canShowControls(std::nullopt, true));
-  for (auto s : {HardwareWheelStatus::checking(), HardwareWheelStatus::transportRejected(),
-                 HardwareWheelStatus::requestTimedOut(), HardwareWheelStatus::readFailed()}) {
-    EXPECT_TRUE(canShowControls(s, true));
-    EXPECT_FALSE(canShowControls(s, false));
+  // Every status, each with and without an earlier verification: (status, shown unverified,
+  // shown once verified).
+  struct Case {
+    const char* name;
+    std::optional<HardwareWheelStatus> status;
+    bool unverified;
+    bool verified;
+  };
+  for (const auto& c : std::vector<Case>{
+           {"none", std::nullopt, false, false},
+           {"ready", HardwareWheelStatus::ready({}), true, true},
+           {"checking", HardwareWheelStatus::checking(), false, true},
+           {"transportRejected", HardwareWheelStatus::transportRejected(), false, true},
+           {"requestTimedOut", HardwareWheelStatus::requestTimedOut(), false, true},
+           {"readFailed", HardwareWheelStatus::readFailed(), false, true},
+           {"unsupported", HardwareWheelStatus::unsupported(), false, false},
+           {"disconnected", HardwareWheelStatus::disconnected(), false, false},
+       }) {
+    EXPECT_EQ(canShowControls(c.status, false), c.unverified) << c.name;
+    EXPECT_EQ(canShowControls(c.status, true), c.verified) << c.name;
   }
-  EXPECT_FALSE(canShowControls(HardwareWheelStatus::unsupported(), true));
-  EXPECT_FALSE(canShowControls(HardwareWheelStatus::disconnected(), true));
 }
 
 // A scripted thumb wheel: each read answers the next scripted mode (or repeats the last),

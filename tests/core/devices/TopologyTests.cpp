@@ -30,7 +30,12 @@ TEST(TopologyIDs, TransportKindNeedsAnExactLowerCasedMatch) {
   for (auto [text, kind] : {Case{"usb", TransportKind::usb}, Case{"USB", TransportKind::usb},
                             Case{"uSb", TransportKind::usb}, Case{"Bluetooth", TransportKind::bluetooth},
                             Case{"Bluetooth Low Energy", TransportKind::unknown}, Case{"", TransportKind::unknown},
-                            Case{" usb", TransportKind::unknown}, Case{"usb ", TransportKind::unknown}}) {
+                            Case{" usb", TransportKind::unknown}, Case{"usb ", TransportKind::unknown},
+                            Case{"bluetooth", TransportKind::bluetooth}, Case{"BLUETOOTH", TransportKind::bluetooth},
+                            Case{"bLUETOOTh", TransportKind::bluetooth}, Case{"us", TransportKind::unknown},
+                            Case{"usbb", TransportKind::unknown}, Case{"Bluetoot", TransportKind::unknown},
+                            Case{"bluetooth2", TransportKind::unknown}, Case{"BluetoothUSB", TransportKind::unknown},
+                            Case{"hid", TransportKind::unknown}, Case{"unknown", TransportKind::unknown}}) {
     EXPECT_EQ(transportKind(text), kind) << '"' << text << '"';
   }
 }

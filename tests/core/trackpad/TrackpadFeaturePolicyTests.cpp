@@ -38,11 +38,33 @@ TEST(TrackpadFeaturePolicy, EnabledAndStart) {
   EXPECT_FALSE(TrackpadFeaturePolicy::isEnabled(P::automatic, H::unknown));
   EXPECT_TRUE(TrackpadFeaturePolicy::isEnabled(P::automatic, H::available));
   EXPECT_TRUE(TrackpadFeaturePolicy::isEnabled(P::enabled, H::absent));
-  EXPECT_FALSE(TrackpadFeaturePolicy::shouldStart(P::enabled, H::absent, true, true));
-  EXPECT_TRUE(TrackpadFeaturePolicy::shouldStart(P::enabled, H::unknown, true, true));
-  EXPECT_FALSE(TrackpadFeaturePolicy::shouldStart(P::automatic, H::available, false, true));
-  EXPECT_FALSE(TrackpadFeaturePolicy::shouldStart(P::automatic, H::available, true, false));
-  EXPECT_FALSE(TrackpadFeaturePolicy::shouldStart(P::disabled, H::available, true, true));
+}
+
+// Every preference and presence: where the application is allowed and permissions are granted,
+// these start; with either missing nothing does.
+TEST(TrackpadFeaturePolicy, StartsOnlyWhereThePreferenceAndPresenceAllow) {
+  struct Case {
+    P preference;
+    H presence;
+    bool starts;
+  };
+  for (const auto& c : std::vector<Case>{
+           {P::automatic, H::available, true},
+           {P::automatic, H::absent, false},
+           {P::automatic, H::unknown, false},
+           {P::enabled, H::available, true},
+           {P::enabled, H::absent, false},
+           {P::enabled, H::unknown, true},
+           {P::disabled, H::available, false},
+           {P::disabled, H::absent, false},
+           {P::disabled, H::unknown, false},
+       }) {
+    const std::string name = std::string(rawValue(c.preference)) + " " + std::to_string(static_cast<int>(c.presence));
+    EXPECT_EQ(TrackpadFeaturePolicy::shouldStart(c.preference, c.presence, true, true), c.starts) << name;
+    EXPECT_FALSE(TrackpadFeaturePolicy::shouldStart(c.preference, c.presence, false, true)) << name;
+    EXPECT_FALSE(TrackpadFeaturePolicy::shouldStart(c.preference, c.presence, true, false)) << name;
+    EXPECT_FALSE(TrackpadFeaturePolicy::shouldStart(c.preference, c.presence, false, false)) << name;
+  }
 }
 
 TEST(TrackpadFeaturePolicy, StoredValuesAndKeys) {

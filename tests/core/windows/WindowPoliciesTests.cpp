@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,35 @@ TEST(GuestWindowLayoutPolicy, CanPrepare) {
   EXPECT_FALSE(canPrepare("com.parallels.desktop", true, false, true, true));
   EXPECT_FALSE(canPrepare(std::nullopt, true, false, true, true));
   EXPECT_FALSE(canPrepare("com.parallels.winapp.x", true, false, true, false));
+}
+
+// Every combination of the facts: only a guest application's maximized window, not full screen,
+// resizable and with a zoom button, is prepared.
+TEST(GuestWindowLayoutPolicy, CanPrepareEveryCombination) {
+  using GuestWindowLayoutPolicy::canPrepare;
+  const std::vector<std::optional<std::string>> bundles{
+      std::nullopt, "com.parallels.winapp.notepad", "com.parallels.winapp.", "com.parallels.winapp",
+      "com.parallels.desktop", "org.example.com.parallels.winapp.x", ""};
+  // The guest applications among them.
+  const std::set<std::string> guests{"com.parallels.winapp.notepad", "com.parallels.winapp."};
+  int prepared = 0;
+  for (const auto& bundle : bundles) {
+    for (const std::optional<bool> maximized : {std::optional<bool>(), std::optional(false), std::optional(true)}) {
+      for (const bool fullscreen : {false, true}) {
+        for (const bool resizable : {false, true}) {
+          for (const bool zoom : {false, true}) {
+            const bool expected = bundle && guests.contains(*bundle) && maximized == std::optional(true) &&
+                                  !fullscreen && resizable && zoom;
+            EXPECT_EQ(canPrepare(bundle, maximized, fullscreen, resizable, zoom), expected)
+                << bundle.value_or("(none)") << " maximized " << (maximized ? int(*maximized) : -1) << " fullscreen "
+                << fullscreen << " resizable " << resizable << " zoom " << zoom;
+            prepared += expected;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(prepared, 2);  // one window of each guest bundle
 }
 
 // A scripted guest window on a manual clock: the state flips `delay` seconds after a press,

@@ -10,6 +10,7 @@
 #include "app/editor/AppActionScanAdapter.h"
 #include "app/editor/MacroLibraryEditor.h"
 #include "app/editor/MappingEditorModel.h"
+#include "app/profile/ProfilePage.h"
 #include "app/settingscontrols/NativeTrackingSlider.h"
 #include "app/store/ConfigStore.h"
 #include "core/foundation/Localization.h"

@@ -52,6 +52,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include "ui/controls/RightAccessoryPicker.h"
+#include "core/vocabulary/StoredSettingKeys.h"
 #include <QMessageBox>
 #include <QMenu>
 #include <QMouseEvent>
@@ -1302,10 +1303,10 @@ TEST_F(SettingsWindowFixture, BothSettingsWindowsTakeTheInterfaceLanguagesLocale
 
 TEST_F(SettingsWindowFixture, StoredAppearanceAppliesToTheApplication) {
   MainSettingsContent content(host, *model, [] {});
-  host.defaults().standard().set(kAppearanceModeKey, platform::DefaultsValue(std::string("dark")));
+  host.defaults().standard().set(StoredSettingKeys::kAppearanceMode, platform::DefaultsValue(std::string("dark")));
   settle();
   EXPECT_TRUE(appearance(QApplication::palette()).dark);
-  host.defaults().standard().set(kAppearanceModeKey, platform::DefaultsValue(std::string("light")));
+  host.defaults().standard().set(StoredSettingKeys::kAppearanceMode, platform::DefaultsValue(std::string("light")));
   settle();
   EXPECT_FALSE(appearance(QApplication::palette()).dark);
   QApplication::setPalette(controlPalette(false));
