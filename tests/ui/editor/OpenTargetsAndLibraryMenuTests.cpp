@@ -1,5 +1,6 @@
 // The open panel's application chooser and file icons, the radial-slot editor's compact library
-// menu, the management buttons' hover hints and the editor window's coalesced resize.
+// menu, the management buttons' hover hints, choosing an application action in either editor and
+// the editor window's coalesced resize.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,9 @@
 #include "tests/support/UiTestApplication.h"
 #include "ui/common/Appearance.h"
 #include "ui/controls/ApplicationChooserDialog.h"
+#include "ui/controls/ChoiceControls.h"
 #include "ui/controls/ControlStyle.h"
+#include "ui/controls/RightAccessoryPicker.h"
 #include "ui/editor/AppActionsPanelView.h"
 #include "ui/editor/EditorOptionViews.h"
 #include "ui/editor/MacroLibraryPopoverView.h"
@@ -45,6 +48,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -584,6 +590,119 @@ TEST_F(OpenTargetsAndLibraryMenu, TheComposedApplicationActionsOfferTheRunningAp
   const auto& library = provider.discoveredLibrary().applications;
   ASSERT_EQ(library.size(), 1u);
   EXPECT_EQ(library[0].bundleIdentifier, "org.example.Editor");
+}
+
+// Choosing an operation in an application's long list, in the full and the radial editor as the
+// editor factory makes them: the panel and its rows stay, the list keeps its scroll position and
+// the chosen row stays in view, whether chosen by its title or by its radio button.
+TEST_F(OpenTargetsAndLibraryMenu, ChoosingAnApplicationActionInAnEditorKeepsTheListWhereItIs) {
+  installApplications();
+  sim::TemporaryFolder folder;
+  AppActionProvider provider(host, AppActionProviderOptions{std::nullopt, folder.path() / "DiscoveredAppActions.json", "en_US"});
+  const AppActionApplication textEditor = provider.addApplication("/usr/share/applications/org.example.Editor.desktop");
+  // Forty menu items with shortcuts, as a scan of the application's menus finds them.
+  const std::vector<std::pair<int, char>> keys{{0, 'A'},  {1, 'S'},  {2, 'D'},  {3, 'F'},  {5, 'G'},
+                                               {6, 'Z'},  {7, 'X'},  {8, 'C'},  {9, 'V'},  {11, 'B'},
+                                               {13, 'W'}, {14, 'E'}, {15, 'R'}, {16, 'Y'}, {17, 'T'},
+                                               {31, 'O'}, {32, 'U'}, {34, 'I'}, {35, 'P'}, {37, 'L'}};
+  std::vector<ResolvedAppMenuShortcut> items;
+  for (int i = 0; i < 40; ++i) {
+    const auto [code, key] = keys[i % keys.size()];
+    const ModifierSet modifiers = i < 20 ? ModifierSet{ModifierSet::control, ModifierSet::shift}
+                                         : ModifierSet{ModifierSet::control, ModifierSet::option};
+    items.push_back(
+        {"Operation " + std::to_string(i + 1), {"Tools"}, ShortcutSpec(code, modifiers, std::string(1, key))});
+  }
+  ASSERT_EQ(provider.applyScanResult(textEditor, items).actionCount, 40u);
+  MappingEditorServices services = mappingEditorServices(host);
+  services.appActions = &provider;
+  MappingEditorFactory factory(services);
+
+  // One editor's run; a failed step ends only that editor's.
+  auto chooseIn = [&](bool radial) {
+    MappingEditorRequest request;
+    if (radial) request.radialDraftChanged = [](const std::optional<RadialWheelSlot::Action>&) {};
+    QWidget container;
+    container.resize(radial ? QSize(RadialSlotEditorView::kWidth, RadialSlotEditorView::kHeight)
+                            : QSize(MappingEditorView::kWidth, MappingEditorView::kHeight));
+    QWidget* made = factory.makeEditor(request, {}, &container);
+    container.show();
+    container.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&container));
+    // The application actions, chosen as a person chooses them in each editor.
+    if (radial) {
+      auto* page = dynamic_cast<RadialSlotEditorPage*>(made);
+      ASSERT_NE(page, nullptr);
+      auto* type = page->view().findChild<RightAccessoryPopup*>("radial.editor.actionType");
+      ASSERT_NE(type, nullptr);
+      const QString title =
+          QString::fromStdString(localizedString(editor::actionKindTitleKey(editor::ActionKind::appShortcut)));
+      QAction* entry = nullptr;
+      for (QAction* action : type->menu()->actions())
+        if (action->text() == title) entry = action;
+      ASSERT_NE(entry, nullptr);
+      entry->trigger();
+    } else {
+      auto* view = dynamic_cast<MappingEditorView*>(made);
+      ASSERT_NE(view, nullptr);
+      QTest::mouseClick(view->sidebar(), Qt::LeftButton, {},
+                        view->sidebar()->rowRect(editor::ActionKind::appShortcut).center());
+    }
+    QCoreApplication::processEvents();
+    QPointer<AppActionsPanelView> panel;  // no meta-object of its own: found by its C++ type
+    for (QWidget* child : container.findChildren<QWidget*>())
+      if (auto* found = dynamic_cast<AppActionsPanelView*>(child); found && found->isVisible()) panel = found;
+    ASSERT_NE(panel, nullptr) << "the application actions' panel is shown";
+    ASSERT_EQ(panel->applicationPicker()->currentText(), "Text Editor");
+    // All of the application's operations.
+    auto* scope = panel->findChild<AppActionScopeControl*>();
+    ASSERT_NE(scope, nullptr);
+    QTest::mouseClick(scope->segment(1), Qt::LeftButton);
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();  // the list's new size reaches its scroll bar
+    ASSERT_EQ(panel->operationButtons().size(), 40u);
+
+    auto* scroll = panel->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(10 * 30);
+    QCoreApplication::processEvents();
+    const int scrolled = scroll->verticalScrollBar()->value();
+    ASSERT_EQ(scrolled, 300);
+    auto shownWhole = [scroll](QWidget* row) {
+      return scroll->viewport()->rect().contains(QRect(row->mapTo(scroll->viewport(), QPoint(0, 0)), row->size()));
+    };
+    const std::vector<QPushButton*> rows = panel->operationButtons();
+    QPushButton* chosen = rows[11];
+    ASSERT_TRUE(shownWhole(chosen));
+    QTest::mouseClick(chosen, Qt::LeftButton);
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    const auto& draft = radial ? dynamic_cast<RadialSlotEditorPage*>(made)->model().draft()
+                               : dynamic_cast<MappingEditorView*>(made)->model().draft();
+    ASSERT_TRUE(draft.appShortcutAction);
+    EXPECT_EQ(draft.appShortcutAction->actionName, "Operation 12");
+    ASSERT_NE(panel, nullptr) << "the editor keeps its panel";
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+    ASSERT_EQ(panel->operationButtons(), rows) << "the rows stay";
+    EXPECT_TRUE(shownWhole(chosen)) << chosen->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+    auto radioOf = [](QPushButton* button) { return button->parentWidget()->findChild<QRadioButton*>(); };
+    EXPECT_TRUE(radioOf(chosen)->isChecked());
+
+    // Another choice by its radio button, further down the shown part of the list.
+    QTest::mouseClick(radioOf(rows[13]), Qt::LeftButton);
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(draft.appShortcutAction);
+    EXPECT_EQ(draft.appShortcutAction->actionName, "Operation 14");
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+    ASSERT_EQ(panel->operationButtons(), rows);
+    EXPECT_TRUE(shownWhole(rows[13]));
+    EXPECT_TRUE(radioOf(rows[13])->isChecked());
+    EXPECT_FALSE(radioOf(chosen)->isChecked());
+  };
+  for (const bool radial : {false, true}) {
+    SCOPED_TRACE(radial ? "radial editor" : "full editor");
+    chooseIn(radial);
+  }
 }
 
 TEST_F(OpenTargetsAndLibraryMenu, TheEditorWindowResizesOnceForABurstOfConfigurations) {
