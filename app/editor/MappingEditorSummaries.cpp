@@ -47,7 +47,7 @@ std::string scrollSummary(const MappingEditorDraft& d) {
     case ScrollConfigurationPanel::wheelDirection: break;
   }
   std::vector<std::string> parts;
-  if (!d.scrollModifiers.isEmpty()) parts.push_back(d.scrollModifiers.symbols());
+  if (!d.scrollModifiers.isEmpty()) parts.push_back(labelledModifiersText(d.scrollModifiers));
   parts.push_back(scrollDirectionTitle(d.scrollDirection));
   if (d.scrollMode == ScrollMode::linear) {
     parts.push_back(localizedString("scroll.mode." + std::string(rawValue(d.scrollMode))));

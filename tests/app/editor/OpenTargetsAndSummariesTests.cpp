@@ -228,6 +228,10 @@ TEST(MappingEditorSummaries, ScrollAndSequenceSummaries) {
   d.scrollAcceleration = 0.3125;
   EXPECT_NE(scrollSummary(d).find("Acceleration 0.312"), std::string::npos) << scrollSummary(d);
   EXPECT_EQ(parts(scrollSummary(d)), 3u);
+  // The modifiers come first, each with its PC name.
+  d.scrollModifiers = ModifierSet({ModifierSet::control, ModifierSet::shift});
+  EXPECT_EQ(scrollSummary(d).find("\u21E7 Shift + \u2303 Ctrl \u00B7 "), 0u) << scrollSummary(d);
+  EXPECT_EQ(parts(scrollSummary(d)), 4u);
 
   EXPECT_EQ(sequenceSummary(d), "No Steps");
   d.sequenceSteps = {ActionSequenceStep::key(ShortcutSpec(0, ModifierSet{}, "A")), ActionSequenceStep::wait(0.5)};
