@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/editor/SequenceStepList.h"
 #include "app/editor/SystemOperationCatalogue.h"
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionSymbols.h"
@@ -60,10 +61,10 @@ std::string scrollSummary(const MappingEditorDraft& d) {
   return mapping_editor_summaries::joinedParts(parts, " \u00B7 ");
 }
 
-std::string sequenceSummary(const MappingEditorDraft& d) {
+std::string sequenceSummary(const MappingEditorDraft& d, const std::map<int64_t, std::string>& outputButtonNameKeys) {
   if (d.sequenceSteps.empty()) return localizedString("sequence.empty");
   std::vector<std::string> parts;
-  for (const auto& step : d.sequenceSteps) parts.push_back(sequenceStepText(step));
+  for (const auto& step : d.sequenceSteps) parts.push_back(sequence_step_list::stepDetailText(step, outputButtonNameKeys));
   return mapping_editor_summaries::joinedParts(parts, " \u2192 ");
 }
 
