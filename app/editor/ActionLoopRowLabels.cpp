@@ -19,7 +19,7 @@ std::string actionLoopRowOutputName(MouseOutputAction output, const std::map<int
   return mouseOutputActionTitle(output);
 }
 
-std::string actionLoopRowSystemHint(SystemAction action) {
+ShortcutHint actionLoopRowSystemHint(SystemAction action) {
   switch (action) {
     case SystemAction::appSwitcher: return shortcutHint("\u2325Tab", ModifierSet::option);
     case SystemAction::spaceLeft: return shortcutHint("\u2303\u2190", ModifierSet::control);
@@ -28,7 +28,7 @@ std::string actionLoopRowSystemHint(SystemAction action) {
   }
 }
 
-std::string actionLoopRowZoomHint(ZoomAction zoom) {
+ShortcutHint actionLoopRowZoomHint(ZoomAction zoom) {
   switch (zoom) {
     case ZoomAction::shortcutZoomIn: return shortcutHint("\u2303+", ModifierSet::control);
     case ZoomAction::shortcutZoomOut: return shortcutHint("\u2303-", ModifierSet::control);
@@ -37,7 +37,7 @@ std::string actionLoopRowZoomHint(ZoomAction zoom) {
   }
 }
 
-std::string actionLoopRowMissionHint(MissionControlAction mission) {
+ShortcutHint actionLoopRowMissionHint(MissionControlAction mission) {
   switch (mission) {
     case MissionControlAction::moveLeftSpace: return shortcutHint("\u2303\u2190", ModifierSet::control);
     case MissionControlAction::moveRightSpace: return shortcutHint("\u2303\u2192", ModifierSet::control);
@@ -47,21 +47,42 @@ std::string actionLoopRowMissionHint(MissionControlAction mission) {
 
 }  // namespace
 
-std::string shortcutHint(const std::string& text, ModifierSet modifiers) {
-  std::string remaining = text;
-  for (const auto& [member, glyph] : ModifierSet::allCases()) {
-    (void)member;
-    for (auto at = remaining.find(glyph); at != std::string::npos; at = remaining.find(glyph)) {
-      remaining.erase(at, glyph.size());
-    }
-  }
+ShortcutHint shortcutHint(const std::string& text, ModifierSet modifiers) {
+  const std::string key = shortcutKeyText(ShortcutSpec(0, modifiers, text));
   const ModifierSet shown = modifiers.subtracting(ModifierSet::function);
-  if (!shown.isEmpty() && !remaining.empty()) return shown.symbols() + " " + remaining;
-  return remaining;
+  if (shown.isEmpty() || key.empty()) return {key, key};
+  return {labelledShortcutText(ShortcutSpec(0, shown, key)), shown.symbols() + " " + key};
 }
+
+namespace {
+
+struct TitleAndHint {
+  std::string title;
+  ShortcutHint hint;
+};
+
+TitleAndHint labelOf(const MappingAction& action, const std::map<int64_t, std::string>& outputButtonNameKeys);
+
+}  // namespace
 
 ActionLoopRowLabel actionLoopRowLabel(const MappingAction& action,
                                       const std::map<int64_t, std::string>& outputButtonNameKeys) {
+  if (const auto* shortcut = action.getIf<MappingAction::KeyboardShortcut>()) {
+    // The shortcut is the title: its keys' names, or the glyphs alone where they do not fit.
+    const ShortcutSpec& s = shortcut->value;
+    if (s.systemDefinedKey) {
+      return {shortcutDisplayTitle(s, s.systemDefinedKey), {},
+              shortcutDisplayTitle(s, s.systemDefinedKey, ModifierNaming::glyphs)};
+    }
+    return {labelledShortcutText(s), {}, s.display};
+  }
+  TitleAndHint label = labelOf(action, outputButtonNameKeys);
+  return {label.title, std::move(label.hint), label.title};
+}
+
+namespace {
+
+TitleAndHint labelOf(const MappingAction& action, const std::map<int64_t, std::string>& outputButtonNameKeys) {
   using A = MappingAction;
   if (const auto* app = action.getIf<A::AppShortcut>()) {
     const auto& a = app->value;
@@ -79,7 +100,7 @@ ActionLoopRowLabel actionLoopRowLabel(const MappingAction& action,
   }
   if (const auto* music = action.getIf<A::MusicControl>()) return {musicControlActionTitle(music->value), {}};
   if (const auto* sw = action.getIf<A::ApplicationSwitcher>()) {
-    std::string hint;
+    ShortcutHint hint;
     if (sw->value == ApplicationSwitcherAction::nextApplication) {
       hint = shortcutHint("\u2325Tab", ModifierSet::option);
     } else if (sw->value == ApplicationSwitcherAction::previousApplication) {
@@ -124,6 +145,8 @@ ActionLoopRowLabel actionLoopRowLabel(const MappingAction& action,
   if (action.is<A::WindowResize>()) return {localizedString("windowResize.title"), {}};
   return {action.title(), {}};
 }
+
+}  // namespace
 
 std::string actionLoopRowSymbolName(const MappingAction& action) {
   using A = MappingAction;

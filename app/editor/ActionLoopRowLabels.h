@@ -8,9 +8,18 @@
 
 namespace corvane::editor {
 
+// A shortcut hint in its two forms: the modifiers with their names, and their glyphs alone for
+// a row too narrow for the names.
+struct ShortcutHint {
+  std::string named;   // "⌘ Super + Tab"
+  std::string glyphs;  // "⌘ Tab"
+  bool operator==(const ShortcutHint&) const = default;
+};
+
 struct ActionLoopRowLabel {
   std::string title;
-  std::string hint;  // the keyboard shortcut the action stands for, when it has a well-known one
+  ShortcutHint hint;  // the keyboard shortcut the action stands for, when it has a well-known one
+  std::string glyphTitle;  // a shortcut's title with the modifiers' glyphs alone; else the title
   bool operator==(const ActionLoopRowLabel&) const = default;
 };
 
@@ -22,8 +31,8 @@ ActionLoopRowLabel actionLoopRowLabel(const MappingAction& action,
 // four-way arrows.
 std::string actionLoopRowSymbolName(const MappingAction& action);
 
-// A hint from a shortcut text and its modifiers: the modifiers' glyphs, a space, the text with
-// every modifier glyph taken out; the function modifier never shows.
-std::string shortcutHint(const std::string& text, ModifierSet modifiers);
+// A hint from a shortcut text and its modifiers: the modifiers, then the text without their
+// glyphs; the function modifier never shows, and modifiers without a key show nothing.
+ShortcutHint shortcutHint(const std::string& text, ModifierSet modifiers);
 
 }  // namespace corvane::editor

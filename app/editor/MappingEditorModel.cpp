@@ -687,7 +687,7 @@ ActionSummary MappingEditorModel::currentActionSummary() const {
       if (inputs_.editsRadialSlot) {
         return {d.sequenceMacroName.value_or(localizedString("macro.unnamed")), "keyboard"};
       }
-      return {sequenceSummary(d), "keyboard"};
+      return {sequenceSummary(d, inputs_.outputButtonNameKeys.value_or(inputs_.buttonNameKeys)), "keyboard"};
     }
     case ActionKind::windowManagement: return switchAndZoomSummary(d);
     case ActionKind::appShortcut: {

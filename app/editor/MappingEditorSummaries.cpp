@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/editor/SequenceStepList.h"
 #include "app/editor/SystemOperationCatalogue.h"
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionSymbols.h"
@@ -47,7 +48,7 @@ std::string scrollSummary(const MappingEditorDraft& d) {
     case ScrollConfigurationPanel::wheelDirection: break;
   }
   std::vector<std::string> parts;
-  if (!d.scrollModifiers.isEmpty()) parts.push_back(d.scrollModifiers.symbols());
+  if (!d.scrollModifiers.isEmpty()) parts.push_back(labelledModifiersText(d.scrollModifiers));
   parts.push_back(scrollDirectionTitle(d.scrollDirection));
   if (d.scrollMode == ScrollMode::linear) {
     parts.push_back(localizedString("scroll.mode." + std::string(rawValue(d.scrollMode))));
@@ -60,10 +61,10 @@ std::string scrollSummary(const MappingEditorDraft& d) {
   return mapping_editor_summaries::joinedParts(parts, " \u00B7 ");
 }
 
-std::string sequenceSummary(const MappingEditorDraft& d) {
+std::string sequenceSummary(const MappingEditorDraft& d, const std::map<int64_t, std::string>& outputButtonNameKeys) {
   if (d.sequenceSteps.empty()) return localizedString("sequence.empty");
   std::vector<std::string> parts;
-  for (const auto& step : d.sequenceSteps) parts.push_back(sequenceStepText(step));
+  for (const auto& step : d.sequenceSteps) parts.push_back(sequence_step_list::stepDetailText(step, outputButtonNameKeys));
   return mapping_editor_summaries::joinedParts(parts, " \u2192 ");
 }
 

@@ -15,8 +15,9 @@ namespace corvane::editor {
 std::string clickSummary(const MappingEditorDraft& draft, const std::map<int64_t, std::string>& outputButtonNameKeys);
 // By the chosen scroll card: "not set", the following card's parts, or the fixed direction's.
 std::string scrollSummary(const MappingEditorDraft& draft);
-// "sequence.empty", or each step's text joined by " → ".
-std::string sequenceSummary(const MappingEditorDraft& draft);
+// "sequence.empty", or each step's value text as the step list shows it (its keys named, its
+// buttons by `outputButtonNameKeys`) joined by " → ".
+std::string sequenceSummary(const MappingEditorDraft& draft, const std::map<int64_t, std::string>& outputButtonNameKeys);
 ActionSummary switchAndZoomSummary(const MappingEditorDraft& draft);
 // The chosen system operation: the recorded shortcut (or the prompt to record one), "not set",
 // a DPI step after its action, otherwise the operation's title and symbol; switches and Space

@@ -131,7 +131,7 @@ std::string GestureChoices::currentTitle(const MouseMapping& mapping, MouseGestu
                         : mouseMappingActionTitle(mapping));
     for (auto [modifier, glyph] : ModifierSet::allCases()) {
       if (shortcut->value.modifiers.contains(modifier) && parts[0].find(glyph) == std::string::npos) {
-        parts.push_back(shortcut->value.modifiers.symbols());
+        parts.push_back(labelledModifiersText(shortcut->value.modifiers));
         break;
       }
     }

@@ -95,9 +95,11 @@ StatusBarContent statusBarContent(const std::optional<std::string>& storeError, 
     content.notice = StatusBarNotice{StatusBarNotice::Kind::storeError, localizedString("status.storeError.title"),
                                      *storeError, localizedString("status.dismiss")};
   } else if (preservedFile) {
+    // Until the copy is made, the file lies untouched under its own name.
+    const char* detailKey = preservedFile->kept ? "status.preservedFile.detail" : "status.unreadableFile.detail";
     content.notice = StatusBarNotice{
         StatusBarNotice::Kind::preservedFile, localizedString("status.preservedFile.title"),
-        formatLocalized(localizedString("status.preservedFile.detail"),
+        formatLocalized(localizedString(detailKey),
                         {preservedFile->reason, preservedFile->fileName, preservedFile->folder}),
         localizedString("status.dismiss")};
   } else if (!conflicts.empty()) {

@@ -96,6 +96,8 @@ void SystemShortcutRecorder::showShortcut(const std::optional<ShortcutSpec>& sho
     setDisplay(d);
     return;
   }
+  // The fn key reads as its display text; every other shortcut as it is shown, each modifier
+  // with its PC name.
   d.accessibilityValue = shortcut->display;
   std::optional<SystemDefinedShortcutKey> key = shortcut->systemDefinedKey;
   if (!key && shortcut->keyCode == system_shortcut_recorder::kFunctionKeyCode && shortcut->modifiers.isEmpty()) {
@@ -108,10 +110,12 @@ void SystemShortcutRecorder::showShortcut(const std::optional<ShortcutSpec>& sho
       d.text = labelledModifiersText(shortcut->modifiers);
       if (!d.text.empty()) d.text += " + ";
       d.glyphText = shortcut->modifiers.symbols();
+      d.accessibilityValue = shortcutDisplayTitle(*shortcut, key);
     } else {
       d.kind = SystemShortcutRecorderDisplay::Kind::text;
       d.text = labelledShortcutText(*shortcut);
       d.glyphText = shortcut->display;
+      d.accessibilityValue = d.text;
     }
   }
   setDisplay(d);
@@ -128,7 +132,8 @@ void SystemShortcutRecorder::previewModifiers(platform::EventFlags flags) {
   const ModifierSet held = system_shortcut_recorder::recordedModifiers(flags);
   std::string symbols = held.symbols();
   if (!symbols.empty()) {
-    setDisplay({SystemShortcutRecorderDisplay::Kind::text, labelledModifiersText(held), std::nullopt, symbols, symbols});
+    const std::string named = labelledModifiersText(held);
+    setDisplay({SystemShortcutRecorderDisplay::Kind::text, named, std::nullopt, named, symbols});
   } else if (flags & platform::EventFlag::secondaryFn) {
     showFunctionGlyph();
   } else {

@@ -259,6 +259,12 @@ void ConfigStore::noticePreservedFile(const std::string& reason, const fs::path&
 void ConfigStore::announcePreservedCopy() {
   if (!unannouncedCopy_) return;
   const fs::path kept = *std::exchange(unannouncedCopy_, std::nullopt);
+  // The notice told of the file at start; it now names the copy, unless the user dismissed it.
+  const auto shown = preservedFileNotice_.value();
+  if (!shown || shown->kept) {
+    logger_.info("the unreadable configuration file was kept as " + kept.filename().string());
+    return;
+  }
   noticePreservedFile(owedCopyReason_, kept);
 }
 
@@ -282,8 +288,12 @@ void ConfigStore::dismissPreservedFileNotice() {
   preservedFileNotice_.set(std::nullopt);
 }
 
-void ConfigStore::noteUnusableFile(std::string reason) {
+void ConfigStore::noteUnusableFile(const fs::path& fileURL, std::string reason) {
   // Neither changed nor copied at load, and no failed write: the copy is owed to the first commit.
+  // The notice is for this start only; a later start that finds the file still unusable says so
+  // again.
+  preservedFileNotice_.set(
+      PreservedFileNotice{reason, fileURL.filename().string(), fileURL.parent_path().string(), false});
   owesUnusableCopy_ = true;
   owedCopyReason_ = std::move(reason);
 }

@@ -61,8 +61,10 @@ class ConfigurationTransferError : public std::runtime_error {
 // it, across restarts.
 struct PreservedFileNotice {
   std::string reason;    // why the file could not be used, ready to show
-  std::string fileName;  // the name it was kept under, beside the configuration file
+  std::string fileName;  // the name it was kept under, beside the configuration file (or its own name)
   std::string folder;    // the folder of the configuration file, where the copy lies
+  // False from the load until the copy is made: the file lies untouched under its own name.
+  bool kept = true;
   bool operator==(const PreservedFileNotice&) const = default;
 };
 
@@ -258,9 +260,9 @@ class ConfigStore final {
   // one reported is not.
   void noteWriteResult(uint64_t ticket, std::optional<std::string> error);
   void ensurePreservedCopies();
-  // Loading found the file unusable: it is kept aside, with `reason` for the notice, before the
-  // first commit replaces it.
-  void noteUnusableFile(std::string reason);
+  // Loading found the file at `fileURL` unusable: the notice tells so at once, and the file is
+  // kept aside, with `reason` for the notice, before the first commit replaces it.
+  void noteUnusableFile(const std::filesystem::path& fileURL, std::string reason);
   // Keeps the unusable file beside itself under a name that is never reused.
   std::optional<std::filesystem::path> copyUnusableFile();
   // Publishes the notice for a file kept as `kept` and keeps it in the user defaults.

@@ -251,15 +251,16 @@ CorvaneConfiguration ConfigStore::loadAndMigrate(const fs::path& fileURL) {
     before = decodeJson<CorvaneConfiguration>(parseJson(store_files::readFile(fileURL)));
   } catch (const std::exception& error) {
     // The parser's own words (with its line and column) are for the log; the user reads why in
-    // the notice once the file is kept aside, before the first commit replaces it.
+    // the notice.
     logger_.error(fileURL.filename().string() + " could not be read: " + error.what());
-    noteUnusableFile(
-        localizedString("store.load.unreadable", "Its contents are damaged or are not a Corvane configuration."));
+    noteUnusableFile(fileURL, localizedString("store.load.unreadable",
+                                              "Its contents are damaged or are not a Corvane configuration."));
     return minimalConfiguration();
   }
   if (before.version < 1 || before.version > CorvaneConfiguration::kCurrentVersion) {
     logger_.error(fileURL.filename().string() + " has version " + std::to_string(before.version));
-    noteUnusableFile(formatLocalized(localizedString("store.load.unsupportedVersion",
+    noteUnusableFile(fileURL,
+                     formatLocalized(localizedString("store.load.unsupportedVersion",
                                                      "It is of version %@, which this version of Corvane can’t use."),
                                      {std::to_string(before.version)}));
     return minimalConfiguration();

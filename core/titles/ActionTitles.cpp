@@ -260,7 +260,7 @@ std::optional<std::string> chordTitle(int64_t sourceButton, ModifierSet modifier
   std::string second = chordButton ? chordWheelDirectionTitle(*chordButton, buttonNameKeys)
                                    : chordCursorDirectionTitle(pressKind);
   std::string title = formatLocalized(localizedString("chords.ordered.format"), {first, second});
-  if (prefixModifiers && !modifiers.isEmpty()) return modifiers.symbols() + " + " + title;
+  if (prefixModifiers && !modifiers.isEmpty()) return labelledModifiersText(modifiers) + " + " + title;
   return title;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/controls/InlineApplicationManagementControls.h"
 
 #include "core/foundation/Localization.h"
+#include "ui/common/Appearance.h"
 #include "ui/controls/HoverHint.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -14,15 +15,19 @@ namespace corvane::ui {
 
 namespace inline_application_management_controls {
 
-constexpr int kSymbolPoints = 13;
+// Every symbol is drawn 16 points square; the running applications' menu button in the
+// secondary label colour, add and More in the label colour at half opacity.
+constexpr int kSymbolPoints = 16;
 
-QToolButton* compactButton(const char* symbol, const QString& fallback, const QString& label, QSize size, QWidget* parent) {
+QToolButton* compactButton(const char* symbol, const QString& fallback, const QString& label, QSize size,
+                           bool secondaryLabel, QWidget* parent) {
   auto* button = new QToolButton(parent);
   button->setAutoRaise(true);
   button->setFixedSize(size);
   button->setIconSize(QSize(kSymbolPoints, kSymbolPoints));
   button->setAccessibleName(label);
   button->setProperty("symbol", QString::fromLatin1(symbol));
+  button->setProperty("secondaryLabel", secondaryLabel);
   button->setText(fallback);
   return button;
 }
@@ -48,10 +53,10 @@ InlineApplicationManagementControls::InlineApplicationManagementControls(InlineA
   row->setSpacing(2);
   const QString runningTitle = QString::fromStdString(localizedString("applicationControls.addRunningApplication"));
   const QString addTitle = QString::fromStdString(localizedString("applicationControls.addManually"));
-  running_ = compactButton("terminal", QStringLiteral(">_"), runningTitle, QSize(18, 22), this);
-  add_ = compactButton("plus.app", QStringLiteral("+"), addTitle, QSize(20, 22), this);
+  running_ = compactButton("terminal", QStringLiteral(">_"), runningTitle, QSize(18, 22), true, this);
+  add_ = compactButton("plus.app", QStringLiteral("+"), addTitle, QSize(20, 22), false, this);
   more_ = compactButton("ellipsis", QStringLiteral("\u2026"),
-                        QString::fromStdString(localizedString("applicationControls.more")), QSize(16, 22), this);
+                        QString::fromStdString(localizedString("applicationControls.more")), QSize(16, 22), false, this);
   row->addWidget(running_);
   row->addWidget(add_);
   row->addWidget(more_);
@@ -66,11 +71,12 @@ InlineApplicationManagementControls::InlineApplicationManagementControls(InlineA
 }
 
 void InlineApplicationManagementControls::refreshSymbols() {
-  // Symbols are template images: they take the text colour of the appearance in force.
+  // Symbols are template images: they take the label colours of the appearance in force.
   // Without its drawing a button shows its text instead.
-  const QColor tint = palette().color(QPalette::WindowText);
+  const Appearance look = appearance(*this);
   for (QToolButton* button : {running_, add_, more_}) {
     const std::string symbol = button->property("symbol").toString().toStdString();
+    const QColor tint = button->property("secondaryLabel").toBool() ? look.secondaryLabel : withAlpha(look.label, 0.5);
     const auto icon = tintedSymbolIcon(symbol, inline_application_management_controls::kSymbolPoints, tint);
     button->setIcon(icon.value_or(QIcon()));
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The three compact controls beside a page's list of applications (58 by 22): a menu of the
 // running applications, add an application the page's way, and More (Delete, Clear with its
-// confirmation). Decisions: app/settingscontrols/InlineApplicationManagement.
+// confirmation), each a 16-point symbol (the first in the secondary label colour, the others in
+// the label colour at half opacity). Decisions: app/settingscontrols/InlineApplicationManagement.
 
 #include <functional>
 #include <vector>

@@ -420,12 +420,23 @@ class ActionLoopKindPanel : public MappingEditorPanel {
         icon->setGeometry(44, 8, 14, 14);
         titleX += 20;
       }
+      // The keys' names where they fit, else their glyphs with the names as the tip.
+      const auto fitted = [](QLabel* into, const std::string& named, const std::string& glyphs) {
+        const auto shown = fittedModifierText(named, glyphs, [&](const std::string& t) {
+          return into->fontMetrics().horizontalAdvance(QString::fromStdString(t)) <= into->width();
+        });
+        if (!shown.toolTip.empty()) into->setToolTip(QString::fromStdString(shown.toolTip));
+        return QString::fromStdString(shown.text);
+      };
       auto* title = makeLabel(row, {}, 13, true, 0.82);
+      title->setObjectName(QStringLiteral("actionLoop.title"));
       title->setGeometry(titleX, 0, 218 - titleX, 30);
-      title->setText(
-          title->fontMetrics().elidedText(QString::fromStdString(label.title), Qt::ElideRight, title->width()));
-      auto* hint = makeLabel(row, QString::fromStdString(label.hint), 13, true, 0.5);
+      title->setText(title->fontMetrics().elidedText(fitted(title, label.title, label.glyphTitle), Qt::ElideRight,
+                                                     title->width()));
+      auto* hint = makeLabel(row, {}, 13, true, 0.5);
+      hint->setObjectName(QStringLiteral("actionLoop.hint"));
       hint->setGeometry(386 - 8 - 68, 0, 48, 30);
+      hint->setText(fitted(hint, label.hint.named, label.hint.glyphs));
       auto* more = new QToolButton(row);
       more->setText(QStringLiteral("\u2026"));
       more->setAutoRaise(true);

@@ -8,11 +8,23 @@ namespace {
 
 using A = MappingAction;
 
+// Each modifier with its PC name, and the glyphs alone for a row without room for the names.
 TEST(ActionLoopRowLabels, HintsFollowTheShortcutRule) {
-  EXPECT_EQ(shortcutHint("\u2318Tab", ModifierSet::command), "\u2318 Tab");
-  EXPECT_EQ(shortcutHint("\u2318", ModifierSet::command), "");
-  EXPECT_EQ(shortcutHint("F5", ModifierSet::function), "F5");
-  EXPECT_EQ(shortcutHint("\u2303\u2190", ModifierSet::control), "\u2303 \u2190");
+  titles_test::ResourceLocalization english;
+  struct Case {
+    std::string text;
+    ModifierSet modifiers;
+    ShortcutHint hint;
+  };
+  const std::vector<Case> cases{
+      {"\u2318Tab", ModifierSet::command, {"\u2318 Super + Tab", "\u2318 Tab"}},
+      {"\u2318", ModifierSet::command, {"", ""}},
+      {"F5", ModifierSet::function, {"F5", "F5"}},
+      {"\u2303\u2190", ModifierSet::control, {"\u2303 Ctrl + \u2190", "\u2303 \u2190"}},
+      {"\u2318\u21E7Z", ModifierSet({ModifierSet::command, ModifierSet::shift}),
+       {"\u2318 Super + \u21E7 Shift + Z", "\u2318\u21E7 Z"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(shortcutHint(c.text, c.modifiers), c.hint) << c.text;
 }
 
 TEST(ActionLoopRowLabels, TitlesAndHintsByCase) {
@@ -20,15 +32,19 @@ TEST(ActionLoopRowLabels, TitlesAndHintsByCase) {
   const std::map<int64_t, std::string> names;
   struct Case {
     MappingAction action;
-    std::string hint;
+    std::string hint;  // with the keys' names
   };
+  AppShortcutAction redo;
+  redo.actionName = "Redo";
+  redo.shortcut = ShortcutSpec(6, ModifierSet({ModifierSet::command, ModifierSet::shift}), "\u2318\u21E7Z");
   const std::vector<Case> cases{
-      // The hints say what this desktop is sent: Alt+Tab, Control's zoom, no key for one
-      // application's windows.
-      {A::system(SystemAction::appSwitcher), "\u2325 Tab"},
-      {A::zoom(ZoomAction::shortcutZoomReset), "\u2303 0"},
+      // The hints say what this desktop is sent (Alt+Tab, Control's zoom, no key for one
+      // application's windows), each key by its name.
+      {A::system(SystemAction::appSwitcher), "\u2325 Alt + Tab"},
+      {A::zoom(ZoomAction::shortcutZoomReset), "\u2303 Ctrl + 0"},
       {A::missionControl(MissionControlAction::applicationWindows), ""},
-      {A::applicationSwitcher(ApplicationSwitcherAction::previousApplication), "\u21E7\u2325 Tab"},
+      {A::applicationSwitcher(ApplicationSwitcherAction::previousApplication), "\u21E7 Shift + \u2325 Alt + Tab"},
+      {A::appShortcut(redo), "\u2318 Super + \u21E7 Shift + Z"},
       {A::systemControl(SystemControlAction::revealDesktop), ""},
       {A::musicControl(MusicControlAction::mute), ""},
       {A::mouse(MouseOutputAction::rightClick), ""},
@@ -41,7 +57,7 @@ TEST(ActionLoopRowLabels, TitlesAndHintsByCase) {
     const auto label = actionLoopRowLabel(c.action, names);
     EXPECT_FALSE(label.title.empty());
     EXPECT_FALSE(titles_test::looksLikeRawKey(label.title)) << label.title;
-    EXPECT_EQ(label.hint, c.hint);
+    EXPECT_EQ(label.hint.named, c.hint);
   }
   EXPECT_EQ(actionLoopRowLabel(A::openApplication("x", "/Applications/Notes.app"), names).title, "Notes");
   EXPECT_EQ(actionLoopRowLabel(A::openTargets({OpenTarget{OpenTarget::Url{"https://a.example"}},
@@ -49,6 +65,33 @@ TEST(ActionLoopRowLabels, TitlesAndHintsByCase) {
                                names)
                 .title,
             "https://a.example, Mail");
+}
+
+// A shortcut's row is titled by its keys: their names, and the glyphs alone for a narrow row.
+TEST(ActionLoopRowLabels, ShortcutTitlesNameTheKeys) {
+  titles_test::ResourceLocalization english;
+  struct Case {
+    ShortcutSpec shortcut;
+    std::string title;
+    std::string glyphTitle;
+  };
+  const std::vector<Case> cases{
+      {ShortcutSpec(6, ModifierSet({ModifierSet::command, ModifierSet::shift}), "\u2318\u21E7Z"),
+       "\u2318 Super + \u21E7 Shift + Z", "\u2318\u21E7Z"},
+      {ShortcutSpec(0, ModifierSet::option, "\u2325" + std::string(display(SystemDefinedShortcutKey::volumeUp)),
+                    SystemDefinedShortcutKey::volumeUp),
+       "\u2325 Alt + Volume Up", "\u2325 Volume Up"},
+      {ShortcutSpec(4, ModifierSet{}, "H"), "H", "H"},
+  };
+  for (const auto& c : cases) {
+    const auto label = actionLoopRowLabel(A::keyboardShortcut(c.shortcut), {});
+    EXPECT_EQ(label.title, c.title) << c.shortcut.display;
+    EXPECT_EQ(label.glyphTitle, c.glyphTitle) << c.shortcut.display;
+    EXPECT_EQ(label.hint, ShortcutHint{});
+  }
+  // Other actions draw one title.
+  const auto launchpad = actionLoopRowLabel(A::systemControl(SystemControlAction::launchpad), {});
+  EXPECT_EQ(launchpad.glyphTitle, launchpad.title);
 }
 
 TEST(ActionLoopRowLabels, SymbolsByCase) {

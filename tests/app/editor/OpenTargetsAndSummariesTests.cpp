@@ -2,6 +2,7 @@
 
 #include "app/editor/MappingEditorSummaries.h"
 #include "app/editor/OpenTargetsModel.h"
+#include "app/editor/SequenceStepList.h"
 #include "core/titles/ActionTitles.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 
@@ -228,11 +229,18 @@ TEST(MappingEditorSummaries, ScrollAndSequenceSummaries) {
   d.scrollAcceleration = 0.3125;
   EXPECT_NE(scrollSummary(d).find("Acceleration 0.312"), std::string::npos) << scrollSummary(d);
   EXPECT_EQ(parts(scrollSummary(d)), 3u);
+  // The modifiers come first, each with its PC name.
+  d.scrollModifiers = ModifierSet({ModifierSet::control, ModifierSet::shift});
+  EXPECT_EQ(scrollSummary(d).find("\u21E7 Shift + \u2303 Ctrl \u00B7 "), 0u) << scrollSummary(d);
+  EXPECT_EQ(parts(scrollSummary(d)), 4u);
 
-  EXPECT_EQ(sequenceSummary(d), "No Steps");
-  d.sequenceSteps = {ActionSequenceStep::key(ShortcutSpec(0, ModifierSet{}, "A")), ActionSequenceStep::wait(0.5)};
-  const std::string summary = sequenceSummary(d);
-  EXPECT_EQ(summary, sequenceStepText(d.sequenceSteps[0]) + " \u2192 " + sequenceStepText(d.sequenceSteps[1]));
+  EXPECT_EQ(sequenceSummary(d, {}), "No Steps");
+  // Each step as the step list shows its value: a shortcut's keys by their names.
+  d.sequenceSteps = {ActionSequenceStep::key(ShortcutSpec(0, ModifierSet{}, "A")),
+                     ActionSequenceStep::key(ShortcutSpec(8, ModifierSet::command, "\u2318C")),
+                     ActionSequenceStep::wait(0.5)};
+  const std::string summary = sequenceSummary(d, {});
+  EXPECT_EQ(summary, "A \u2192 \u2318 Super + C \u2192 " + sequence_step_list::stepDetailText(d.sequenceSteps[2], {}));
 }
 
 TEST(MappingEditorSummaries, ZoomCarriesItsRestorePolicyOnlyInTheWindowKind) {

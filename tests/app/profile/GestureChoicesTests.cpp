@@ -44,6 +44,23 @@ TEST_F(GestureChoicesTest, CurrentChoiceBySlotContents) {
   EXPECT_EQ(separators, 6u);
 }
 
+// A shortcut's modifiers show with their PC names, also where its title holds none of them.
+TEST_F(GestureChoicesTest, CurrentTitleNamesTheShortcutsModifiers) {
+  struct Case {
+    ShortcutSpec shortcut;
+    std::string title;
+  };
+  const ModifierSet superShift({ModifierSet::command, ModifierSet::shift});
+  const std::vector<Case> cases{
+      {ShortcutSpec(8, ModifierSet::command, "\u2318C"), "Shortcut \u2318 Super + C \u00B7 Custom"},
+      {ShortcutSpec(0, superShift, ""), "Shortcut \u00B7 \u2318 Super + \u21E7 Shift"},
+  };
+  for (const auto& c : cases) {
+    const MouseMapping m = slotMapping(1, S::left, 4, MappingAction::keyboardShortcut(c.shortcut));
+    EXPECT_EQ(GestureChoices::currentTitle(m, S::left), c.title) << c.shortcut.display;
+  }
+}
+
 TEST_F(GestureChoicesTest, ClickSlotShowsTheFactoryActionWithoutNotSet) {
   MouseGestureDraft draft(4, {}, {});
   ASSERT_FALSE(draft.factoryClickAction.is<MappingAction::NoAction>());

@@ -168,6 +168,19 @@ TEST_F(SettingsShellTest, StatusBarShowsTheStoreErrorBeforeTheConflict) {
       << preserved.notice->detail;
   EXPECT_EQ(preserved.notice->title, "The configuration file could not be read");
   EXPECT_EQ(preserved.notice->detail.find("read"), std::string::npos) << preserved.notice->detail;
+
+  // Before the copy is made: where the file lies, that it is left as it is, and why, once.
+  const PreservedFileNotice atLoad{"The file is not valid JSON.", "config.v1.json", "/home/u/.config/Corvane", false};
+  const auto unread = statusBarContent(std::nullopt, false, atLoad, {a});
+  ASSERT_TRUE(unread.notice);
+  EXPECT_EQ(unread.notice->kind, Kind::preservedFile);
+  EXPECT_EQ(unread.notice->title, "The configuration file could not be read");
+  EXPECT_EQ(unread.notice->detail.find("“config.v1.json” in “/home/u/.config/Corvane” is left as it is"), 0u)
+      << unread.notice->detail;
+  EXPECT_NE(unread.notice->detail.find("new configuration"), std::string::npos) << unread.notice->detail;
+  EXPECT_NE(unread.notice->detail.find("not valid JSON"), std::string::npos) << unread.notice->detail;
+  EXPECT_EQ(unread.notice->detail.find("kept as"), std::string::npos) << unread.notice->detail;
+  EXPECT_EQ(unread.notice->detail.find("read"), std::string::npos) << unread.notice->detail;
 }
 
 TEST_F(SettingsShellTest, OnboardingCardsAndFinishHint) {
@@ -203,7 +216,8 @@ TEST_F(SettingsShellTest, PaletteValuesByAppearance) {
 TEST_F(SettingsShellTest, EveryShellKeyHasAnEnglishText) {
   std::vector<std::string> keys{"menu.enabled", "device.none", "device.buttonsFormat", "device.connectHint",
                                 "conflict.title", "conflict.detail", "conflict.quit", "status.storeError.title",
-                                "status.preservedFile.title", "status.preservedFile.detail", "status.dismiss",
+                                "status.preservedFile.title", "status.preservedFile.detail", "status.unreadableFile.detail",
+                                "status.dismiss",
                                 "settings.exportSuccess", "settings.exportFailure", "settings.importSuccess",
                                 "settings.importFailure", "logi.import.success", "onboarding.title",
                                 "onboarding.subtitle", "permission.finishSetup", "settings.page.placeholder"};

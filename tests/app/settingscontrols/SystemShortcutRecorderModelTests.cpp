@@ -135,8 +135,10 @@ TEST_F(RecorderModel, ModifiersAndRepeatsPreviewWithoutRecording) {
   press(recorderKey(EventType::flagsChanged, 58, EventFlag::option));
   EXPECT_EQ(recorder->display().text, "\u2325 Alt");
   EXPECT_EQ(recorder->display().glyphText, "\u2325");
+  EXPECT_EQ(recorder->display().accessibilityValue, "\u2325 Alt");
   press(recorderKey(EventType::keyDown, 0, EventFlag::shift, "a", 7, true));
   EXPECT_EQ(recorder->display().text, "\u21E7 Shift");
+  EXPECT_EQ(recorder->display().accessibilityValue, "\u21E7 Shift");
   press(recorderKey(EventType::flagsChanged, 58, 0));
   EXPECT_EQ(recorder->display().kind, RecorderShown::empty);
   EXPECT_EQ(recorder->display().accessibilityValue, localizedString("shortcut.inputPlaceholder"));
@@ -195,6 +197,7 @@ TEST_F(RecorderModel, EndingWithoutAKeyKeepsTheValueAndWindowlessViewsNeverRecor
   EXPECT_EQ(cleared, 1);
   EXPECT_EQ(recorder->display().text, "\u2318 Super + C");
   EXPECT_EQ(recorder->display().glyphText, "\u2318C");
+  EXPECT_EQ(recorder->display().accessibilityValue, "\u2318 Super + C") << "read out with the keys' names";
   EXPECT_TRUE(recorded.empty());
 
   window.reset();
@@ -229,6 +232,7 @@ TEST_F(RecorderModel, RecognisedSystemShortcutsShowAsTheirSpecialKey) {
   EXPECT_EQ(recorder->display().key, SystemDefinedShortcutKey::spotlight);
   EXPECT_EQ(recorder->display().text, "\u2318 Super + ");
   EXPECT_EQ(recorder->display().glyphText, "\u2318");
+  EXPECT_EQ(recorder->display().accessibilityValue, "\u2318 Super + " + localizedString("systemControl.spotlight"));
   EXPECT_EQ(systemShortcutDisplayTitle(spotlight, host.symbolicHotKeys()),
             "\u2318 Super + " + localizedString("systemControl.spotlight"));
   ShortcutSpec withFn(49, ModifierSet{ModifierSet::command, ModifierSet::function}, "\u2318Space");

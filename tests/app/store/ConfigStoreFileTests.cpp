@@ -260,7 +260,9 @@ TEST_P(UnusableFileTest, OriginalIsNeitherChangedNorCopiedAtLoadAndKeptBeforeThe
     EXPECT_EQ(untouched->configuration().profiles.size(), 1u);
     EXPECT_TRUE(untouched->configuration().devices.empty());
     EXPECT_FALSE(untouched->lastError()) << *untouched->lastError();
-    EXPECT_FALSE(untouched->preservedFileNotice()) << "nothing was kept aside yet";
+    // Told at once, before anything is saved: the file lies untouched under its own name.
+    EXPECT_EQ(untouched->preservedFileNotice(),
+              (PreservedFileNotice{GetParam().reason, "config.v1.json", folder.string(), false}));
     EXPECT_EQ(readBytes(configFile()), original) << "loading never changes the file";
     EXPECT_EQ(keptCopies(folder), std::vector<std::string>{}) << "start " << start;
   }
@@ -314,7 +316,9 @@ TEST_F(FileTest, UnusableFileThatCannotBeKeptAsideIsNeverOverwritten) {
   EXPECT_EQ(readBytes(configFile()), "{");
   EXPECT_EQ(store->lastError(), "No space left") << "the failed copy fails the write";
 
-  EXPECT_FALSE(store->preservedFileNotice()) << "nothing was kept aside yet";
+  ASSERT_TRUE(store->preservedFileNotice());
+  EXPECT_FALSE(store->preservedFileNotice()->kept) << "nothing was kept aside yet";
+  EXPECT_EQ(store->preservedFileNotice()->fileName, "config.v1.json");
 
   *copying = true;
   store->rememberConnectedDevice(device(51));
@@ -361,8 +365,27 @@ TEST_F(FileTest, PreservedFileNoticeOutlivesCommitsAndRestartsUntilDismissed) {
   auto hostAgain = restart();
   ConfigStore again(*hostAgain, std::nullopt, document());
   EXPECT_FALSE(again.preservedFileNotice());
-  // None at load, then the notice once the copy is made.
-  EXPECT_EQ(heard, (std::vector<std::optional<PreservedFileNotice>>{std::nullopt, notice}));
+  // One notice: told at load, then naming the copy once it is made.
+  const PreservedFileNotice atLoad{kDamaged, "config.v1.json", configFile().parent_path().string(), false};
+  EXPECT_EQ(heard, (std::vector<std::optional<PreservedFileNotice>>{atLoad, notice}));
+}
+
+// A notice dismissed before the copy is made stays dismissed; the copy is still made, and logged.
+TEST_F(FileTest, PreservedFileNoticeDismissedAtStartDoesNotComeBack) {
+  writeBytes(configFile(), "{");
+  auto store = makeStore();
+  ASSERT_TRUE(store->preservedFileNotice());
+  store->dismissPreservedFileNotice();
+  store->rememberConnectedDevice(device(50));
+  host_.runDue();  // the store's writer
+  const std::string kept = "config.v1.unreadable-" + host_.clock().now().utcStamp() + ".json";
+  EXPECT_EQ(readBytes(beside(kept)), "{");
+  EXPECT_FALSE(store->preservedFileNotice());
+  EXPECT_FALSE(store->lastError());
+  EXPECT_FALSE(host_.defaults().standard().dictionary(ConfigStore::kPreservedFileNoticeKey));
+  const auto records = host_.log().records("ConfigStore");
+  ASSERT_FALSE(records.empty());
+  EXPECT_NE(records.back().message.find(kept), std::string::npos) << records.back().message;
 }
 
 // ----- file systems and leftovers -----

@@ -323,7 +323,7 @@ TEST(ChordTitle, LeaderHeldOrLongPressThenSecondInput) {
   // Modifiers come first, in display order, only when asked for.
   ModifierSet mods{ModifierSet::control, ModifierSet::command, ModifierSet::option, ModifierSet::shift};
   EXPECT_EQ(chordTitle(5, mods, 1, ButtonPressKind::single, false, {}, true),
-            "\u2318\u21E7\u2325\u2303 + Hold Forward Button, then Left Button");
+            "\u2318 Super + \u21E7 Shift + \u2325 Alt + \u2303 Ctrl + Hold Forward Button, then Left Button");
   EXPECT_EQ(chordTitle(5, mods, 1, ButtonPressKind::single, false, {}, false),
             "Hold Forward Button, then Left Button");
   EXPECT_EQ(chordTitle(5, {}, 1, ButtonPressKind::single, false, {}, true), "Hold Forward Button, then Left Button");

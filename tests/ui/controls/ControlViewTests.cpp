@@ -459,32 +459,49 @@ TEST_F(ControlViews, ApplicationControlsAddDeleteAndClearAfterConfirming) {
   EXPECT_EQ(clears, 1);
 }
 
-// The three symbols are template images: in the dark appearance their drawn pixels take the
-// appearance's text colour (not the drawing's own black), also after the appearance changes.
-TEST_F(ControlViews, ApplicationControlsTintTheirSymbolsWithTheTextColour) {
+// The three symbols are template images drawn 16 points square: the running applications' menu
+// in the secondary label colour, add and More in the label colour at half opacity. In either
+// appearance their drawn pixels take the appearance's text colour (not the drawing's own black),
+// also after the appearance changes.
+TEST_F(ControlViews, ApplicationControlsTintTheirSymbolsWithTheLabelColours) {
   QWidget window;
   window.setAttribute(Qt::WA_DontShowOnScreen);
   auto* controls = new InlineApplicationManagementControls(InlineApplicationManagement::Inputs(), &window);
-  window.setPalette(controlPalette(true));
   window.show();
-  QCoreApplication::processEvents();
-  const QColor text = window.palette().color(QPalette::WindowText);
-  for (QToolButton* button : {controls->runningButton(), controls->addButton(), controls->moreButton()}) {
-    const std::string name = button->accessibleName().toStdString();
-    ASSERT_FALSE(button->icon().isNull()) << name;
-    const QImage icon = button->icon().pixmap(QSize(13, 13), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
-    int drawn = 0;
-    for (int y = 0; y < icon.height(); ++y) {
-      for (int x = 0; x < icon.width(); ++x) {
-        const QColor c = icon.pixelColor(x, y);
-        if (c.alpha() < 128) continue;
-        ++drawn;
-        ASSERT_NEAR(c.red(), text.red(), 3) << name << " at " << x << "," << y;
-        ASSERT_NEAR(c.green(), text.green(), 3) << name << " at " << x << "," << y;
-        ASSERT_NEAR(c.blue(), text.blue(), 3) << name << " at " << x << "," << y;
+  struct Case {
+    QToolButton* button;
+    double opacity;
+  };
+  const std::vector<Case> cases{
+      {controls->runningButton(), 0.55}, {controls->addButton(), 0.5}, {controls->moreButton(), 0.5}};
+  for (bool dark : {true, false}) {
+    window.setPalette(controlPalette(dark));
+    QCoreApplication::processEvents();
+    const QColor text = window.palette().color(QPalette::WindowText);
+    for (const Case& c : cases) {
+      const std::string name = c.button->accessibleName().toStdString() + (dark ? " (dark)" : " (light)");
+      EXPECT_EQ(c.button->iconSize(), QSize(16, 16)) << name;
+      ASSERT_FALSE(c.button->icon().isNull()) << name;
+      const QImage icon = c.button->icon().pixmap(QSize(16, 16), 2.0).toImage().convertToFormat(QImage::Format_ARGB32);
+      ASSERT_EQ(icon.size(), QSize(32, 32)) << name << ": drawn at 16 points";
+      int peak = 0;
+      for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) peak = std::max(peak, icon.pixelColor(x, y).alpha());
       }
+      EXPECT_NEAR(peak, c.opacity * 255, 3) << name;
+      int drawn = 0;
+      for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+          const QColor colour = icon.pixelColor(x, y);
+          if (colour.alpha() < peak - 2) continue;
+          ++drawn;
+          ASSERT_NEAR(colour.red(), text.red(), 3) << name << " at " << x << "," << y;
+          ASSERT_NEAR(colour.green(), text.green(), 3) << name << " at " << x << "," << y;
+          ASSERT_NEAR(colour.blue(), text.blue(), 3) << name << " at " << x << "," << y;
+        }
+      }
+      EXPECT_GT(drawn, 0) << name << ": nothing drawn";
     }
-    EXPECT_GT(drawn, 0) << name << ": nothing drawn";
   }
 }
 

@@ -197,6 +197,36 @@ TEST_F(EditorFooterAndPresets, DraggingALoopRowOntoAnotherMovesIt) {
   EXPECT_TRUE(namesTheMovedAction);
 }
 
+// A loop row names a shortcut's keys where they fit; the narrow hint shows the glyphs alone,
+// the names being its tip.
+TEST_F(EditorFooterAndPresets, LoopRowsNameTheShortcutsKeys) {
+  const ModifierSet superShift({ModifierSet::command, ModifierSet::shift});
+  const std::vector<MappingAction> actions{
+      MappingAction::keyboardShortcut(ShortcutSpec(6, superShift, "\u2318\u21E7Z")),
+      MappingAction::applicationSwitcher(ApplicationSwitcherAction::previousApplication)};
+  MappingEditorRequest request;
+  request.original = footerTestMapping(MappingAction::actionLoop(ActionLoopSpec(actions)), 4);
+  request.supportsHeldInput = true;
+  auto& editor = make(request);
+  ActionLoopRowList* list = nullptr;
+  for (auto* candidate : editor.findChildren<ActionLoopRowList*>("actionLoop.rows")) {
+    if (candidate->isVisibleTo(&editor)) list = candidate;
+  }
+  ASSERT_TRUE(list);
+  auto label = [&](int row, const char* name) {
+    auto* r = list->findChild<QWidget*>(QStringLiteral("actionLoop.row.%1").arg(row));
+    return r ? r->findChild<QLabel*>(name) : nullptr;
+  };
+  auto* title = label(0, "actionLoop.title");
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->text().toStdString(), "\u2318 Super + \u21E7 Shift + Z");
+  EXPECT_TRUE(title->toolTip().isEmpty());
+  auto* hint = label(1, "actionLoop.hint");
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->text().toStdString(), "\u2318\u21E7 Tab");
+  EXPECT_EQ(hint->toolTip().toStdString(), "\u2318 Super + \u21E7 Shift + Tab");
+}
+
 // A thumb-wheel direction's editor from the wheel page: it opens on the quick presets, a preset
 // chosen there and Done store both directions through the page's preset save.
 TEST_F(EditorFooterAndPresets, ThumbWheelPresetsStoreThroughThePagesSave) {
