@@ -79,7 +79,7 @@ HIDPPDevice::Notification HIDPPDevice::notification(std::span<const uint8_t> rep
     result.reconfigurationRequested = HIDPPReconfiguration::isRequested(report, address_, *wirelessStatusIndex_);
   }
   // Only event-0 frames with software id 0 are notifications: a late reply to one of our own
-  // requests (software id 8) must never be read as one.
+  // requests (our software id, never 0) must never be read as one.
   if (!HIDPPFraming::isNotificationFunctionByte(report[3])) return result;
   const uint8_t featureIndex = report[2];
   const auto payload = report.subspan(4);
