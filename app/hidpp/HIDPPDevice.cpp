@@ -400,11 +400,10 @@ std::optional<HardwareWheelStatus> HIDPPDevice::applyWheelSettings(const Hardwar
   if (settings.preferredMode == HardwareWheelModePreference::unchanged) return std::nullopt;
   const auto mode = settings.preferredMode == HardwareWheelModePreference::ratchet ? HardwareWheelMode::ratchet
                                                                                   : HardwareWheelMode::freeSpin;
-  // Free spin without the automatic switch leaves SmartShift as the device has it.
-  if (mode == HardwareWheelMode::freeSpin && !settings.managesAutomaticSwitch) {
-    return writeWheel(mode, std::nullopt, std::nullopt);
-  }
-  return writeWheel(mode, settings.smartShiftEnabled, settings.threshold);
+  // The settings say what of SmartShift is sent with the mode (none: left as the device has it).
+  const auto threshold = settings.appliedThreshold();
+  return writeWheel(mode, settings.appliedSmartShiftEnabled(),
+                    threshold ? std::optional<int64_t>(*threshold) : std::nullopt);
 }
 
 // ----- DPI -----

@@ -76,6 +76,40 @@ TEST(HIDPPDirectWheel, StatusToggleAndSettings) {
   }
 }
 
+// What of SmartShift goes with the mode is the settings' own answer (appliedSmartShiftEnabled,
+// appliedThreshold): free spin without the automatic switch sends the mode alone (threshold byte
+// 0, keep), every other preference SmartShift as set (255 off, else the threshold).
+TEST(HIDPPDirectWheel, AWheelWriteSendsWhatTheSettingsApply) {
+  DirectRig rig;
+  rig.session->start();
+  rig.host.advance(5);
+  using P = HardwareWheelModePreference;
+  struct Case {
+    P preference;
+    bool smartShift;
+    bool manages;
+    std::vector<uint8_t> written;
+  };
+  const std::vector<Case> cases = {
+      {P::ratchet, true, false, {2, 40, 0}},  {P::ratchet, false, false, {2, 255, 0}},
+      {P::ratchet, true, true, {2, 40, 0}},   {P::ratchet, false, true, {2, 255, 0}},
+      {P::freeSpin, true, false, {1, 0, 0}},  {P::freeSpin, false, false, {1, 0, 0}},
+      {P::freeSpin, true, true, {1, 40, 0}},  {P::freeSpin, false, true, {1, 255, 0}},
+  };
+  for (const auto& c : cases) {
+    const auto settings = HardwareWheelSettings::make(c.preference, c.smartShift, 40, c.manages);
+    const size_t before = smartShiftWrites(rig).size();
+    rig.session->applyHardwareWheelSettings(settings, [](bool) {});
+    rig.host.advance(2);
+    const auto writes = smartShiftWrites(rig);
+    ASSERT_EQ(writes.size(), before + 1) << static_cast<int>(c.preference) << c.smartShift << c.manages;
+    EXPECT_EQ(writes.back(), c.written) << static_cast<int>(c.preference) << c.smartShift << c.manages;
+    // One rule: SmartShift is written exactly when the settings apply it.
+    EXPECT_EQ(writes.back()[1] != 0, settings.appliedSmartShiftEnabled().has_value());
+    EXPECT_EQ(writes.back()[1] != 0, settings.appliedThreshold().has_value());
+  }
+}
+
 TEST(HIDPPDirectWheel, UnsupportedAndFailingWheel) {
   auto bare = sim::SimHidppDeviceState::mouse();
   bare.features = {sim::HidppFeature::root, sim::HidppFeature::featureSet};
