@@ -427,7 +427,8 @@ HardwareDPIStatus HIDPPDevice::writeDPI(int64_t dpi) {
 
 HardwareDPIStatus HIDPPDevice::writeDPI(const HardwareDPIState& state, int64_t dpi) {
   // A value the device does not list is refused, not rounded: nothing is written, and the status
-  // says the value was not taken.
+  // says the value was not taken. (A receiver's slot checks the list before it comes here, and
+  // answers an unlisted value with the slot's status read again.)
   const auto write = LogitechAdjustableDPIFeature::setDPI(state.capability, dpi);
   if (!write || !dpiIndex_) return HardwareDPIStatus::readFailed();
   const auto written = call(*dpiIndex_, *write);
