@@ -874,11 +874,14 @@ def hidpp_mouse(s):
         # The configuration's wheel settings for this mouse: free spin, SmartShift at 30.
         wait_until(lambda: (lambda now: now["wheelMode"] == 1 and now["smartShiftThreshold"] == 30)(mouse.state()), 60,
                    "the program to put the wheel in free spin with SmartShift at 30", interval=0.5)
-        # The gesture button (0x00C3, button 17): one step up from 1600, the next value listed. A
-        # step whose read of the DPI timed out (its reply waited behind the press's own work on
-        # the program's main queue) fails as a whole and says so: the button is pressed again,
-        # as a person would.
+        # The gesture button (0x00C3, button 17): one step up from 1600, the next value listed,
+        # pressed once the program's main queue, which carries the replies, is idle. A step whose
+        # read of the DPI timed out all the same (under emulation its reply can wait behind the
+        # press's own work there) fails as a whole and says so; the program then reads the DPI
+        # afresh, and only once it has asked the mouse for it and settled is the button pressed
+        # again, as a person would (a step while the DPI is being read is not taken).
         for press in range(1, 6):
+            s.program.wait_idle()
             failures = s.program.log_text().count("Hardware DPI write failed")
             mouse.click(0x00C3)
             wait_until(lambda: mouse.state()["dpi"] == 3200 or
@@ -887,6 +890,15 @@ def hidpp_mouse(s):
             if mouse.state()["dpi"] == 3200:
                 break
             print("the DPI step of press %d failed" % press)
+            # The fresh read (with its retries, at most 1.5 s apart) has ended once the mouse is
+            # asked nothing for longer than that.
+            asked = [None]
+
+            def settled():
+                now = mouse.state()["requests"]
+                quiet, asked[0] = now == asked[0], now
+                return quiet
+            wait_until(settled, 90, "the program to read the DPI again after the failed step", interval=3.0)
         expect(mouse.state()["dpi"] == 3200, "five presses of the gesture button did not step the DPI up to 3200")
         changed = mouse.state()
         status = s.program.stop(signal.SIGINT)
