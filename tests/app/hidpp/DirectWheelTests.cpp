@@ -158,6 +158,37 @@ TEST(HIDPPDirectWheel, ThumbWheelRotationsTakeTheDirectionOfTheirSign) {
   }
 }
 
+// The thumb wheel's lookup timed out while the controls were configured in one attempt (a busy
+// host): it is looked up again, so the wheel is still found, given its native reporting and its
+// rotations read. Every lookup timing out ends after the retries.
+TEST(HIDPPDirectWheel, AThumbWheelLookupThatTimedOutIsTriedAgain) {
+  for (const int unanswered : {2, 4, 1000}) {
+    SCOPED_TRACE(unanswered);
+    auto state = sim::SimHidppDeviceState::mouse();
+    state.thumbWheelDiverted = true;
+    DirectRig rig(state);
+    std::vector<WheelInputDirection> steps;
+    rig.session->onThumbWheelInput = [&](WheelInputDirection d) { steps.push_back(d); };
+    // The first root lookups go unanswered: the wireless status's, then the thumb wheel's
+    // (with 4, also the controls' and the thumb wheel's first retry).
+    rig.peer.inject(sim::SimHidppFault::missing().on(0, 0).times(unanswered));
+    rig.session->setThumbWheelReporting(true, false);
+    rig.session->start();
+    rig.host.advance(30);
+    if (unanswered == 1000) {
+      size_t lookups = 0;
+      for (const auto& r : rig.peer.requests()) lookups += r.size() >= 6 && r[2] == 0 && r[4] == 0x21 && r[5] == 0x50;
+      EXPECT_LE(lookups, 8u) << "the wheel is not looked up for ever";
+      continue;
+    }
+    EXPECT_FALSE(rig.peer.state().thumbWheelDiverted);
+    rig.peer.sendThumbWheelRotation(8);
+    rig.host.advance(1);
+    EXPECT_EQ(steps.size(), 1u);
+    EXPECT_TRUE(rig.host.log().contains("Detected Logitech thumb wheel feature index=7"));
+  }
+}
+
 TEST(HIDPPDirectWheel, ThumbWheelRotationAndNativeReporting) {
   auto state = sim::SimHidppDeviceState::mouse();
   state.thumbWheelDiverted = true;
