@@ -79,7 +79,7 @@ HIDPPDevice::Notification HIDPPDevice::notification(std::span<const uint8_t> rep
     result.reconfigurationRequested = HIDPPReconfiguration::isRequested(report, address_, *wirelessStatusIndex_);
   }
   // Only event-0 frames with software id 0 are notifications: a late reply to one of our own
-  // requests (software id 8) must never be read as one.
+  // requests (our software id, never 0) must never be read as one.
   if (!HIDPPFraming::isNotificationFunctionByte(report[3])) return result;
   const uint8_t featureIndex = report[2];
   const auto payload = report.subspan(4);
@@ -400,11 +400,10 @@ std::optional<HardwareWheelStatus> HIDPPDevice::applyWheelSettings(const Hardwar
   if (settings.preferredMode == HardwareWheelModePreference::unchanged) return std::nullopt;
   const auto mode = settings.preferredMode == HardwareWheelModePreference::ratchet ? HardwareWheelMode::ratchet
                                                                                   : HardwareWheelMode::freeSpin;
-  // Free spin without the automatic switch leaves SmartShift as the device has it.
-  if (mode == HardwareWheelMode::freeSpin && !settings.managesAutomaticSwitch) {
-    return writeWheel(mode, std::nullopt, std::nullopt);
-  }
-  return writeWheel(mode, settings.smartShiftEnabled, settings.threshold);
+  // The settings say what of SmartShift is sent with the mode (none: left as the device has it).
+  const auto threshold = settings.appliedThreshold();
+  return writeWheel(mode, settings.appliedSmartShiftEnabled(),
+                    threshold ? std::optional<int64_t>(*threshold) : std::nullopt);
 }
 
 // ----- DPI -----
@@ -428,7 +427,8 @@ HardwareDPIStatus HIDPPDevice::writeDPI(int64_t dpi) {
 
 HardwareDPIStatus HIDPPDevice::writeDPI(const HardwareDPIState& state, int64_t dpi) {
   // A value the device does not list is refused, not rounded: nothing is written, and the status
-  // says the value was not taken.
+  // says the value was not taken. (A receiver's slot checks the list before it comes here, and
+  // answers an unlisted value with the slot's status read again.)
   const auto write = LogitechAdjustableDPIFeature::setDPI(state.capability, dpi);
   if (!write || !dpiIndex_) return HardwareDPIStatus::readFailed();
   const auto written = call(*dpiIndex_, *write);

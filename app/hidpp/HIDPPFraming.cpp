@@ -5,12 +5,12 @@
 namespace corvane::HIDPPFraming {
 
 std::vector<uint8_t> longRequest(uint8_t deviceIndex, uint8_t featureIndex, uint8_t function,
-                                 const std::vector<uint8_t>& parameters) {
+                                 const std::vector<uint8_t>& parameters, uint8_t softwareID) {
   std::vector<uint8_t> bytes(20, 0);
   bytes[0] = 0x11;
   bytes[1] = deviceIndex;
   bytes[2] = featureIndex;
-  bytes[3] = functionByte(function);
+  bytes[3] = functionByte(function, softwareID);
   for (size_t i = 0; i < parameters.size() && i < 16; ++i) bytes[4 + i] = parameters[i];
   return bytes;
 }

@@ -75,6 +75,11 @@ bool HIDPPTransport::accepts(uint8_t reportID, size_t length) const {
 // ----- requests -----
 
 HIDPPReply HIDPPTransport::send(uint8_t reportID, const std::vector<uint8_t>& request, Matcher matcher) {
+  std::scoped_lock lock(requestLock_);
+  return exchange(reportID, request, std::move(matcher));
+}
+
+HIDPPReply HIDPPTransport::exchange(uint8_t reportID, const std::vector<uint8_t>& request, Matcher matcher) {
   HIDPPReply reply;  // unavailable
   if (!mayRequest_()) return reply;
   if (!accepts(reportID, request.size())) {
@@ -92,7 +97,6 @@ HIDPPReply HIDPPTransport::send(uint8_t reportID, const std::vector<uint8_t>& re
     return reply;
   }
 
-  std::scoped_lock exchange(requestLock_);
   auto semaphore = host_.dispatch().makeSemaphore(0);
   {
     std::scoped_lock lock(pendingLock_);
@@ -127,6 +131,8 @@ HIDPPReply HIDPPTransport::send(uint8_t reportID, const std::vector<uint8_t>& re
   const std::string what = hidpp_transport::describe(request);
   if (!response || response->size() < 4) {
     logger_.error("HID++ request timed out " + what);
+    // Its reply may still come: the requests from now on carry another software id.
+    softwareID_ = HIDPPFraming::nextSoftwareID(softwareID_);
     reply.kind = HIDPPReply::Kind::timedOut;
     return reply;
   }
@@ -144,11 +150,15 @@ HIDPPReply HIDPPTransport::send(uint8_t reportID, const std::vector<uint8_t>& re
 
 HIDPPReply HIDPPTransport::featureRequest(const LogitechHIDPPAddress& address, uint8_t featureIndex,
                                           const LogitechHIDPPCall& call) {
-  const uint8_t functionByte = HIDPPFraming::functionByte(call.function);
-  return send(0x11, HIDPPFraming::longRequest(address.reportAddress(), featureIndex, call.function, call.parameters),
-              [address, featureIndex, functionByte](std::span<const uint8_t> report) {
-                return HIDPPFraming::replyMatches(report, address, featureIndex, functionByte);
-              });
+  std::scoped_lock lock(requestLock_);
+  const uint8_t softwareID = softwareID_;
+  const uint8_t functionByte = HIDPPFraming::functionByte(call.function, softwareID);
+  return exchange(0x11,
+                  HIDPPFraming::longRequest(address.reportAddress(), featureIndex, call.function, call.parameters,
+                                            softwareID),
+                  [address, featureIndex, functionByte](std::span<const uint8_t> report) {
+                    return HIDPPFraming::replyMatches(report, address, featureIndex, functionByte);
+                  });
 }
 
 void HIDPPTransport::cancelPendingRequest() {

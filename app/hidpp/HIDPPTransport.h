@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/hidpp/HIDPPFeatureExchange.h"
+#include "app/hidpp/HIDPPFraming.h"
 #include "core/devices/LogitechHIDPP.h"
 #include "core/foundation/Published.h"
 #include "platform/Hid.h"
@@ -56,8 +57,13 @@ class HIDPPTransport final {
   // HID++ 1.0 (byte 2 0x8F, to a request whose byte 2 is not 0x8F) are protocol errors.
   HIDPPReply send(uint8_t reportID, const std::vector<uint8_t>& request, Matcher matcher);
   // A HID++ 2.0 feature request to `address`: the 20-byte long report, matched by device index,
-  // feature index and function byte.
+  // feature index and function byte. The function byte carries softwareID(): a reply that comes
+  // after its request timed out (a busy host takes it late) still carries the old one, so it
+  // is never taken for the answer of a later request to the same feature and function.
   HIDPPReply featureRequest(const LogitechHIDPPAddress& address, uint8_t featureIndex, const LogitechHIDPPCall& call);
+  // The software id of the next feature request: 8 until a request goes unanswered, then the
+  // next one (HIDPPFraming::nextSoftwareID) after each.
+  uint8_t softwareID() const { return softwareID_; }
   // Ends the waiting request at once, without a reply (it times out), and drops what is pending.
   void cancelPendingRequest();
 
@@ -79,6 +85,8 @@ class HIDPPTransport final {
  private:
   struct InputContext;
   bool offerToPendingRequest(const std::vector<uint8_t>& report);
+  // send, with requestLock_ held.
+  HIDPPReply exchange(uint8_t reportID, const std::vector<uint8_t>& request, Matcher matcher);
   void discoverOutputReports();
 
   platform::Host& host_;
@@ -92,6 +100,7 @@ class HIDPPTransport final {
   std::set<uint32_t> outputReportIDs_;
 
   std::mutex requestLock_;  // held for one whole exchange
+  std::atomic<uint8_t> softwareID_{HIDPPFraming::kSoftwareID};  // changed under requestLock_
   std::mutex pendingLock_;  // the three pending fields; taken after requestLock_
   Matcher pendingMatcher_;
   std::optional<std::vector<uint8_t>> pendingResponse_;

@@ -125,7 +125,8 @@ void LogitechHIDPPMonitor::controlsAttempt() {
   if (cancelled()) return;
   // The device asks for a reconfiguration through its wireless status; found in the first pass.
   if (device_.controlsAttemptNumber() == 0) device_.discoverWirelessStatus();
-  device_.detectThumbWheel();
+  const bool wheelLookupFailed =
+      device_.detectThumbWheel().end == HIDPPDevice::ThumbWheelDetection::End::lookupFailed;
   const auto attempt = device_.configureControls();
   if (attempt.cancelled || cancelled()) return;
   {
@@ -150,6 +151,21 @@ void LogitechHIDPPMonitor::controlsAttempt() {
   }
   postToMain([](LogitechHIDPPMonitor& s) {
     if (s.onConfigurationFinished) s.onConfigurationFinished();
+  });
+  // No further attempt looks for the thumb wheel: a lookup that got no answer is tried again
+  // on its own, or the wheel would stay unknown (not made native, its rotations unread) for the
+  // session's life.
+  if (wheelLookupFailed) scheduleThumbWheelDetection(0);
+}
+
+void LogitechHIDPPMonitor::scheduleThumbWheelDetection(int failedAttempt) {
+  const auto delay = HIDPPRetryPolicy::statusRetryDelay(failedAttempt);
+  if (!delay) return;
+  onQueue(*delay, [failedAttempt](LogitechHIDPPMonitor& s) {
+    if (s.cancelled()) return;
+    if (s.device_.detectThumbWheel().end == HIDPPDevice::ThumbWheelDetection::End::lookupFailed) {
+      s.scheduleThumbWheelDetection(failedAttempt + 1);
+    }
   });
 }
 

@@ -112,6 +112,9 @@ class LogitechHIDPPMonitor final : public std::enable_shared_from_this<LogitechH
 
   void configureControls(bool reset);
   void controlsAttempt();
+  // Looks for the thumb wheel again after a lookup that got no answer (`failedAttempt` of them
+  // so far), at the status probes' intervals.
+  void scheduleThumbWheelDetection(int failedAttempt);
   void postReleases(const std::vector<HIDPPDevice::ControlEdge>& released, bool observed);
   void applyThumbWheelReporting(bool required, bool restoreDiversion);
   void probeHardwareWheelStatus(int attempt);

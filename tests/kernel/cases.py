@@ -272,13 +272,26 @@ def written_before_going(records):
     return records
 
 
-def stopped_with_buttons_held(s, sig, mapped):
-    """Buttons held on both mice and the `mapped` button (whose press is the program's, so the
-    keyboards are taken too) with a key held on the virtio keyboard when the program is told to
-    stop: it ends cleanly, and nothing it wrote stays pressed: before its devices go, it lets go
-    on each mirror of what passed to it (the left buttons, Shift) and on the posting device of
-    what it posted. (The kernel ends the grabs, removes the devices and releases what they hold
-    for any process that ends: none of that is counted.)"""
+def stopped_with_buttons_held(s, sig, mapped, posted_click):
+    """Buttons held on both mice, the `mapped` button (whose press is the program's, so the
+    keyboards are taken too), button 7 of a mouse of the tests' own (mapped to a click, which the
+    program posts at the press and holds while the button is: `posted_click` is down on the
+    posting device) and a key held on the virtio keyboard when the program is told to stop: it
+    ends cleanly, and nothing it wrote stays pressed: before its devices go, it lets go on each
+    mirror of what passed to it (the left buttons, Shift) and on the posting device of what it
+    posted. (The kernel ends the grabs, removes the devices and releases what they hold for any
+    process that ends: none of that is counted.)"""
+    name = "Kernel Test Clicking Mouse"
+    clicker = UinputDevice(name, BUS_USB, 0x1209, 0x0005, keys=(BTN_LEFT, BTN_RIGHT, BTN_BACK), rel=(REL_X, REL_Y))
+    try:
+        clicker_mirror = s.record(node_of(mirror(name), 60))
+        wait_until(lambda: not grab_is_free(clicker.node), 60, "the program's grab of the clicking mouse")
+        stop_holding(s, sig, mapped, clicker, clicker_mirror, posted_click)
+    finally:
+        clicker.destroy()
+
+
+def stop_holding(s, sig, mapped, clicker, clicker_mirror, posted_click):
     keyboard_node = node_of("QEMU Virtio Keyboard")
     keyboard_mirror = s.record(node_of(mirror("QEMU Virtio Keyboard")))
     s.qemu.button(VIRTIO, "left", True)
@@ -287,6 +300,9 @@ def stopped_with_buttons_held(s, sig, mapped):
     s.mirrors[USB_MOUSE].wait_for((EV_KEY, BTN_LEFT, 1))
     s.qemu.button(VIRTIO, mapped, True)
     wait_until(lambda: not grab_is_free(keyboard_node), 30, "the keyboard to be taken while a mapped button is held")
+    # Before Shift is held: button 7's mapping is the one without modifiers.
+    clicker.send([(EV_KEY, BTN_BACK, 1)])
+    s.posting.wait_for((EV_KEY, posted_click, 1))
     s.qemu.key("shift", True)
     keyboard_mirror.wait_for((EV_KEY, KEY_LEFTSHIFT, 1))
     stopped = time.monotonic()
@@ -295,9 +311,11 @@ def stopped_with_buttons_held(s, sig, mapped):
     log = s.program.log_text()
     expect(status == 0, "the program exited with %s after signal %d" % (status, sig))
     expect("ERROR: AddressSanitizer" not in log and "runtime error" not in log, "a sanitizer report at the stop")
-    for r in [s.posting, keyboard_mirror] + list(s.mirrors.values()):
+    for r in [s.posting, keyboard_mirror, clicker_mirror] + list(s.mirrors.values()):
         wait_until(lambda: r.gone, 10, "%s to go with the program" % r.node)
         records = written_before_going(r.take())
+        if r is s.posting:
+            expect((EV_KEY, posted_click, 1) in records, "the posting device never held the mapped click")
         expect(still_held(records) == [], "%s was left holding %s" % (r.node, still_held(records)))
     # What the person holds is let go on the devices, for what runs after.
     watch = Recorder(node_of(VIRTIO_MOUSE))
@@ -312,12 +330,14 @@ def stopped_with_buttons_held(s, sig, mapped):
 
 
 def terminated_with_buttons_held(s):
-    stopped_with_buttons_held(s, signal.SIGTERM, "extra")
+    # Button 7: a click of button 16.
+    stopped_with_buttons_held(s, signal.SIGTERM, "extra", BTN_LEFT + 15)
 
 
 def quit_with_buttons_held(s):
     # The clean quit of a terminal's Ctrl+C, which ends the event loop as the menu's Quit does.
-    stopped_with_buttons_held(s, signal.SIGINT, "side")
+    # Button 7: a middle click.
+    stopped_with_buttons_held(s, signal.SIGINT, "side", BTN_MIDDLE)
 
 
 def display_server(s):
@@ -856,9 +876,9 @@ def touchpad_plugged_after_start(s):
 class HidppMouse:
     """The tests' HID++ mouse (kernel_hidpp_mouse) and its state."""
 
-    def __init__(self, helpers):
-        self.process = subprocess.Popen([os.path.join(helpers, "kernel_hidpp_mouse"), "Kernel Test HID++ Mouse", "b0fe"],
-                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    def __init__(self, helpers, *options):
+        self.process = subprocess.Popen([os.path.join(helpers, "kernel_hidpp_mouse"), "Kernel Test HID++ Mouse", "b0fe"]
+                                        + list(options), stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         expect(self.process.stdout.readline().strip() == "ready", "the HID++ mouse was not made")
         self.hidraw = wait_until(lambda: [d for d in os.listdir("/sys/class/hidraw")
                                           if ":046D:B0FE." in os.path.realpath("/sys/class/hidraw/%s/device" % d)], 30,
@@ -866,9 +886,17 @@ class HidppMouse:
         self.initial = self.state()
 
     def state(self):
-        self.process.stdin.write("state\n")
-        self.process.stdin.flush()
+        self.send("state")
         return json.loads(self.process.stdout.readline())
+
+    def send(self, command):
+        self.process.stdin.write(command + "\n")
+        self.process.stdin.flush()
+
+    def click(self, control):
+        """A press and release of a diverted control (by its id), as the mouse reports them."""
+        self.send("press %x" % control)
+        self.send("release")
 
     def close(self):
         if self.process.poll() is None:
@@ -879,15 +907,20 @@ class HidppMouse:
 
 def hidpp_mouse(s):
     """A HID++ mouse on a real hidraw node (uhid, Bluetooth, Logitech's vendor id, a product
-    the kernel's Logitech drivers leave to the generic driver), plugged in while the program
-    runs: the program finds it, reads its battery and DPI and diverts its extra buttons, and
-    gives back what it changed when it quits."""
+    the kernel's Logitech drivers leave to the generic driver), its thumb wheel left diverted by
+    another program, plugged in while the program runs: the program finds it, reads its battery
+    and DPI, diverts its extra buttons and, for its thumb wheel's mapping, gives the wheel its
+    native reporting, puts the wheel in the free spin and SmartShift threshold its configuration
+    gives this mouse, and the mapped gesture button steps the DPI up. When it quits it gives back
+    the controls it diverted; the DPI step and the wheel settings the person chose stay (the quit
+    writes the chosen wheel settings again), and so does the thumb wheel's native reporting (its
+    diversion is given back only while the other maker's driver runs)."""
     # As a person plugs a mouse into a program that runs: once its main queue, which carries the
     # mouse's replies, is idle (under emulation a reply that waits behind other work times out).
     waited = time.monotonic()
     s.program.wait_idle()
     print("the program's main queue idle after %.1f s" % (time.monotonic() - waited))
-    mouse = HidppMouse(s.args.helpers)
+    mouse = HidppMouse(s.args.helpers, "thumb-wheel-diverted")
     try:
         def read_and_diverted():
             now = mouse.state()
@@ -903,12 +936,48 @@ def hidpp_mouse(s):
         print("HID++ requests on /dev/%s: %s" % (mouse.hidraw, during["requests"]))
         wait_until(lambda: "Battery report percent=%d" % during["batteryPercent"] in s.program.log_text(), 30,
                    "the program to read the mouse's battery level")
+        initial = mouse.initial
+        expect(initial["dpi"] == 1600 and initial["wheelMode"] == 2 and initial["thumbWheelDiverted"],
+               "the mouse did not start at 1600 DPI in ratchet mode with its thumb wheel diverted: %s" % initial)
+        wait_until(lambda: not mouse.state()["thumbWheelDiverted"], 60,
+                   "the program to give the mapped thumb wheel its native reporting", interval=0.5)
+        # The configuration's wheel settings for this mouse: free spin, SmartShift at 30.
+        wait_until(lambda: (lambda now: now["wheelMode"] == 1 and now["smartShiftThreshold"] == 30)(mouse.state()), 60,
+                   "the program to put the wheel in free spin with SmartShift at 30", interval=0.5)
+        # The gesture button (0x00C3, button 17): one step up from 1600, the next value listed,
+        # pressed once the program's main queue, which carries the replies, is idle. A step whose
+        # read of the DPI timed out all the same (under emulation its reply can wait behind the
+        # press's own work there) fails as a whole and says so; the program then reads the DPI
+        # afresh, and only once it has asked the mouse for it and settled is the button pressed
+        # again, as a person would (a step while the DPI is being read is not taken).
+        for press in range(1, 6):
+            s.program.wait_idle()
+            failures = s.program.log_text().count("Hardware DPI write failed")
+            mouse.click(0x00C3)
+            wait_until(lambda: mouse.state()["dpi"] == 3200 or
+                       s.program.log_text().count("Hardware DPI write failed") > failures, 60,
+                       "the gesture button to step the DPI up or fail", interval=0.5)
+            if mouse.state()["dpi"] == 3200:
+                break
+            print("the DPI step of press %d failed" % press)
+            # The fresh read (with its retries, at most 1.5 s apart) has ended once the mouse is
+            # asked nothing for longer than that.
+            asked = [None]
+
+            def settled():
+                now = mouse.state()["requests"]
+                quiet, asked[0] = now == asked[0], now
+                return quiet
+            wait_until(settled, 90, "the program to read the DPI again after the failed step", interval=3.0)
+        expect(mouse.state()["dpi"] == 3200, "five presses of the gesture button did not step the DPI up to 3200")
+        changed = mouse.state()
         status = s.program.stop(signal.SIGINT)
         expect(status == 0, "the program exited with %s" % status)
         after = mouse.state()
+        expected = dict(initial, dpi=3200, wheelMode=1, smartShiftThreshold=30, thumbWheelDiverted=False)
         for key in ("dpi", "wheelMode", "smartShiftThreshold", "thumbWheelDiverted", "thumbWheelInverted", "diverted"):
-            expect(after[key] == mouse.initial[key],
-                   "%s is %s after the quit, was %s before the program" % (key, after[key], mouse.initial[key]))
+            expect(after[key] == expected[key], "%s is %s after the quit, %s before it, %s before the program" % (
+                key, after[key], changed[key], initial[key]))
     finally:
         mouse.close()
 
@@ -1003,7 +1072,7 @@ def taken_mid_stream(s):
     mouse is taken its reports reach the desktop through the mirror."""
     name = "Kernel Test Stream Mouse"
     plugs = 12
-    duplicated, held, lost, counts = [], [], [], []
+    duplicated, held, lost, counts, overflowed = [], [], [], [], []
     for plug in range(plugs):
         before = set(nodes_named(mirror(name)))
         mouse = UinputDevice(name, BUS_USB, 0x1209, 0x0004, keys=(BTN_LEFT, BTN_RIGHT, BTN_MIDDLE),
@@ -1027,14 +1096,30 @@ def taken_mid_stream(s):
                 if relayed is not None and sent % 2 == 0 and relayed.count() and sent > opened_at + 300:
                     break
             expect(relayed is not None and relayed.count(), "plug %d: the program never took the mouse" % (plug + 1))
+            # Under load the program may run behind the stream: its last report, which it relays
+            # (the mouse is taken), is waited for before anything is counted.
+            last = (EV_REL, REL_X, sent)
+            wait_until_or_none(lambda: any(r[1:] == last for r in list(relayed.records) + list(source.records)), 60)
             settle_all([source, relayed], 0.5)
             desktop = source.take()
             through = relayed.take()
             values = [v for t, c, v in desktop + through if (t, c) == (EV_REL, REL_X)]
             duplicated.append(len(values) - len(set(values)))
             held.append(still_held(desktop) + still_held(through))
-            lost.append(len(set(range(opened_at + 1, sent + 1)) - set(values)))
+            # A recorder of these tests that fell behind the kernel's buffer (SYN_DROPPED) lost
+            # reports itself: those plugs do not count what the program lost.
+            overflowed.append(any((t, c) == (EV_SYN, SYN_DROPPED) for t, c, v in desktop + through))
+            missing = sorted(set(range(opened_at + 1, sent + 1)) - set(values))
+            # Lost as the program took the mouse: sent after the mirror was read and before the
+            # first report it relayed. A loss after that is the program falling behind the
+            # stream on a busy machine (the kernel drops what its buffer for the program cannot
+            # hold), printed, not counted.
+            first_relayed = min([v for t, c, v in through if (t, c) == (EV_REL, REL_X)] or [sent + 1])
+            lost.append(0 if overflowed[-1] else len([v for v in missing if v < first_relayed]))
             counts.append((sent, len(values)))
+            if missing:
+                print("plug %d: mirror read from report %d, the first relayed %d; lost reports %d-%d (%d of them)" % (
+                    plug + 1, opened_at + 1, first_relayed, missing[0], missing[-1], len(missing)))
         finally:
             source.close()
             if relayed:
@@ -1042,10 +1127,14 @@ def taken_mid_stream(s):
             mouse.destroy()
         wait_until(lambda: set(nodes_named(mirror(name))) == before, 30, "the unplugged mouse's mirror to go")
     print("%d plugs: reports sent and reaching the desktop %s; twice %s; held at the end %s; lost after the mirror"
-          " was read (the program fell behind, or let a grab go again) %s" % (plugs, counts, duplicated, held, lost))
+          " was read and before the program relayed one %s; a recorder here overflowed %s" % (
+              plugs, counts, duplicated, held, lost, overflowed))
     expect(sum(duplicated) == 0, "%d reports reached the desktop twice (from the mouse, then again through the mirror)"
            " over %d plugs: %s" % (sum(duplicated), plugs, duplicated))
     expect(not any(held), "a press stayed held at the desktop: %s" % held)
+    expect(not all(overflowed), "the recorders here overflowed on every plug: what the program lost is unknown")
+    expect(sum(lost) == 0, "%d reports sent after the mirror was read and before the program relayed one never"
+           " reached the desktop over %d plugs: %s" % (sum(lost), plugs, lost))
 
 
 # --- the user's keymap on the program's keyboards, at an X server that takes devices as they come --

@@ -68,7 +68,10 @@ bool apply(const std::string& scenario, Profile& p) {
   }
   if (scenario == "gestures") {
     // The middle button held, then the right one: ⌘B. The side button dragged to the left: ⌘C.
-    // Smooth scrolling as shipped.
+    // Button 7 (of the tests' own mouse): a middle click, held while the button is. Smooth
+    // scrolling as shipped.
+    p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(7, {}, std::nullopt, ButtonPressKind::single),
+                                               MappingAction::mouse(MouseOutputAction::middleClick))});
     p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(3, {}, 2), commandB())});
     p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(4, {}, std::nullopt, ButtonPressKind::dragLeft),
                                                          shortcut(8, ModifierSet::command, "⌘C"))});
@@ -82,6 +85,11 @@ bool apply(const std::string& scenario, Profile& p) {
     p.trackpadMappings.push_back(TrackpadMapping(
         Uuid::random(), TrackpadTrigger{TrackpadGesture::swipeRight, TrackpadRegion::anywhere, ModifierSet::option},
         commandB(), true));
+    // The HID++ mouse's gesture button (17): a step up its DPI list; its thumb wheel (31) mapped,
+    // so the program wants the wheel's native reporting.
+    p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(17, {}, std::nullopt, ButtonPressKind::single),
+                                               MappingAction::deviceControl(DeviceControlAction::increaseDPI))});
+    p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(31, {}, std::nullopt, ButtonPressKind::single), commandB())});
     return true;
   }
   return scenario == "shipped";
@@ -95,6 +103,18 @@ int main(int argc, char** argv) {
     return 2;
   }
   auto configuration = CorvaneConfiguration::newUserConfiguration();
+  if (std::string(argv[1]) == "trackpad") {
+    // The HID++ mouse (kernel_hidpp_mouse's ids and serial number), its wheel kept in free spin
+    // with SmartShift at 30.
+    DeviceIdentity mouse;
+    mouse.vendorID = 0x046D;
+    mouse.productID = 0xB0FE;
+    mouse.serialNumber = "d2:4e:1c:0a:7f:30";
+    mouse.transport = "Bluetooth";
+    mouse.productName = "Kernel Test HID++ Mouse";
+    mouse.hardwareWheelSettings = HardwareWheelSettings::make(HardwareWheelModePreference::freeSpin, true, 30, true);
+    configuration.devices.push_back(mouse);
+  }
   for (auto& profile : configuration.profiles) {
     if (profile.applicationBundleID) continue;
     if (!apply(argv[1], profile)) {

@@ -21,6 +21,7 @@ import tty
 # --- linux/input.h, linux/input-event-codes.h, linux/uinput.h ---------------------------------
 EV_SYN, EV_KEY, EV_REL, EV_ABS, EV_MSC = 0x00, 0x01, 0x02, 0x03, 0x04
 SYN_REPORT = 0
+SYN_DROPPED = 3
 MSC_SCAN = 0x04
 REL_X, REL_Y, REL_HWHEEL, REL_WHEEL, REL_WHEEL_HI_RES, REL_HWHEEL_HI_RES = 0x00, 0x01, 0x06, 0x08, 0x0B, 0x0C
 BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE, BTN_EXTRA = 0x110, 0x111, 0x112, 0x113, 0x114

@@ -3,10 +3,12 @@
 // HID++ request the program writes to the node reaches this process as the device's output
 // report and is answered from the mouse's feature table (the simulated device state the other
 // tests use), as input reports through the kernel.
-//   kernel_hidpp_mouse <name> <product id (hex)>
-// Prints "ready" once the device exists. Reads commands on standard input: "state" prints the
-// device state and the requests answered so far as one JSON line; "quit" (or the end of the
-// input) removes the device.
+//   kernel_hidpp_mouse <name> <product id (hex)> [thumb-wheel-diverted]
+// With "thumb-wheel-diverted" the mouse starts with its thumb wheel diverted, as another program
+// can leave it. Prints "ready" once the device exists. Reads commands on standard input: "state"
+// prints the device state and the requests answered so far as one JSON line; "press <control id
+// (hex)>" sends the notification of the diverted controls with that one held, "release" the one
+// with none held; "quit" (or the end of the input) removes the device.
 #include <fcntl.h>
 #include <linux/uhid.h>
 #include <poll.h>
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +38,27 @@ struct Answers : corvane::sim::SimHidppPeer {
 
 bool writeEvent(int fd, const uhid_event& event) {
   return ::write(fd, &event, sizeof event) == static_cast<ssize_t>(sizeof event);
+}
+
+bool sendInput(int fd, const std::vector<uint8_t>& report) {
+  uhid_event input{};
+  input.type = UHID_INPUT2;
+  input.u.input2.size = static_cast<uint16_t>(std::min(report.size(), sizeof input.u.input2.data));
+  std::memcpy(input.u.input2.data, report.data(), input.u.input2.size);
+  return writeEvent(fd, input);
+}
+
+// The reprogrammable controls' notification (event 0, software id 0): the held controls' ids.
+std::vector<uint8_t> heldControls(const SimHidppDeviceState& s, std::optional<uint16_t> held) {
+  std::vector<uint8_t> report(20, 0);
+  report[0] = 0x11;
+  report[1] = 0xFF;
+  report[2] = s.featureIndex(corvane::sim::HidppFeature::reprogrammableControls).value_or(0);
+  if (held) {
+    report[4] = static_cast<uint8_t>(*held >> 8);
+    report[5] = static_cast<uint8_t>(*held & 0xFF);
+  }
+  return report;
 }
 
 std::string stateJson(const SimHidppDeviceState& s, const std::map<std::string, int>& requests) {
@@ -60,8 +84,8 @@ std::string stateJson(const SimHidppDeviceState& s, const std::map<std::string, 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: kernel_hidpp_mouse <name> <product id (hex)>\n", stderr);
+  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "thumb-wheel-diverted")) {
+    std::fputs("usage: kernel_hidpp_mouse <name> <product id (hex)> [thumb-wheel-diverted]\n", stderr);
     return 2;
   }
   const int fd = ::open("/dev/uhid", O_RDWR | O_CLOEXEC);
@@ -89,6 +113,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   SimHidppDeviceState state = SimHidppDeviceState::mouse();
+  state.thumbWheelDiverted = argc == 4;
   std::map<std::string, int> requests;  // "<feature id>.<function>" in hex
   std::string command;
   for (;;) {
@@ -105,6 +130,10 @@ int main(int argc, char** argv) {
         if (line == "state") {
           std::puts(stateJson(state, requests).c_str());
           std::fflush(stdout);
+        } else if (line.starts_with("press ")) {
+          sendInput(fd, heldControls(state, static_cast<uint16_t>(std::stoul(line.substr(6), nullptr, 16))));
+        } else if (line == "release") {
+          sendInput(fd, heldControls(state, std::nullopt));
         } else if (line == "quit") {
           quit = true;
         }
@@ -140,12 +169,7 @@ int main(int argc, char** argv) {
                   request[3] >> 4);
     ++requests[key];
     const auto reply = Answers::answerFeature(state, 0xFF, request);
-    if (reply.empty()) continue;
-    uhid_event input{};
-    input.type = UHID_INPUT2;
-    input.u.input2.size = static_cast<uint16_t>(std::min(reply.size(), sizeof input.u.input2.data));
-    std::memcpy(input.u.input2.data, reply.data(), input.u.input2.size);
-    writeEvent(fd, input);
+    if (!reply.empty()) sendInput(fd, reply);
   }
   uhid_event destroy{};
   destroy.type = UHID_DESTROY;

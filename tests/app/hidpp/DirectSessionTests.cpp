@@ -293,6 +293,39 @@ TEST(HIDPPDirectSession, DPIProbeRetriesAndReportsTheFailure) {
   EXPECT_TRUE(bare.dpiStatuses[1].is<HardwareDPIStatus::Unsupported>());
 }
 
+// A host too busy to take the mouse's first replies in time (each comes after the deadline,
+// still in order), then free again: the probes' retries read every feature at its own index. A
+// late reply is never the answer of the next request to the same feature and function (every
+// feature lookup is one: feature 0, function 0).
+TEST(HIDPPDirectSession, RepliesAfterTheDeadlineAreNotTheNextRequestsAnswers) {
+  for (const double late : {LogitechHIDPPMonitor::kReplyTimeout + 0.05, 2 * LogitechHIDPPMonitor::kReplyTimeout + 0.3}) {
+    DirectRig rig;
+    std::vector<HardwareWheelStatus> wheels;
+    rig.session->onHardwareWheelStatus = [&](const HardwareWheelStatus& s) { wheels.push_back(s); };
+    rig.peer.setLatency(late);
+    rig.session->start();
+    rig.host.advance(3.0);  // the first requests of the controls, battery, wheel and DPI probes
+    ASSERT_TRUE(rig.host.log().contains("HID++ request timed out")) << late;
+    rig.peer.setLatency(0.008);
+    rig.host.advance(30);
+
+    ASSERT_FALSE(rig.dpiStatuses.empty()) << late;
+    const auto dpi = rig.dpiStatuses.back().state();
+    ASSERT_TRUE(dpi) << late << " " << rig.dpiStatuses.back().value.index();
+    EXPECT_EQ(dpi->currentDPI, 1600);
+    EXPECT_EQ(dpi->supportedDPIs(), (std::vector<int64_t>{400, 800, 1000, 1600, 3200}));
+    ASSERT_FALSE(wheels.empty()) << late;
+    ASSERT_TRUE(wheels.back().state()) << late << " " << wheels.back().value.index();
+    EXPECT_EQ(wheels.back().state()->threshold, 12);
+    ASSERT_FALSE(rig.batteries.empty()) << late;
+    EXPECT_EQ(rig.batteries.back().percent(), 80) << rig.batteries.back().description();
+    // The DPI feature was asked for its list and value at its own index, 8.
+    size_t dpiReads = 0;
+    for (const auto& r : rig.peer.requests()) dpiReads += r.size() >= 4 && r[2] == 8 && (r[3] >> 4) == 2;
+    EXPECT_GE(dpiReads, 1u) << late;
+  }
+}
+
 TEST(HIDPPDirectSession, OpenFailureAndStopOfAnIdleSession) {
   DirectRig rig;
   rig.device->setOpenResult(platform::HidResult::notPermitted);

@@ -76,6 +76,40 @@ TEST(HIDPPDirectWheel, StatusToggleAndSettings) {
   }
 }
 
+// What of SmartShift goes with the mode is the settings' own answer (appliedSmartShiftEnabled,
+// appliedThreshold): free spin without the automatic switch sends the mode alone (threshold byte
+// 0, keep), every other preference SmartShift as set (255 off, else the threshold).
+TEST(HIDPPDirectWheel, AWheelWriteSendsWhatTheSettingsApply) {
+  DirectRig rig;
+  rig.session->start();
+  rig.host.advance(5);
+  using P = HardwareWheelModePreference;
+  struct Case {
+    P preference;
+    bool smartShift;
+    bool manages;
+    std::vector<uint8_t> written;
+  };
+  const std::vector<Case> cases = {
+      {P::ratchet, true, false, {2, 40, 0}},  {P::ratchet, false, false, {2, 255, 0}},
+      {P::ratchet, true, true, {2, 40, 0}},   {P::ratchet, false, true, {2, 255, 0}},
+      {P::freeSpin, true, false, {1, 0, 0}},  {P::freeSpin, false, false, {1, 0, 0}},
+      {P::freeSpin, true, true, {1, 40, 0}},  {P::freeSpin, false, true, {1, 255, 0}},
+  };
+  for (const auto& c : cases) {
+    const auto settings = HardwareWheelSettings::make(c.preference, c.smartShift, 40, c.manages);
+    const size_t before = smartShiftWrites(rig).size();
+    rig.session->applyHardwareWheelSettings(settings, [](bool) {});
+    rig.host.advance(2);
+    const auto writes = smartShiftWrites(rig);
+    ASSERT_EQ(writes.size(), before + 1) << static_cast<int>(c.preference) << c.smartShift << c.manages;
+    EXPECT_EQ(writes.back(), c.written) << static_cast<int>(c.preference) << c.smartShift << c.manages;
+    // One rule: SmartShift is written exactly when the settings apply it.
+    EXPECT_EQ(writes.back()[1] != 0, settings.appliedSmartShiftEnabled().has_value());
+    EXPECT_EQ(writes.back()[1] != 0, settings.appliedThreshold().has_value());
+  }
+}
+
 TEST(HIDPPDirectWheel, UnsupportedAndFailingWheel) {
   auto bare = sim::SimHidppDeviceState::mouse();
   bare.features = {sim::HidppFeature::root, sim::HidppFeature::featureSet};
@@ -121,6 +155,37 @@ TEST(HIDPPDirectWheel, ThumbWheelRotationsTakeTheDirectionOfTheirSign) {
     rig.host.advance(1);
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(steps.size(), rotations.size() - 1) << "a rotation of 0 has no direction";
+  }
+}
+
+// The thumb wheel's lookup timed out while the controls were configured in one attempt (a busy
+// host): it is looked up again, so the wheel is still found, given its native reporting and its
+// rotations read. Every lookup timing out ends after the retries.
+TEST(HIDPPDirectWheel, AThumbWheelLookupThatTimedOutIsTriedAgain) {
+  for (const int unanswered : {2, 4, 1000}) {
+    SCOPED_TRACE(unanswered);
+    auto state = sim::SimHidppDeviceState::mouse();
+    state.thumbWheelDiverted = true;
+    DirectRig rig(state);
+    std::vector<WheelInputDirection> steps;
+    rig.session->onThumbWheelInput = [&](WheelInputDirection d) { steps.push_back(d); };
+    // The first root lookups go unanswered: the wireless status's, then the thumb wheel's
+    // (with 4, also the controls' and the thumb wheel's first retry).
+    rig.peer.inject(sim::SimHidppFault::missing().on(0, 0).times(unanswered));
+    rig.session->setThumbWheelReporting(true, false);
+    rig.session->start();
+    rig.host.advance(30);
+    if (unanswered == 1000) {
+      size_t lookups = 0;
+      for (const auto& r : rig.peer.requests()) lookups += r.size() >= 6 && r[2] == 0 && r[4] == 0x21 && r[5] == 0x50;
+      EXPECT_LE(lookups, 8u) << "the wheel is not looked up for ever";
+      continue;
+    }
+    EXPECT_FALSE(rig.peer.state().thumbWheelDiverted);
+    rig.peer.sendThumbWheelRotation(8);
+    rig.host.advance(1);
+    EXPECT_EQ(steps.size(), 1u);
+    EXPECT_TRUE(rig.host.log().contains("Detected Logitech thumb wheel feature index=7"));
   }
 }
 

@@ -4,6 +4,8 @@
 // once a stop has begun and after an abandon.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "app/hidpp/HIDPPDevice.h"
 #include "app/hidpp/HIDPPFraming.h"
 #include "app/hidpp/LogitechReceiverHIDPPSession.h"
@@ -50,6 +52,12 @@ struct ChannelRig {
     if (directRig) directRig->peer.inject(fault);
     if (receiverRig) receiverRig->peer.inject(fault);
   }
+  void setLatency(double seconds) {
+    if (directRig) directRig->peer.setLatency(seconds);
+    if (receiverRig) receiverRig->peer.setLatency(seconds);
+  }
+  // The mouse: on its own interface, or paired to slot 1.
+  sim::SimHidppDeviceState& mouse() { return directRig ? directRig->peer.state() : receiverRig->peer.slot(1)->device; }
   void stop(std::function<void()> done) {
     if (directRig) directRig->session->stop(std::move(done));
     if (receiverRig) receiverRig->session->stop(std::move(done));
@@ -175,7 +183,47 @@ TEST_P(HIDPPRequestChannel, MissingLateAndStrayReplies) {
   rig.inject(sim::SimHidppFault::otherSoftwareID(0x03).on(ChannelRig::kFeature));
   const auto reply = rig.request(1);
   ASSERT_TRUE(reply.ok());
-  EXPECT_EQ(reply.report[3], 0x18);
+  EXPECT_EQ(reply.report[3], HIDPPFraming::functionByte(1, rig.transport().softwareID()));
+}
+
+// A busy host: the reply to a request comes after its deadline, and before the reply to the
+// next request to the same feature and function. That request gets its own answer (the DPI
+// read after the device changed), not the late one; every request after a time-out carries the
+// next software id, so that the requests of a fresh session begin with 8.
+TEST_P(HIDPPRequestChannel, AReplyAfterTheDeadlineIsNotTheNextRequestsAnswer) {
+  ChannelRig rig(GetParam());
+  constexpr uint8_t kDPI = 8;  // 0x2201 in the mouse's table
+  const auto currentDPI = [](const HIDPPReply& r) { return HardwareDPIHIDPPCodec::currentDPI(r.payload); };
+  EXPECT_EQ(rig.transport().softwareID(), 8);
+  const auto first = rig.request(2, {}, kDPI);
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ(first.report[3], 0x28);
+  EXPECT_EQ(currentDPI(first), 1600);
+
+  rig.setLatency(0.5);
+  rig.inject(sim::SimHidppFault::late(rig.timeout() + 0.3).on(kDPI, 2));
+  EXPECT_EQ(rig.request(2, {}, kDPI, rig.timeout() + 0.01).kind, Kind::timedOut);
+  rig.mouse().dpi = 800;
+  const auto second = rig.request(2, {}, kDPI);
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(currentDPI(second), 800);
+  EXPECT_EQ(second.report[3], 0x29);
+  const size_t written = rig.device->writtenReports().size();
+  ASSERT_GE(written, 2u);
+  EXPECT_EQ(rig.device->writtenReports()[written - 1].bytes[3], 0x29);
+  EXPECT_EQ(rig.device->writtenReports()[written - 2].bytes[3], 0x28);
+
+  // Fifteen time-outs later the software ids have gone round once, never through 0.
+  rig.setLatency(0.008);
+  rig.inject(sim::SimHidppFault::missing().on(kDPI, 2).times(14));
+  std::set<uint8_t> ids;
+  for (int i = 0; i < 14; ++i) {
+    EXPECT_EQ(rig.request(2, {}, kDPI, rig.timeout() + 0.01).kind, Kind::timedOut);
+    ids.insert(rig.device->writtenReports().back().bytes[3] & 0x0F);
+  }
+  EXPECT_EQ(ids, (std::set<uint8_t>{1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(rig.transport().softwareID(), 8);
+  EXPECT_TRUE(rig.request(2, {}, kDPI).ok());
 }
 
 // While a request to feature 6, function 1 waits, only its own reply is taken: everything else
