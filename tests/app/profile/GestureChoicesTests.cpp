@@ -52,7 +52,9 @@ TEST_F(GestureChoicesTest, CurrentTitleNamesTheShortcutsModifiers) {
   };
   const ModifierSet superShift({ModifierSet::command, ModifierSet::shift});
   const std::vector<Case> cases{
-      {ShortcutSpec(8, ModifierSet::command, "\u2318C"), "Shortcut \u2318 Super + C \u00B7 Custom"},
+      // Ctrl+C is the copy quick action here; Super+C is a shortcut of the user's own.
+      {ShortcutSpec(8, ModifierSet::control, "\u2303C"), "Shortcut \u2303 Ctrl + C \u00B7 Custom"},
+      {ShortcutSpec(8, ModifierSet::command, "\u2318C"), "Shortcut \u2318 Super + C"},
       {ShortcutSpec(0, superShift, ""), "Shortcut \u00B7 \u2318 Super + \u21E7 Shift"},
   };
   for (const auto& c : cases) {

@@ -223,8 +223,8 @@ TEST_F(EditorFooterAndPresets, LoopRowsNameTheShortcutsKeys) {
   EXPECT_TRUE(title->toolTip().isEmpty());
   auto* hint = label(1, "actionLoop.hint");
   ASSERT_TRUE(hint);
-  EXPECT_EQ(hint->text().toStdString(), "\u2318\u21E7 Tab");
-  EXPECT_EQ(hint->toolTip().toStdString(), "\u2318 Super + \u21E7 Shift + Tab");
+  EXPECT_EQ(hint->text().toStdString(), "\u21E7\u2325 Tab");
+  EXPECT_EQ(hint->toolTip().toStdString(), "\u21E7 Shift + \u2325 Alt + Tab");
 }
 
 // A thumb-wheel direction's editor from the wheel page: it opens on the quick presets, a preset
