@@ -470,6 +470,28 @@ TEST(LiveCursorTest, HidesAndShowsFromTwoThreadsLeaveTheLevelBalanced) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// A hide or show asked from another thread changes nothing on that thread: the level and Qt's
+// override cursor change when the main queue runs what it was handed, in the order asked.
+TEST(LiveCursorTest, AHideOrShowAskedFromAnotherThreadIsDoneOnTheMainQueue) {
+  liveTestApplication();
+  LiveDispatch dispatch;
+  LiveEventSystem events(dispatch.clock(), dispatch.mainQueue());
+  const auto runMainQueue = [&] {
+    bool ran = false;
+    dispatch.mainQueue().async([&] { ran = true; });
+    return spinEventLoopUntil([&] { return ran; });
+  };
+  std::thread([&] { events.hideCursor(); }).join();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "hidden on the thread that asked";
+  ASSERT_TRUE(runMainQueue());
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "the hide handed to the main queue did nothing";
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+  std::thread([&] { events.showCursor(); }).join();
+  EXPECT_NE(QGuiApplication::overrideCursor(), nullptr) << "shown on the thread that asked";
+  ASSERT_TRUE(runMainQueue());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the show handed to the main queue did nothing";
+}
+
 TEST(LiveCursorTest, HidesAndShowsFromTwoThreadsLeaveThePointerOfTheDisplayShown) {
   liveTestApplication();
   std::string skip;
