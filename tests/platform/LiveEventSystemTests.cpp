@@ -492,6 +492,37 @@ TEST(LiveCursorTest, AHideOrShowAskedFromAnotherThreadIsDoneOnTheMainQueue) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the show handed to the main queue did nothing";
 }
 
+// The trackpad's space mover puts the pointer back from its queue between a hide and a show:
+// the warp, as they are, is done on the main queue, in order with them, not on the thread
+// that asked (where it reached the display's pointer through Qt).
+TEST(LiveCursorTest, AWarpAskedFromAnotherThreadIsDoneOnTheMainQueueInOrderWithTheHides) {
+  liveTestApplication();
+  LiveDispatch dispatch;
+  LiveEventSystem events(dispatch.clock(), dispatch.mainQueue());
+  const auto runMainQueue = [&] {
+    bool ran = false;
+    dispatch.mainQueue().async([&] { ran = true; });
+    return spinEventLoopUntil([&] { return ran; });
+  };
+  QCursor::setPos(5, 6);
+  ASSERT_EQ(QCursor::pos(), QPoint(5, 6));
+  std::thread([&] {
+    events.hideCursor();
+    EXPECT_TRUE(events.warpCursor({70, 80}));
+  }).join();
+  EXPECT_EQ(QCursor::pos(), QPoint(5, 6)) << "warped on the thread that asked";
+  ASSERT_TRUE(runMainQueue());
+  EXPECT_EQ(QCursor::pos(), QPoint(70, 80)) << "the warp handed to the main queue did nothing";
+  EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+  std::thread([&] {
+    EXPECT_TRUE(events.warpCursor({30, 40}));
+    events.showCursor();
+  }).join();
+  ASSERT_TRUE(runMainQueue());
+  EXPECT_EQ(QCursor::pos(), QPoint(30, 40));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST(LiveCursorTest, HidesAndShowsFromTwoThreadsLeaveThePointerOfTheDisplayShown) {
   liveTestApplication();
   std::string skip;
