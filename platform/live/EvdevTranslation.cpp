@@ -373,18 +373,20 @@ bool EvdevTranslator::holdStepsUnderAPoint(EvdevFrame& frame, int64_t lines[2], 
     if (!hasHires[axis]) continue;
     points[axis] = wholePoints(axis, hires[axis]);
     WaitingWheel& waiting = waiting_[axis];
-    if (points[axis] == 0) {
+    // The program's signs back to the records' (axis 2 counts leftward).
+    const int64_t units = axis == 1 ? -hires[axis] : hires[axis];
+    // Turned back: what waits of the other way is dropped, as its fraction is.
+    if ((waiting.units > 0 && units < 0) || (waiting.units < 0 && units > 0)) waiting = WaitingWheel{};
+    // A step that carries the kernel's notch does not wait, whatever its points: its line is
+    // its notch's, which the kernel counts on after a turn back as the fraction is not.
+    if (points[axis] == 0 && lines[axis] == 0) {
       action[axis] = 1;
       waiting.any = true;
-      // The program's signs back to the records' (axis 2 counts leftward).
-      waiting.lines += axis == 1 ? -lines[axis] : lines[axis];
-      waiting.units += axis == 1 ? -hires[axis] : hires[axis];
-      lines[axis] = 0;
+      waiting.units += units;
       hires[axis] = 0;
       hasHires[axis] = false;
     } else if (waiting.any) {
       action[axis] = 2;
-      lines[axis] += axis == 1 ? -waiting.lines : waiting.lines;
       hires[axis] += axis == 1 ? -waiting.units : waiting.units;
     }
   }
@@ -417,7 +419,7 @@ bool EvdevTranslator::holdStepsUnderAPoint(EvdevFrame& frame, int64_t lines[2], 
     }
     if (action[axis] == 1 || std::exchange(written[axis], true)) continue;
     WaitingWheel& waiting = waiting_[axis];
-    if (const int64_t sum = frameLines[axis] + waiting.lines; sum != 0) {
+    if (const int64_t sum = frameLines[axis]; sum != 0) {
       records.push_back(input_event{r.time, EV_REL, lineCodes[axis], saturated(sum)});
       owner.push_back(frame.owner[i]);
     }

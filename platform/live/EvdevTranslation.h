@@ -12,7 +12,9 @@
 // leftward. A step that makes no whole point (a wheel of more than ten steps a notch) makes no
 // event: its records wait in the translator and go with the axis's next step, whose event
 // carries their distance, so that every event of a notch scrolls whole points and the notch's
-// events sum to its ten.
+// events sum to its ten. A step that carries the kernel's notch (a line) never waits, and what
+// waits is dropped when the wheel turns back, as the fraction is: a line has its notch's sign,
+// and a frame's wheel records all have their step's.
 
 #include <bitset>
 #include <functional>
@@ -117,9 +119,9 @@ class EvdevTranslator {
   std::bitset<KEY_CNT> held_;
   int heldButtons_ = 0;
   int64_t pointResidue_[2] = {0, 0};  // in high-resolution units, less than a point
-  // What waits of steps that made no point, as the records' own values (the kernel's signs).
+  // What waits of steps that made no point and carried no line, as the records' own values
+  // (the kernel's signs): all of one way.
   struct WaitingWheel {
-    int64_t lines = 0;
     int64_t units = 0;
     bool any = false;
   };

@@ -495,6 +495,17 @@ Point LiveEventSystem::cursorPosition() const {
 }
 
 bool LiveEventSystem::warpCursor(Point location) {
+  if (!main_.isCurrent()) {
+    // From another thread (the trackpad's space mover puts the pointer back from its queue):
+    // on the main queue, as hides and shows are, in order with them.
+    if (!location.isFinite() || LiveEventSystemDetail::onWayland()) return false;
+    std::weak_ptr<LiveEventSystem*> weak = self_;
+    main_.async([weak, location] {
+      auto self = weak.lock();
+      if (self && *self) (*self)->warpCursor(location);
+    });
+    return true;
+  }
   if (input_ && followsPointer_) return location.isFinite() && input_->moveRelatively(location);
   if (LiveEventSystemDetail::onWayland()) return false;
   if (!LiveEventSystemDetail::hasGuiApplication() || !location.isFinite())

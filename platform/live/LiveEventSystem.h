@@ -72,6 +72,7 @@ class LiveEventSystem final : public platform::EventSystemBase {
   std::unique_ptr<platform::LocalEventMonitor> addLocalMonitor(platform::EventMask mask,
                                                                platform::LocalEventHandler handler) override;
   Point cursorPosition() const override;
+  // On the main queue whatever thread asks (from another, done when the main queue runs it).
   bool warpCursor(Point location) override;
   void hideCursor() override;
   void showCursor() override;

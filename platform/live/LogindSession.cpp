@@ -35,6 +35,26 @@ QVariant propertyValue(const QDBusMessage& reply) {
   return reply.arguments().at(0).value<QDBusVariant>().variant();
 }
 
+// The object path a reply names; empty when it is no such reply.
+QString objectPath(const QDBusMessage& reply) {
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.signature() != QLatin1String("o")) return {};
+  return reply.arguments().at(0).value<QDBusObjectPath>().path();
+}
+
+// The session of a user's Display property reply; empty when the user has none.
+QString displaySession(const QDBusMessage& reply) {
+  const QVariant display = propertyValue(reply);
+  if (!display.canConvert<QDBusArgument>()) return {};
+  const QDBusArgument argument = display.value<QDBusArgument>();
+  if (argument.currentSignature() != QLatin1String("(so)")) return {};
+  QString id;
+  QDBusObjectPath path;
+  argument.beginStructure();
+  argument >> id >> path;
+  argument.endStructure();
+  return path.path() == QLatin1String("/") ? QString() : path.path();
+}
+
 }  // namespace logind_bus
 
 struct LogindSession::Impl {
@@ -53,6 +73,7 @@ struct LogindSession::Impl {
   std::unique_ptr<QTimer> busCheck;
   std::unique_ptr<QObject> timerContext;
   QString session;  // the session's object path; empty until found
+  bool activityRead = false;  // the session's activity read since it was found
   bool active = true;
   bool sleeping = false;  // as last told
   uint64_t readGeneration = 0;
@@ -62,6 +83,11 @@ struct LogindSession::Impl {
   int checksUntilLookup = 0;
   int checksBetweenLookups = 0;
   static constexpr int kMostChecksBetweenLookups = 32;
+  // The lookup after a return runs on the event loop, its calls asynchronous: a manager that
+  // does not answer holds up nothing. A later lookup, or the manager or bus going, makes the
+  // answers of an earlier one stale.
+  uint64_t lookupGeneration = 0;
+  uint64_t sleepGeneration = 0;
 
   Impl(LogindSession& o, std::optional<std::string> b, platform::Logger l, double timeout)
       : owner(o), bus(std::move(b)), logger(std::move(l)), timeoutMilliseconds(static_cast<int>(timeout * 1000)) {}
@@ -82,7 +108,17 @@ struct LogindSession::Impl {
   void dropConnection();
   QDBusMessage call(const QString& path, const QString& interface, const QString& member,
                     const QList<QVariant>& arguments);
+  // The call without waiting for it: `then` gets the reply (or the error) on the event loop,
+  // unless a later lookup began meanwhile.
+  void callAsync(const QString& path, const QString& interface, const QString& member, const QList<QVariant>& arguments,
+                 std::function<void(const QDBusMessage&)> then);
   QString findSession();
+  // Finds the session as findSession does, asynchronously, and follows it (or looks again later).
+  void lookUpAgain();
+  // Follows the session found: its signals, and its activity read (at once when built).
+  void followSession(const QString& found, bool again);
+  void lookAgainLater();
+  void cancelLookup();
   void handleSignal(const QDBusMessage& message);
   void readActive();
   void setActive(bool value);
@@ -98,28 +134,69 @@ QDBusMessage LogindSession::Impl::call(const QString& path, const QString& inter
   return connection->call(message, QDBus::Block, timeoutMilliseconds);
 }
 
+void LogindSession::Impl::callAsync(const QString& path, const QString& interface, const QString& member,
+                                    const QList<QVariant>& arguments, std::function<void(const QDBusMessage&)> then) {
+  QDBusMessage message = QDBusMessage::createMethodCall(logind_bus::kService, path, interface, member);
+  message.setArguments(arguments);
+  message.setAutoStartService(false);
+  auto* pending = new QDBusPendingCallWatcher(connection->asyncCall(message, timeoutMilliseconds), timerContext.get());
+  QObject::connect(pending, &QDBusPendingCallWatcher::finished, timerContext.get(),
+                   [this, generation = lookupGeneration, then = std::move(then)](QDBusPendingCallWatcher* finished) {
+                     finished->deleteLater();
+                     if (generation != lookupGeneration || !connection) return;
+                     then(finished->reply());
+                   });
+}
+
+void LogindSession::Impl::cancelLookup() {
+  ++lookupGeneration;
+  checksUntilLookup = checksBetweenLookups = 0;
+}
+
 QString LogindSession::Impl::findSession() {
   // The session this process belongs to.
-  const QDBusMessage own = call(logind_bus::kManagerPath, logind_bus::kManager, QStringLiteral("GetSessionByPID"),
-                                {QVariant::fromValue(uint32_t(::getpid()))});
-  if (own.type() == QDBusMessage::ReplyMessage && own.signature() == QLatin1String("o"))
-    return own.arguments().at(0).value<QDBusObjectPath>().path();
+  if (QString own = logind_bus::objectPath(call(logind_bus::kManagerPath, logind_bus::kManager,
+                                                QStringLiteral("GetSessionByPID"),
+                                                {QVariant::fromValue(uint32_t(::getpid()))}));
+      !own.isEmpty())
+    return own;
   // Started outside every session (by the user's service manager, say): the user's graphical one.
-  const QDBusMessage user = call(logind_bus::kManagerPath, logind_bus::kManager, QStringLiteral("GetUser"),
-                                 {QVariant::fromValue(uint32_t(::getuid()))});
-  if (user.type() != QDBusMessage::ReplyMessage || user.signature() != QLatin1String("o")) return {};
-  const QString userPath = user.arguments().at(0).value<QDBusObjectPath>().path();
-  const QVariant display = logind_bus::propertyValue(
+  const QString userPath = logind_bus::objectPath(call(logind_bus::kManagerPath, logind_bus::kManager,
+                                                       QStringLiteral("GetUser"), {QVariant::fromValue(uint32_t(::getuid()))}));
+  if (userPath.isEmpty()) return {};
+  return logind_bus::displaySession(
       call(userPath, logind_bus::kProperties, QStringLiteral("Get"), {logind_bus::kUser, QStringLiteral("Display")}));
-  if (!display.canConvert<QDBusArgument>()) return {};
-  const QDBusArgument argument = display.value<QDBusArgument>();
-  if (argument.currentSignature() != QLatin1String("(so)")) return {};
-  QString id;
-  QDBusObjectPath path;
-  argument.beginStructure();
-  argument >> id >> path;
-  argument.endStructure();
-  return path.path() == QLatin1String("/") ? QString() : path.path();
+}
+
+void LogindSession::Impl::lookUpAgain() {
+  ++lookupGeneration;  // what an earlier lookup still waits for is stale
+  auto found = [this](const QString& path) {
+    if (path.isEmpty()) {
+      lookAgainLater();
+      return;
+    }
+    followSession(path, true);
+  };
+  callAsync(logind_bus::kManagerPath, logind_bus::kManager, QStringLiteral("GetSessionByPID"),
+            {QVariant::fromValue(uint32_t(::getpid()))}, [this, found](const QDBusMessage& own) {
+              if (QString path = logind_bus::objectPath(own); !path.isEmpty()) return found(path);
+              callAsync(logind_bus::kManagerPath, logind_bus::kManager, QStringLiteral("GetUser"),
+                        {QVariant::fromValue(uint32_t(::getuid()))}, [this, found](const QDBusMessage& user) {
+                          const QString userPath = logind_bus::objectPath(user);
+                          if (userPath.isEmpty()) return found({});
+                          callAsync(userPath, logind_bus::kProperties, QStringLiteral("Get"),
+                                    {logind_bus::kUser, QStringLiteral("Display")},
+                                    [found](const QDBusMessage& display) { found(logind_bus::displaySession(display)); });
+                        });
+            });
+}
+
+void LogindSession::Impl::lookAgainLater() {
+  // Back, but the session not listed yet (or the lookup failed): looked for again.
+  if (checksBetweenLookups == 0)
+    logger.notice("The login manager is back but names no session of this program yet: it is looked for again");
+  checksBetweenLookups = std::clamp(checksBetweenLookups * 2, 1, kMostChecksBetweenLookups);
+  checksUntilLookup = checksBetweenLookups;
 }
 
 void LogindSession::Impl::start() {
@@ -149,13 +226,13 @@ bool LogindSession::Impl::connectBus(bool quiet) {
   QObject::connect(watcher.get(), &QDBusServiceWatcher::serviceUnregistered, timerContext.get(), [this] {
     // Its signals go with it; the session is found again when it is back.
     receiver.reset();
-    checksUntilLookup = checksBetweenLookups = 0;
+    cancelLookup();
   });
   return true;
 }
 
 void LogindSession::Impl::dropConnection() {
-  checksUntilLookup = checksBetweenLookups = 0;
+  cancelLookup();
   receiver.reset();
   watcher.reset();
   connection.reset();
@@ -175,50 +252,63 @@ void LogindSession::Impl::checkBus() {
 }
 
 void LogindSession::Impl::follow(bool again) {
-  const QString found = findSession();
-  if (found.isEmpty()) {
-    if (!again) {
-      logger.notice("The login manager names no session of this program: the session counts as the one at the console");
-      return;
-    }
-    // Back, but the session not listed yet (or the lookup failed): looked for again.
-    if (checksBetweenLookups == 0)
-      logger.notice("The login manager is back but names no session of this program yet: it is looked for again");
-    checksBetweenLookups = std::clamp(checksBetweenLookups * 2, 1, kMostChecksBetweenLookups);
-    checksUntilLookup = checksBetweenLookups;
+  if (again) {
+    lookUpAgain();
     return;
   }
+  const QString found = findSession();
+  if (found.isEmpty()) {
+    logger.notice("The login manager names no session of this program: the session counts as the one at the console");
+    return;
+  }
+  followSession(found, false);
+}
+
+void LogindSession::Impl::followSession(const QString& found, bool again) {
   checksUntilLookup = checksBetweenLookups = 0;
   session = found;
+  activityRead = false;
   receiver = std::make_unique<DBusSignalReceiver>([this](const QDBusMessage& message) { handleSignal(message); });
   connection->connect(logind_bus::kService, session, logind_bus::kProperties, QStringLiteral("PropertiesChanged"),
                       receiver.get(), SLOT(deliver(QDBusMessage)));
   connection->connect(logind_bus::kService, logind_bus::kManagerPath, logind_bus::kManager,
                       QStringLiteral("PrepareForSleep"), receiver.get(), SLOT(deliver(QDBusMessage)));
-  const auto value = system_bus::boolValue(logind_bus::propertyValue(
-      call(session, logind_bus::kProperties, QStringLiteral("Get"), {logind_bus::kSession, QStringLiteral("Active")})));
+  const QList<QVariant> activeArguments{logind_bus::kSession, QStringLiteral("Active")};
   if (!again) {
-    active = value.value_or(true);
+    active = system_bus::boolValue(logind_bus::propertyValue(
+                                       call(session, logind_bus::kProperties, QStringLiteral("Get"), activeArguments)))
+                 .value_or(true);
+    activityRead = true;
     logger.notice("The console session is followed through the login manager (" + session.toStdString() + ", " +
                   (active ? "active" : "not active") + ")");
     return;
   }
-  logger.notice("The console session is followed again through the login manager (" + session.toStdString() + ", " +
-                (value.value_or(active) ? "active" : "not active") + ")");
-  if (value) setActive(*value);
-  // A wake while the manager was away is told now: a program that runs is awake, unless the
-  // manager says the machine is going to sleep.
-  if (sleeping) {
-    const auto preparing = system_bus::boolValue(logind_bus::propertyValue(
-        call(logind_bus::kManagerPath, logind_bus::kProperties, QStringLiteral("Get"),
-             {logind_bus::kManager, QStringLiteral("PreparingForSleep")})));
-    if (!preparing.value_or(false)) setSleeping(false);
-  }
+  // A change heard while the activity is read says more than the reading.
+  const uint64_t reading = ++readGeneration;
+  callAsync(session, logind_bus::kProperties, QStringLiteral("Get"), activeArguments,
+            [this, reading](const QDBusMessage& reply) {
+              const auto value = system_bus::boolValue(logind_bus::propertyValue(reply));
+              logger.notice("The console session is followed again through the login manager (" +
+                            session.toStdString() + ", " + (value.value_or(active) ? "active" : "not active") + ")");
+              if (value && reading == readGeneration) setActive(*value);
+              activityRead = true;
+              // A wake while the manager was away is told now: a program that runs is awake,
+              // unless the manager says the machine is going to sleep.
+              if (!sleeping) return;
+              callAsync(logind_bus::kManagerPath, logind_bus::kProperties, QStringLiteral("Get"),
+                        {logind_bus::kManager, QStringLiteral("PreparingForSleep")},
+                        [this, told = sleepGeneration](const QDBusMessage& preparing) {
+                          if (told != sleepGeneration) return;  // the manager said it meanwhile
+                          if (!system_bus::boolValue(logind_bus::propertyValue(preparing)).value_or(false))
+                            setSleeping(false);
+                        });
+            });
 }
 
 void LogindSession::Impl::handleSignal(const QDBusMessage& message) {
   const QList<QVariant> arguments = message.arguments();
   if (message.member() == QLatin1String("PrepareForSleep") && message.signature() == QLatin1String("b")) {
+    ++sleepGeneration;
     setSleeping(arguments.at(0).toBool());
     return;
   }
@@ -271,7 +361,9 @@ LogindSession::LogindSession(std::optional<std::string> bus, platform::Logger lo
 
 LogindSession::~LogindSession() = default;
 
-bool LogindSession::isAvailable() const { return !impl_->session.isEmpty() && impl_->receiver != nullptr; }
+bool LogindSession::isAvailable() const {
+  return !impl_->session.isEmpty() && impl_->receiver != nullptr && impl_->activityRead;
+}
 
 std::optional<std::string> LogindSession::sessionPath() const {
   if (impl_->session.isEmpty()) return std::nullopt;

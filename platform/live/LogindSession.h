@@ -12,8 +12,9 @@
 // looked for again each kBusCheckInterval, and the manager leaving and coming back is watched:
 // once it is back the session is found and followed again (looked for again, at growing
 // intervals, while the manager does not list it yet), and what changed meanwhile (the session's
-// activity, a wake) is told, each change once. Main thread only; the Qt event loop delivers the
-// signals.
+// activity, a wake) is told, each change once. Those lookups do not wait for the manager's
+// answers: a manager that does not answer holds up nothing. Main thread only; the Qt event loop
+// delivers the signals and the answers.
 // Nothing is ever asked of the login manager but to read.
 
 #include <functional>
@@ -39,7 +40,8 @@ class LogindSession final : public platform::ConsoleSession {
   LogindSession(const LogindSession&) = delete;
   LogindSession& operator=(const LogindSession&) = delete;
 
-  // Whether the login manager named the session, so that the answers are its.
+  // Whether the login manager named the session and its activity was read, so that the
+  // answers are its.
   bool isAvailable() const;
   // The session's object path, once found.
   std::optional<std::string> sessionPath() const;

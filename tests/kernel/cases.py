@@ -470,11 +470,27 @@ def high_resolution_wheels_at_the_desktop(s):
                     records = [(EV_REL, REL_WHEEL, -1)] + records
                 wheel.send(records)
                 time.sleep(interval)
-            # The animation's end, and the server's last events.
-            wait_until_or_none(lambda: pointer.presses(5) >= notches, 20)
+            # The row ends when the server has taken all the program wrote for it: the
+            # program's scrolling has reached the row's notches (or, short of them, stopped
+            # for good) and the server's scroll valuator sums what the posting device wrote,
+            # however late the program's frames and the server's events come on a loaded
+            # machine; only then does the next row begin.
+            posted = []
+
+            def server_took_it():
+                posted.extend(r for r in s.posting.take() if r[:2] == (EV_REL, REL_WHEEL_HI_RES))
+                pointer.read()
+                return abs(pointer.scrolled[3] + sum(r[2] for r in posted)) < 0.5
+
+            def row_done():
+                return server_took_it() and -sum(r[2] for r in posted) >= 120 * notches
+
+            if wait_until_or_none(row_done, 60) is None:
+                print("%s: the program's scrolling fell short of %d notches within 60 s" % (what, notches))
+            # What the program writes beyond the notches, with the server's taking it.
             s.posting.settle(1.5)
-            time.sleep(0.5)
-            posted = [r for r in s.posting.take() if r[:2] == (EV_REL, REL_WHEEL_HI_RES)]
+            if wait_until_or_none(server_took_it, 60) is None:
+                print("%s: the server's scroll valuator did not reach what the program posted within 60 s" % what)
             passed = [r for r in wheel_mirror.take() if r[0] == EV_REL]
             print("the program posted %d high-resolution units in %d records (%s); %d records passed the mirror" % (
                 -sum(r[2] for r in posted), len(posted), " ".join(str(r[2]) for r in posted), len(passed)))

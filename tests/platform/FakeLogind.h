@@ -58,6 +58,8 @@ class FakeLogind {
     stopMock();
     return startMock();
   }
+  // The login manager leaves the bus (its name free for another).
+  void stopManager() { stopMock(); }
   FakeLogind(const FakeLogind&) = delete;
   FakeLogind& operator=(const FakeLogind&) = delete;
 

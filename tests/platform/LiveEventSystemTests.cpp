@@ -470,6 +470,59 @@ TEST(LiveCursorTest, HidesAndShowsFromTwoThreadsLeaveTheLevelBalanced) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+// A hide or show asked from another thread changes nothing on that thread: the level and Qt's
+// override cursor change when the main queue runs what it was handed, in the order asked.
+TEST(LiveCursorTest, AHideOrShowAskedFromAnotherThreadIsDoneOnTheMainQueue) {
+  liveTestApplication();
+  LiveDispatch dispatch;
+  LiveEventSystem events(dispatch.clock(), dispatch.mainQueue());
+  const auto runMainQueue = [&] {
+    bool ran = false;
+    dispatch.mainQueue().async([&] { ran = true; });
+    return spinEventLoopUntil([&] { return ran; });
+  };
+  std::thread([&] { events.hideCursor(); }).join();
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "hidden on the thread that asked";
+  ASSERT_TRUE(runMainQueue());
+  ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "the hide handed to the main queue did nothing";
+  EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+  std::thread([&] { events.showCursor(); }).join();
+  EXPECT_NE(QGuiApplication::overrideCursor(), nullptr) << "shown on the thread that asked";
+  ASSERT_TRUE(runMainQueue());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the show handed to the main queue did nothing";
+}
+
+// The trackpad's space mover puts the pointer back from its queue between a hide and a show:
+// the warp, as they are, is done on the main queue, in order with them, not on the thread
+// that asked (where it reached the display's pointer through Qt).
+TEST(LiveCursorTest, AWarpAskedFromAnotherThreadIsDoneOnTheMainQueueInOrderWithTheHides) {
+  liveTestApplication();
+  LiveDispatch dispatch;
+  LiveEventSystem events(dispatch.clock(), dispatch.mainQueue());
+  const auto runMainQueue = [&] {
+    bool ran = false;
+    dispatch.mainQueue().async([&] { ran = true; });
+    return spinEventLoopUntil([&] { return ran; });
+  };
+  QCursor::setPos(5, 6);
+  ASSERT_EQ(QCursor::pos(), QPoint(5, 6));
+  std::thread([&] {
+    events.hideCursor();
+    EXPECT_TRUE(events.warpCursor({70, 80}));
+  }).join();
+  EXPECT_EQ(QCursor::pos(), QPoint(5, 6)) << "warped on the thread that asked";
+  ASSERT_TRUE(runMainQueue());
+  EXPECT_EQ(QCursor::pos(), QPoint(70, 80)) << "the warp handed to the main queue did nothing";
+  EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+  std::thread([&] {
+    EXPECT_TRUE(events.warpCursor({30, 40}));
+    events.showCursor();
+  }).join();
+  ASSERT_TRUE(runMainQueue());
+  EXPECT_EQ(QCursor::pos(), QPoint(30, 40));
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST(LiveCursorTest, HidesAndShowsFromTwoThreadsLeaveThePointerOfTheDisplayShown) {
   liveTestApplication();
   std::string skip;

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QEventLoop>
+#include <QTimer>
 
 #include "platform/live/LogindSession.h"
 #include "platform/sim/RecordingLog.h"
@@ -168,6 +173,62 @@ TEST_F(LogindSessionTest, ASessionListedLateAfterTheManagersReturnIsFollowedAndT
   EXPECT_EQ(told, (std::vector<std::string>{"sleep", "active", "wake", "inactive"}));
   EXPECT_EQ(lines("names no session of this program yet"), 1) << "each look was logged";
   EXPECT_EQ(lines("followed again through"), 1);
+}
+
+// A login manager that takes its name back and then does not answer (here one of the test's
+// own, which keeps every call it gets): the program's lookup waits for it on the event loop,
+// not in a call, so the loop goes on with other work (the test's own stand-in among it, which
+// could not take the call while the loop waited in one); the calls' time-out is long, so that
+// only a lookup that does not wait sees them come before they time out. Once answered (with an error) the session
+// is looked for again later.
+TEST_F(LogindSessionTest, AManagerThatDoesNotAnswerAfterItsReturnHoldsUpNothing) {
+  ASSERT_TRUE(logind->addSession("c7", true));
+  ASSERT_TRUE(logind->answerProcessesWith("c7"));
+  auto session = std::make_unique<LogindSession>(logind->address(), platform::Logger(log, "test", "Session"), 60.0);
+  ASSERT_TRUE(session->isAvailable());
+
+  class Silent : public QDBusVirtualObject {
+   public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+      if (answering) {
+        connection.send(message.createErrorReply(QDBusError::Failed, QStringLiteral("not now")));
+      } else {
+        kept.push_back(message);
+      }
+      return true;
+    }
+    bool answering = false;
+    std::vector<QDBusMessage> kept;
+  } silent;
+  logind->stopManager();
+  ASSERT_TRUE(spinEventLoopUntil([&] { return !session->isAvailable(); }));
+  const auto lookedAgain = [&] {
+    for (const auto& record : log.records("Session"))
+      if (record.message.find("names no session of this program yet") != std::string::npos) return true;
+    return false;
+  };
+  QDBusConnection own = QDBusConnection::connectToBus(QString::fromStdString(logind->address()),
+                                                      QStringLiteral("silent-login-manager"));
+  ASSERT_TRUE(own.isConnected());
+  ASSERT_TRUE(own.registerVirtualObject(fake_logind::kManagerPath, &silent, QDBusConnection::SubPath));
+  ASSERT_TRUE(own.registerService(fake_logind::kService));
+  ASSERT_TRUE(spinEventLoopUntil([&] { return !silent.kept.empty(); }))
+      << "the stand-in never got the lookup while the program waited for it";
+  EXPECT_EQ(silent.kept.front().member(), QStringLiteral("GetSessionByPID"));
+  EXPECT_FALSE(lookedAgain()) << "the lookup ended (in time-outs) before the stand-in could take its call";
+  bool otherWork = false;
+  QTimer::singleShot(0, [&] { otherWork = true; });
+  ASSERT_TRUE(spinEventLoopUntil([&] { return otherWork; }));
+  EXPECT_FALSE(session->isAvailable());
+
+  silent.answering = true;
+  for (const auto& message : silent.kept)
+    own.send(message.createErrorReply(QDBusError::Failed, QStringLiteral("not now")));
+  ASSERT_TRUE(spinEventLoopUntil(lookedAgain)) << "the failed lookup was not followed by another";
+  own.unregisterService(fake_logind::kService);
+  own.unregisterObject(fake_logind::kManagerPath, QDBusConnection::UnregisterTree);
+  QDBusConnection::disconnectFromBus(QStringLiteral("silent-login-manager"));
 }
 
 // No login manager, or none that names a session: on the console, as without switching of users.
