@@ -1027,12 +1027,12 @@ void LiveInput::handleFrame(Device& device) {
       unchanged_.push_back(same);
       allPass = allPass && same;
     }
-    // A release whose press the program gave back through the posting device goes there too:
-    // the mirror never had the press, and the kernel would drop its release.
+    // A release of a button the mirror does not hold (the kernel would drop it there): its press
+    // was the program's to give back, through the posting device, and the release goes there too.
     bool postsRelease = false;
-    if (frame.hasButtons && postedDown_.any()) {
+    if (frame.hasButtons) {
       for (size_t e = 0; e < count; ++e) {
-        if (unchanged_[e] != 0 && releasesPostedPress(device, frame.events[e])) {
+        if (unchanged_[e] != 0 && releasesUnmirroredPress(device, frame.events[e])) {
           unchanged_[e] = 2;
           allPass = false;
           postsRelease = true;
@@ -1067,7 +1067,7 @@ void LiveInput::handleFrame(Device& device) {
       if (!out_.empty()) writeMirror(device, out_);
       if (postsRelease)
         for (size_t e = 0; e < count; ++e)
-          if (unchanged_[e] == 2) post(frame.events[e]);
+          if (unchanged_[e] == 2) releaseWherePressed(frame.events[e]);
     }
   }
   followDesktopHolds(device, frame.records, frame.end);
@@ -1204,10 +1204,32 @@ bool LiveInput::scrollNeedsOtherModifiers(const Event& event) const {
          (event.flags() & kModifierMask) != desktopModifierFlags();
 }
 
-bool LiveInput::releasesPostedPress(const Device& device, const Event& event) const {
-  if (!isButtonUp(event.type())) return false;
+bool LiveInput::releasesUnmirroredPress(const Device& device, const Event& event) const {
+  if (postingFd_ < 0 || !isButtonUp(event.type())) return false;
   const auto code = buttonCodeOf(event);
-  return code && *code < KEY_CNT && postedDown_.test(*code) && !device.mirrorHeld.test(*code);
+  return code && *code < KEY_CNT && !device.mirrorHeld.test(*code);
+}
+
+void LiveInput::releaseWherePressed(const Event& event) {
+  const auto code = buttonCodeOf(event);
+  if (!code) return;
+  if (postedDown_.test(*code) || !flushQueue_) {
+    if (postedDown_.test(*code)) post(event);
+    return;
+  }
+  // The press given back while an earlier frame of the same read was handled is posted by the
+  // main queue, in its turn: the release follows it there. Nothing posted it by then: the
+  // press was swallowed, and nothing holds the button at the desktop.
+  flushQueue_->async([id = id_, event, button = *code] {
+    LiveInput* input = nullptr;
+    {
+      std::scoped_lock hold(liveInputsLock);
+      auto it = liveInputs().find(id);
+      if (it == liveInputs().end()) return;
+      input = it->second;
+    }
+    if (input->started_ && input->postedDown_.test(button)) input->post(event);
+  });
 }
 
 bool LiveInput::post(const Event& event) {

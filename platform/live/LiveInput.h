@@ -302,8 +302,11 @@ class LiveInput final {
   // A scroll whose modifiers are not those held at the desktop: it is posted, with the
   // modifiers set around it.
   bool scrollNeedsOtherModifiers(const platform::Event& event) const;
-  // A release of a button whose press was posted and never reached the device's mirror.
-  bool releasesPostedPress(const Device& device, const platform::Event& event) const;
+  // A release of a button the device's mirror does not hold: its press was posted, or is on
+  // its way to the posting device, or was swallowed.
+  bool releasesUnmirroredPress(const Device& device, const platform::Event& event) const;
+  // Such a release goes to the posting device once the press is there (see the .cpp).
+  void releaseWherePressed(const platform::Event& event);
   void releasePostedModifier(uint16_t code);
   void postWhatKeyboardsLetGo();
   // What was posted is written now, or at the end of the turn (`deferPostedWrites`).
@@ -367,7 +370,7 @@ class LiveInput final {
   std::vector<input_event> written_;  // what writeRecords hands to the kernel
   std::vector<std::optional<platform::Event>> results_;  // of a frame of several events
   // By event of the frame in hand: 1 passes as read, 0 is changed or swallowed, 2 is a release
-  // that goes to the posting device (`releasesPostedPress`).
+  // that goes to the posting device (`releasesUnmirroredPress`).
   std::vector<uint8_t> unchanged_;
   std::set<std::string> said_;
   std::function<void(int, const platform::MultitouchFrame&)> touchHandler_;

@@ -1349,31 +1349,130 @@ def mapped_hold_drags_at_the_desktop(s):
         probe.destroy()
 
 
-def given_back_press_released_at_the_desktop(s):
-    """The side button (mapped to a drag to the left) dragged to the right: its press is given
-    back to the desktop through the posting device, and so is its release, so that at an X
-    server the side button (X's button 8) is pressed and let go and nothing stays held."""
-    probe = keyboard("Kernel Test Probe Keyboard")
-    server = None
+def buttons_down_at_x(server):
+    """The buttons, of any number, the X server's master pointer holds down (XIQueryPointer)."""
+    import ctypes
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    xi = ctypes.cdll.LoadLibrary("libXi.so.6")
+
+    class ButtonState(ctypes.Structure):
+        _fields_ = [("mask_len", ctypes.c_int), ("mask", ctypes.POINTER(ctypes.c_ubyte))]
+
+    class FourInts(ctypes.Structure):  # XIModifierState, XIGroupState
+        _fields_ = [("base", ctypes.c_int), ("latched", ctypes.c_int), ("locked", ctypes.c_int), ("effective", ctypes.c_int)]
+
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    x11.XFree.argtypes = [ctypes.c_void_p]
+    xi.XIQueryVersion.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+    double = ctypes.POINTER(ctypes.c_double)
+    xi.XIQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                  ctypes.POINTER(ctypes.c_ulong), double, double, double, double,
+                                  ctypes.POINTER(ButtonState), ctypes.POINTER(FourInts), ctypes.POINTER(FourInts)]
+    display = x11.XOpenDisplay(server.display.encode())
+    if not display:
+        raise Failure("cannot open the X display " + server.display)
     try:
-        server, pointer = x_server_listening([node_of(POSTING), node_of(mirror(VIRTIO_MOUSE))], probe)
-        s.qemu.button(VIRTIO, "side", True)
-        for _ in range(6):
-            s.qemu.move(VIRTIO, 8, 0)
-        s.qemu.button(VIRTIO, "side", False)
-        s.posting.wait_for((EV_KEY, BTN_SIDE, 0))
-        settle_all([s.posting, s.mirrors[VIRTIO_MOUSE]])
-        wait_until_or_none(lambda: ("ButtonRelease", 8, False) in pointer.read(), 10)
-        _, down, _ = pointer_state(server)
-        seen = [b for b in pointer.read() if b[1] == 8]
-        buttons = [r for r in s.posting.take() if r[0] == EV_KEY]
-        expect(buttons == [(EV_KEY, BTN_SIDE, 1), (EV_KEY, BTN_SIDE, 0)], "the posting device's buttons: %s" % describe(buttons))
-        expect(seen == [("ButtonPress", 8, False), ("ButtonRelease", 8, False)], "X saw button 8 as %s" % seen)
-        expect(down == [], "buttons held at X after the drag: %s" % down)
-        s.mirrors[VIRTIO_MOUSE].take()
+        major, minor = ctypes.c_int(2), ctypes.c_int(0)
+        if xi.XIQueryVersion(display, ctypes.byref(major), ctypes.byref(minor)) != 0:
+            raise Failure("the X server has no XInput 2")
+        windows = [ctypes.c_ulong() for _ in range(2)]
+        places = [ctypes.c_double() for _ in range(4)]
+        buttons, mods, group = ButtonState(), FourInts(), FourInts()
+        master_pointer = 2
+        if not xi.XIQueryPointer(display, master_pointer, x11.XDefaultRootWindow(display),
+                                 *[ctypes.byref(w) for w in windows], *[ctypes.byref(p) for p in places],
+                                 ctypes.byref(buttons), ctypes.byref(mods), ctypes.byref(group)):
+            raise Failure("XIQueryPointer failed")
+        down = [b for b in range(1, buttons.mask_len * 8) if buttons.mask[b >> 3] & (1 << (b & 7))]
+        if buttons.mask:
+            x11.XFree(buttons.mask)
+        return down
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def holds_record(recorder, record):
+    """Whether a (type, code, value) record has arrived since the recorder's last take."""
+    with recorder.lock:
+        return any(r[1:] == record for r in recorder.records)
+
+
+BTN_FORWARD = 0x115
+# The presses the program holds back and then gives back to the desktop through the posting
+# device, each dragged another way than its mapping: (what, mouse, button, the button at X,
+# motion). QEMU's mouse sends a report at a time; the tests' own sends the press, the drag and the
+# release in one write, as a busy machine's program reads them (at once, before the press it
+# gives back is posted). The gestures configuration maps them.
+GIVEN_BACK = [
+    ("the side button (a drag to the left) dragged to the right", "qemu", BTN_SIDE, 8, 8),
+    ("the side button dragged to the right in one write", "own", BTN_SIDE, 8, 8),
+    ("button 6 (a double click) dragged in one write", "own", BTN_FORWARD, 10, 8),
+    ("button 7 (a long press) dragged in one write", "own", BTN_BACK, 11, 8),
+]
+
+
+def given_back_press_released_at_the_desktop(s):
+    """A mapped press dragged another way than its mapping (a drag to the left dragged to the
+    right, a double click's or a long press's first press dragged): the press is given back to the
+    desktop through the posting device, and so is its release, so that at an X server (libinput
+    on the posting device) the button is pressed and let go, and the pointer holds no button
+    after it; nothing of the button passes a mirror."""
+    name = "Kernel Test Given Back Mouse"
+    probe = keyboard("Kernel Test Probe Keyboard")
+    own = UinputDevice(name, BUS_USB, 0x1209, 0x0005, keys=(BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE, BTN_FORWARD, BTN_BACK),
+                       rel=(REL_X, REL_Y))
+    server = None
+    failures = []
+    try:
+        own_mirror = s.record(node_of(mirror(name), 60))
+        wait_until(lambda: not grab_is_free(own.node), 60, "the program's grab of the tests' mouse")
+        mirrors = {"qemu": s.mirrors[VIRTIO_MOUSE], "own": own_mirror}
+        # The posting device alone (and the probe): the server's pointer never switches to another
+        # device, whose change `xinput test-xi2` prints (and may end at, on a label the server
+        # sends unset).
+        server, pointer = x_server_listening([node_of(POSTING)], probe)
+        for what, mouse, code, x_button, dx in GIVEN_BACK:
+            pointer.clear()
+            s.posting.take()
+            mirrors[mouse].take()
+            if mouse == "qemu":
+                qemu_button = {BTN_SIDE: "side"}[code]
+                s.qemu.button(VIRTIO, qemu_button, True)
+                for _ in range(6):
+                    s.qemu.move(VIRTIO, dx, 0)
+                s.qemu.button(VIRTIO, qemu_button, False)
+            else:
+                records = [(EV_KEY, code, 1), (EV_SYN, SYN_REPORT, 0)]
+                for _ in range(6):
+                    records += [(EV_REL, REL_X, dx), (EV_SYN, SYN_REPORT, 0)]
+                records += [(EV_KEY, code, 0)]
+                own.send(records)
+            # The program's signal (its release on the posting device), then the server's.
+            if wait_until_or_none(lambda: holds_record(s.posting, (EV_KEY, code, 0)), 60):
+                wait_until_or_none(lambda: ("ButtonRelease", x_button, False) in pointer.read(), 60)
+            settle_all([s.posting, mirrors[mouse]])
+            down = buttons_down_at_x(server)
+            seen = [b for b in pointer.read() if b[1] == x_button]
+            buttons = [r for r in s.posting.take() if r[0] == EV_KEY]
+            passed = [r for r in mirrors[mouse].take() if r[0] == EV_KEY]
+            print("%s: posted %s, at X %s, held at X after it %s" % (what, describe(buttons), seen, down))
+            if buttons != [(EV_KEY, code, 1), (EV_KEY, code, 0)]:
+                failures.append("%s: the posting device's buttons: %s" % (what, describe(buttons)))
+            if passed:
+                failures.append("%s: the button passed the mirror: %s" % (what, describe(passed)))
+            if seen != [("ButtonPress", x_button, False), ("ButtonRelease", x_button, False)]:
+                failures.append("%s: X saw button %d as %s" % (what, x_button, seen))
+            if down:
+                failures.append("%s: buttons held at X after it: %s" % (what, down))
+        expect(not failures, "\n".join(failures))
     finally:
         if server:
             server.stop()
+        own.destroy()
         probe.destroy()
 
 
@@ -1547,7 +1646,8 @@ GROUPS = {
                                      terminated_with_buttons_held]),
     "gestures": ("gestures", False, [no_freeze_at_start, taken_mid_stream, chord, drag, smooth_scrolling,
                                      high_resolution_wheels_at_the_desktop, mapped_hold_drags_at_the_desktop,
-                                     scroll_modifiers_at_the_desktop, quit_with_buttons_held]),
+                                     given_back_press_released_at_the_desktop, scroll_modifiers_at_the_desktop,
+                                     quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),
     "keymap": ("shipped", False, [custom_keymap]),
     "access": ("mappings", False, [natural_scrolling_at_the_desktop, group_route]),

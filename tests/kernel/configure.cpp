@@ -79,6 +79,11 @@ bool apply(const std::string& scenario, Profile& p) {
     p.buttonRules.push_back(ButtonRule{mapping(
         MouseTrigger(5, {}, std::nullopt, ButtonPressKind::single),
         MappingAction::mouseClick(MouseClickSpec::make(MouseOutputAction::middleClick, MouseClickMethod::hold, {})))});
+    // Buttons 6 and 7 (of the tests' own mouse): a double click and a long press, ⌘C each.
+    p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(6, {}, std::nullopt, ButtonPressKind::doubleClick),
+                                                         shortcut(8, ModifierSet::command, "⌘C"))});
+    p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(7, {}, std::nullopt, ButtonPressKind::longPress),
+                                                         shortcut(8, ModifierSet::command, "⌘C"))});
     return true;
   }
   if (scenario == "trackpad") {  // ⌥ and two fingers swiped right anywhere

@@ -264,7 +264,15 @@ bool FakeEvdevNodes::writeRecords(int fd, const input_event* records, size_t cou
   countThread();
   if (auto it = sinkOfFd_.find(fd); journaling_ && it != sinkOfFd_.end())
     journal_.push_back("write " + std::to_string(it->second));
-  return EvdevNodes::writeRecords(fd, records, count);
+  if (!EvdevNodes::writeRecords(fd, records, count)) return false;
+  if (auto it = sinkOfFd_.find(fd); it != sinkOfFd_.end()) {
+    auto& held = sinks_[it->second].held;
+    for (size_t i = 0; i < count; ++i) {
+      if (records[i].type == EV_KEY && records[i].code < KEY_CNT && records[i].value != 2)
+        held.set(records[i].code, records[i].value != 0);
+    }
+  }
+  return true;
 }
 
 int FakeEvdevNodes::createVirtualDevice(const VirtualDeviceSpec& spec) {
@@ -278,7 +286,7 @@ int FakeEvdevNodes::createVirtualDevice(const VirtualDeviceSpec& spec) {
   if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
   ::fcntl(pair[0], F_SETFL, O_NONBLOCK);
   sinkOfFd_[pair[0]] = sinks_.size();
-  sinks_.push_back(Sink{spec, pair[1], false});
+  sinks_.push_back(Sink{spec, pair[1], false, {}});
   std::filesystem::create_directories(root_ / "uinput");
   std::ofstream(root_ / "uinput" / ("sink" + std::to_string(sinks_.size() - 1)));
   return pair[0];

@@ -9,6 +9,7 @@
 // of any other kind from another thread is counted (`callsFromOtherThreads`).
 
 #include <atomic>
+#include <bitset>
 #include <functional>
 #include <map>
 #include <string>
@@ -41,6 +42,9 @@ class FakeEvdevNodes final : public EvdevNodes {
     VirtualDeviceSpec spec;
     int testFd = -1;
     bool destroyed = false;
+    // The keys and buttons the kernel holds down on the device after what was written to it: a
+    // key record that does not change this is dropped (its readers never see it).
+    std::bitset<KEY_CNT> held;
   };
 
   // `root` must exist; the sys and dev folders are made inside it.
@@ -72,6 +76,8 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::vector<input_event> drain(size_t sink);
   // The same, one list per write(2).
   std::vector<std::vector<input_event>> drainWrites(size_t sink);
+  // What a virtual device holds down now, as its readers (the desktop) have it.
+  std::bitset<KEY_CNT> heldKeys(size_t sink) const { return sink < sinks_.size() ? sinks_[sink].held : std::bitset<KEY_CNT>{}; }
 
   // Once started, grabs and writes to virtual devices in the order the program made them:
   // "grab N", "ungrab N" (N of eventN), "write K" (K the sink's index).

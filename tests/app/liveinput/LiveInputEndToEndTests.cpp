@@ -933,9 +933,11 @@ TEST_F(LiveInputEndToEnd, AMappedHoldDragsThePointerAsFarAsTheMouseMoved) {
 }
 
 // A press the program holds back and then gives back to the desktop (the drag went another way
-// than its mappings, or it is a double click's first press dragged) reaches the desktop through
-// the posting device; its release goes there too, so that the button does not stay held at the
-// desktop (the mirror never had the press, and the kernel drops a release of a key not down).
+// than its mappings, or it is a double click's or a long press's first press dragged) reaches the
+// desktop through the posting device; its release goes there too, so that the button does not
+// stay held at the desktop (the mirror never had the press, and the kernel drops a release of a
+// key not down). Also when the drag and the release are read at once, as a busy machine reads
+// them, before the press given back is posted.
 TEST_F(LiveInputEndToEnd, APressGivenBackAfterADragIsReleasedWhereItWasPressed) {
   struct Case {
     const char* name;
@@ -946,41 +948,57 @@ TEST_F(LiveInputEndToEnd, APressGivenBackAfterADragIsReleasedWhereItWasPressed) 
   dragLeft.id = Uuid::random();
   dragLeft.trigger = MouseTrigger(3, {}, std::nullopt, ButtonPressKind::dragLeft);
   dragLeft.action = MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B"));
-  MouseMapping doubleClick;
-  doubleClick.id = Uuid::random();
+  MouseMapping doubleClick = dragLeft;
   doubleClick.trigger = MouseTrigger(3, {}, std::nullopt, ButtonPressKind::doubleClick);
-  doubleClick.action = MappingAction::keyboardShortcut(ShortcutSpec(11, ModifierSet::command, "⌘B"));
+  MouseMapping longPress = dragLeft;
+  longPress.trigger = MouseTrigger(3, {}, std::nullopt, ButtonPressKind::longPress);
   MouseMapping commandDragLeft = dragLeft;
   commandDragLeft.trigger = MouseTrigger(3, ModifierSet::command, std::nullopt, ButtonPressKind::dragLeft);
   const Case cases[] = {
       {"a drag-left mapping dragged to the right", dragLeft, 10},
       {"a drag-left mapping dragged to the left with other modifiers", commandDragLeft, -10},
       {"a double-click mapping dragged", doubleClick, 10},
+      {"a long-press mapping dragged", longPress, 10},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto config = model->store().configuration();
-    for (auto& p : config.profiles) {
-      if (p.applicationBundleID) continue;
-      p.combinationRules.clear();
-      p.combinationRules.push_back(CombinationRule{c.mapping});
+  for (const bool together : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (together ? ", read at once" : ", read frame by frame"));
+      auto config = model->store().configuration();
+      for (auto& p : config.profiles) {
+        if (p.applicationBundleID) continue;
+        p.combinationRules.clear();
+        p.combinationRules.push_back(CombinationRule{c.mapping});
+      }
+      model->store().save(config);
+      host.runDue();
+      const int mirror = mirrorOf("Example Mouse");
+      ASSERT_GE(mirror, 0);
+      nodes->drain(kPosting);
+      nodes->drain(static_cast<size_t>(mirror));
+      std::vector<std::vector<input_event>> frames{{evdevRecord(EV_KEY, BTN_MIDDLE, 1)}};
+      for (int i = 0; i < 3; ++i) frames.push_back({evdevRecord(EV_REL, REL_X, c.dx)});
+      frames.push_back({evdevRecord(EV_KEY, BTN_MIDDLE, 0)});
+      if (together) {
+        const uint64_t now = static_cast<uint64_t>(host.clock().uptime() * 1e6);
+        std::vector<input_event> records;
+        for (const auto& frame : frames) {
+          for (const auto& r : frame) records.push_back(evdevRecord(r.type, r.code, r.value, now));
+          records.push_back(evdevRecord(EV_SYN, SYN_REPORT, 0, now));
+        }
+        ASSERT_TRUE(nodes->send(mouse, records));
+        liveHost->eventSystem().pumpInput();
+      } else {
+        for (const auto& frame : frames) send(mouse, frame);
+      }
+      host.advance(1.0);
+      std::vector<Rec> buttons;
+      for (const auto& r : nodes->drain(kPosting))
+        if (r.type == EV_KEY) buttons.push_back({r.type, r.code, r.value});
+      EXPECT_EQ(buttons, (std::vector<Rec>{{EV_KEY, BTN_MIDDLE, 1}, {EV_KEY, BTN_MIDDLE, 0}}));
+      for (const auto& r : nodes->drain(static_cast<size_t>(mirror)))
+        EXPECT_FALSE(r.type == EV_KEY && r.code == BTN_MIDDLE) << "the middle button's " << r.value << " on the mirror";
+      EXPECT_FALSE(nodes->heldKeys(kPosting).test(BTN_MIDDLE)) << "the middle button stays held at the desktop";
     }
-    model->store().save(config);
-    host.runDue();
-    const int mirror = mirrorOf("Example Mouse");
-    ASSERT_GE(mirror, 0);
-    nodes->drain(kPosting);
-    nodes->drain(static_cast<size_t>(mirror));
-    send(mouse, {evdevRecord(EV_KEY, BTN_MIDDLE, 1)});
-    for (int i = 0; i < 3; ++i) send(mouse, {evdevRecord(EV_REL, REL_X, c.dx)});
-    send(mouse, {evdevRecord(EV_KEY, BTN_MIDDLE, 0)});
-    host.advance(1.0);
-    std::vector<Rec> buttons;
-    for (const auto& r : nodes->drain(kPosting))
-      if (r.type == EV_KEY) buttons.push_back({r.type, r.code, r.value});
-    EXPECT_EQ(buttons, (std::vector<Rec>{{EV_KEY, BTN_MIDDLE, 1}, {EV_KEY, BTN_MIDDLE, 0}}));
-    for (const auto& r : nodes->drain(static_cast<size_t>(mirror)))
-      EXPECT_FALSE(r.type == EV_KEY && r.code == BTN_MIDDLE) << "the middle button's " << r.value << " on the mirror";
   }
 }
 
