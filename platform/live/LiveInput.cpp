@@ -1378,7 +1378,13 @@ bool LiveInput::moveRelatively(Point location) {
   out_.clear();
   if (dx != 0) out_.push_back(input_event{{0, 0}, EV_REL, REL_X, static_cast<int32_t>(dx)});
   if (dy != 0) out_.push_back(input_event{{0, 0}, EV_REL, REL_Y, static_cast<int32_t>(dy)});
-  if (!writeRecords(postingFd_, postingDeclared_, out_)) return false;
+  if (awaitingReader_) {
+    // The posting device made again has no reader yet: the move waits with what came before.
+    posted_.insert(posted_.end(), out_.begin(), out_.end());
+    posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+  } else if (!writeRecords(postingFd_, postingDeclared_, out_)) {
+    return false;
+  }
   pointer = {pointer.x + dx, pointer.y + dy};
   return true;
 }

@@ -1921,6 +1921,24 @@ TEST_F(LiveInputTest, APostingDeviceMadeAgainThatNobodyReadsIsWrittenAfterAWhile
             (std::vector<Rec>{{EV_KEY, BTN_TRIGGER_HAPPY1, 1}, kSyn, {EV_KEY, BTN_TRIGGER_HAPPY1, 0}, kSyn}));
 }
 
+// A pointer moved by relative motion while the posting device made again waits for its reader
+// waits with the rest, after what was posted before it.
+TEST_F(LiveInputTest, APointerMovedWhileThePostingDeviceWaitsForItsReaderComesAfterWhatWasPosted) {
+  start();
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 16)));
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, 16)));
+  dispatch.runDue();
+  const int second = static_cast<int>(nodes->sinks().size()) - 1;
+  const Point from = input().state().pointer;
+  EXPECT_TRUE(input().moveRelatively({from.x + 10, from.y - 4}));
+  EXPECT_TRUE(nodes->drain(static_cast<size_t>(second)).empty()) << "written before anyone read the new device";
+  nodes->openVirtualNode(static_cast<size_t>(second));
+  pump();
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))),
+            (std::vector<Rec>{{EV_KEY, BTN_TRIGGER_HAPPY1, 1}, kSyn, {EV_KEY, BTN_TRIGGER_HAPPY1, 0}, kSyn,
+                              {EV_REL, REL_X, 10}, {EV_REL, REL_Y, -4}, kSyn}));
+}
+
 // Where the posting device cannot be made again for a high button, the old one goes on posting
 // the rest, and every thread is still told the program posts; the next high button tries again.
 TEST_F(LiveInputTest, APostingDeviceThatCannotBeMadeAgainKeepsTheOldOne) {
