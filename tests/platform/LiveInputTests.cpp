@@ -1939,6 +1939,63 @@ TEST_F(LiveInputTest, APointerMovedWhileThePostingDeviceWaitsForItsReaderComesAf
                               {EV_REL, REL_X, 10}, {EV_REL, REL_Y, -4}, kSyn}));
 }
 
+// What the posted ⌘ keys wait on while a keyboard holds ⌘ outlives the posting device made again
+// for a high button: a posted release that waits for the keyboard to let go is written only then
+// (to the old device, which holds the posted press, and which goes after it), and a posted press
+// the keyboard's ⌘ made skip is pressed, on the new device, when the keyboard lets go.
+TEST_F(LiveInputTest, WhatPostedModifiersWaitOnOutlivesThePostingDeviceMadeAgain) {
+  const Rec metaDown{EV_KEY, KEY_LEFTMETA, 1}, metaUp{EV_KEY, KEY_LEFTMETA, 0};
+  struct Case {
+    const char* name;
+    bool postedFirst;             // the posted ⌘ press before the keyboard's, else after it
+    std::vector<Rec> oldAtLetGo;  // written to the old device when the keyboard lets go
+    std::vector<Rec> newAtLetGo;  // and to the new one
+    std::vector<Rec> newAtPostedRelease;
+  };
+  const Case cases[] = {
+      {"a waiting ⌘ release", true, {metaUp, kSyn}, {}, {}},
+      {"a skipped ⌘ press", false, {}, {metaDown, kSyn}, {metaUp, kSyn}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.reset();  // each case with a posting device of its own
+    nodes = std::make_shared<FakeEvdevNodes>(temp.path() / (c.postedFirst ? "released" : "skipped"));
+    const int keys = nodes->plug(keyboard());
+    start();
+    const size_t first = static_cast<size_t>(nodes->liveSink("Corvane virtual input"));
+    auto postMeta = [&](bool down) {
+      auto e = events->createKeyboardEvent(nullptr, 55, down);
+      if (down) e->setFlags(platform::EventFlag::command);
+      events->post(platform::EventTapLocation::hid, *e);
+      dispatch.runDue();
+    };
+    if (c.postedFirst) postMeta(true);
+    send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTMETA, 1)}));
+    if (!c.postedFirst) postMeta(true);
+    if (c.postedFirst) postMeta(false);  // waits for the keyboard
+    nodes->drain(first);
+    events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 16));
+    events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, 16));
+    dispatch.runDue();
+    const size_t second = nodes->sinks().size() - 1;
+    ASSERT_NE(second, first);
+    nodes->openVirtualNode(second);
+    pump();
+    EXPECT_TRUE(nodes->drain(first).empty()) << "the old device let go at the remake";
+    EXPECT_EQ(recs(nodes->drain(second)),
+              (std::vector<Rec>{{EV_KEY, BTN_TRIGGER_HAPPY1, 1}, kSyn, {EV_KEY, BTN_TRIGGER_HAPPY1, 0}, kSyn}));
+    send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTMETA, 0)}));
+    dispatch.runDue();
+    EXPECT_EQ(recs(nodes->drain(first)), c.oldAtLetGo);
+    EXPECT_EQ(recs(nodes->drain(second)), c.newAtLetGo);
+    EXPECT_TRUE(nodes->sinks()[first].destroyed) << "the old device outlived what it held";
+    if (!c.postedFirst) postMeta(false);
+    EXPECT_EQ(recs(nodes->drain(second)), c.newAtPostedRelease);
+    events.reset();
+    EXPECT_TRUE(nodes->drain(second).empty()) << "the new device was left holding a key";
+  }
+}
+
 // Where the posting device cannot be made again for a high button, the old one goes on posting
 // the rest, and every thread is still told the program posts; the next high button tries again.
 TEST_F(LiveInputTest, APostingDeviceThatCannotBeMadeAgainKeepsTheOldOne) {
