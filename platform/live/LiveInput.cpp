@@ -70,6 +70,14 @@ struct LiveInput::Device {
 };
 
 namespace {
+bool isButtonDown(platform::EventType t) {
+  return t == platform::EventType::leftMouseDown || t == platform::EventType::rightMouseDown ||
+         t == platform::EventType::otherMouseDown;
+}
+bool isButtonUp(platform::EventType t) {
+  return t == platform::EventType::leftMouseUp || t == platform::EventType::rightMouseUp ||
+         t == platform::EventType::otherMouseUp;
+}
 
 std::string readLine(const std::filesystem::path& file) {
   std::ifstream in(file);
@@ -1048,6 +1056,18 @@ void LiveInput::handleFrame(Device& device) {
         }
       }
     }
+    if (liftedPosted_.any() || liftedKeyboards_.any()) {
+      // A click or scroll that passes as read carries the user's modifiers: those let go for a
+      // scroll stream are pressed again first.
+      for (size_t e = 0; e < count; ++e) {
+        const auto t = frame.events[e].type();
+        if (unchanged_[e] == 1 && (t == platform::EventType::scrollWheel || isButtonDown(t) || isButtonUp(t))) {
+          restoreLiftedModifiers();
+          flushPosted();
+          break;
+        }
+      }
+    }
     if (allPass) {
       if (!frame.records.empty()) writeMirror(device, frame.records);
     } else {
@@ -1178,14 +1198,6 @@ constexpr std::pair<platform::EventFlags, uint16_t> kModifierKeys[] = {
 constexpr platform::EventFlags kModifierMask = platform::EventFlag::command | platform::EventFlag::shift |
                                                platform::EventFlag::option | platform::EventFlag::control;
 
-bool isButtonDown(platform::EventType t) {
-  return t == platform::EventType::leftMouseDown || t == platform::EventType::rightMouseDown ||
-         t == platform::EventType::otherMouseDown;
-}
-bool isButtonUp(platform::EventType t) {
-  return t == platform::EventType::leftMouseUp || t == platform::EventType::rightMouseUp ||
-         t == platform::EventType::otherMouseUp;
-}
 // The kernel code of a button press or release.
 std::optional<uint16_t> buttonCodeOf(const Event& event) {
   const auto t = event.type();

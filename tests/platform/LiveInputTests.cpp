@@ -2030,6 +2030,51 @@ TEST_F(LiveInputTest, APostedShortcutLeavesAModifierTheUserHoldsAlone) {
             (std::vector<Rec>{{EV_KEY, KEY_LEFTSHIFT, 1}, kSyn, {EV_KEY, KEY_4, 1}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 0}, kSyn}));
 }
 
+// A posted scroll that must not carry the Ctrl a keyboard holds lets it go at the desktop for its
+// stream; a notch the mouse sends meanwhile that passes as read carries the user's Ctrl, so Ctrl
+// is pressed again first. With nothing in between, it is pressed again once the stream ends.
+TEST_F(LiveInputTest, AScrollPassingAsReadInAPostedScrollStreamCarriesTheUsersModifiers) {
+  const int keys = nodes->plug(keyboard());
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  input().deferPostedWrites(dispatch.mainQueue());
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTCTRL, 1)}));
+  nodes->drain(kPostingSink);
+  const Rec ctrlDown{EV_KEY, KEY_LEFTCTRL, 1}, ctrlUp{EV_KEY, KEY_LEFTCTRL, 0};
+  auto postScroll = [&] {
+    auto e = events->createScrollWheelEvent(nullptr, platform::ScrollEventUnit::line, 1, -1, 0, 0);
+    e->setFlags(0);
+    input().post(*e);
+    dispatch.runDue();
+  };
+  postScroll();
+  std::vector<Rec> keysPosted;
+  for (const auto& r : recs(nodes->drain(kPostingSink)))
+    if (r.type == EV_KEY) keysPosted.push_back(r);
+  EXPECT_EQ(keysPosted, (std::vector<Rec>{ctrlDown, ctrlUp})) << "Ctrl not let go for the scroll";
+  send(mouse, frame({evdevRecord(EV_REL, REL_WHEEL, -1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, -120)}));
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{ctrlDown, kSyn}));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))),
+            (std::vector<Rec>{{EV_REL, REL_WHEEL, -1}, {EV_REL, REL_WHEEL_HI_RES, -120}, kSyn}));
+  dispatch.advance(LiveInput::kScrollStreamGap + 0.1);
+  EXPECT_TRUE(nodes->drain(kPostingSink).empty()) << "pressed again twice";
+  // A stream with nothing in between: pressed again once it ends, not before.
+  postScroll();
+  postScroll();
+  keysPosted.clear();
+  for (const auto& r : recs(nodes->drain(kPostingSink)))
+    if (r.type == EV_KEY) keysPosted.push_back(r);
+  EXPECT_EQ(keysPosted, (std::vector<Rec>{ctrlUp}));
+  dispatch.advance(LiveInput::kScrollStreamGap + 0.1);
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{ctrlDown, kSyn}));
+  send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTCTRL, 0)}));
+  dispatch.runDue();
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{ctrlUp, kSyn})) << "the posting device kept Ctrl";
+}
+
 // A modifier key a keyboard holds is the keyboard's: a posted press or release of it writes
 // nothing (the desktop lets a modifier go at any device's release, under the user's finger). A
 // posted hold the keyboards let go of is pressed then, and one the keyboards took over is let go
