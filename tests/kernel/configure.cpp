@@ -58,6 +58,13 @@ bool apply(const std::string& scenario, Profile& p) {
                                                MappingAction::mouse(MouseOutputAction::button16Click))});
     p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(8, {}, std::nullopt, ButtonPressKind::single),
                                                MappingAction::mouse(MouseOutputAction::button17Click))});
+    // Button 6 (of the tests' own mouse): a sequence that holds ⌘ across a wait (⌘ down, eight
+    // seconds, ⌘ up), for a click of button 17 to make the posting device again under it.
+    p.buttonRules.push_back(ButtonRule{mapping(
+        MouseTrigger(6, {}, std::nullopt, ButtonPressKind::single),
+        MappingAction::actionSequence({ActionSequenceStep::keyEvent(ActionSequenceKeyEvent::make(55, true, ModifierSet::command, "⌘")),
+                                       ActionSequenceStep::wait(8),
+                                       ActionSequenceStep::keyEvent(ActionSequenceKeyEvent::make(55, false, ModifierSet(), "⌘"))}))});
     p.scrollExperienceSettings = plain;
     return true;
   }
