@@ -70,6 +70,14 @@ struct LiveInput::Device {
 };
 
 namespace {
+bool isButtonDown(platform::EventType t) {
+  return t == platform::EventType::leftMouseDown || t == platform::EventType::rightMouseDown ||
+         t == platform::EventType::otherMouseDown;
+}
+bool isButtonUp(platform::EventType t) {
+  return t == platform::EventType::leftMouseUp || t == platform::EventType::rightMouseUp ||
+         t == platform::EventType::otherMouseUp;
+}
 
 std::string readLine(const std::filesystem::path& file) {
   std::ifstream in(file);
@@ -1008,6 +1016,18 @@ void LiveInput::mirrorTouchFrame(Device& device) {
 void LiveInput::handleFrame(Device& device) {
   auto& frame = device.frame;
   const size_t count = frame.events.size();
+  if ((liftedPosted_.any() || liftedKeyboards_.any()) && isKeyboard(device.info.roles)) {
+    // A key the user types in the middle of a scroll stream carries the user's modifiers: they
+    // are pressed again before it reaches the desktop (those the frame lets go are not).
+    for (const auto& event : frame.events) {
+      const auto t = event.type();
+      if (t == platform::EventType::keyDown || t == platform::EventType::keyUp || t == platform::EventType::flagsChanged) {
+        restoreLiftedModifiers();
+        flushPosted();
+        break;
+      }
+    }
+  }
   // Most frames make one event: its result stays where the chain makes it.
   std::optional<Event> single = count == 1 ? chain_(frame.events[0]) : std::nullopt;
   const std::optional<Event>* results = &single;
@@ -1036,6 +1056,18 @@ void LiveInput::handleFrame(Device& device) {
           unchanged_[e] = 2;
           allPass = false;
           postsRelease = true;
+        }
+      }
+    }
+    if (liftedPosted_.any() || liftedKeyboards_.any()) {
+      // A click or scroll that passes as read carries the user's modifiers: those let go for a
+      // scroll stream are pressed again first.
+      for (size_t e = 0; e < count; ++e) {
+        const auto t = frame.events[e].type();
+        if (unchanged_[e] == 1 && (t == platform::EventType::scrollWheel || isButtonDown(t) || isButtonUp(t))) {
+          restoreLiftedModifiers();
+          flushPosted();
+          break;
         }
       }
     }
@@ -1169,14 +1201,6 @@ constexpr std::pair<platform::EventFlags, uint16_t> kModifierKeys[] = {
 constexpr platform::EventFlags kModifierMask = platform::EventFlag::command | platform::EventFlag::shift |
                                                platform::EventFlag::option | platform::EventFlag::control;
 
-bool isButtonDown(platform::EventType t) {
-  return t == platform::EventType::leftMouseDown || t == platform::EventType::rightMouseDown ||
-         t == platform::EventType::otherMouseDown;
-}
-bool isButtonUp(platform::EventType t) {
-  return t == platform::EventType::leftMouseUp || t == platform::EventType::rightMouseUp ||
-         t == platform::EventType::otherMouseUp;
-}
 // The kernel code of a button press or release.
 std::optional<uint16_t> buttonCodeOf(const Event& event) {
   const auto t = event.type();
@@ -1237,12 +1261,16 @@ bool LiveInput::post(const Event& event) {
   if (!postsHighButtons_ && postsHighButton(event)) declareHighButtons();
   const auto type = event.type();
   const bool scroll = type == platform::EventType::scrollWheel;
+  // A key or click carries the user's modifiers, also in the middle of a scroll stream (below).
+  if (type == platform::EventType::keyDown || type == platform::EventType::keyUp ||
+      type == platform::EventType::flagsChanged || isButtonDown(type) || isButtonUp(type))
+    restoreLiftedModifiers();
   // A shortcut names its modifiers in its flags; the desktop needs them held. Those the
   // posting device or a keyboard does not hold already are pressed around the event; a
   // button's press keeps them pressed until its release, so that its drags and its release
   // carry them too. Each key is a report of its own, so that the desktop sees the order. A
   // scroll reaches the desktop with exactly its own modifiers (the other modifiers held are let
-  // go around it, below).
+  // go for its stream, below).
   uint16_t around[std::size(kModifierKeys)];
   size_t aroundCount = 0;
   const bool modifierKey = type == platform::EventType::flagsChanged ||
@@ -1250,18 +1278,29 @@ bool LiveInput::post(const Event& event) {
                             QtKeyCodes::modifierFlag(static_cast<uint16_t>(
                                 event.integerField(platform::EventField::keyboardEventKeycode))) != 0);
   const size_t before = posted_.size();
-  // The modifiers held at the desktop that a scroll must not carry: let go before it and
-  // pressed again after it (a release on any device lets a modifier go at the desktop, so the
-  // posting device presses one a keyboard holds to let it go).
-  uint16_t lifted[std::size(kHeldModifierKeys)];
-  bool liftedWasPosted[std::size(kHeldModifierKeys)];
-  size_t liftedCount = 0;
+  // The modifiers held at the desktop that a scroll must not carry: let go before the first
+  // event of its stream and pressed again after the last (`restoreLiftedModifiers`), so that the
+  // desktop sees one release and one press, not a lone modifier tap between each two events (a
+  // release on any device lets a modifier go at the desktop, so the posting device presses one a
+  // keyboard holds to let it go). A key or click posted meanwhile has them pressed again first.
+  bool lifts = false;
   if (scroll) {
     const platform::EventFlags wanted = event.flags() & kModifierMask;
     for (auto code : kHeldModifierKeys) {
-      if (wanted & modifierFlagOfLinuxKey(code)) continue;
+      const bool lifted = liftedPosted_.test(code) || liftedKeyboards_.test(code);
+      if (wanted & modifierFlagOfLinuxKey(code)) {
+        if (lifted) restoreLiftedModifier(code);
+        continue;
+      }
+      if (lifted) {
+        lifts = true;
+        continue;
+      }
+      // Pressed here only to be let go once the keyboard lets go: the keyboard's.
+      const bool keyboards = releaseOnceKeyboardsLetGo_.test(code) || !postedDown_.test(code);
       const bool here = postedDown_.test(code);
       if (!here && !keyboardsHoldKey(code)) continue;
+      releaseOnceKeyboardsLetGo_.reset(code);
       if (!here) {
         posted_.push_back(input_event{{0, 0}, EV_KEY, code, 1});
         posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
@@ -1269,8 +1308,8 @@ bool LiveInput::post(const Event& event) {
       posted_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
       posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
       postedDown_.reset(code);
-      liftedWasPosted[liftedCount] = here;
-      lifted[liftedCount++] = code;
+      (keyboards ? liftedKeyboards_ : liftedPosted_).set(code);
+      lifts = true;
     }
   }
   if (!modifierKey && type != platform::EventType::keyUp && (event.flags() & kModifierMask) != 0) {
@@ -1285,7 +1324,7 @@ bool LiveInput::post(const Event& event) {
     }
   }
   const size_t first = posted_.size();
-  if (!postingEmitter_.append(event, posted_) && aroundCount == 0 && liftedCount == 0) {
+  if (!postingEmitter_.append(event, posted_) && aroundCount == 0 && !lifts) {
     posted_.resize(before);
     return false;
   }
@@ -1321,19 +1360,7 @@ bool LiveInput::post(const Event& event) {
       }
     }
   }
-  // The modifiers let go for a scroll are the desktop's again after it.
-  while (liftedCount > 0) {
-    const uint16_t code = lifted[--liftedCount];
-    posted_.push_back(input_event{{0, 0}, EV_KEY, code, 1});
-    posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
-    postedDown_.set(code);
-    if (liftedWasPosted[liftedCount]) continue;  // a posted hold's, as it was
-    if (heldByKeyboards_.test(code)) {
-      heldByKeyboards_.reset(code);  // the posted hold that waited for it holds it here now
-    } else {
-      releaseOnceKeyboardsLetGo_.set(code);  // the keyboard's: let go here once it lets go
-    }
-  }
+  if (lifts) restoreLiftedModifiersSoon();
   if (posted_.size() > before) writePostedSoon();
   return true;
 }
@@ -1342,6 +1369,47 @@ void LiveInput::releasePostedModifier(uint16_t code) {
   postedDown_.reset(code);
   posted_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
   posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+}
+
+void LiveInput::restoreLiftedModifier(uint16_t code) {
+  const bool posted = liftedPosted_.test(code);
+  if (!posted && !liftedKeyboards_.test(code)) return;
+  liftedPosted_.reset(code);
+  liftedKeyboards_.reset(code);
+  if (!posted && !keyboardsHoldKey(code)) return;  // the keyboard let it go meanwhile
+  posted_.push_back(input_event{{0, 0}, EV_KEY, code, 1});
+  posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+  postedDown_.set(code);
+  if (posted) return;  // a posted hold's, as it was
+  if (heldByKeyboards_.test(code)) {
+    heldByKeyboards_.reset(code);  // the posted hold that waited for it holds it here now
+  } else {
+    releaseOnceKeyboardsLetGo_.set(code);  // the keyboard's: let go here once it lets go
+  }
+}
+
+void LiveInput::restoreLiftedModifiers() {
+  if (liftedPosted_.none() && liftedKeyboards_.none()) return;
+  ++liftEpoch_;
+  for (auto k = std::rbegin(kHeldModifierKeys); k != std::rend(kHeldModifierKeys); ++k) restoreLiftedModifier(*k);
+  writePostedSoon();
+}
+
+void LiveInput::restoreLiftedModifiersSoon() {
+  if (!flushQueue_) {
+    restoreLiftedModifiers();  // no queue to wait on: after each event
+    return;
+  }
+  flushQueue_->asyncAfter(kScrollStreamGap, [id = id_, epoch = ++liftEpoch_] {
+    LiveInput* input = nullptr;
+    {
+      std::scoped_lock hold(liveInputsLock);
+      auto it = liveInputs().find(id);
+      if (it == liveInputs().end()) return;
+      input = it->second;
+    }
+    if (input->liftEpoch_ == epoch) input->restoreLiftedModifiers();
+  });
 }
 
 void LiveInput::writePostedSoon() {
@@ -1403,7 +1471,13 @@ bool LiveInput::moveRelatively(Point location) {
   out_.clear();
   if (dx != 0) out_.push_back(input_event{{0, 0}, EV_REL, REL_X, static_cast<int32_t>(dx)});
   if (dy != 0) out_.push_back(input_event{{0, 0}, EV_REL, REL_Y, static_cast<int32_t>(dy)});
-  if (!writeRecords(postingFd_, postingDeclared_, out_)) return false;
+  if (awaitingReader_) {
+    // The posting device made again has no reader yet: the move waits with what came before.
+    posted_.insert(posted_.end(), out_.begin(), out_.end());
+    posted_.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+  } else if (!writeRecords(postingFd_, postingDeclared_, out_)) {
+    return false;
+  }
   pointer = {pointer.x + dx, pointer.y + dy};
   return true;
 }
@@ -1414,6 +1488,9 @@ void LiveInput::releasePosted() {
   heldByKeyboards_.reset();
   releaseOnceKeyboardsLetGo_.reset();
   modifiersOfButtons_.clear();
+  liftedPosted_.reset();
+  liftedKeyboards_.reset();
+  ++liftEpoch_;
   if (retiringFd_ >= 0) {
     out_.clear();
     for (size_t code = 0; code < retiringHeld_.size(); ++code)

@@ -178,6 +178,9 @@ class LiveInput final {
   bool moveRelatively(Point location);
   // How long what is posted through a posting device made again waits for a reader to open it.
   static constexpr double kReaderWait = 5.0;
+  // A scroll event no other follows within this long ends its stream (the smooth animator's
+  // frames come at the display's rate, a wheel's notches faster than this when turned on).
+  static constexpr double kScrollStreamGap = 0.3;
 
   std::vector<LiveInputDevice> devices() const;
   // Touchpad contact frames, by node number, on the pumping thread.
@@ -309,6 +312,12 @@ class LiveInput final {
   void releaseWherePressed(const platform::Event& event);
   void releasePostedModifier(uint16_t code);
   void postWhatKeyboardsLetGo();
+  // The modifiers let go at the desktop for a stream of scroll events are pressed again (all, or
+  // the one code): after its last event, before a key or click, or when a scroll wants them.
+  void restoreLiftedModifiers();
+  void restoreLiftedModifier(uint16_t code);
+  // After the last scroll event of a stream: one that no other follows within `kScrollStreamGap`.
+  void restoreLiftedModifiersSoon();
   // What was posted is written now, or at the end of the turn (`deferPostedWrites`).
   void writePostedSoon();
   void once(const std::string& key, const std::string& message);
@@ -357,6 +366,12 @@ class LiveInput final {
   // modifier: let go once the keyboards do (the desktop would drop the user's modifier at once).
   std::bitset<KEY_CNT> heldByKeyboards_;
   std::bitset<KEY_CNT> releaseOnceKeyboardsLetGo_;
+  // The modifiers held at the desktop that the scroll stream in hand must not carry, let go
+  // there before its first event and pressed again after its last: those a posted hold held,
+  // and those a keyboard holds; which stream's last event restores them.
+  std::bitset<KEY_CNT> liftedPosted_;
+  std::bitset<KEY_CNT> liftedKeyboards_;
+  uint64_t liftEpoch_ = 0;
   // The modifier keys pressed for a posted button's press (its flags) that no device held: kept
   // pressed until its release, by button code.
   std::map<uint16_t, std::vector<uint16_t>> modifiersOfButtons_;

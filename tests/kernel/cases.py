@@ -22,6 +22,8 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from guest import *  # noqa: E402,F401,F403
 
+BTN_FORWARD = 0x115
+
 SYN = (EV_SYN, SYN_REPORT, 0)
 VIRTIO = "virtio-mouse"
 USB = "usb-mouse"
@@ -537,13 +539,16 @@ def high_buttons_only_once_posted(s):
     mapping posts one. Until then no joystick node is the program's, and button 16, the last of
     the mouse range, reaches an X server as its button 20; a mapped click of button 17 makes the
     posting device again with them (a joystick now), and that click and the next reach the node
-    the desktop reads. (X's libinput driver numbers no button past the mouse range: button 17 does
-    not reach X clients.)"""
+    the desktop reads. A posted hold of ⌘ (button 6's sequence) survives that remake at an X server
+    reading the first posting device: Super stays down there until the sequence lets it go, on
+    the device that pressed it, which goes then. (X's libinput driver numbers no button past the
+    mouse range: button 17 does not reach X clients.)"""
     # As udev loads it on a desktop (the machine has no udev daemon).
     subprocess.run(["modprobe", "joydev"], check=True)
     name = "Kernel Test Many-Button Mouse"
     probe = keyboard("Kernel Test Probe Keyboard")
-    many = UinputDevice(name, BUS_USB, 0x1209, 0x0003, keys=(BTN_LEFT, BTN_RIGHT, BTN_BACK, BTN_TASK), rel=(REL_X, REL_Y))
+    many = UinputDevice(name, BUS_USB, 0x1209, 0x0003, keys=(BTN_LEFT, BTN_RIGHT, BTN_FORWARD, BTN_BACK, BTN_TASK),
+                        rel=(REL_X, REL_Y))
     button16 = BTN_LEFT + 15
     server = None
     try:
@@ -562,8 +567,11 @@ def high_buttons_only_once_posted(s):
         expect_records(s.posting.take(), [(EV_KEY, button16, 1), SYN, (EV_KEY, button16, 0), SYN], "the posting device")
         expect(program_joysticks() == [] and nodes_named(POSTING) == [posting],
                "the posting device changed for button 16: %s, joysticks %s" % (nodes_named(POSTING), program_joysticks()))
-        server.stop()
-        server = None
+        # Button 6: a posted hold of ⌘ (eight seconds), Super at X.
+        many.send([(EV_KEY, BTN_FORWARD, 1)])
+        many.send([(EV_KEY, BTN_FORWARD, 0)])
+        s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 1))
+        wait_until(lambda: pointer_state(server)[2] & KeyWatcher.SUPER, 30, "Super at the X server")
         # Button 8: a click of button 17, which makes the posting device again.
         many.send([(EV_KEY, BTN_TASK, 1)])
         many.send([(EV_KEY, BTN_TASK, 0)])
@@ -571,15 +579,24 @@ def high_buttons_only_once_posted(s):
                            "the posting device made again")[-1]
         # The program writes to the new device once a reader opens it: the first click reaches
         # this one, opened as soon as the node is there.
-        s.posting = s.record(again)
-        wait_until(lambda: not os.path.exists(posting) or posting not in nodes_named(POSTING), 30, "the first posting device to go")
-        expect(declares_key(again, BTN_TRIGGER_HAPPY1) and declares_key(again, BTN_TRIGGER_HAPPY40),
-               "the posting device made again does not declare buttons 17 to 56")
-        wait_until(program_joysticks, 30, "the kernel's joystick handler to take the posting device with button 17")
+        first_posting, s.posting = s.posting, s.record(again)
         s.posting.wait_for((EV_KEY, BTN_TRIGGER_HAPPY1, 0))
+        # The hold outlives the remake: Super still down at X, the first device still there.
+        held_over = bool(pointer_state(server)[2] & KeyWatcher.SUPER)
+        ended_early = [r for r in first_posting.take() if r[:2] == (EV_KEY, KEY_LEFTMETA) and r[2] == 0]
+        expect(held_over and not ended_early,
+               "the posted ⌘ hold ended with the remake: Super at X %s, the first device's ⌘ released %s" % (held_over, ended_early))
+        first_posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
+        wait_until(lambda: not pointer_state(server)[2] & KeyWatcher.SUPER, 30, "Super let go at the X server")
+        wait_until(lambda: not os.path.exists(posting) or posting not in nodes_named(POSTING), 30, "the first posting device to go")
         settle_all([s.posting])
         expect_records(s.posting.take(), [(EV_KEY, BTN_TRIGGER_HAPPY1, 1), SYN, (EV_KEY, BTN_TRIGGER_HAPPY1, 0), SYN],
                        "the first click through the posting device made again")
+        server.stop()
+        server = None
+        expect(declares_key(again, BTN_TRIGGER_HAPPY1) and declares_key(again, BTN_TRIGGER_HAPPY40),
+               "the posting device made again does not declare buttons 17 to 56")
+        wait_until(program_joysticks, 30, "the kernel's joystick handler to take the posting device with button 17")
         many.send([(EV_KEY, BTN_TASK, 1)])
         many.send([(EV_KEY, BTN_TASK, 0)])
         s.posting.wait_for((EV_KEY, BTN_TRIGGER_HAPPY1, 0))
@@ -1313,24 +1330,30 @@ def mapped_hold_drags_at_the_desktop(s):
         server, pointer = x_server_listening([node_of(POSTING), node_of(mirror(VIRTIO_MOUSE))], probe)
 
         def moved(hold):
+            """How far the pointer moved at X, the buttons X holds in the middle of the motion
+            (once the pointer has moved there) and after it."""
             start, _, _ = pointer_state(server)
             if hold:
                 s.qemu.button(VIRTIO, "extra", True)
                 s.posting.wait_for((EV_KEY, BTN_MIDDLE, 1))
-            for _ in range(6):
+            during = None
+            for i in range(6):
                 s.qemu.move(VIRTIO, 10, 5)
+                if i == 2:
+                    wait_until(lambda: pointer_state(server)[0] != start, 30, "the pointer to move at X")
+                    _, during, _ = pointer_state(server)
             if hold:
                 s.qemu.button(VIRTIO, "extra", False)
                 s.posting.wait_for((EV_KEY, BTN_MIDDLE, 0))
             settle_all([s.posting, s.mirrors[VIRTIO_MOUSE]])
             time.sleep(0.5)
             end, down, _ = pointer_state(server)
-            return (end[0] - start[0], end[1] - start[1]), down
+            return (end[0] - start[0], end[1] - start[1]), during, down
 
-        free, _ = moved(False)
+        free, free_during, _ = moved(False)
         s.posting.take()
         s.mirrors[VIRTIO_MOUSE].take()
-        held, down = moved(True)
+        held, during, down = moved(True)
         posted = s.posting.take()
         passed = [r for r in s.mirrors[VIRTIO_MOUSE].take() if r[0] in (EV_REL, EV_KEY)]
         sums = (sum(v for t, c, v in posted if (t, c) == (EV_REL, REL_X)), sum(v for t, c, v in posted if (t, c) == (EV_REL, REL_Y)))
@@ -1342,6 +1365,8 @@ def mapped_hold_drags_at_the_desktop(s):
         expect(free[0] > 0 and free[1] > 0, "the pointer did not move at X with no button held: %s" % (free,))
         expect(0.5 * free[0] <= held[0] <= 2 * free[0] and 0.5 * free[1] <= held[1] <= 2 * free[1],
                "at X the held button moved the pointer %s, against %s with none" % (held, free))
+        expect(free_during == [], "buttons held at X while the pointer moved with none held: %s" % free_during)
+        expect(during == [2], "at X the pointer moved with buttons %s held, not the middle one (2)" % during)
         expect(down == [], "buttons held at X after the hold: %s" % down)
     finally:
         if server:
@@ -1411,7 +1436,7 @@ GIVEN_BACK = [
     ("the side button (a drag to the left) dragged to the right", "qemu", BTN_SIDE, 8, 8),
     ("the side button dragged to the right in one write", "own", BTN_SIDE, 8, 8),
     ("button 6 (a double click) dragged in one write", "own", BTN_FORWARD, 10, 8),
-    ("button 7 (a long press) dragged in one write", "own", BTN_BACK, 11, 8),
+    ("button 8 (a long press) dragged in one write", "own", BTN_TASK, 12, 8),
 ]
 
 
@@ -1423,7 +1448,7 @@ def given_back_press_released_at_the_desktop(s):
     after it; nothing of the button passes a mirror."""
     name = "Kernel Test Given Back Mouse"
     probe = keyboard("Kernel Test Probe Keyboard")
-    own = UinputDevice(name, BUS_USB, 0x1209, 0x0005, keys=(BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE, BTN_FORWARD, BTN_BACK),
+    own = UinputDevice(name, BUS_USB, 0x1209, 0x0005, keys=(BTN_LEFT, BTN_RIGHT, BTN_MIDDLE, BTN_SIDE, BTN_FORWARD, BTN_TASK),
                        rel=(REL_X, REL_Y))
     server = None
     failures = []
@@ -1478,8 +1503,11 @@ def given_back_press_released_at_the_desktop(s):
 
 def scroll_modifiers_at_the_desktop(s):
     """Ctrl held on a keyboard and a wheel notch: the shipped fast scrolling on Ctrl reaches an X
-    server as scrolling without Ctrl (every scroll button event without the Control mask), and
-    Ctrl is down at X again after it; let go on the keyboard, nothing stays held."""
+    server as scrolling without Ctrl (every scroll button event without the Control mask), with Ctrl
+    let go at X once before the first scroll event and pressed again once after the last (no lone
+    Ctrl tap between two of them, which desktops bind), and so down at X after it; the posting
+    device lets it go once before its first scroll record and presses it once after its last; let
+    go on the keyboard, nothing stays held."""
     logged = len(s.program.log_text())
     k = keyboard("Kernel Test Scroll Keyboard")
     server = None
@@ -1488,17 +1516,29 @@ def scroll_modifiers_at_the_desktop(s):
         server, pointer = x_server_listening([node_of(POSTING), node_of(mirror(VIRTIO_MOUSE)), k.node], k)
         k.send([(EV_KEY, KEY_LEFTCTRL, 1)])
         wait_until(lambda: pointer.read() is not None and ("KeyPress", KEY_LEFTCTRL + 8) in pointer.keys, 30, "Ctrl at X")
+        settle_all([s.posting])
+        s.posting.take()
         raw = []
         s.qemu.click(VIRTIO, "wheel-down")
         wait_until(lambda: s.posting.count() > 0, 30, "the program's scrolling")
+        # The stream's end: the posting device presses Ctrl again after its last scroll record
+        # (its third Ctrl record: pressed and let go before the first), and X has it.
+        def ctrl_records():
+            with s.posting.lock:
+                return [r for r in s.posting.records if r[1:3] == (EV_KEY, KEY_LEFTCTRL)]
+        wait_until(lambda: len(ctrl_records()) >= 3, 30, "Ctrl pressed again on the posting device")
         s.posting.settle(1.5)
-        time.sleep(0.5)
+
+        wait_until_or_none(lambda: pointer_state(server)[2] & 0x4, 10)
+        time.sleep(0.5)  # xinput's lines of it
         raw.extend(pointer.lines())
         _, down, state = pointer_state(server)
         ctrl_down = bool(state & 0x4)
+        posted = s.posting.take()
         k.send([(EV_KEY, KEY_LEFTCTRL, 0)])
-        # The master pointer's scroll buttons (4 and 5) and their modifiers as applications get them.
-        scrolls, current = [], None
+        # As applications get them (the master devices'), in order: the scroll buttons (4 and 5)
+        # with their modifiers, and Ctrl's key events.
+        seen, current = [], None
         for line in raw:
             if line.startswith("EVENT type"):
                 current = {"name": line.split("(")[-1].rstrip(")")}
@@ -1508,16 +1548,40 @@ def scroll_modifiers_at_the_desktop(s):
                 current["master"] = line.split()[1] != line.split()[2].strip("()")
             elif line.startswith("detail:"):
                 current["detail"] = int(line.split()[1])
+                if current.get("master") and current["name"] in ("KeyPress", "KeyRelease") \
+                        and current["detail"] == KEY_LEFTCTRL + 8:
+                    seen.append((current["name"], None))
+                    current = None
             elif line.startswith("modifiers:") and current.get("master") and current["name"] == "ButtonPress" \
                     and current.get("detail") in (4, 5):
-                scrolls.append(int(line.split()[-1], 0))
+                seen.append(("scroll", int(line.split()[-1], 0)))
                 current = None
+        scrolls = [m for name, m in seen if name == "scroll"]
+        keys = [name for name, _ in seen if name != "scroll"]
+        at = [i for i, (name, _) in enumerate(seen) if name == "scroll"]
+        ctrl = [(r[2], i) for i, r in enumerate(posted) if r[:2] == (EV_KEY, KEY_LEFTCTRL)]
+        wheel = [i for i, r in enumerate(posted) if r[0] == EV_REL and r[1] in (REL_WHEEL, REL_WHEEL_HI_RES)]
         settle_all([s.posting])
         s.posting.take()
-        print("scroll button presses at X with modifiers %s" % ["0x%x" % m for m in scrolls])
+        print("at X: %d scroll button presses with modifiers %s; Ctrl %s; Control 0x%x after; the posting device's Ctrl %s"
+              % (len(scrolls), sorted({"0x%x" % m for m in scrolls}), keys, state & 0x4, [v for v, _ in ctrl]))
+        compact = []
+        for name, _ in seen:
+            if compact and compact[-1][0] == name:
+                compact[-1][1] += 1
+            else:
+                compact.append([name, 1])
+        print("at X in order: %s" % compact)
         expect(scrolls, "no scrolling reached X")
         expect(all(m & 0x4 == 0 for m in scrolls), "scrolling reached X with Control: %s" % scrolls)
+        expect(keys == ["KeyRelease", "KeyPress"], "Ctrl at X through the scroll: %s, not one release and one press" % keys)
+        released = next(i for i, (name, _) in enumerate(seen) if name == "KeyRelease") if "KeyRelease" in keys else None
+        repressed = next(i for i, (name, _) in enumerate(seen) if name == "KeyPress") if "KeyPress" in keys else None
+        expect(released is not None and repressed is not None and released < at[0] and repressed > at[-1],
+               "Ctrl at X not let go before the first scroll and pressed after the last: %s" % seen)
         expect(ctrl_down, "Ctrl was not down at X after the scroll (modifiers 0x%x)" % state)
+        expect(wheel and [v for v, _ in ctrl] == [1, 0, 1] and ctrl[1][1] < wheel[0] and ctrl[2][1] > wheel[-1],
+               "the posting device's Ctrl through the scroll: %s" % describe(posted))
         wait_until(lambda: keys_down(node_of(POSTING)) == [], 30, "the posting device to let go of Ctrl")
     finally:
         if server:

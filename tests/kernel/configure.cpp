@@ -63,6 +63,13 @@ bool apply(const std::string& scenario, Profile& p) {
                                                MappingAction::systemControl(SystemControlAction::back))});
     p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(10, {}, std::nullopt, ButtonPressKind::single),
                                                MappingAction::systemControl(SystemControlAction::forward))});
+    // Button 6 (of the tests' own mouse): a sequence that holds ⌘ across a wait (⌘ down, eight
+    // seconds, ⌘ up), for a click of button 17 to make the posting device again under it.
+    p.buttonRules.push_back(ButtonRule{mapping(
+        MouseTrigger(6, {}, std::nullopt, ButtonPressKind::single),
+        MappingAction::actionSequence({ActionSequenceStep::keyEvent(ActionSequenceKeyEvent::make(55, true, ModifierSet::command, "⌘")),
+                                       ActionSequenceStep::wait(8),
+                                       ActionSequenceStep::keyEvent(ActionSequenceKeyEvent::make(55, false, ModifierSet(), "⌘"))}))});
     p.scrollExperienceSettings = plain;
     return true;
   }
@@ -79,10 +86,10 @@ bool apply(const std::string& scenario, Profile& p) {
     p.buttonRules.push_back(ButtonRule{mapping(
         MouseTrigger(5, {}, std::nullopt, ButtonPressKind::single),
         MappingAction::mouseClick(MouseClickSpec::make(MouseOutputAction::middleClick, MouseClickMethod::hold, {})))});
-    // Buttons 6 and 7 (of the tests' own mouse): a double click and a long press, ⌘C each.
+    // Buttons 6 and 8 (of the tests' own mouse): a double click and a long press, ⌘C each.
     p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(6, {}, std::nullopt, ButtonPressKind::doubleClick),
                                                          shortcut(8, ModifierSet::command, "⌘C"))});
-    p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(7, {}, std::nullopt, ButtonPressKind::longPress),
+    p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(8, {}, std::nullopt, ButtonPressKind::longPress),
                                                          shortcut(8, ModifierSet::command, "⌘C"))});
     return true;
   }

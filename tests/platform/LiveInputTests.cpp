@@ -2085,6 +2085,81 @@ TEST_F(LiveInputTest, APostingDeviceMadeAgainThatNobodyReadsIsWrittenAfterAWhile
             (std::vector<Rec>{{EV_KEY, BTN_TRIGGER_HAPPY1, 1}, kSyn, {EV_KEY, BTN_TRIGGER_HAPPY1, 0}, kSyn}));
 }
 
+// A pointer moved by relative motion while the posting device made again waits for its reader
+// waits with the rest, after what was posted before it.
+TEST_F(LiveInputTest, APointerMovedWhileThePostingDeviceWaitsForItsReaderComesAfterWhatWasPosted) {
+  start();
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 16)));
+  EXPECT_TRUE(input().post(*events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, 16)));
+  dispatch.runDue();
+  const int second = static_cast<int>(nodes->sinks().size()) - 1;
+  const Point from = input().state().pointer;
+  EXPECT_TRUE(input().moveRelatively({from.x + 10, from.y - 4}));
+  EXPECT_TRUE(nodes->drain(static_cast<size_t>(second)).empty()) << "written before anyone read the new device";
+  nodes->openVirtualNode(static_cast<size_t>(second));
+  pump();
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(second))),
+            (std::vector<Rec>{{EV_KEY, BTN_TRIGGER_HAPPY1, 1}, kSyn, {EV_KEY, BTN_TRIGGER_HAPPY1, 0}, kSyn,
+                              {EV_REL, REL_X, 10}, {EV_REL, REL_Y, -4}, kSyn}));
+}
+
+// What the posted ⌘ keys wait on while a keyboard holds ⌘ outlives the posting device made again
+// for a high button: a posted release that waits for the keyboard to let go is written only then
+// (to the old device, which holds the posted press, and which goes after it), and a posted press
+// the keyboard's ⌘ made skip is pressed, on the new device, when the keyboard lets go.
+TEST_F(LiveInputTest, WhatPostedModifiersWaitOnOutlivesThePostingDeviceMadeAgain) {
+  const Rec metaDown{EV_KEY, KEY_LEFTMETA, 1}, metaUp{EV_KEY, KEY_LEFTMETA, 0};
+  struct Case {
+    const char* name;
+    bool postedFirst;             // the posted ⌘ press before the keyboard's, else after it
+    std::vector<Rec> oldAtLetGo;  // written to the old device when the keyboard lets go
+    std::vector<Rec> newAtLetGo;  // and to the new one
+    std::vector<Rec> newAtPostedRelease;
+  };
+  const Case cases[] = {
+      {"a waiting ⌘ release", true, {metaUp, kSyn}, {}, {}},
+      {"a skipped ⌘ press", false, {}, {metaDown, kSyn}, {metaUp, kSyn}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.reset();  // each case with a posting device of its own
+    nodes = std::make_shared<FakeEvdevNodes>(temp.path() / (c.postedFirst ? "released" : "skipped"));
+    const int keys = nodes->plug(keyboard());
+    start();
+    const size_t first = static_cast<size_t>(nodes->liveSink("Corvane virtual input"));
+    auto postMeta = [&](bool down) {
+      auto e = events->createKeyboardEvent(nullptr, 55, down);
+      if (down) e->setFlags(platform::EventFlag::command);
+      events->post(platform::EventTapLocation::hid, *e);
+      dispatch.runDue();
+    };
+    if (c.postedFirst) postMeta(true);
+    send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTMETA, 1)}));
+    if (!c.postedFirst) postMeta(true);
+    if (c.postedFirst) postMeta(false);  // waits for the keyboard
+    nodes->drain(first);
+    events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 16));
+    events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, 16));
+    dispatch.runDue();
+    const size_t second = nodes->sinks().size() - 1;
+    ASSERT_NE(second, first);
+    nodes->openVirtualNode(second);
+    pump();
+    EXPECT_TRUE(nodes->drain(first).empty()) << "the old device let go at the remake";
+    EXPECT_EQ(recs(nodes->drain(second)),
+              (std::vector<Rec>{{EV_KEY, BTN_TRIGGER_HAPPY1, 1}, kSyn, {EV_KEY, BTN_TRIGGER_HAPPY1, 0}, kSyn}));
+    send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTMETA, 0)}));
+    dispatch.runDue();
+    EXPECT_EQ(recs(nodes->drain(first)), c.oldAtLetGo);
+    EXPECT_EQ(recs(nodes->drain(second)), c.newAtLetGo);
+    EXPECT_TRUE(nodes->sinks()[first].destroyed) << "the old device outlived what it held";
+    if (!c.postedFirst) postMeta(false);
+    EXPECT_EQ(recs(nodes->drain(second)), c.newAtPostedRelease);
+    events.reset();
+    EXPECT_TRUE(nodes->drain(second).empty()) << "the new device was left holding a key";
+  }
+}
+
 // Where the posting device cannot be made again for a high button, the old one goes on posting
 // the rest, and every thread is still told the program posts; the next high button tries again.
 TEST_F(LiveInputTest, APostingDeviceThatCannotBeMadeAgainKeepsTheOldOne) {
@@ -2117,6 +2192,51 @@ TEST_F(LiveInputTest, APostedShortcutLeavesAModifierTheUserHoldsAlone) {
   dispatch.runDue();
   EXPECT_EQ(recs(nodes->drain(kPostingSink)),
             (std::vector<Rec>{{EV_KEY, KEY_LEFTSHIFT, 1}, kSyn, {EV_KEY, KEY_4, 1}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 0}, kSyn}));
+}
+
+// A posted scroll that must not carry the Ctrl a keyboard holds lets it go at the desktop for its
+// stream; a notch the mouse sends meanwhile that passes as read carries the user's Ctrl, so Ctrl
+// is pressed again first. With nothing in between, it is pressed again once the stream ends.
+TEST_F(LiveInputTest, AScrollPassingAsReadInAPostedScrollStreamCarriesTheUsersModifiers) {
+  const int keys = nodes->plug(keyboard());
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  input().deferPostedWrites(dispatch.mainQueue());
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTCTRL, 1)}));
+  nodes->drain(kPostingSink);
+  const Rec ctrlDown{EV_KEY, KEY_LEFTCTRL, 1}, ctrlUp{EV_KEY, KEY_LEFTCTRL, 0};
+  auto postScroll = [&] {
+    auto e = events->createScrollWheelEvent(nullptr, platform::ScrollEventUnit::line, 1, -1, 0, 0);
+    e->setFlags(0);
+    input().post(*e);
+    dispatch.runDue();
+  };
+  postScroll();
+  std::vector<Rec> keysPosted;
+  for (const auto& r : recs(nodes->drain(kPostingSink)))
+    if (r.type == EV_KEY) keysPosted.push_back(r);
+  EXPECT_EQ(keysPosted, (std::vector<Rec>{ctrlDown, ctrlUp})) << "Ctrl not let go for the scroll";
+  send(mouse, frame({evdevRecord(EV_REL, REL_WHEEL, -1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, -120)}));
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{ctrlDown, kSyn}));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))),
+            (std::vector<Rec>{{EV_REL, REL_WHEEL, -1}, {EV_REL, REL_WHEEL_HI_RES, -120}, kSyn}));
+  dispatch.advance(LiveInput::kScrollStreamGap + 0.1);
+  EXPECT_TRUE(nodes->drain(kPostingSink).empty()) << "pressed again twice";
+  // A stream with nothing in between: pressed again once it ends, not before.
+  postScroll();
+  postScroll();
+  keysPosted.clear();
+  for (const auto& r : recs(nodes->drain(kPostingSink)))
+    if (r.type == EV_KEY) keysPosted.push_back(r);
+  EXPECT_EQ(keysPosted, (std::vector<Rec>{ctrlUp}));
+  dispatch.advance(LiveInput::kScrollStreamGap + 0.1);
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{ctrlDown, kSyn}));
+  send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTCTRL, 0)}));
+  dispatch.runDue();
+  EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{ctrlUp, kSyn})) << "the posting device kept Ctrl";
 }
 
 // A modifier key a keyboard holds is the keyboard's: a posted press or release of it writes

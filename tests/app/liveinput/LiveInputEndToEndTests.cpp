@@ -867,17 +867,25 @@ TEST_F(LiveInputEndToEnd, AHeldClickEndsWhenItsMouseIsUnplugged) {
 
 // What a drag posts, read off the posting device: the key and button records in order (with
 // their values) and the sums of its motion.
+// Motion written while no button is down (before the press, after the release) counts apart.
 struct Posted {
   std::vector<Rec> keys;
   int64_t dx = 0;
   int64_t dy = 0;
+  int outsideTheHold = 0;
 };
 Posted postedOf(const std::vector<input_event>& records) {
   Posted out;
+  std::set<uint16_t> buttons;
   for (const auto& r : records) {
     if (r.type == EV_KEY) out.keys.push_back({r.type, r.code, r.value});
-    if (r.type == EV_REL && r.code == REL_X) out.dx += r.value;
-    if (r.type == EV_REL && r.code == REL_Y) out.dy += r.value;
+    if (r.type == EV_KEY && r.code >= BTN_MOUSE && r.code < BTN_JOYSTICK) {
+      if (r.value != 0) buttons.insert(r.code);
+      else buttons.erase(r.code);
+    }
+    if (r.type != EV_REL || (r.code != REL_X && r.code != REL_Y)) continue;
+    if (buttons.empty()) ++out.outsideTheHold;
+    (r.code == REL_X ? out.dx : out.dy) += r.value;
   }
   return out;
 }
@@ -927,6 +935,7 @@ TEST_F(LiveInputEndToEnd, AMappedHoldDragsThePointerAsFarAsTheMouseMoved) {
     EXPECT_EQ(posted.keys, c.keys);
     EXPECT_EQ(posted.dx, 60);
     EXPECT_EQ(posted.dy, 30);
+    EXPECT_EQ(posted.outsideTheHold, 0) << "motion posted while the button was not down";
     for (const auto& r : nodes->drain(static_cast<size_t>(mirror)))
       EXPECT_NE(r.type, EV_REL) << "the swallowed motion reached the mirror too";
   }
@@ -1020,21 +1029,26 @@ struct DesktopModifiers {
 };
 
 // A scroll the program posts or rewrites reaches the desktop with exactly its own modifiers: a
-// modifier the user holds that the scroll must not carry is let go at the desktop before it and
-// held again after it (the shipped fast scroll on Ctrl, the zoom moved to Shift), one it needs
-// is pressed for it; the user's modifier is down at the desktop again afterwards, and the posting
-// device holds nothing once the keyboard lets go.
+// modifier the user holds that the scroll must not carry is let go at the desktop once before the
+// stream's first event and held again once after its last (the shipped fast scroll on Ctrl, the
+// zoom moved to Shift, which carries the zoom's Ctrl), one it needs is pressed for it; so the
+// desktop sees no lone modifier tap between two events. A key typed in the middle of the stream
+// has the user's modifier down again at the desktop first. The user's modifier is down at the
+// desktop again afterwards, and the posting device holds nothing once the keyboard lets go.
 TEST_F(LiveInputEndToEnd, AModifierWheelPresetsScrollCarriesExactlyItsOutputModifiers) {
   struct Case {
     const char* name;
-    uint16_t held;             // on the keyboard
-    bool zoomOnShift;          // the zoom preset moved to Shift
-    bool smooth;               // the scroll posted by the smooth animator, else rewritten
+    uint16_t held;                 // on the keyboard
+    bool zoomOnShift;              // the zoom preset moved to Shift
+    bool smooth;                   // the scroll posted by the smooth animator, else rewritten
+    std::set<uint16_t> carried;    // the modifiers down at the desktop with each scroll record
+    bool typesInTheMiddle;         // a key typed on the keyboard while the stream goes on
   };
   const Case cases[] = {
-      {"fast scrolling on Ctrl, smoothed", KEY_LEFTCTRL, false, true},
-      {"fast scrolling on Ctrl, rewritten", KEY_LEFTCTRL, false, false},
-      {"the zoom moved to Shift", KEY_LEFTSHIFT, true, false},
+      {"fast scrolling on Ctrl, smoothed", KEY_LEFTCTRL, false, true, {}, false},
+      {"fast scrolling on Ctrl, rewritten", KEY_LEFTCTRL, false, false, {}, false},
+      {"the zoom moved to Shift", KEY_LEFTSHIFT, true, false, {KEY_LEFTCTRL}, false},
+      {"fast scrolling on Ctrl, a key typed in the middle", KEY_LEFTCTRL, false, true, {}, true},
   };
   const int keyboard = nodes->plug(evdevKeyboard());
   liveHost->eventSystem().pumpInput();
@@ -1064,25 +1078,46 @@ TEST_F(LiveInputEndToEnd, AModifierWheelPresetsScrollCarriesExactlyItsOutputModi
     DesktopModifiers desktop;
     send(keyboard, {evdevRecord(EV_KEY, c.held, 1)});
     desktop.keyboard(c.held, true);
-    send(mouse, {evdevRecord(EV_REL, REL_WHEEL, -1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, -120)});
-    host.advance(2.0);
     int scrolls = 0;
+    int scrollsAfterTheKey = 0;
+    int changes = 0;  // of the user's modifier at the desktop
     std::set<std::set<uint16_t>> carried;
-    for (const auto& r : nodes->drain(kPosting)) {
-      desktop.posting(r);
-      if (r.type == EV_REL && r.code == REL_WHEEL_HI_RES) {
-        ++scrolls;
-        carried.insert(desktop.down);
+    const auto read = [&](bool afterTheKey) {
+      for (const auto& r : nodes->drain(kPosting)) {
+        const bool was = desktop.down.contains(c.held);
+        desktop.posting(r);
+        if (desktop.down.contains(c.held) != was) ++changes;
+        if (r.type == EV_REL && r.code == REL_WHEEL_HI_RES) {
+          ++scrolls;
+          if (afterTheKey) ++scrollsAfterTheKey;
+          carried.insert(desktop.down);
+        }
       }
+    };
+    send(mouse, {evdevRecord(EV_REL, REL_WHEEL, -1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, -120)});
+    if (c.typesInTheMiddle) {
+      read(false);
+      ASSERT_GT(scrolls, 0);
+      send(keyboard, {evdevRecord(EV_KEY, KEY_A, 1)});
+      // Written as the key is read, before the stream's next frame (which lets it go again).
+      std::optional<Rec> first;
+      for (const auto& r : nodes->drain(kPosting)) {
+        if (!first && r.type == EV_KEY) first = Rec{r.type, r.code, r.value};
+        desktop.posting(r);
+      }
+      EXPECT_EQ(first, (Rec{EV_KEY, c.held, 1})) << "a key typed in the middle of the scroll went without the user's modifier";
+      send(keyboard, {evdevRecord(EV_KEY, KEY_A, 0)});
     }
+    host.advance(2.0);
+    read(c.typesInTheMiddle);
     EXPECT_GT(scrolls, 0);
-    ASSERT_EQ(carried.size(), 1u) << "the scroll's modifiers changed from record to record";
-    EXPECT_FALSE(carried.begin()->contains(c.held)) << "the scroll carried the user's modifier";
-    if (c.zoomOnShift) {
-      EXPECT_EQ(carried.begin()->size(), 1u) << "the zoom's scroll carried no modifier of its own";
+    if (c.typesInTheMiddle) {
+      EXPECT_GT(scrollsAfterTheKey, 0) << "the stream ended before the key";
     } else {
-      EXPECT_TRUE(carried.begin()->empty());
+      EXPECT_EQ(changes, 2) << "the user's modifier was not let go once and held again once at the desktop";
     }
+    ASSERT_EQ(carried.size(), 1u) << "the scroll's modifiers changed from record to record";
+    EXPECT_EQ(*carried.begin(), c.carried);
     EXPECT_EQ(desktop.down, (std::set<uint16_t>{c.held})) << "the user's modifier is not down again";
     send(keyboard, {evdevRecord(EV_KEY, c.held, 0)});
     desktop.keyboard(c.held, false);
