@@ -45,6 +45,12 @@ bool hasService(QDBusConnection& bus, const QString& name) {
   return bus_interface && bus_interface->isServiceRegistered(name).value();
 }
 
+// Whether the bus starts the service on its first call (its name has no owner until then).
+bool isActivatable(QDBusConnection& bus, const QString& name) {
+  auto* bus_interface = bus.interface();
+  return bus_interface && bus_interface->activatableServiceNames().value().contains(name);
+}
+
 std::optional<std::string> askEndSession(QDBusConnection& bus, EndSession request, double timeout) {
   if (!bus.isConnected()) return "no session bus to reach the desktop's end-session dialog";
   const QString gnome = QStringLiteral("org.gnome.SessionManager");
@@ -62,8 +68,9 @@ std::optional<std::string> askEndSession(QDBusConnection& bus, EndSession reques
                     timeout);
     }
   }
+  // Plasma's logout prompt is started by the bus when asked, and ended once the user answers.
   const QString prompt = QStringLiteral("org.kde.LogoutPrompt");
-  if (hasService(bus, prompt)) {
+  if (hasService(bus, prompt) || isActivatable(bus, prompt)) {
     const QString member = request == EndSession::logOut    ? QStringLiteral("promptLogout")
                            : request == EndSession::restart ? QStringLiteral("promptReboot")
                                                             : QStringLiteral("promptShutDown");

@@ -8,12 +8,16 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <QProcess>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "platform/live/LiveLoginWindow.h"
 #include "platform/live/X11Connection.h"
 #include "platform/live/X11Native.h"
+#include "platform/sim/TemporaryFolder.h"
 #include "tests/platform/FakeLogind.h"
 #include "tests/platform/FakeSessionService.h"
 #include "tests/platform/LiveTestApplication.h"
@@ -120,6 +124,63 @@ TEST_F(LiveLoginWindowTest, EndingTheSessionOpensTheDesktopsOwnDialog) {
     }
   }
   for (const char* method : {"PowerOff", "Reboot", "TerminateSession", "TerminateUser", "Suspend"})
+    EXPECT_EQ(logind->methodCalls(fake_logind::kManagerPath, QString::fromLatin1(method)),
+              std::optional(std::vector<QVariantList>{}))
+        << method;
+}
+
+// Plasma's logout prompt is a service the session bus starts on its first call (its name has no
+// owner until then): it is asked all the same, never passed over for another desktop's way.
+TEST_F(LiveLoginWindowTest, PlasmasLogoutPromptIsStartedByTheBusOnItsFirstCall) {
+  QProcess probe;
+  probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
+  if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+    CORVANE_SKIP_FOR_WANT_OF(fake_session::FakeSessionService::kMockPackage,
+                             "python3-dbusmock is not installed for /usr/bin/python3");
+  sim::TemporaryFolder folder;
+  const auto services = folder.path() / "services";
+  std::filesystem::create_directories(services);
+  const auto prompt = folder.path() / "logout_prompt.py";
+  std::ofstream(prompt) << "BUS_NAME = 'org.kde.LogoutPrompt'\nMAIN_OBJ = '/LogoutPrompt'\n"
+                           "MAIN_IFACE = 'org.kde.LogoutPrompt'\nSYSTEM_BUS = False\n"
+                           "def load(mock, parameters):\n"
+                           "    mock.AddMethods(MAIN_IFACE, [(m, '', '', '') for m in "
+                           "('promptLogout', 'promptReboot', 'promptShutDown')])\n";
+  std::ofstream(services / "org.kde.LogoutPrompt.service")
+      << "[D-BUS Service]\nName=org.kde.LogoutPrompt\nExec=/usr/bin/python3 -m dbusmock --session --template "
+      << prompt.string() << "\n";
+  fake_session::SessionBus session(services);
+  ASSERT_EQ(session.error(), "");
+  const QString connectionName = QStringLiteral("logout-prompt-reader");
+  {
+    QDBusConnection reader = QDBusConnection::connectToBus(QString::fromStdString(session.address()), connectionName);
+    ASSERT_TRUE(reader.isConnected());
+    ASSERT_FALSE(reader.interface()->isServiceRegistered(QStringLiteral("org.kde.LogoutPrompt")).value());
+    LiveLoginWindow window(LiveLoginWindow::Options{.loginBus = logind->address(), .sessionBus = session.address()});
+    // A first start of the interpreter may take long on a busy machine.
+    EXPECT_EQ(window.sendEvent("rrst", 30), std::nullopt);
+    QDBusMessage calls = QDBusMessage::createMethodCall(QStringLiteral("org.kde.LogoutPrompt"),
+                                                        QStringLiteral("/LogoutPrompt"), fake_session::kMock,
+                                                        QStringLiteral("GetMethodCalls"));
+    calls.setArguments({QStringLiteral("promptReboot")});
+    const QDBusMessage reply = reader.call(calls, QDBus::Block, 30000);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    const auto list = reply.arguments().front().value<QDBusArgument>();
+    int count = 0;
+    list.beginArray();
+    while (!list.atEnd()) {
+      quint64 time = 0;
+      QVariantList arguments;
+      list.beginStructure();
+      list >> time >> arguments;
+      list.endStructure();
+      ++count;
+    }
+    list.endArray();
+    EXPECT_EQ(count, 1);
+  }
+  QDBusConnection::disconnectFromBus(connectionName);
+  for (const char* method : {"PowerOff", "Reboot"})
     EXPECT_EQ(logind->methodCalls(fake_logind::kManagerPath, QString::fromLatin1(method)),
               std::optional(std::vector<QVariantList>{}))
         << method;
