@@ -35,6 +35,8 @@ TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
     MappingAction action;
     std::optional<Out> key;  // the main key down; none: no event at all
     std::vector<std::string> requests = {};
+    // The action named in its one "no counterpart" line; none: no such line.
+    std::optional<std::string> noCounterpart = std::nullopt;
   };
   const std::vector<Case> cases{
       {*MouseQuickActions::action(MouseQuickActions::Item::copy), Out{kDown, 8, kCtrl}},
@@ -64,26 +66,36 @@ TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
       {A::systemControl(S::screenSaver), std::nullopt, {"screenSaver"}},
       {A::systemControl(S::turnOffDisplay), std::nullopt, {"displayOff"}},
       // No counterpart here: nothing at all.
-      {A::systemControl(S::missionControl), std::nullopt},
-      {A::system(SystemAction::missionControl), std::nullopt},
-      {A::missionControl(MissionControlAction::missionControl), std::nullopt},
-      {A::missionControl(MissionControlAction::applicationWindows), std::nullopt},
-      {A::systemControl(S::spotlight), std::nullopt},
-      {A::systemControl(S::launchpad), std::nullopt},
-      {A::systemControl(S::lookUp), std::nullopt},
-      {A::systemControl(S::siri), std::nullopt},
-      {A::systemControl(S::quickNote), std::nullopt},
-      {A::systemControl(S::stageManager), std::nullopt},
-      {A::systemControl(S::toggleDock), std::nullopt},
-      {A::systemControl(S::toggleMenuBar), std::nullopt},
-      {A::zoom(ZoomAction::smartZoom), std::nullopt},
+      {A::systemControl(S::missionControl), std::nullopt, {}, "missionControl"},
+      {A::system(SystemAction::missionControl), std::nullopt, {}, "missionControl"},
+      {A::missionControl(MissionControlAction::missionControl), std::nullopt, {}, "missionControl"},
+      {A::missionControl(MissionControlAction::applicationWindows), std::nullopt, {}, "applicationWindows"},
+      {A::systemControl(S::spotlight), std::nullopt, {}, "spotlight"},
+      {A::systemControl(S::launchpad), std::nullopt, {}, "launchpad"},
+      {A::systemControl(S::lookUp), std::nullopt, {}, "lookUp"},
+      {A::systemControl(S::siri), std::nullopt, {}, "siri"},
+      {A::systemControl(S::quickNote), std::nullopt, {}, "quickNote"},
+      {A::systemControl(S::stageManager), std::nullopt, {}, "stageManager"},
+      {A::systemControl(S::toggleDock), std::nullopt, {}, "toggleDock"},
+      {A::systemControl(S::toggleMenuBar), std::nullopt, {}, "toggleMenuBar"},
+      {A::zoom(ZoomAction::smartZoom), std::nullopt, {}, "smartZoom"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.action.caseName()) + " " + std::to_string(&c - cases.data()));
     clear();
+    executor = std::make_unique<ActionExecutor>(host);  // nothing said yet
     const auto before = host.loginWindow().sentEvents().size();
+    const auto recordsBefore = host.log().records().size();
     executor->execute(c.action, std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     host.advance(1);
+    // Each row's own line, and no other row's: what the row logs, all of it.
+    std::vector<std::string> logged;
+    const auto records = host.log().records();
+    for (size_t i = recordsBefore; i < records.size(); ++i) logged.push_back(records[i].message);
+    std::vector<std::string> said;
+    if (c.noCounterpart)
+      said.push_back("Corvane: \"" + *c.noCounterpart + "\" has no counterpart on this desktop; nothing is posted for it");
+    EXPECT_EQ(logged, said);
     if (c.key) {
       EXPECT_EQ(mainKey(), c.key);
     } else {
@@ -93,11 +105,15 @@ TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
     EXPECT_EQ(std::vector<std::string>(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end()), c.requests);
   }
   // What has no counterpart is said once per action, however often it is asked for.
-  executor->execute(A::systemControl(S::quickNote), std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt,
-                    std::nullopt);
+  executor = std::make_unique<ActionExecutor>(host);
+  const auto recordsBefore = host.log().records().size();
+  for (int i = 0; i < 3; ++i)
+    executor->execute(A::systemControl(S::quickNote), std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt,
+                      std::nullopt);
   size_t quickNoteLines = 0;
-  for (const auto& r : host.log().records())
-    quickNoteLines += r.message.find("\"quickNote\" has no counterpart") != std::string::npos;
+  const auto records = host.log().records();
+  for (size_t i = recordsBefore; i < records.size(); ++i)
+    quickNoteLines += records[i].message.find("\"quickNote\" has no counterpart") != std::string::npos;
   EXPECT_EQ(quickNoteLines, 1u);
 }
 
