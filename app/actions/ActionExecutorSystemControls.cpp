@@ -75,7 +75,9 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
     case S::quickNote:
     case S::stageManager:
     case S::toggleMenuBar: logNoCounterpart(rawValue(action)); return;
-    case S::eject: return;
+    // The other system gives this control no output of its own, and there is no drive tray to
+    // open here on a mouse button's behalf.
+    case S::eject: logNoCounterpart(rawValue(action), "the control has no output of its own"); return;
     case S::back: postNavigationShortcut(false); return;
     case S::forward: postNavigationShortcut(true); return;
     // The other system's power key asks what to do before it does anything: the desktop's

@@ -37,6 +37,7 @@ TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
     std::vector<std::string> requests = {};
     // The action named in its one "no counterpart" line; none: no such line.
     std::optional<std::string> noCounterpart = std::nullopt;
+    std::string reason = {};
   };
   const std::vector<Case> cases{
       {*MouseQuickActions::action(MouseQuickActions::Item::copy), Out{kDown, 8, kCtrl}},
@@ -79,6 +80,7 @@ TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
       {A::systemControl(S::toggleDock), std::nullopt, {}, "toggleDock"},
       {A::systemControl(S::toggleMenuBar), std::nullopt, {}, "toggleMenuBar"},
       {A::zoom(ZoomAction::smartZoom), std::nullopt, {}, "smartZoom"},
+      {A::systemControl(S::eject), std::nullopt, {}, "eject", "the control has no output of its own"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.action.caseName()) + " " + std::to_string(&c - cases.data()));
@@ -94,7 +96,8 @@ TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
     for (size_t i = recordsBefore; i < records.size(); ++i) logged.push_back(records[i].message);
     std::vector<std::string> said;
     if (c.noCounterpart)
-      said.push_back("Corvane: \"" + *c.noCounterpart + "\" has no counterpart on this desktop; nothing is posted for it");
+      said.push_back("Corvane: \"" + *c.noCounterpart + "\" has no counterpart on this desktop" +
+                     (c.reason.empty() ? "" : " (" + c.reason + ")") + "; nothing is posted for it");
     EXPECT_EQ(logged, said);
     if (c.key) {
       EXPECT_EQ(mainKey(), c.key);
@@ -180,15 +183,22 @@ TEST_F(SystemControlTest, RevealDesktopSendsTheSystemShortcutToTheSessionTap) {
   EXPECT_TRUE(postedEvents().empty());
 }
 
-TEST_F(SystemControlTest, RotationsWithoutAViewerAreNativeGestures) {
-  control(SystemControlAction::rotateLeft);
-  EXPECT_TRUE(postedEvents().empty()) << "rotation phases run on the context-action queue";
-  host.advance(0.1);
-  const auto events = postedEvents();
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].integerField(platform::EventField::gestureHIDType), 5);
-  EXPECT_DOUBLE_EQ(events[0].doubleField(platform::EventField::gestureRotationValue), 15);
-  EXPECT_EQ(events[1].integerField(platform::EventField::gesturePhase), 4);
+// Without a viewer's rotate buttons under the pointer nothing is posted (a rotation gesture
+// reaches no application here), and that is said once per direction.
+TEST_F(SystemControlTest, RotationsWithoutAViewerPostNothingAndSaySoOnce) {
+  for (int i = 0; i < 2; ++i) {
+    control(SystemControlAction::rotateLeft);
+    control(SystemControlAction::rotateRight);
+    host.advance(0.1);
+  }
+  EXPECT_TRUE(postedEvents().empty()) << outs().size() << " events";
+  std::vector<std::string> lines;
+  for (const auto& r : host.log().records())
+    if (r.message.find("has no counterpart") != std::string::npos) lines.push_back(r.message);
+  const std::string why =
+      " has no counterpart on this desktop (no image viewer with rotate buttons under the pointer, and a rotation "
+      "gesture reaches no application here); nothing is posted for it";
+  EXPECT_EQ(lines, (std::vector<std::string>{"Corvane: \"rotateLeft\"" + why, "Corvane: \"rotateRight\"" + why}));
 }
 
 TEST_F(SystemControlTest, RotationsPressTheViewersButtonsUntilAPressFails) {
@@ -625,7 +635,9 @@ TEST_F(ImageViewerRotationTest, ASingleViewerButtonNeedsItsClassAndTurnsClockwis
   EXPECT_TRUE(postedEvents().empty());
 }
 
-TEST_F(ImageViewerRotationTest, WithoutAViewerOrTrustTheGestureIsNative) {
+// Without a viewer (or the trust to find one) nothing is posted: a rotation gesture reaches no
+// application here.
+TEST_F(ImageViewerRotationTest, WithoutAViewerOrTrustNothingIsPosted) {
   struct Case {
     std::string what;
     Point point;
@@ -638,10 +650,7 @@ TEST_F(ImageViewerRotationTest, WithoutAViewerOrTrustTheGestureIsNative) {
     host.permissions().setProcessTrusted(c.trusted);
     rotateAt(c.point, SystemControlAction::rotateRight, 1);
     EXPECT_TRUE(host.desktop().presses().empty()) << c.what;
-    const auto events = postedEvents();
-    ASSERT_EQ(events.size(), 3u) << c.what;
-    EXPECT_EQ(events[2].integerField(platform::EventField::gesturePhase), 4) << c.what;
-    EXPECT_EQ(events[2].doubleField(platform::EventField::gestureRotationValue), 0) << c.what;
+    EXPECT_TRUE(postedEvents().empty()) << c.what << ": " << outs().size() << " events";
   }
 }
 
