@@ -333,6 +333,11 @@ class ActionExecutor final {
   // Asks the desktop for one of its views on behalf of `action`: where the desktop publishes no
   // way to ask, nothing is done and that is said once; a failed call is logged.
   void askDesktopView(platform::DesktopView view, std::string_view action);
+  // The desktop's answer to a request made for `action`, said as `askDesktopView` says it.
+  void takeDesktopReply(const platform::DesktopViewReply& reply, std::string_view action);
+  // The desktop's own switch to the next input source: KDE Plasma's keyboard layouts service,
+  // GNOME's default binding (Super+Space); on another desktop nothing, said once.
+  void switchInputSource();
 
   // --- Show Desktop ---
   // The minimise phase's overall budget: Accessibility calls run on the main thread, and the

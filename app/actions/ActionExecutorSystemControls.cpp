@@ -31,7 +31,6 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
                                          std::optional<DisplayBrightnessTarget> brightnessTarget) {
   using namespace ActionExecutorSystemControls;
   using S = SystemControlAction;
-  const ModifierSet ctrl = ModifierSet::control;
   auto& workspace = host_.workspace();
   auto window = [&](const WindowPanelCommand& command) {
     if (ports_.performWindowCommand) ports_.performWindowCommand(command, 0);
@@ -83,7 +82,7 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
     // The other system's power key asks what to do before it does anything: the desktop's
     // shut-down dialog, which offers the same choices.
     case S::power: sendLoginWindowEvent("rsdn"); return;
-    case S::switchInputMethod: postKeyCombination(kSpace, ctrl); return;
+    case S::switchInputMethod: switchInputSource(); return;
     case S::keyboardBacklightUp: stepDisplayBrightness(true, brightnessTarget); return;
     case S::keyboardBacklightDown: stepDisplayBrightness(false, brightnessTarget); return;
     case S::closeWindow: window(WindowPanelCommand::close()); return;
@@ -128,6 +127,21 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
     case S::turnOffDisplay: turnOffDisplay(); return;
     case S::restart: sendLoginWindowEvent("rrst"); return;
     case S::shutDown: sendLoginWindowEvent("rsdn"); return;
+  }
+}
+
+void ActionExecutor::switchInputSource() {
+  const std::string_view action = rawValue(SystemControlAction::switchInputMethod);
+  auto& desktop = host_.desktopShell();
+  switch (desktop.desktop()) {
+    case platform::DesktopKind::plasma: takeDesktopReply(desktop.switchToNextKeyboardLayout(), action); return;
+    // GNOME's own binding for the next input source; it publishes no call for it.
+    case platform::DesktopKind::gnome:
+      postKeyCombination(ActionExecutorSystemControls::kSpace, ModifierSet::command);
+      return;
+    case platform::DesktopKind::other:
+      logNoCounterpart(action, "only GNOME's and KDE Plasma's input source switches are known here");
+      return;
   }
 }
 

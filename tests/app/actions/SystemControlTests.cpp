@@ -56,7 +56,6 @@ TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
       {A::system(SystemAction::appSwitcher), Out{kDown, 48, kOpt}},
       {A::applicationSwitcher(ApplicationSwitcherAction::nextApplication), Out{kDown, 48, kOpt}},
       {A::applicationSwitcher(ApplicationSwitcherAction::previousApplication), Out{kDown, 48, kOpt | kShift}},
-      {A::systemControl(S::switchInputMethod), Out{kDown, 49, kCtrl}},
       {A::systemControl(S::lockScreen), std::nullopt, {"lock"}},
       {A::system(SystemAction::lockScreen), std::nullopt, {"lock"}},
       {A::systemControl(S::sleep), std::nullopt, {"slep"}},
@@ -81,6 +80,9 @@ TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
       {A::systemControl(S::toggleMenuBar), std::nullopt, {}, "toggleMenuBar"},
       {A::zoom(ZoomAction::smartZoom), std::nullopt, {}, "smartZoom"},
       {A::systemControl(S::eject), std::nullopt, {}, "eject", "the control has no output of its own"},
+      // The session names no desktop whose input source switch is known.
+      {A::systemControl(S::switchInputMethod), std::nullopt, {}, "switchInputMethod",
+       "only GNOME's and KDE Plasma's input source switches are known here"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.action.caseName()) + " " + std::to_string(&c - cases.data()));
@@ -167,6 +169,36 @@ TEST_F(SystemControlTest, TheDesktopsViewsAreAskedOfTheDesktop) {
   EXPECT_EQ(lines("\"spotlight\" has no counterpart on this desktop (the shell refuses others); nothing is posted"), 1u);
   EXPECT_EQ(lines("the desktop did not take \"launchpad\": no launcher in any panel"), 2u);
   EXPECT_TRUE(postedEvents().empty());
+}
+
+// The next input source is the desktop's own: KDE Plasma's keyboard layouts service, GNOME's
+// default binding Super+Space; never Control+Space, which applications take for themselves.
+TEST_F(SystemControlTest, SwitchInputMethodIsTheDesktopsOwnSwitch) {
+  using platform::DesktopKind;
+  using Outcome = platform::DesktopViewReply::Outcome;
+  auto& desktop = host.desktopShell();
+  desktop.setDesktop(DesktopKind::gnome);
+  control(SystemControlAction::switchInputMethod);
+  EXPECT_EQ(outs(), (std::vector<Out>{{kDown, 55, kCmd}, {kDown, 49, kCmd}, {kUp, 49, kCmd}, {kUp, 55, 0}}));
+  EXPECT_EQ(desktop.layoutSwitches(), 0);
+
+  clear();
+  desktop.setDesktop(DesktopKind::plasma);
+  control(SystemControlAction::switchInputMethod);
+  EXPECT_EQ(desktop.layoutSwitches(), 1);
+  EXPECT_TRUE(postedEvents().empty()) << outs().size() << " events";
+
+  // A refused call is said each time, and nothing is posted instead.
+  desktop.answerLayoutSwitch({Outcome::failed, "org.kde.keyboard switchToNextLayout: no such name"});
+  control(SystemControlAction::switchInputMethod);
+  control(SystemControlAction::switchInputMethod);
+  EXPECT_EQ(desktop.layoutSwitches(), 3);
+  EXPECT_TRUE(postedEvents().empty());
+  size_t failures = 0;
+  for (const auto& r : host.log().records())
+    failures += r.message == "Corvane: the desktop did not take \"switchInputMethod\": org.kde.keyboard "
+                             "switchToNextLayout: no such name";
+  EXPECT_EQ(failures, 2u);
 }
 
 TEST_F(SystemControlTest, RevealDesktopSendsTheSystemShortcutToTheSessionTap) {
