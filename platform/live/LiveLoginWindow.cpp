@@ -10,6 +10,7 @@
 #include <QList>
 #include <QVariant>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/live/SystemBusClient.h"
 #include "platform/live/X11Native.h"
@@ -140,28 +141,47 @@ std::optional<std::string> LiveLoginWindow::startScreenSaver() {
   return std::nullopt;
 }
 
+LiveLoginWindow::DpmsRequest LiveLoginWindow::dpmsForceLevelRequest(uint8_t majorOpcode, uint16_t level) {
+  constexpr uint16_t kLengthInWords = 2;
+  DpmsRequest request{};
+  request[0] = majorOpcode;
+  request[1] = kDpmsForceLevel;
+  std::memcpy(&request[2], &kLengthInWords, sizeof kLengthInWords);
+  std::memcpy(&request[4], &level, sizeof level);
+  return request;
+}
+
+std::optional<std::string> LiveLoginWindow::forceDisplayOff(const DpmsServer& server) {
+  const auto major = server.majorOpcode ? server.majorOpcode() : std::nullopt;
+  if (!major) return "the X display has no DPMS extension";
+  // DPMS switched off on the display refuses a forced level.
+  if (server.refuses && server.refuses(dpmsForceLevelRequest(*major, kDpmsOff)))
+    return "DPMS is switched off on the X display";
+  return std::nullopt;
+}
+
 std::optional<std::string> LiveLoginWindow::turnOffDisplay() {
   xcb_connection_t* connection = xcbOf(options_.x11);
   if (!connection) return "no X display";
-  // DPMS ForceLevel (minor opcode 6) to Off (3).
   static xcb_extension_t dpms = {"DPMS", 0};
-  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &dpms);
-  if (!extension || !extension->present) return "the X display has no DPMS extension";
-  struct {
-    uint8_t majorOpcode = 0;
-    uint8_t minorOpcode = 0;
-    uint16_t length = 0;
-    uint16_t powerLevel = 3;
-    uint8_t pad[2] = {0, 0};
-  } request;
-  iovec parts[3] = {};
-  parts[2].iov_base = &request;
-  parts[2].iov_len = sizeof(request);
-  const xcb_protocol_request_t protocol = {1, &dpms, 6, 1};
-  const xcb_void_cookie_t cookie = {xcb_send_request(connection, XCB_REQUEST_CHECKED, parts + 2, &protocol)};
-  // DPMS switched off on the display refuses a forced level.
-  if (failed(connection, cookie)) return "DPMS is switched off on the X display";
-  return std::nullopt;
+  DpmsServer server;
+  server.majorOpcode = [connection]() -> std::optional<uint8_t> {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &dpms);
+    if (!extension || !extension->present) return std::nullopt;
+    return extension->major_opcode;
+  };
+  server.refuses = [connection](const DpmsRequest& request) {
+    // Sent as it stands (raw): the bytes are the encoder's, none filled in by the library.
+    DpmsRequest bytes = request;
+    iovec parts[3] = {};
+    parts[2].iov_base = bytes.data();
+    parts[2].iov_len = bytes.size();
+    const xcb_protocol_request_t protocol = {1, &dpms, kDpmsForceLevel, 1};
+    const xcb_void_cookie_t cookie = {
+        xcb_send_request(connection, XCB_REQUEST_CHECKED | XCB_REQUEST_RAW, parts + 2, &protocol)};
+    return failed(connection, cookie);
+  };
+  return forceDisplayOff(server);
 }
 
 }  // namespace corvane::live

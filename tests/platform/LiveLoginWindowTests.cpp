@@ -9,6 +9,7 @@
 #include <xcb/xcbext.h>
 
 #include <QProcess>
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -230,6 +231,51 @@ TEST(LiveLoginWindowDisplayTest, TheScreenSaverIsTheXServersAndTheDisplayPowerIt
   EXPECT_EQ(noDisplay.startScreenSaver(), std::optional<std::string>("no X display"));
   EXPECT_EQ(noDisplay.turnOffDisplay(), std::optional<std::string>("no X display"));
   EXPECT_EQ(noDisplay.sendEvent("slep", 2), std::optional<std::string>("no login manager to ask for sleep"));
+}
+
+// DPMS ForceLevel's exact bytes: the major opcode the server's query answered, minor opcode 6,
+// a length of 2 words, the level, two bytes of padding; 16-bit fields in this client's order.
+TEST(LiveLoginWindowDpms, ForceLevelIsEightBytesWithTheQueriedOpcode) {
+  const bool little = std::endian::native == std::endian::little;
+  auto word = [&](uint8_t low) {
+    return little ? std::array<uint8_t, 2>{low, 0} : std::array<uint8_t, 2>{0, low};
+  };
+  struct Case {
+    uint8_t major;
+    uint16_t level;
+  };
+  for (const Case& c : {Case{150, LiveLoginWindow::kDpmsOff}, Case{128, 0}, Case{255, 3}}) {
+    const auto length = word(2), level = word(static_cast<uint8_t>(c.level));
+    EXPECT_EQ(LiveLoginWindow::dpmsForceLevelRequest(c.major, c.level),
+              (LiveLoginWindow::DpmsRequest{c.major, 6, length[0], length[1], level[0], level[1], 0, 0}))
+        << int(c.major);
+  }
+  EXPECT_EQ(LiveLoginWindow::kDpmsOff, 3);
+}
+
+// Forcing the display off sends Off to the extension's opcode once; a server without DPMS is
+// sent nothing, and one that refuses (DPMS switched off) says so.
+TEST(LiveLoginWindowDpms, TheDisplayIsForcedOffOrTheReasonSaid) {
+  struct Case {
+    std::optional<uint8_t> major;
+    bool refuses;
+    std::optional<std::string> error;
+    size_t sent;
+  };
+  for (const Case& c : {Case{147, false, std::nullopt, 1},
+                        Case{147, true, "DPMS is switched off on the X display", 1},
+                        Case{std::nullopt, false, "the X display has no DPMS extension", 0}}) {
+    std::vector<LiveLoginWindow::DpmsRequest> sent;
+    LiveLoginWindow::DpmsServer server{[&] { return c.major; },
+                                       [&](const LiveLoginWindow::DpmsRequest& request) {
+                                         sent.push_back(request);
+                                         return c.refuses;
+                                       }};
+    EXPECT_EQ(LiveLoginWindow::forceDisplayOff(server), c.error);
+    ASSERT_EQ(sent.size(), c.sent);
+    if (c.major) EXPECT_EQ(sent[0], LiveLoginWindow::dpmsForceLevelRequest(*c.major, 3));
+  }
+  EXPECT_EQ(LiveLoginWindow::forceDisplayOff({}), std::optional<std::string>("the X display has no DPMS extension"));
 }
 
 }  // namespace
