@@ -361,8 +361,9 @@ class ActionExecutor final {
   bool openApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
   // Resolves the bookmark with security scope and opens the file it names.
   bool openFile(const Data& bookmark);
-  // A request to the login window ("slep", "logo", "rrst", "rsdn"), within 2 s; a failure is
-  // logged.
+  // A request to the login window ("slep", "logo", "rrst", "rsdn"), not waited for: a failure
+  // is logged when it is known, within the bus's 25 s (a dialog the bus starts on demand may
+  // take seconds to answer).
   void sendLoginWindowEvent(const std::string& eventID);
   // The display's power turned off, the session locked, the screen saver started, through the
   // login window's services; a failure is logged.

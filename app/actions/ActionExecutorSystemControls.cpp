@@ -18,7 +18,9 @@ using platform::EventTapLocation;
 namespace ActionExecutorSystemControls {
 constexpr uint16_t kSpace = 49;
 constexpr double kRotationStep = 15;
-constexpr double kLoginWindowTimeout = 2.0;
+// The bus's own wait for a reply: long enough for a dialog the bus starts on the first request.
+// The executor does not wait for it.
+constexpr double kLoginWindowTimeout = 25.0;
 }  // namespace ActionExecutorSystemControls
 
 void ActionExecutor::stepDisplayBrightness(bool up, std::optional<DisplayBrightnessTarget> target) {
@@ -146,8 +148,11 @@ void ActionExecutor::switchInputSource() {
 }
 
 void ActionExecutor::sendLoginWindowEvent(const std::string& eventID) {
-  if (auto error = host_.loginWindow().sendEvent(eventID, ActionExecutorSystemControls::kLoginWindowTimeout))
-    host_.logger("Actions").error("Corvane: loginwindow event failed: " + *error);
+  host_.loginWindow().sendEvent(eventID, ActionExecutorSystemControls::kLoginWindowTimeout,
+                                [w = weak(), this](std::optional<std::string> error) {
+                                  if (!w.expired() && error)
+                                    host_.logger("Actions").error("Corvane: loginwindow event failed: " + *error);
+                                });
 }
 
 void ActionExecutor::turnOffDisplay() {

@@ -9,7 +9,9 @@
 // question. The screen saver is the X server's own (ForceScreenSaver), the display's power the X
 // server's DPMS, forced off.
 //
-// Main thread; every call waits for its answer within its time-out.
+// Main thread. The events' calls are not waited for: their replies come through the event loop
+// (a dialog the bus starts on demand may take seconds); every other call waits for its answer
+// within its time-out.
 
 #include <array>
 #include <cstdint>
@@ -41,7 +43,8 @@ class LiveLoginWindow final : public platform::LoginWindow {
   LiveLoginWindow() = default;
   explicit LiveLoginWindow(Options options) : options_(std::move(options)) {}
 
-  std::optional<std::string> sendEvent(const std::string& eventID, double timeout) override;
+  // The call is made at once and its reply taken on the main thread's event loop.
+  void sendEvent(const std::string& eventID, double timeout, Delivery delivered) override;
   std::optional<std::string> lockSession() override;
   std::optional<std::string> startScreenSaver() override;
   std::optional<std::string> turnOffDisplay() override;

@@ -8,6 +8,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <bit>
 #include <cstdlib>
@@ -29,6 +31,18 @@ namespace {
 
 using fake_logind::FakeLogind;
 
+// Sends the event and waits, within the test's limit, for its delivery on the event loop: none
+// when it was delivered, else the error. `beforeReturn`: whether it came before the send returned.
+std::optional<std::string> deliver(platform::LoginWindow& window, const std::string& event, double timeout,
+                                   bool* beforeReturn = nullptr) {
+  std::optional<std::optional<std::string>> result;
+  window.sendEvent(event, timeout, [&](std::optional<std::string> error) { result = std::move(error); });
+  if (beforeReturn) *beforeReturn = result.has_value();
+  QDeadlineTimer limit(std::chrono::seconds(60));
+  while (!result && !limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  return result ? *result : std::optional<std::string>("no delivery within the test's limit");
+}
+
 class LiveLoginWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,7 +62,7 @@ TEST_F(LiveLoginWindowTest, SleepAndTheLockGoToTheLoginManager) {
       .sessionPath = [] { return std::optional(FakeLogind::sessionPath("c3").toStdString()); },
   });
   EXPECT_EQ(window.lockSession(), std::nullopt);
-  EXPECT_EQ(window.sendEvent("slep", 2), std::nullopt);
+  EXPECT_EQ(deliver(window, "slep", 2), std::nullopt);
   EXPECT_EQ(logind->methodCalls(FakeLogind::sessionPath("c3"), QStringLiteral("Lock")),
             std::optional(std::vector<QVariantList>{{}}));
   // Interactive: the login manager may ask for a password where its policy wants one.
@@ -65,7 +79,7 @@ TEST_F(LiveLoginWindowTest, SleepAndTheLockGoToTheLoginManager) {
 TEST_F(LiveLoginWindowTest, WithoutTheDesktopsDialogNothingEndsRestartsOrPowersOff) {
   LiveLoginWindow window(LiveLoginWindow::Options{.loginBus = logind->address(), .sessionBus = logind->address()});
   for (const char* event : {"logo", "rrst", "rsdn"}) {
-    const auto error = window.sendEvent(event, 2);
+    const auto error = deliver(window, event, 2);
     ASSERT_TRUE(error.has_value()) << event;
     EXPECT_NE(error->find("no end-session dialog"), std::string::npos) << *error;
   }
@@ -73,7 +87,7 @@ TEST_F(LiveLoginWindowTest, WithoutTheDesktopsDialogNothingEndsRestartsOrPowersO
     EXPECT_EQ(logind->methodCalls(fake_logind::kManagerPath, QString::fromLatin1(method)),
               std::optional(std::vector<QVariantList>{}))
         << method;
-  EXPECT_EQ(window.sendEvent("abcd", 2), std::optional<std::string>("no request \"abcd\" on this system"));
+  EXPECT_EQ(deliver(window, "abcd", 2), std::optional<std::string>("no request \"abcd\" on this system"));
 }
 
 // Logging out, restarting and shutting down reach the desktop's own end-session dialog, which
@@ -119,7 +133,7 @@ TEST_F(LiveLoginWindowTest, EndingTheSessionOpensTheDesktopsOwnDialog) {
     LiveLoginWindow window(LiveLoginWindow::Options{.loginBus = logind->address(), .sessionBus = session.address()});
     std::map<std::string, Calls> expected;  // by method, in order
     for (const auto& r : d.requests) {
-      EXPECT_EQ(window.sendEvent(r.event, 2), std::nullopt) << r.event;
+      EXPECT_EQ(deliver(window, r.event, 2), std::nullopt) << r.event;
       expected[r.method].push_back(r.arguments);
       EXPECT_EQ(dialog.methodCalls(QString::fromLatin1(r.method)), std::optional(expected[r.method])) << r.event;
     }
@@ -158,8 +172,11 @@ TEST_F(LiveLoginWindowTest, PlasmasLogoutPromptIsStartedByTheBusOnItsFirstCall) 
     ASSERT_TRUE(reader.isConnected());
     ASSERT_FALSE(reader.interface()->isServiceRegistered(QStringLiteral("org.kde.LogoutPrompt")).value());
     LiveLoginWindow window(LiveLoginWindow::Options{.loginBus = logind->address(), .sessionBus = session.address()});
-    // A first start of the interpreter may take long on a busy machine.
-    EXPECT_EQ(window.sendEvent("rrst", 30), std::nullopt);
+    // A first start of the interpreter may take long on a busy machine: the request is not
+    // waited for, and its delivery comes through the event loop once the prompt answers.
+    bool beforeReturn = true;
+    EXPECT_EQ(deliver(window, "rrst", 30, &beforeReturn), std::nullopt);
+    EXPECT_FALSE(beforeReturn);
     QDBusMessage calls = QDBusMessage::createMethodCall(QStringLiteral("org.kde.LogoutPrompt"),
                                                         QStringLiteral("/LogoutPrompt"), fake_session::kMock,
                                                         QStringLiteral("GetMethodCalls"));
@@ -230,7 +247,7 @@ TEST(LiveLoginWindowDisplayTest, TheScreenSaverIsTheXServersAndTheDisplayPowerIt
   LiveLoginWindow noDisplay;
   EXPECT_EQ(noDisplay.startScreenSaver(), std::optional<std::string>("no X display"));
   EXPECT_EQ(noDisplay.turnOffDisplay(), std::optional<std::string>("no X display"));
-  EXPECT_EQ(noDisplay.sendEvent("slep", 2), std::optional<std::string>("no login manager to ask for sleep"));
+  EXPECT_EQ(deliver(noDisplay, "slep", 2), std::optional<std::string>("no login manager to ask for sleep"));
 }
 
 // DPMS ForceLevel's exact bytes: the major opcode the server's query answered, minor opcode 6,

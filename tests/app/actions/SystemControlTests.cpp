@@ -201,6 +201,33 @@ TEST_F(SystemControlTest, SwitchInputMethodIsTheDesktopsOwnSwitch) {
   EXPECT_EQ(failures, 2u);
 }
 
+// The end-session requests are not waited for: a dialog the bus starts on its first request may
+// take seconds to answer, and its answer (not a short wait of the executor's) says whether it
+// failed.
+TEST_F(SystemControlTest, EndSessionRequestsWaitForADialogTheBusStartsWithoutBlocking) {
+  auto& window = host.loginWindow();
+  auto errors = [&] {
+    std::vector<std::string> out;
+    for (const auto& r : host.log().records())
+      if (r.level == platform::LogLevel::error) out.push_back(r.message);
+    return out;
+  };
+  window.answerAfter(5);  // the prompt's interpreter starting on a busy machine
+  control(SystemControlAction::logOut);
+  control(SystemControlAction::restart);
+  EXPECT_EQ(window.pendingCount(), 2u) << "the executor returned before the dialog answered";
+  window.answerPending();
+  EXPECT_EQ(window.sentEvents(), (std::vector<std::string>{"logo", "rrst"}));
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+
+  // One that is still not delivered in the bus's own time-out is logged when that is known.
+  window.answerAfter(40);
+  control(SystemControlAction::shutDown);
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+  window.answerPending();
+  EXPECT_EQ(errors(), std::vector<std::string>{"Corvane: loginwindow event failed: no reply within 25 s"});
+}
+
 TEST_F(SystemControlTest, RevealDesktopSendsTheSystemShortcutToTheSessionTap) {
   control(SystemControlAction::revealDesktop);  // the simulated system has Show Desktop on F11
   const auto posted = host.eventSystem().posted();
