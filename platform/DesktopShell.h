@@ -10,6 +10,9 @@ namespace corvane::platform {
 
 enum class DesktopView { overview, applicationGrid, search, notificationList };
 
+// The desktop the session runs, as the session names it to its programs.
+enum class DesktopKind { gnome, plasma, other };
+
 struct DesktopViewReply {
   enum class Outcome {
     asked,         // the desktop took the request
@@ -28,12 +31,18 @@ class DesktopShell {
   virtual ~DesktopShell() = default;
   // Main thread; waits for the desktop's answer within a time-out of its own.
   virtual DesktopViewReply toggle(DesktopView view) = 0;
+  virtual DesktopKind desktop() const = 0;
+  // KDE Plasma's keyboard layouts service: the next of the user's layouts, as its own switching
+  // key does. Main thread; within the same time-out.
+  virtual DesktopViewReply switchToNextKeyboardLayout() = 0;
 };
 
 // A host without a desktop to ask.
 class NoDesktopShell final : public DesktopShell {
  public:
   DesktopViewReply toggle(DesktopView) override { return {}; }
+  DesktopKind desktop() const override { return DesktopKind::other; }
+  DesktopViewReply switchToNextKeyboardLayout() override { return {}; }
 };
 
 }  // namespace corvane::platform

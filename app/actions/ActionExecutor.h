@@ -335,6 +335,11 @@ class ActionExecutor final {
   // Asks the desktop for one of its views on behalf of `action`: where the desktop publishes no
   // way to ask, nothing is done and that is said once; a failed call is logged.
   void askDesktopView(platform::DesktopView view, std::string_view action);
+  // The desktop's answer to a request made for `action`, said as `askDesktopView` says it.
+  void takeDesktopReply(const platform::DesktopViewReply& reply, std::string_view action);
+  // The desktop's own switch to the next input source: KDE Plasma's keyboard layouts service,
+  // GNOME's default binding (Super+Space); on another desktop nothing, said once.
+  void switchInputSource();
 
   // --- Show Desktop ---
   // The minimise phase's overall budget: Accessibility calls run on the main thread, and the
@@ -358,8 +363,9 @@ class ActionExecutor final {
   bool openApplication(const std::string& bundleIdentifier, const std::optional<std::string>& path);
   // Resolves the bookmark with security scope and opens the file it names.
   bool openFile(const Data& bookmark);
-  // A request to the login window ("slep", "logo", "rrst", "rsdn"), within 2 s; a failure is
-  // logged.
+  // A request to the login window ("slep", "logo", "rrst", "rsdn"), not waited for: a failure
+  // is logged when it is known, within the bus's 25 s (a dialog the bus starts on demand may
+  // take seconds to answer).
   void sendLoginWindowEvent(const std::string& eventID);
   // The display's power turned off, the session locked, the screen saver started, through the
   // login window's services; a failure is logged.

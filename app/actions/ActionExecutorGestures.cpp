@@ -190,22 +190,29 @@ void ActionExecutor::postZoomGesture(const MappingAction& action, int64_t phase,
 
 void ActionExecutor::applyApplicationRotation(const MappingAction& action, int64_t phase, double degrees,
                                               Point location, double time) {
-  applicationRotation_.apply(phase, degrees, location, time,
-                             [&](int64_t p, double value) { postGestureEvent(action, p, value); });
+  // With no viewer's rotate buttons under the pointer, a rotation gesture would reach no
+  // application here: nothing is posted, and that is said once (on the main thread).
+  const auto* control = action.getIf<MappingAction::SystemControl>();
+  const std::string name = control ? std::string(rawValue(control->value)) : action.title();
+  applicationRotation_.apply(phase, degrees, location, time, [&](int64_t, double) {
+    asyncMain([w = weak(), this, name] {
+      if (!w.expired())
+        logNoCounterpart(name, "no image viewer with rotate buttons under the pointer, and a rotation gesture "
+                               "reaches no application here");
+    });
+  });
 }
 
 void ActionExecutor::postGestureEvent(const MappingAction& action, int64_t phase, double amount) {
   post(makeMagnifyOrRotateGestureEvent(host_.eventSystem(), action, phase, amount), EventTapLocation::hid);
 }
 
+// A pinch step reaches applications here as they zoom on a wheel: Control and one notch, up to
+// zoom in and down to zoom out, as the modern wheel-zoom preset posts it (a magnification
+// gesture reaches no application on this desktop).
 void ActionExecutor::performZoomStep(const MappingAction& action, double amount) {
   if (!ActionExecutorGestures::isPinch(action) || !std::isfinite(amount) || amount == 0) return;
-  if (WheelMagnificationActivationPolicy::needsActivation(contentMagnificationTarget ? contentMagnificationTarget()
-                                                                                     : std::nullopt))
-    amount = amount > 0 ? amount + 0.475 : amount - 0.3125;
-  postZoomGesture(action, 1, 0, false);
-  postZoomGesture(action, 2, amount, false);
-  postZoomGesture(action, 4, 0, false);
+  postLineScroll(amount > 0 ? 1 : -1, 0, ModifierSet::control);
 }
 
 void ActionExecutor::performZoomAction(ZoomAction action, std::optional<ScreenZoomRestorePolicy> policy) {

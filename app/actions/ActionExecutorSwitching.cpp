@@ -127,8 +127,11 @@ void ActionExecutor::openLaunchpad() {
 }
 
 void ActionExecutor::askDesktopView(platform::DesktopView view, std::string_view action) {
+  takeDesktopReply(host_.desktopShell().toggle(view), action);
+}
+
+void ActionExecutor::takeDesktopReply(const platform::DesktopViewReply& reply, std::string_view action) {
   using Outcome = platform::DesktopViewReply::Outcome;
-  const auto reply = host_.desktopShell().toggle(view);
   switch (reply.outcome) {
     case Outcome::asked: return;
     case Outcome::notPublished: logNoCounterpart(action, reply.reason); return;

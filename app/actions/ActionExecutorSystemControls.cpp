@@ -18,7 +18,9 @@ using platform::EventTapLocation;
 namespace ActionExecutorSystemControls {
 constexpr uint16_t kSpace = 49;
 constexpr double kRotationStep = 15;
-constexpr double kLoginWindowTimeout = 2.0;
+// The bus's own wait for a reply: long enough for a dialog the bus starts on the first request.
+// The executor does not wait for it.
+constexpr double kLoginWindowTimeout = 25.0;
 }  // namespace ActionExecutorSystemControls
 
 void ActionExecutor::stepDisplayBrightness(bool up, std::optional<DisplayBrightnessTarget> target) {
@@ -31,7 +33,6 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
                                          std::optional<DisplayBrightnessTarget> brightnessTarget) {
   using namespace ActionExecutorSystemControls;
   using S = SystemControlAction;
-  const ModifierSet ctrl = ModifierSet::control;
   auto& workspace = host_.workspace();
   auto window = [&](const WindowPanelCommand& command) {
     if (ports_.performWindowCommand) ports_.performWindowCommand(command, 0);
@@ -75,13 +76,15 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
     case S::quickNote:
     case S::stageManager:
     case S::toggleMenuBar: logNoCounterpart(rawValue(action)); return;
-    case S::eject: return;
+    // The other system gives this control no output of its own, and there is no drive tray to
+    // open here on a mouse button's behalf.
+    case S::eject: logNoCounterpart(rawValue(action), "the control has no output of its own"); return;
     case S::back: postNavigationShortcut(false); return;
     case S::forward: postNavigationShortcut(true); return;
     // The other system's power key asks what to do before it does anything: the desktop's
     // shut-down dialog, which offers the same choices.
     case S::power: sendLoginWindowEvent("rsdn"); return;
-    case S::switchInputMethod: postKeyCombination(kSpace, ctrl); return;
+    case S::switchInputMethod: switchInputSource(); return;
     case S::keyboardBacklightUp: stepDisplayBrightness(true, brightnessTarget); return;
     case S::keyboardBacklightDown: stepDisplayBrightness(false, brightnessTarget); return;
     case S::closeWindow: window(WindowPanelCommand::close()); return;
@@ -129,9 +132,27 @@ void ActionExecutor::performSystemAction(SystemControlAction action,
   }
 }
 
+void ActionExecutor::switchInputSource() {
+  const std::string_view action = rawValue(SystemControlAction::switchInputMethod);
+  auto& desktop = host_.desktopShell();
+  switch (desktop.desktop()) {
+    case platform::DesktopKind::plasma: takeDesktopReply(desktop.switchToNextKeyboardLayout(), action); return;
+    // GNOME's own binding for the next input source; it publishes no call for it.
+    case platform::DesktopKind::gnome:
+      postKeyCombination(ActionExecutorSystemControls::kSpace, ModifierSet::command);
+      return;
+    case platform::DesktopKind::other:
+      logNoCounterpart(action, "only GNOME's and KDE Plasma's input source switches are known here");
+      return;
+  }
+}
+
 void ActionExecutor::sendLoginWindowEvent(const std::string& eventID) {
-  if (auto error = host_.loginWindow().sendEvent(eventID, ActionExecutorSystemControls::kLoginWindowTimeout))
-    host_.logger("Actions").error("Corvane: loginwindow event failed: " + *error);
+  host_.loginWindow().sendEvent(eventID, ActionExecutorSystemControls::kLoginWindowTimeout,
+                                [w = weak(), this](std::optional<std::string> error) {
+                                  if (!w.expired() && error)
+                                    host_.logger("Actions").error("Corvane: loginwindow event failed: " + *error);
+                                });
 }
 
 void ActionExecutor::turnOffDisplay() {

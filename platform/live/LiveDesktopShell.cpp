@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariant>
+#include <cstdlib>
 
 #include "platform/live/SystemBusClient.h"
 
@@ -137,6 +138,41 @@ Reply ask(QDBusConnection& bus, DesktopView view, int ms) {
 }
 
 }  // namespace
+
+platform::DesktopKind LiveDesktopShell::desktopNamed(std::string_view xdgCurrentDesktop) {
+  const QStringList names = QString::fromUtf8(xdgCurrentDesktop.data(), static_cast<qsizetype>(xdgCurrentDesktop.size()))
+                                .split(QLatin1Char(':'), Qt::SkipEmptyParts);
+  for (const QString& name : names) {
+    const QString entry = name.trimmed();
+    if (entry.compare(QLatin1String("GNOME"), Qt::CaseInsensitive) == 0) return platform::DesktopKind::gnome;
+    if (entry.compare(QLatin1String("KDE"), Qt::CaseInsensitive) == 0) return platform::DesktopKind::plasma;
+  }
+  return platform::DesktopKind::other;
+}
+
+platform::DesktopKind LiveDesktopShell::desktop() const {
+  if (options_.currentDesktop) return desktopNamed(*options_.currentDesktop);
+  const char* value = std::getenv("XDG_CURRENT_DESKTOP");
+  return desktopNamed(value ? value : "");
+}
+
+platform::DesktopViewReply LiveDesktopShell::switchToNextKeyboardLayout() {
+  const int ms = system_bus::milliseconds(options_.callTimeoutSeconds);
+  auto next = [ms](QDBusConnection& bus) {
+    if (!bus.isConnected()) return notPublished("no session bus to reach the desktop");
+    std::string error;
+    return answered(call(bus, QStringLiteral("org.kde.keyboard"), QStringLiteral("/Layouts"),
+                         QStringLiteral("org.kde.KeyboardLayouts"), QStringLiteral("switchToNextLayout"), {}, ms, error),
+                    error);
+  };
+  if (options_.sessionBus && options_.sessionBus->empty()) return notPublished("no session bus to reach the desktop");
+  if (!options_.sessionBus) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    return next(bus);
+  }
+  system_bus::OwnConnection bus(*options_.sessionBus, QStringLiteral("corvane-keyboard-layout"));
+  return next(bus.connection());
+}
 
 platform::DesktopViewReply LiveDesktopShell::toggle(DesktopView view) {
   const int ms = system_bus::milliseconds(options_.callTimeoutSeconds);

@@ -10,12 +10,16 @@
 //   action and nothing is done), the application launcher through plasmashell's
 //   activateLauncherMenu, the search through KRunner's toggleDisplay. It publishes no call for
 //   its notification list either.
+// The desktop is the one the session names first among GNOME and KDE in XDG_CURRENT_DESKTOP (a
+// colon-separated list, such as "ubuntu:GNOME"). KDE Plasma switches to the next keyboard layout
+// through its keyboard layouts service (org.kde.keyboard's /Layouts, switchToNextLayout).
 // What cannot be asked says why, so that the caller can say it once.
 //
 // Main thread; every call waits for its answer within its time-out.
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/DesktopShell.h"
 
@@ -27,12 +31,19 @@ class LiveDesktopShell final : public platform::DesktopShell {
     // The session bus, by its address; none: the process's; "": none.
     std::optional<std::string> sessionBus;
     double callTimeoutSeconds = 2.0;
+    // The session's XDG_CURRENT_DESKTOP; none: the process's environment.
+    std::optional<std::string> currentDesktop;
   };
 
   LiveDesktopShell() = default;
   explicit LiveDesktopShell(Options options) : options_(std::move(options)) {}
 
   platform::DesktopViewReply toggle(platform::DesktopView view) override;
+  platform::DesktopKind desktop() const override;
+  platform::DesktopViewReply switchToNextKeyboardLayout() override;
+
+  // The desktop an XDG_CURRENT_DESKTOP value names: its first entry that is GNOME's or KDE's.
+  static platform::DesktopKind desktopNamed(std::string_view xdgCurrentDesktop);
 
  private:
   Options options_;

@@ -7,9 +7,11 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QList>
 #include <QVariant>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/live/SystemBusClient.h"
 #include "platform/live/X11Native.h"
@@ -34,6 +36,31 @@ std::optional<std::string> call(QDBusConnection& bus, const QString& service, co
   return std::nullopt;
 }
 
+// A call made without waiting: `delivered` runs on this thread's event loop with its reply (none:
+// taken), or at once when the bus cannot be reached. The connection is held until the reply.
+void callAsync(std::shared_ptr<QDBusConnection> bus, std::shared_ptr<void> keep, const QString& service,
+               const QString& path, const QString& interface, const QString& member, const QList<QVariant>& arguments,
+               double timeout, platform::LoginWindow::Delivery delivered) {
+  if (!bus->isConnected()) {
+    if (delivered) delivered("the bus cannot be reached");
+    return;
+  }
+  QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, member);
+  message.setArguments(arguments);
+  auto* watcher = new QDBusPendingCallWatcher(bus->asyncCall(message, milliseconds(timeout)));
+  const QString what = service + QStringLiteral(" ") + member + QStringLiteral(": ");
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                   [bus, keep, what, delivered = std::move(delivered)](QDBusPendingCallWatcher* finished) {
+                     const QDBusMessage reply = finished->reply();
+                     finished->deleteLater();
+                     if (!delivered) return;
+                     if (reply.type() == QDBusMessage::ErrorMessage)
+                       delivered((what + reply.errorMessage()).toStdString());
+                     else
+                       delivered(std::nullopt);
+                   });
+}
+
 const QString kLogin = QStringLiteral("org.freedesktop.login1");
 
 enum class EndSession { logOut, restart, shutDown };
@@ -45,39 +72,53 @@ bool hasService(QDBusConnection& bus, const QString& name) {
   return bus_interface && bus_interface->isServiceRegistered(name).value();
 }
 
-std::optional<std::string> askEndSession(QDBusConnection& bus, EndSession request, double timeout) {
-  if (!bus.isConnected()) return "no session bus to reach the desktop's end-session dialog";
+// Whether the bus starts the service on its first call (its name has no owner until then).
+bool isActivatable(QDBusConnection& bus, const QString& name) {
+  auto* bus_interface = bus.interface();
+  return bus_interface && bus_interface->activatableServiceNames().value().contains(name);
+}
+
+// The desktop's dialog for the request, asked without waiting for its answer.
+void askEndSession(std::shared_ptr<QDBusConnection> busPointer, std::shared_ptr<void> keep, EndSession request,
+                   double timeout, platform::LoginWindow::Delivery delivered) {
+  QDBusConnection& bus = *busPointer;
+  if (!bus.isConnected()) {
+    delivered("no session bus to reach the desktop's end-session dialog");
+    return;
+  }
+  auto ask = [&](const QString& service, const QString& path, const QString& interface, const QString& member,
+                 const QList<QVariant>& arguments) {
+    callAsync(busPointer, keep, service, path, interface, member, arguments, timeout, std::move(delivered));
+  };
   const QString gnome = QStringLiteral("org.gnome.SessionManager");
   if (hasService(bus, gnome)) {
     // Logout's mode 0 is the one that asks; Reboot and Shutdown always show their dialog.
+    const QString path = QStringLiteral("/org/gnome/SessionManager");
     switch (request) {
-      case EndSession::logOut:
-        return call(bus, gnome, QStringLiteral("/org/gnome/SessionManager"), gnome, QStringLiteral("Logout"),
-                    {QVariant::fromValue(uint32_t(0))}, timeout);
-      case EndSession::restart:
-        return call(bus, gnome, QStringLiteral("/org/gnome/SessionManager"), gnome, QStringLiteral("Reboot"), {},
-                    timeout);
-      case EndSession::shutDown:
-        return call(bus, gnome, QStringLiteral("/org/gnome/SessionManager"), gnome, QStringLiteral("Shutdown"), {},
-                    timeout);
+      case EndSession::logOut: ask(gnome, path, gnome, QStringLiteral("Logout"), {QVariant::fromValue(uint32_t(0))}); return;
+      case EndSession::restart: ask(gnome, path, gnome, QStringLiteral("Reboot"), {}); return;
+      case EndSession::shutDown: ask(gnome, path, gnome, QStringLiteral("Shutdown"), {}); return;
     }
   }
+  // Plasma's logout prompt is started by the bus when asked, and ended once the user answers.
   const QString prompt = QStringLiteral("org.kde.LogoutPrompt");
-  if (hasService(bus, prompt)) {
+  if (hasService(bus, prompt) || isActivatable(bus, prompt)) {
     const QString member = request == EndSession::logOut    ? QStringLiteral("promptLogout")
                            : request == EndSession::restart ? QStringLiteral("promptReboot")
                                                             : QStringLiteral("promptShutDown");
-    return call(bus, prompt, QStringLiteral("/LogoutPrompt"), prompt, member, {}, timeout);
+    ask(prompt, QStringLiteral("/LogoutPrompt"), prompt, member, {});
+    return;
   }
   const QString ksmserver = QStringLiteral("org.kde.ksmserver");
   if (hasService(bus, ksmserver)) {
     // logout(confirm, type, mode): confirm 1 asks; type 0 logs out, 1 restarts, 2 halts; mode 3
     // lets the user choose.
     const int type = request == EndSession::logOut ? 0 : request == EndSession::restart ? 1 : 2;
-    return call(bus, ksmserver, QStringLiteral("/KSMServer"), QStringLiteral("org.kde.KSMServerInterface"),
-                QStringLiteral("logout"), {1, type, 3}, timeout);
+    ask(ksmserver, QStringLiteral("/KSMServer"), QStringLiteral("org.kde.KSMServerInterface"), QStringLiteral("logout"),
+        {1, type, 3});
+    return;
   }
-  return "the desktop publishes no end-session dialog to ask first (GNOME's or KDE Plasma's), so nothing is done";
+  delivered("the desktop publishes no end-session dialog to ask first (GNOME's or KDE Plasma's), so nothing is done");
 }
 
 xcb_connection_t* xcbOf(const std::shared_ptr<X11Connection>& x11) {
@@ -94,26 +135,34 @@ bool failed(xcb_connection_t* connection, xcb_void_cookie_t cookie) {
 
 }  // namespace
 
-std::optional<std::string> LiveLoginWindow::sendEvent(const std::string& eventID, double timeout) {
+void LiveLoginWindow::sendEvent(const std::string& eventID, double timeout, Delivery delivered) {
+  if (!delivered) delivered = [](std::optional<std::string>) {};
+  // A connection of its own, held until the reply; or the process's session bus.
+  auto own = [](const std::string& address, const QString& prefix) {
+    auto connection = std::make_shared<OwnBus>(address, prefix);
+    return std::pair{std::shared_ptr<QDBusConnection>(connection, &connection->connection()),
+                     std::shared_ptr<void>(connection)};
+  };
   if (eventID == "slep") {
-    if (!options_.loginBus) return "no login manager to ask for sleep";
-    OwnBus bus(*options_.loginBus, QStringLiteral("corvane-sleep"));
+    if (!options_.loginBus) return delivered("no login manager to ask for sleep");
+    auto [bus, keep] = own(*options_.loginBus, QStringLiteral("corvane-sleep"));
     // Interactive: the login manager may ask for the user's password where its policy wants one.
-    return call(bus.connection(), kLogin, QStringLiteral("/org/freedesktop/login1"),
-                QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Suspend"), {true}, timeout);
+    return callAsync(bus, keep, kLogin, QStringLiteral("/org/freedesktop/login1"),
+                     QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Suspend"), {true}, timeout,
+                     std::move(delivered));
   }
   std::optional<EndSession> request;
   if (eventID == "logo") request = EndSession::logOut;
   if (eventID == "rrst") request = EndSession::restart;
   if (eventID == "rsdn") request = EndSession::shutDown;
-  if (!request) return "no request \"" + eventID + "\" on this system";
-  if (options_.sessionBus && options_.sessionBus->empty()) return "no session bus to reach the desktop's end-session dialog";
-  if (!options_.sessionBus) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    return askEndSession(bus, *request, timeout);
-  }
-  OwnBus bus(*options_.sessionBus, QStringLiteral("corvane-end-session"));
-  return askEndSession(bus.connection(), *request, timeout);
+  if (!request) return delivered("no request \"" + eventID + "\" on this system");
+  if (options_.sessionBus && options_.sessionBus->empty())
+    return delivered("no session bus to reach the desktop's end-session dialog");
+  if (!options_.sessionBus)
+    return askEndSession(std::make_shared<QDBusConnection>(QDBusConnection::sessionBus()), nullptr, *request, timeout,
+                         std::move(delivered));
+  auto [bus, keep] = own(*options_.sessionBus, QStringLiteral("corvane-end-session"));
+  askEndSession(bus, keep, *request, timeout, std::move(delivered));
 }
 
 std::optional<std::string> LiveLoginWindow::lockSession() {
@@ -133,28 +182,47 @@ std::optional<std::string> LiveLoginWindow::startScreenSaver() {
   return std::nullopt;
 }
 
+LiveLoginWindow::DpmsRequest LiveLoginWindow::dpmsForceLevelRequest(uint8_t majorOpcode, uint16_t level) {
+  constexpr uint16_t kLengthInWords = 2;
+  DpmsRequest request{};
+  request[0] = majorOpcode;
+  request[1] = kDpmsForceLevel;
+  std::memcpy(&request[2], &kLengthInWords, sizeof kLengthInWords);
+  std::memcpy(&request[4], &level, sizeof level);
+  return request;
+}
+
+std::optional<std::string> LiveLoginWindow::forceDisplayOff(const DpmsServer& server) {
+  const auto major = server.majorOpcode ? server.majorOpcode() : std::nullopt;
+  if (!major) return "the X display has no DPMS extension";
+  // DPMS switched off on the display refuses a forced level.
+  if (server.refuses && server.refuses(dpmsForceLevelRequest(*major, kDpmsOff)))
+    return "DPMS is switched off on the X display";
+  return std::nullopt;
+}
+
 std::optional<std::string> LiveLoginWindow::turnOffDisplay() {
   xcb_connection_t* connection = xcbOf(options_.x11);
   if (!connection) return "no X display";
-  // DPMS ForceLevel (minor opcode 6) to Off (3).
   static xcb_extension_t dpms = {"DPMS", 0};
-  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &dpms);
-  if (!extension || !extension->present) return "the X display has no DPMS extension";
-  struct {
-    uint8_t majorOpcode = 0;
-    uint8_t minorOpcode = 0;
-    uint16_t length = 0;
-    uint16_t powerLevel = 3;
-    uint8_t pad[2] = {0, 0};
-  } request;
-  iovec parts[3] = {};
-  parts[2].iov_base = &request;
-  parts[2].iov_len = sizeof(request);
-  const xcb_protocol_request_t protocol = {1, &dpms, 6, 1};
-  const xcb_void_cookie_t cookie = {xcb_send_request(connection, XCB_REQUEST_CHECKED, parts + 2, &protocol)};
-  // DPMS switched off on the display refuses a forced level.
-  if (failed(connection, cookie)) return "DPMS is switched off on the X display";
-  return std::nullopt;
+  DpmsServer server;
+  server.majorOpcode = [connection]() -> std::optional<uint8_t> {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &dpms);
+    if (!extension || !extension->present) return std::nullopt;
+    return extension->major_opcode;
+  };
+  server.refuses = [connection](const DpmsRequest& request) {
+    // Sent as it stands (raw): the bytes are the encoder's, none filled in by the library.
+    DpmsRequest bytes = request;
+    iovec parts[3] = {};
+    parts[2].iov_base = bytes.data();
+    parts[2].iov_len = bytes.size();
+    const xcb_protocol_request_t protocol = {1, &dpms, kDpmsForceLevel, 1};
+    const xcb_void_cookie_t cookie = {
+        xcb_send_request(connection, XCB_REQUEST_CHECKED | XCB_REQUEST_RAW, parts + 2, &protocol)};
+    return failed(connection, cookie);
+  };
+  return forceDisplayOff(server);
 }
 
 }  // namespace corvane::live

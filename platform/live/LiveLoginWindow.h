@@ -9,8 +9,12 @@
 // question. The screen saver is the X server's own (ForceScreenSaver), the display's power the X
 // server's DPMS, forced off.
 //
-// Main thread; every call waits for its answer within its time-out.
+// Main thread. The events' calls are not waited for: their replies come through the event loop
+// (a dialog the bus starts on demand may take seconds); every other call waits for its answer
+// within its time-out.
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -39,10 +43,29 @@ class LiveLoginWindow final : public platform::LoginWindow {
   LiveLoginWindow() = default;
   explicit LiveLoginWindow(Options options) : options_(std::move(options)) {}
 
-  std::optional<std::string> sendEvent(const std::string& eventID, double timeout) override;
+  // The call is made at once and its reply taken on the main thread's event loop.
+  void sendEvent(const std::string& eventID, double timeout, Delivery delivered) override;
   std::optional<std::string> lockSession() override;
   std::optional<std::string> startScreenSaver() override;
   std::optional<std::string> turnOffDisplay() override;
+
+  // --- DPMS, the display's power
+  static constexpr uint8_t kDpmsForceLevel = 6;  // the extension's minor opcode of ForceLevel
+  static constexpr uint16_t kDpmsOff = 3;        // the power level Off
+  using DpmsRequest = std::array<uint8_t, 8>;
+  // ForceLevel as the X server reads it, in this client's byte order: the extension's major
+  // opcode (as the server's extension query answered), the minor opcode, the length in 4-byte
+  // words (2), the power level and two bytes of padding.
+  static DpmsRequest dpmsForceLevelRequest(uint8_t majorOpcode, uint16_t level);
+  // The X server's side of forcing the display off.
+  struct DpmsServer {
+    // The DPMS extension's major opcode; none: the server has no such extension.
+    std::function<std::optional<uint8_t>()> majorOpcode;
+    // Sends the request and waits for the server's word: true when it refused it.
+    std::function<bool(const DpmsRequest&)> refuses;
+  };
+  // ForceLevel Off sent to the server; the error's description when it has no DPMS or refuses.
+  static std::optional<std::string> forceDisplayOff(const DpmsServer& server);
 
  private:
   Options options_;

@@ -24,11 +24,48 @@ void SimBookmarks::refuseAccess(bool refuse) {
   refuse_ = refuse;
 }
 
-std::optional<std::string> SimLoginWindow::sendEvent(const std::string& eventID, double) {
+std::optional<std::string> SimLoginWindow::send(const std::string& eventID) {
   std::scoped_lock guard(lock);
   if (failure_) return failure_;
   sent_.push_back(eventID);
   return std::nullopt;
+}
+
+void SimLoginWindow::sendEvent(const std::string& eventID, double timeout, Delivery delivered) {
+  std::optional<double> answerSeconds;
+  {
+    std::scoped_lock guard(lock);
+    answerSeconds = answerSeconds_;
+    if (answerSeconds) pending_.push_back({eventID, timeout, *answerSeconds, std::move(delivered)});
+  }
+  if (!answerSeconds && delivered) delivered(send(eventID));
+}
+
+void SimLoginWindow::answerAfter(std::optional<double> seconds) {
+  std::scoped_lock guard(lock);
+  answerSeconds_ = seconds;
+}
+
+void SimLoginWindow::answerPending() {
+  std::vector<Pending> pending;
+  {
+    std::scoped_lock guard(lock);
+    pending.swap(pending_);
+  }
+  for (auto& p : pending) {
+    std::optional<std::string> error;
+    if (p.answerSeconds > p.timeout) {
+      error = "no reply within " + std::to_string(static_cast<int>(p.timeout)) + " s";
+    } else {
+      error = send(p.eventID);
+    }
+    if (p.delivered) p.delivered(std::move(error));
+  }
+}
+
+size_t SimLoginWindow::pendingCount() const {
+  std::scoped_lock guard(lock);
+  return pending_.size();
 }
 
 std::vector<std::string> SimLoginWindow::sentEvents() const {

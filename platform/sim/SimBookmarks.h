@@ -38,21 +38,37 @@ class SimBookmarks final : public platform::FileSystemBookmarks {
 
 class SimLoginWindow final : public platform::LoginWindow {
  public:
-  std::optional<std::string> sendEvent(const std::string& eventID, double timeout) override;
+  // Delivered at once, unless the test gave the receiver a time to answer.
+  void sendEvent(const std::string& eventID, double timeout, Delivery delivered) override;
   // Recorded among the events as "lock", "screenSaver" and "displayOff".
-  std::optional<std::string> lockSession() override { return sendEvent("lock", 0); }
-  std::optional<std::string> startScreenSaver() override { return sendEvent("screenSaver", 0); }
-  std::optional<std::string> turnOffDisplay() override { return sendEvent("displayOff", 0); }
+  std::optional<std::string> lockSession() override { return send("lock"); }
+  std::optional<std::string> startScreenSaver() override { return send("screenSaver"); }
+  std::optional<std::string> turnOffDisplay() override { return send("displayOff"); }
 
   // --- the test's side
   std::vector<std::string> sentEvents() const;
   // Every later event fails with this description (none: they are delivered again).
   void failWith(std::optional<std::string> description);
+  // Every later event's receiver takes this many seconds to answer (a service the bus starts on
+  // demand); none: at once. Its delivery waits for `answerPending`.
+  void answerAfter(std::optional<double> seconds);
+  // The receiver answers every event still waiting: delivered, or not within the sender's time-out.
+  void answerPending();
+  size_t pendingCount() const;
 
  private:
+  std::optional<std::string> send(const std::string& eventID);
+  struct Pending {
+    std::string eventID;
+    double timeout = 0;
+    double answerSeconds = 0;
+    Delivery delivered;
+  };
   mutable std::mutex lock;
   std::vector<std::string> sent_;
   std::optional<std::string> failure_;
+  std::optional<double> answerSeconds_;
+  std::vector<Pending> pending_;
 };
 
 }  // namespace corvane::sim

@@ -41,12 +41,17 @@ inline const QString kAdapter = QStringLiteral("org.bluez.Adapter1");
 
 // dbus-daemon on a socket in a temporary folder; `address` is empty when it could not start. With
 // `fixedSocket` it listens on one path, so that it can be stopped and started again at the same
-// address (a system bus restarted).
+// address (a system bus restarted). With a folder of service files, it starts the services they
+// name on their first call, as a desktop's bus starts its activatable ones.
 class PrivateBus {
  public:
   // What a test skips for want of when the daemon cannot start.
   static constexpr const char* kDaemon = "dbus-daemon";
   explicit PrivateBus(bool fixedSocket = false) : fixedSocket_(fixedSocket) { start(); }
+  explicit PrivateBus(std::filesystem::path serviceFolder)
+      : fixedSocket_(false), serviceFolder_(std::move(serviceFolder)) {
+    start();
+  }
   ~PrivateBus() { stop(); }
   PrivateBus(const PrivateBus&) = delete;
   PrivateBus& operator=(const PrivateBus&) = delete;
@@ -77,7 +82,10 @@ class PrivateBus {
                           << listen
                           << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                              "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-                             "<allow own=\"*\"/></policy></busconfig>\n";
+                             "<allow own=\"*\"/></policy>"
+                          << (serviceFolder_ ? "<servicedir>" + serviceFolder_->string() + "</servicedir>"
+                                             : std::string())
+                          << "</busconfig>\n";
     process_.setProgram(QStringLiteral("dbus-daemon"));
     process_.setArguments({QStringLiteral("--config-file=") + QString::fromStdString(config.string()),
                            QStringLiteral("--nofork"), QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
@@ -105,6 +113,7 @@ class PrivateBus {
 
  private:
   bool fixedSocket_;
+  std::optional<std::filesystem::path> serviceFolder_;
   sim::TemporaryFolder folder_;
   QProcess process_;
   std::string address_;

@@ -139,6 +139,46 @@ TEST_F(LiveDesktopShellTest, ARefusedCallIsAFailureWithTheDesktopsError) {
             (platform::DesktopViewReply{Outcome::failed, "org.kde.plasmashell activateLauncherMenu: no launcher in any panel"}));
 }
 
+// KDE Plasma's next keyboard layout is its keyboard layouts service's, called once per request;
+// with no such service the call fails with the bus's words.
+TEST_F(LiveDesktopShellTest, PlasmaSwitchesToItsNextKeyboardLayoutThroughItsLayoutsService) {
+  auto keyboard = start("org.kde.keyboard", "/Layouts", "org.kde.KeyboardLayouts");
+  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(FakeSessionService::kMockPackage, skip);
+  ASSERT_TRUE(keyboard->addMethod(QStringLiteral("switchToNextLayout"), QString(), QString())) << keyboard->error();
+  auto desktop = shell();
+  EXPECT_EQ(desktop.switchToNextKeyboardLayout(), (platform::DesktopViewReply{Outcome::asked, {}}));
+  EXPECT_EQ(desktop.switchToNextKeyboardLayout(), (platform::DesktopViewReply{Outcome::asked, {}}));
+  EXPECT_EQ(keyboard->methodCalls(QStringLiteral("switchToNextLayout")),
+            std::optional(std::vector<QVariantList>{{}, {}}));
+  keyboard.reset();
+  const auto gone = desktop.switchToNextKeyboardLayout();
+  EXPECT_EQ(gone.outcome, Outcome::failed);
+  EXPECT_EQ(gone.reason.rfind("org.kde.keyboard switchToNextLayout: ", 0), 0u) << gone.reason;
+  LiveDesktopShell noBus(LiveDesktopShell::Options{.sessionBus = ""});
+  EXPECT_EQ(noBus.switchToNextKeyboardLayout(),
+            (platform::DesktopViewReply{Outcome::notPublished, "no session bus to reach the desktop"}));
+}
+
+// The desktop is the first GNOME or KDE entry the session names; the environment's where none is
+// given.
+TEST(LiveDesktopShellNames, TheSessionsFirstKnownDesktopIsTheOne) {
+  using platform::DesktopKind;
+  struct Case {
+    const char* value;
+    DesktopKind desktop;
+  };
+  for (const Case& c : {Case{"GNOME", DesktopKind::gnome}, Case{"ubuntu:GNOME", DesktopKind::gnome},
+                        Case{"GNOME-Classic:GNOME", DesktopKind::gnome}, Case{"gnome", DesktopKind::gnome},
+                        Case{"KDE", DesktopKind::plasma}, Case{"KDE:GNOME", DesktopKind::plasma},
+                        Case{"XFCE", DesktopKind::other}, Case{"X-Cinnamon", DesktopKind::other},
+                        Case{"GNOME-Flashback", DesktopKind::other}, Case{"", DesktopKind::other},
+                        Case{"::", DesktopKind::other}}) {
+    EXPECT_EQ(LiveDesktopShell::desktopNamed(c.value), c.desktop) << c.value;
+    LiveDesktopShell shell(LiveDesktopShell::Options{.sessionBus = "", .currentDesktop = c.value});
+    EXPECT_EQ(shell.desktop(), c.desktop) << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace corvane::live
 

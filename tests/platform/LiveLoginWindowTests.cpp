@@ -8,12 +8,19 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <bit>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "platform/live/LiveLoginWindow.h"
 #include "platform/live/X11Connection.h"
 #include "platform/live/X11Native.h"
+#include "platform/sim/TemporaryFolder.h"
 #include "tests/platform/FakeLogind.h"
 #include "tests/platform/FakeSessionService.h"
 #include "tests/platform/LiveTestApplication.h"
@@ -23,6 +30,18 @@ namespace corvane::live {
 namespace {
 
 using fake_logind::FakeLogind;
+
+// Sends the event and waits, within the test's limit, for its delivery on the event loop: none
+// when it was delivered, else the error. `beforeReturn`: whether it came before the send returned.
+std::optional<std::string> deliver(platform::LoginWindow& window, const std::string& event, double timeout,
+                                   bool* beforeReturn = nullptr) {
+  std::optional<std::optional<std::string>> result;
+  window.sendEvent(event, timeout, [&](std::optional<std::string> error) { result = std::move(error); });
+  if (beforeReturn) *beforeReturn = result.has_value();
+  QDeadlineTimer limit(std::chrono::seconds(60));
+  while (!result && !limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  return result ? *result : std::optional<std::string>("no delivery within the test's limit");
+}
 
 class LiveLoginWindowTest : public ::testing::Test {
  protected:
@@ -43,7 +62,7 @@ TEST_F(LiveLoginWindowTest, SleepAndTheLockGoToTheLoginManager) {
       .sessionPath = [] { return std::optional(FakeLogind::sessionPath("c3").toStdString()); },
   });
   EXPECT_EQ(window.lockSession(), std::nullopt);
-  EXPECT_EQ(window.sendEvent("slep", 2), std::nullopt);
+  EXPECT_EQ(deliver(window, "slep", 2), std::nullopt);
   EXPECT_EQ(logind->methodCalls(FakeLogind::sessionPath("c3"), QStringLiteral("Lock")),
             std::optional(std::vector<QVariantList>{{}}));
   // Interactive: the login manager may ask for a password where its policy wants one.
@@ -60,7 +79,7 @@ TEST_F(LiveLoginWindowTest, SleepAndTheLockGoToTheLoginManager) {
 TEST_F(LiveLoginWindowTest, WithoutTheDesktopsDialogNothingEndsRestartsOrPowersOff) {
   LiveLoginWindow window(LiveLoginWindow::Options{.loginBus = logind->address(), .sessionBus = logind->address()});
   for (const char* event : {"logo", "rrst", "rsdn"}) {
-    const auto error = window.sendEvent(event, 2);
+    const auto error = deliver(window, event, 2);
     ASSERT_TRUE(error.has_value()) << event;
     EXPECT_NE(error->find("no end-session dialog"), std::string::npos) << *error;
   }
@@ -68,7 +87,7 @@ TEST_F(LiveLoginWindowTest, WithoutTheDesktopsDialogNothingEndsRestartsOrPowersO
     EXPECT_EQ(logind->methodCalls(fake_logind::kManagerPath, QString::fromLatin1(method)),
               std::optional(std::vector<QVariantList>{}))
         << method;
-  EXPECT_EQ(window.sendEvent("abcd", 2), std::optional<std::string>("no request \"abcd\" on this system"));
+  EXPECT_EQ(deliver(window, "abcd", 2), std::optional<std::string>("no request \"abcd\" on this system"));
 }
 
 // Logging out, restarting and shutting down reach the desktop's own end-session dialog, which
@@ -114,12 +133,72 @@ TEST_F(LiveLoginWindowTest, EndingTheSessionOpensTheDesktopsOwnDialog) {
     LiveLoginWindow window(LiveLoginWindow::Options{.loginBus = logind->address(), .sessionBus = session.address()});
     std::map<std::string, Calls> expected;  // by method, in order
     for (const auto& r : d.requests) {
-      EXPECT_EQ(window.sendEvent(r.event, 2), std::nullopt) << r.event;
+      EXPECT_EQ(deliver(window, r.event, 2), std::nullopt) << r.event;
       expected[r.method].push_back(r.arguments);
       EXPECT_EQ(dialog.methodCalls(QString::fromLatin1(r.method)), std::optional(expected[r.method])) << r.event;
     }
   }
   for (const char* method : {"PowerOff", "Reboot", "TerminateSession", "TerminateUser", "Suspend"})
+    EXPECT_EQ(logind->methodCalls(fake_logind::kManagerPath, QString::fromLatin1(method)),
+              std::optional(std::vector<QVariantList>{}))
+        << method;
+}
+
+// Plasma's logout prompt is a service the session bus starts on its first call (its name has no
+// owner until then): it is asked all the same, never passed over for another desktop's way.
+TEST_F(LiveLoginWindowTest, PlasmasLogoutPromptIsStartedByTheBusOnItsFirstCall) {
+  QProcess probe;
+  probe.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbusmock")});
+  if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+    CORVANE_SKIP_FOR_WANT_OF(fake_session::FakeSessionService::kMockPackage,
+                             "python3-dbusmock is not installed for /usr/bin/python3");
+  sim::TemporaryFolder folder;
+  const auto services = folder.path() / "services";
+  std::filesystem::create_directories(services);
+  const auto prompt = folder.path() / "logout_prompt.py";
+  std::ofstream(prompt) << "BUS_NAME = 'org.kde.LogoutPrompt'\nMAIN_OBJ = '/LogoutPrompt'\n"
+                           "MAIN_IFACE = 'org.kde.LogoutPrompt'\nSYSTEM_BUS = False\n"
+                           "def load(mock, parameters):\n"
+                           "    mock.AddMethods(MAIN_IFACE, [(m, '', '', '') for m in "
+                           "('promptLogout', 'promptReboot', 'promptShutDown')])\n";
+  std::ofstream(services / "org.kde.LogoutPrompt.service")
+      << "[D-BUS Service]\nName=org.kde.LogoutPrompt\nExec=/usr/bin/python3 -m dbusmock --session --template "
+      << prompt.string() << "\n";
+  fake_session::SessionBus session(services);
+  ASSERT_EQ(session.error(), "");
+  const QString connectionName = QStringLiteral("logout-prompt-reader");
+  {
+    QDBusConnection reader = QDBusConnection::connectToBus(QString::fromStdString(session.address()), connectionName);
+    ASSERT_TRUE(reader.isConnected());
+    ASSERT_FALSE(reader.interface()->isServiceRegistered(QStringLiteral("org.kde.LogoutPrompt")).value());
+    LiveLoginWindow window(LiveLoginWindow::Options{.loginBus = logind->address(), .sessionBus = session.address()});
+    // A first start of the interpreter may take long on a busy machine: the request is not
+    // waited for, and its delivery comes through the event loop once the prompt answers.
+    bool beforeReturn = true;
+    EXPECT_EQ(deliver(window, "rrst", 30, &beforeReturn), std::nullopt);
+    EXPECT_FALSE(beforeReturn);
+    QDBusMessage calls = QDBusMessage::createMethodCall(QStringLiteral("org.kde.LogoutPrompt"),
+                                                        QStringLiteral("/LogoutPrompt"), fake_session::kMock,
+                                                        QStringLiteral("GetMethodCalls"));
+    calls.setArguments({QStringLiteral("promptReboot")});
+    const QDBusMessage reply = reader.call(calls, QDBus::Block, 30000);
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    const auto list = reply.arguments().front().value<QDBusArgument>();
+    int count = 0;
+    list.beginArray();
+    while (!list.atEnd()) {
+      quint64 time = 0;
+      QVariantList arguments;
+      list.beginStructure();
+      list >> time >> arguments;
+      list.endStructure();
+      ++count;
+    }
+    list.endArray();
+    EXPECT_EQ(count, 1);
+  }
+  QDBusConnection::disconnectFromBus(connectionName);
+  for (const char* method : {"PowerOff", "Reboot"})
     EXPECT_EQ(logind->methodCalls(fake_logind::kManagerPath, QString::fromLatin1(method)),
               std::optional(std::vector<QVariantList>{}))
         << method;
@@ -168,7 +247,52 @@ TEST(LiveLoginWindowDisplayTest, TheScreenSaverIsTheXServersAndTheDisplayPowerIt
   LiveLoginWindow noDisplay;
   EXPECT_EQ(noDisplay.startScreenSaver(), std::optional<std::string>("no X display"));
   EXPECT_EQ(noDisplay.turnOffDisplay(), std::optional<std::string>("no X display"));
-  EXPECT_EQ(noDisplay.sendEvent("slep", 2), std::optional<std::string>("no login manager to ask for sleep"));
+  EXPECT_EQ(deliver(noDisplay, "slep", 2), std::optional<std::string>("no login manager to ask for sleep"));
+}
+
+// DPMS ForceLevel's exact bytes: the major opcode the server's query answered, minor opcode 6,
+// a length of 2 words, the level, two bytes of padding; 16-bit fields in this client's order.
+TEST(LiveLoginWindowDpms, ForceLevelIsEightBytesWithTheQueriedOpcode) {
+  const bool little = std::endian::native == std::endian::little;
+  auto word = [&](uint8_t low) {
+    return little ? std::array<uint8_t, 2>{low, 0} : std::array<uint8_t, 2>{0, low};
+  };
+  struct Case {
+    uint8_t major;
+    uint16_t level;
+  };
+  for (const Case& c : {Case{150, LiveLoginWindow::kDpmsOff}, Case{128, 0}, Case{255, 3}}) {
+    const auto length = word(2), level = word(static_cast<uint8_t>(c.level));
+    EXPECT_EQ(LiveLoginWindow::dpmsForceLevelRequest(c.major, c.level),
+              (LiveLoginWindow::DpmsRequest{c.major, 6, length[0], length[1], level[0], level[1], 0, 0}))
+        << int(c.major);
+  }
+  EXPECT_EQ(LiveLoginWindow::kDpmsOff, 3);
+}
+
+// Forcing the display off sends Off to the extension's opcode once; a server without DPMS is
+// sent nothing, and one that refuses (DPMS switched off) says so.
+TEST(LiveLoginWindowDpms, TheDisplayIsForcedOffOrTheReasonSaid) {
+  struct Case {
+    std::optional<uint8_t> major;
+    bool refuses;
+    std::optional<std::string> error;
+    size_t sent;
+  };
+  for (const Case& c : {Case{147, false, std::nullopt, 1},
+                        Case{147, true, "DPMS is switched off on the X display", 1},
+                        Case{std::nullopt, false, "the X display has no DPMS extension", 0}}) {
+    std::vector<LiveLoginWindow::DpmsRequest> sent;
+    LiveLoginWindow::DpmsServer server{[&] { return c.major; },
+                                       [&](const LiveLoginWindow::DpmsRequest& request) {
+                                         sent.push_back(request);
+                                         return c.refuses;
+                                       }};
+    EXPECT_EQ(LiveLoginWindow::forceDisplayOff(server), c.error);
+    ASSERT_EQ(sent.size(), c.sent);
+    if (c.major) EXPECT_EQ(sent[0], LiveLoginWindow::dpmsForceLevelRequest(*c.major, 3));
+  }
+  EXPECT_EQ(LiveLoginWindow::forceDisplayOff({}), std::optional<std::string>("the X display has no DPMS extension"));
 }
 
 }  // namespace

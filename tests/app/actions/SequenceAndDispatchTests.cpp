@@ -474,24 +474,34 @@ class ZoomTest : public Fixture {
   }
 };
 
-TEST_F(ZoomTest, PinchStepsAddTheActivationAmountForBrowsersThatNeedIt) {
-  std::optional<std::string> target = "com.example.Editor";
-  executor->contentMagnificationTarget = [&] { return target; };
-  auto amounts = [&] {
-    std::vector<std::pair<int64_t, double>> out;
-    for (const auto& e : postedEvents())
-      out.emplace_back(e.integerField(EventField::gesturePhase), e.doubleField(EventField::gestureZoomValue));
-    return out;
+// A pinch step reaches applications as Control and one wheel notch (up zooms in), whatever
+// application is under the pointer; a magnification gesture reaches none here.
+TEST_F(ZoomTest, PinchStepsAreControlAndOneWheelNotch) {
+  executor->contentMagnificationTarget = [] { return std::optional<std::string>("com.google.Chrome"); };
+  struct Case {
+    std::function<void()> step;
+    int64_t notch;
   };
-  zoom(ZoomAction::pinchZoomIn);
-  EXPECT_EQ(amounts(), (std::vector<std::pair<int64_t, double>>{{1, 0}, {2, 0.1}, {4, 0}}));
-  clear();
-  target = "com.google.Chrome";
-  zoom(ZoomAction::pinchZoomOut);
-  const auto a = amounts();
-  ASSERT_EQ(a.size(), 3u);
-  EXPECT_DOUBLE_EQ(a[1].second, -0.4125);
-  EXPECT_TRUE(allMarked());
+  const std::vector<Case> cases{
+      {[&] { zoom(ZoomAction::pinchZoomIn); }, 1},
+      {[&] { zoom(ZoomAction::pinchZoomOut); }, -1},
+      // A wheel's small step, from the event taps.
+      {[&] { executor->performZoomStep(MappingAction::zoom(ZoomAction::pinchZoomIn), 0.003); }, 1},
+      {[&] { executor->performZoomStep(MappingAction::zoom(ZoomAction::pinchZoomOut), -2.5); }, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases.data());
+    clear();
+    c.step();
+    const auto events = postedEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type(), EventType::scrollWheel);
+    EXPECT_EQ(events[0].integerField(EventField::scrollWheelEventIsContinuous), 0);
+    EXPECT_EQ(events[0].integerField(EventField::scrollWheelEventDeltaAxis1), c.notch);
+    EXPECT_EQ(events[0].integerField(EventField::scrollWheelEventDeltaAxis2), 0);
+    EXPECT_EQ(events[0].flags(), ActionExecutor::eventFlags(ModifierSet::control));
+    EXPECT_TRUE(allMarked());
+  }
 }
 
 TEST_F(ZoomTest, ScreenZoomStepsAreRestoredAfterTheDelay) {

@@ -35,6 +35,9 @@ TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
     MappingAction action;
     std::optional<Out> key;  // the main key down; none: no event at all
     std::vector<std::string> requests = {};
+    // The action named in its one "no counterpart" line; none: no such line.
+    std::optional<std::string> noCounterpart = std::nullopt;
+    std::string reason = {};
   };
   const std::vector<Case> cases{
       {*MouseQuickActions::action(MouseQuickActions::Item::copy), Out{kDown, 8, kCtrl}},
@@ -53,7 +56,6 @@ TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
       {A::system(SystemAction::appSwitcher), Out{kDown, 48, kOpt}},
       {A::applicationSwitcher(ApplicationSwitcherAction::nextApplication), Out{kDown, 48, kOpt}},
       {A::applicationSwitcher(ApplicationSwitcherAction::previousApplication), Out{kDown, 48, kOpt | kShift}},
-      {A::systemControl(S::switchInputMethod), Out{kDown, 49, kCtrl}},
       {A::systemControl(S::lockScreen), std::nullopt, {"lock"}},
       {A::system(SystemAction::lockScreen), std::nullopt, {"lock"}},
       {A::systemControl(S::sleep), std::nullopt, {"slep"}},
@@ -64,26 +66,41 @@ TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
       {A::systemControl(S::screenSaver), std::nullopt, {"screenSaver"}},
       {A::systemControl(S::turnOffDisplay), std::nullopt, {"displayOff"}},
       // No counterpart here: nothing at all.
-      {A::systemControl(S::missionControl), std::nullopt},
-      {A::system(SystemAction::missionControl), std::nullopt},
-      {A::missionControl(MissionControlAction::missionControl), std::nullopt},
-      {A::missionControl(MissionControlAction::applicationWindows), std::nullopt},
-      {A::systemControl(S::spotlight), std::nullopt},
-      {A::systemControl(S::launchpad), std::nullopt},
-      {A::systemControl(S::lookUp), std::nullopt},
-      {A::systemControl(S::siri), std::nullopt},
-      {A::systemControl(S::quickNote), std::nullopt},
-      {A::systemControl(S::stageManager), std::nullopt},
-      {A::systemControl(S::toggleDock), std::nullopt},
-      {A::systemControl(S::toggleMenuBar), std::nullopt},
-      {A::zoom(ZoomAction::smartZoom), std::nullopt},
+      {A::systemControl(S::missionControl), std::nullopt, {}, "missionControl"},
+      {A::system(SystemAction::missionControl), std::nullopt, {}, "missionControl"},
+      {A::missionControl(MissionControlAction::missionControl), std::nullopt, {}, "missionControl"},
+      {A::missionControl(MissionControlAction::applicationWindows), std::nullopt, {}, "applicationWindows"},
+      {A::systemControl(S::spotlight), std::nullopt, {}, "spotlight"},
+      {A::systemControl(S::launchpad), std::nullopt, {}, "launchpad"},
+      {A::systemControl(S::lookUp), std::nullopt, {}, "lookUp"},
+      {A::systemControl(S::siri), std::nullopt, {}, "siri"},
+      {A::systemControl(S::quickNote), std::nullopt, {}, "quickNote"},
+      {A::systemControl(S::stageManager), std::nullopt, {}, "stageManager"},
+      {A::systemControl(S::toggleDock), std::nullopt, {}, "toggleDock"},
+      {A::systemControl(S::toggleMenuBar), std::nullopt, {}, "toggleMenuBar"},
+      {A::zoom(ZoomAction::smartZoom), std::nullopt, {}, "smartZoom"},
+      {A::systemControl(S::eject), std::nullopt, {}, "eject", "the control has no output of its own"},
+      // The session names no desktop whose input source switch is known.
+      {A::systemControl(S::switchInputMethod), std::nullopt, {}, "switchInputMethod",
+       "only GNOME's and KDE Plasma's input source switches are known here"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.action.caseName()) + " " + std::to_string(&c - cases.data()));
     clear();
+    executor = std::make_unique<ActionExecutor>(host);  // nothing said yet
     const auto before = host.loginWindow().sentEvents().size();
+    const auto recordsBefore = host.log().records().size();
     executor->execute(c.action, std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt);
     host.advance(1);
+    // Each row's own line, and no other row's: what the row logs, all of it.
+    std::vector<std::string> logged;
+    const auto records = host.log().records();
+    for (size_t i = recordsBefore; i < records.size(); ++i) logged.push_back(records[i].message);
+    std::vector<std::string> said;
+    if (c.noCounterpart)
+      said.push_back("Corvane: \"" + *c.noCounterpart + "\" has no counterpart on this desktop" +
+                     (c.reason.empty() ? "" : " (" + c.reason + ")") + "; nothing is posted for it");
+    EXPECT_EQ(logged, said);
     if (c.key) {
       EXPECT_EQ(mainKey(), c.key);
     } else {
@@ -93,11 +110,15 @@ TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
     EXPECT_EQ(std::vector<std::string>(sent.begin() + static_cast<std::ptrdiff_t>(before), sent.end()), c.requests);
   }
   // What has no counterpart is said once per action, however often it is asked for.
-  executor->execute(A::systemControl(S::quickNote), std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt,
-                    std::nullopt);
+  executor = std::make_unique<ActionExecutor>(host);
+  const auto recordsBefore = host.log().records().size();
+  for (int i = 0; i < 3; ++i)
+    executor->execute(A::systemControl(S::quickNote), std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt,
+                      std::nullopt);
   size_t quickNoteLines = 0;
-  for (const auto& r : host.log().records())
-    quickNoteLines += r.message.find("\"quickNote\" has no counterpart") != std::string::npos;
+  const auto records = host.log().records();
+  for (size_t i = recordsBefore; i < records.size(); ++i)
+    quickNoteLines += records[i].message.find("\"quickNote\" has no counterpart") != std::string::npos;
   EXPECT_EQ(quickNoteLines, 1u);
 }
 
@@ -150,6 +171,63 @@ TEST_F(SystemControlTest, TheDesktopsViewsAreAskedOfTheDesktop) {
   EXPECT_TRUE(postedEvents().empty());
 }
 
+// The next input source is the desktop's own: KDE Plasma's keyboard layouts service, GNOME's
+// default binding Super+Space; never Control+Space, which applications take for themselves.
+TEST_F(SystemControlTest, SwitchInputMethodIsTheDesktopsOwnSwitch) {
+  using platform::DesktopKind;
+  using Outcome = platform::DesktopViewReply::Outcome;
+  auto& desktop = host.desktopShell();
+  desktop.setDesktop(DesktopKind::gnome);
+  control(SystemControlAction::switchInputMethod);
+  EXPECT_EQ(outs(), (std::vector<Out>{{kDown, 55, kCmd}, {kDown, 49, kCmd}, {kUp, 49, kCmd}, {kUp, 55, 0}}));
+  EXPECT_EQ(desktop.layoutSwitches(), 0);
+
+  clear();
+  desktop.setDesktop(DesktopKind::plasma);
+  control(SystemControlAction::switchInputMethod);
+  EXPECT_EQ(desktop.layoutSwitches(), 1);
+  EXPECT_TRUE(postedEvents().empty()) << outs().size() << " events";
+
+  // A refused call is said each time, and nothing is posted instead.
+  desktop.answerLayoutSwitch({Outcome::failed, "org.kde.keyboard switchToNextLayout: no such name"});
+  control(SystemControlAction::switchInputMethod);
+  control(SystemControlAction::switchInputMethod);
+  EXPECT_EQ(desktop.layoutSwitches(), 3);
+  EXPECT_TRUE(postedEvents().empty());
+  size_t failures = 0;
+  for (const auto& r : host.log().records())
+    failures += r.message == "Corvane: the desktop did not take \"switchInputMethod\": org.kde.keyboard "
+                             "switchToNextLayout: no such name";
+  EXPECT_EQ(failures, 2u);
+}
+
+// The end-session requests are not waited for: a dialog the bus starts on its first request may
+// take seconds to answer, and its answer (not a short wait of the executor's) says whether it
+// failed.
+TEST_F(SystemControlTest, EndSessionRequestsWaitForADialogTheBusStartsWithoutBlocking) {
+  auto& window = host.loginWindow();
+  auto errors = [&] {
+    std::vector<std::string> out;
+    for (const auto& r : host.log().records())
+      if (r.level == platform::LogLevel::error) out.push_back(r.message);
+    return out;
+  };
+  window.answerAfter(5);  // the prompt's interpreter starting on a busy machine
+  control(SystemControlAction::logOut);
+  control(SystemControlAction::restart);
+  EXPECT_EQ(window.pendingCount(), 2u) << "the executor returned before the dialog answered";
+  window.answerPending();
+  EXPECT_EQ(window.sentEvents(), (std::vector<std::string>{"logo", "rrst"}));
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+
+  // One that is still not delivered in the bus's own time-out is logged when that is known.
+  window.answerAfter(40);
+  control(SystemControlAction::shutDown);
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+  window.answerPending();
+  EXPECT_EQ(errors(), std::vector<std::string>{"Corvane: loginwindow event failed: no reply within 25 s"});
+}
+
 TEST_F(SystemControlTest, RevealDesktopSendsTheSystemShortcutToTheSessionTap) {
   control(SystemControlAction::revealDesktop);  // the simulated system has Show Desktop on F11
   const auto posted = host.eventSystem().posted();
@@ -164,15 +242,22 @@ TEST_F(SystemControlTest, RevealDesktopSendsTheSystemShortcutToTheSessionTap) {
   EXPECT_TRUE(postedEvents().empty());
 }
 
-TEST_F(SystemControlTest, RotationsWithoutAViewerAreNativeGestures) {
-  control(SystemControlAction::rotateLeft);
-  EXPECT_TRUE(postedEvents().empty()) << "rotation phases run on the context-action queue";
-  host.advance(0.1);
-  const auto events = postedEvents();
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].integerField(platform::EventField::gestureHIDType), 5);
-  EXPECT_DOUBLE_EQ(events[0].doubleField(platform::EventField::gestureRotationValue), 15);
-  EXPECT_EQ(events[1].integerField(platform::EventField::gesturePhase), 4);
+// Without a viewer's rotate buttons under the pointer nothing is posted (a rotation gesture
+// reaches no application here), and that is said once per direction.
+TEST_F(SystemControlTest, RotationsWithoutAViewerPostNothingAndSaySoOnce) {
+  for (int i = 0; i < 2; ++i) {
+    control(SystemControlAction::rotateLeft);
+    control(SystemControlAction::rotateRight);
+    host.advance(0.1);
+  }
+  EXPECT_TRUE(postedEvents().empty()) << outs().size() << " events";
+  std::vector<std::string> lines;
+  for (const auto& r : host.log().records())
+    if (r.message.find("has no counterpart") != std::string::npos) lines.push_back(r.message);
+  const std::string why =
+      " has no counterpart on this desktop (no image viewer with rotate buttons under the pointer, and a rotation "
+      "gesture reaches no application here); nothing is posted for it";
+  EXPECT_EQ(lines, (std::vector<std::string>{"Corvane: \"rotateLeft\"" + why, "Corvane: \"rotateRight\"" + why}));
 }
 
 TEST_F(SystemControlTest, RotationsPressTheViewersButtonsUntilAPressFails) {
@@ -609,7 +694,9 @@ TEST_F(ImageViewerRotationTest, ASingleViewerButtonNeedsItsClassAndTurnsClockwis
   EXPECT_TRUE(postedEvents().empty());
 }
 
-TEST_F(ImageViewerRotationTest, WithoutAViewerOrTrustTheGestureIsNative) {
+// Without a viewer (or the trust to find one) nothing is posted: a rotation gesture reaches no
+// application here.
+TEST_F(ImageViewerRotationTest, WithoutAViewerOrTrustNothingIsPosted) {
   struct Case {
     std::string what;
     Point point;
@@ -622,10 +709,7 @@ TEST_F(ImageViewerRotationTest, WithoutAViewerOrTrustTheGestureIsNative) {
     host.permissions().setProcessTrusted(c.trusted);
     rotateAt(c.point, SystemControlAction::rotateRight, 1);
     EXPECT_TRUE(host.desktop().presses().empty()) << c.what;
-    const auto events = postedEvents();
-    ASSERT_EQ(events.size(), 3u) << c.what;
-    EXPECT_EQ(events[2].integerField(platform::EventField::gesturePhase), 4) << c.what;
-    EXPECT_EQ(events[2].doubleField(platform::EventField::gestureRotationValue), 0) << c.what;
+    EXPECT_TRUE(postedEvents().empty()) << c.what << ": " << outs().size() << " events";
   }
 }
 
