@@ -151,14 +151,19 @@ class SystemEvdevNodes final : public EvdevNodes {
   bool mayReadInputDevices(const std::filesystem::path& folder) const override {
     // No folder (a machine or container without input devices) or one that cannot be listed:
     // nothing can be read, so the permission is not there.
+    // Any node the process may read says it may: a node made a moment ago (a device just
+    // plugged, or one of the program's own virtual devices) belongs to root until the device
+    // manager applies its rules, and the folder lists the newest first.
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     if (error) return false;
+    bool any = false;
     for (const auto& entry : entries) {
       if (entry.path().filename().string().rfind("event", 0) != 0) continue;
-      return ::access(entry.path().c_str(), R_OK) == 0;
+      if (::access(entry.path().c_str(), R_OK) == 0) return true;
+      any = true;
     }
-    return true;
+    return !any;
   }
 
   bool mayCreateVirtualDevices() const override { return ::access(uinputNode_.c_str(), W_OK) == 0; }

@@ -73,8 +73,8 @@ class EvdevNodes {
   // Writes records to a virtual device's descriptor in one write(2); false unless all of them
   // went. Everything the program writes to its virtual devices goes this way.
   virtual bool writeRecords(int fd, const input_event* records, size_t count);
-  // What the process may do: read event nodes of `folder` (any node when the folder holds
-  // none to try; nothing when there is no folder) and write the uinput node.
+  // What the process may do: read event nodes of `folder` (some node of it; any node when the
+  // folder holds none to try; nothing when there is no folder) and write the uinput node.
   virtual bool mayReadInputDevices(const std::filesystem::path& folder) const = 0;
   virtual bool mayCreateVirtualDevices() const = 0;
   // Whether the process may read this event node now (its access can change while the program

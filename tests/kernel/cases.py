@@ -1631,20 +1631,29 @@ def group_route(s):
         s.attach()
         s.wait_listed()
         s.quiet()
-        mapped_button(s)
         m = s.mirrors[VIRTIO_MOUSE]
+        # The mirrors the program made as it took the mice stay: its own new nodes, the root's
+        # until the rules apply, do not take its permission away and the mice with it.
+        expect(not m.gone, "the virtio mouse's mirror went after the program took the mouse")
+        mapped_button(s)
+        # A recorder of the mouse itself, which hears nothing while the program holds it.
+        source = s.record(nodes_named(VIRTIO_MOUSE)[0])
         s.qemu.click(VIRTIO, "left")
         try:
-            m.wait_for((EV_KEY, BTN_LEFT, 0), timeout=60)
+            m.wait_for((EV_KEY, BTN_LEFT, 0))
         except Failure as failure:
-            raise Failure("%s; the mirror had %s, the posting device %s, the other mirrors %s" % (
-                failure, describe(m.take()), describe(s.posting.take()),
-                {name: describe(r.take()) for name, r in s.mirrors.items() if r is not m}))
+            raise Failure("%s; the mirror had %s (%s), the posting device %s, the other mirrors %s, the mouse itself %s; "
+                          "the program's log:\n%s" % (
+                              failure, describe(m.take()), "gone" if m.gone else "still there",
+                              describe(s.posting.take()),
+                              {name: describe(r.take()) for name, r in s.mirrors.items() if r is not m},
+                              describe(source.take()), s.program.log_text()[-4000:]))
+        expect(not source.take(), "the virtio mouse's click reached the desktop past the program")
         settle_all([s.posting, m])
         expect_records(m.take(), [(EV_KEY, BTN_LEFT, 1), SYN, (EV_KEY, BTN_LEFT, 0), SYN], "the virtio mouse's mirror")
         expect_records(s.posting.take(), [], "the posting device")
         log = s.program.log_text()
-        for refusal in ("Cannot read the input devices", "Cannot write /dev/uinput"):
+        for refusal in ("Cannot read the input devices", "Cannot write /dev/uinput", "Cannot grab input device"):
             expect(refusal not in log, "the program logged: " + refusal)
     finally:
         if s.program:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/PermissionGrantRoute.h"
 #include "platform/live/EvdevNodes.h"
@@ -42,6 +43,24 @@ TEST(LivePermissionsTest, NoInputDevicesFolderIsNoInputMonitoringAndSaysWhy) {
   std::filesystem::create_directories(dev / "input");
   EXPECT_EQ(permissions.checkListenEventAccess(), platform::HIDAccess::granted);
   EXPECT_EQ(guide->missingInputDeviceFolder(), std::nullopt);
+}
+
+TEST(LivePermissionsTest, ANodeWhoseRightsAreNotSetYetLeavesInputMonitoring) {
+  sim::TemporaryFolder temp;
+  const auto input = temp.path() / "input";
+  std::filesystem::create_directories(input);
+  auto nodes = systemEvdevNodes(temp.path() / "uinput");
+  // A device the user may read, then nodes made after it that no one may read yet (the device
+  // manager has not applied its rules to them: a mouse just plugged, the program's own mirrors;
+  // nodes the process cannot read even as root stand for them). The folder may list any of
+  // them first: the newest, where it lists the newest first.
+  { std::ofstream(input / "event3") << ""; }
+  for (int number : {4, 5, 6, 7, 8, 9, 10, 11, 12})
+    std::filesystem::create_symlink(temp.path() / "not-yet", input / ("event" + std::to_string(number)));
+  EXPECT_TRUE(nodes->mayReadInputDevices(input));
+  // Once no node may be read (the session switched away), the permission is gone.
+  std::filesystem::remove(input / "event3");
+  EXPECT_FALSE(nodes->mayReadInputDevices(input));
 }
 
 }  // namespace
