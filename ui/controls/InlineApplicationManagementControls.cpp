@@ -130,7 +130,10 @@ void InlineApplicationManagementControls::presentConfirmation() {
   box->setWindowModality(Qt::WindowModal);
   QPushButton* clear =
       box->addButton(QString::fromStdString(localizedString("applicationControls.clear")), QMessageBox::DestructiveRole);
-  box->addButton(QString::fromStdString(localizedString("common.cancel")), QMessageBox::RejectRole);
+  // Return and Escape answer Cancel: only a click on the destructive button clears the list.
+  QPushButton* cancel = box->addButton(QString::fromStdString(localizedString("common.cancel")), QMessageBox::RejectRole);
+  box->setDefaultButton(cancel);
+  box->setEscapeButton(cancel);
   connect(box, &QMessageBox::finished, this, [this, box, clear] {
     if (box->clickedButton() == clear) {
       model_.confirmClear();

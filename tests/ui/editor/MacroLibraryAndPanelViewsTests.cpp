@@ -437,6 +437,10 @@ TEST_F(MacroLibraryViews, ApplicationControlsClearOnlyAfterTheConfirmation) {
     ASSERT_NE(box, nullptr) << "Clear asks first";
     EXPECT_EQ(box->text().toStdString(), localizedString("appAction.clearApplications.confirmMessage"));
     EXPECT_EQ(added.size(), 2u);
+    ASSERT_NE(box->defaultButton(), nullptr) << "Return must not answer the destructive button";
+    EXPECT_EQ(box->buttonRole(box->defaultButton()), QMessageBox::RejectRole);
+    ASSERT_NE(box->escapeButton(), nullptr);
+    EXPECT_EQ(box->buttonRole(box->escapeButton()), QMessageBox::RejectRole);
     QAbstractButton* answer = nullptr;
     for (QAbstractButton* b : box->buttons()) {
       const bool destructive = box->buttonRole(b) == QMessageBox::DestructiveRole;
