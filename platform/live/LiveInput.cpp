@@ -887,6 +887,9 @@ void LiveInput::handleRecords(Device& device, const input_event* records, size_t
     return;
   }
   for (size_t i = 0; i < count; ++i) {
+    if (records[i].type == EV_SYN && records[i].code == SYN_DROPPED)
+      logger_.info("Input device event" + std::to_string(device.info.number) +
+                   ": records were lost, read too late for the kernel's buffer (resynchronised)");
     const bool complete = device.translator.feed(records[i], state_, device.frame, device.pressedNow);
     if (!complete) continue;
     lastRecordTime_ = device.frame.end.time;

@@ -879,6 +879,22 @@ TEST_F(LiveInputTest, WhatCameAsTheGrabWasLetGoReachesTheDesktopThroughTheMirror
   }
 }
 
+// Records a grabbed mouse sent while the program read too late for the kernel's buffer are
+// lost (SYN_DROPPED): the log tells, and what follows the end of the broken frame is read and
+// reaches the desktop through the mirror as before.
+TEST_F(LiveInputTest, RecordsLostToAReadTooLateAreLoggedAndWhatFollowsIsMirrored) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  ASSERT_TRUE(nodes->isGrabbed(mouse));
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  send(mouse, {evdevRecord(EV_SYN, SYN_DROPPED, 0), evdevRecord(EV_REL, REL_X, 3), evdevRecord(EV_SYN, SYN_REPORT, 0)});
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 9)}));
+  EXPECT_TRUE(log.contains("Input device event" + std::to_string(mouse) + ": records were lost, read too late"));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 9}, kSyn}));
+}
+
 TEST_F(LiveInputTest, FollowsMiceThatArePluggedAndUnplugged) {
   start();
   auto tap = activeTap([](Event&) { return TapResult::pass(); });
