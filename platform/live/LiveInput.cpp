@@ -34,12 +34,14 @@ struct LiveInput::Device {
   // one it does not hold).
   std::bitset<KEY_CNT> mirrorHeld;
   bool grabPending = false;
-  // The grab's ioctl on the nodes' clock: called at, returned at; and when the last ungrab
-  // returned. The kernel stamps a record just before it hands it to its readers, so a record
-  // stamped before the call reached the desktop, one stamped after the return the program
-  // alone, and one stamped in between either (see `reachedDesktop`, `followDesktopHolds`).
+  // The grab's ioctl on the nodes' clock: called at, returned at; and the last ungrab's. The
+  // kernel stamps a record just before it hands it to its readers, so a record stamped before
+  // the grab's call reached the desktop, one stamped after its return and before the ungrab's
+  // call the program alone (also when it is read after the ungrab), and one stamped within
+  // either ioctl either way (see `reachedDesktop`, `followDesktopHolds`).
   int64_t grabCalledAt = 0;
   int64_t grabbedAt = 0;
+  int64_t ungrabCalledAt = 0;
   int64_t ungrabbedAt = 0;
   // What the desktop saw pressed on the device itself as the grab was taken, and has not been
   // seen to let go since: keys and buttons by code, a touch. The grab waits for them.
@@ -491,7 +493,11 @@ void LiveInput::removeDevice(int number, bool endPresses) {
     const uint64_t taken = device.takenButtons;
     // Its releases are the program's, however they are stamped: the kernel lets go of what the
     // desktop saw pressed on the device itself as the device goes.
-    device.grabbedAt = std::numeric_limits<int64_t>::min();
+    if (device.info.grabbed) {
+      device.grabbedAt = std::numeric_limits<int64_t>::min();
+    } else {
+      device.ungrabCalledAt = device.grabbedAt;  // none is the program's alone: it is not grabbed
+    }
     if (endPresses && device.translator.releaseAll(lastRecordTime_, state_, device.frame)) {
       handleFrame(device);
       if (device.info.grabbed) {
@@ -752,6 +758,7 @@ void LiveInput::letGo(Device& device) {
         out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
     if (!out_.empty()) writeMirror(device, out_);
   }
+  device.ungrabCalledAt = options_.nodes->clockMicroseconds(device.fd);
   options_.nodes->grab(device.fd, false);
   device.ungrabbedAt = options_.nodes->clockMicroseconds(device.fd);
   device.info.grabbed = false;
@@ -762,7 +769,11 @@ bool LiveInput::reachedDesktop(const Device& device, const input_event& record) 
   // mirrored, which loses it at worst (a motion, or a click the desktop then never sees), where
   // mirroring it could show the desktop a press twice and end it on the mirror alone, the
   // device's own press left held at the desktop.
-  return !device.info.grabbed || stampMicroseconds(record) <= device.grabbedAt;
+  // One stamped while the grab held and read once it went (it waited unread as the grab was let
+  // go) reached the program alone: it is mirrored as late as it comes.
+  const int64_t stamp = stampMicroseconds(record);
+  if (!device.info.grabbed) return stamp <= device.grabbedAt || stamp >= device.ungrabCalledAt;
+  return stamp <= device.grabbedAt;
 }
 
 bool LiveInput::desktopHolds(const Device& device) const { return !device.desktopHeld.empty() || device.desktopTouch; }
@@ -940,6 +951,9 @@ void LiveInput::handleRecords(Device& device, const input_event* records, size_t
     return;
   }
   for (size_t i = 0; i < count; ++i) {
+    if (records[i].type == EV_SYN && records[i].code == SYN_DROPPED)
+      logger_.info("Input device event" + std::to_string(device.info.number) +
+                   ": records were lost, read too late for the kernel's buffer (resynchronised)");
     const bool complete = device.translator.feed(records[i], state_, device.frame, device.pressedNow);
     if (!complete) continue;
     lastRecordTime_ = device.frame.end.time;
@@ -956,7 +970,8 @@ void LiveInput::handleTouchRecords(Device& device, const input_event* records, s
       if (device.info.grabbed && record.type != EV_SYN) device.frame.records.push_back(record);
       continue;
     }
-    if (!reachedDesktop(device, record)) mirrorTouchFrame(device);
+    // A touch read once the grab went is the desktop's (its records are not kept then).
+    if (device.info.grabbed && !reachedDesktop(device, record)) mirrorTouchFrame(device);
     followDesktopHolds(device, device.frame.records, record);
     device.frame.records.clear();
     device.touchFrame.device = static_cast<uint64_t>(number);
@@ -1071,6 +1086,7 @@ void LiveInput::handleFrame(Device& device) {
         }
       }
     }
+    const std::vector<input_event>* written = &frame.records;
     if (allPass) {
       if (!frame.records.empty()) writeMirror(device, frame.records);
     } else {
@@ -1097,16 +1113,35 @@ void LiveInput::handleFrame(Device& device) {
         }
       }
       if (!out_.empty()) writeMirror(device, out_);
+      written = &out_;
       if (postsRelease)
         for (size_t e = 0; e < count; ++e)
           if (unchanged_[e] == 2) releaseWherePressed(frame.events[e]);
     }
+    // Read once the grab went (it waited unread as the grab was let go): what it pressed on the
+    // mirror is let go there at once, as the grab's end let go of the rest; the release comes
+    // from the device itself, which the desktop has again.
+    if (!device.info.grabbed) releaseOnMirror(device, *written);
   }
   followDesktopHolds(device, frame.records, frame.end);
   // After the keyboard's own records: what the posted events hold is the desktop's again.
   if ((heldByKeyboards_.any() || releaseOnceKeyboardsLetGo_.any()) && isKeyboard(device.info.roles))
     postWhatKeyboardsLetGo();
   if (device.grabPending) updateGrab(device);
+}
+
+void LiveInput::releaseOnMirror(Device& device, const std::vector<input_event>& written) {
+  std::vector<input_event> releases;
+  for (const auto& r : written) {
+    if (r.type != EV_KEY || r.value == 2) continue;
+    auto it = std::find_if(releases.begin(), releases.end(), [&](const input_event& e) { return e.code == r.code; });
+    if (r.value != 0 && it == releases.end()) {
+      releases.push_back(input_event{{0, 0}, EV_KEY, r.code, 0});
+    } else if (r.value == 0 && it != releases.end()) {
+      releases.erase(it);
+    }
+  }
+  if (!releases.empty()) writeMirror(device, releases);
 }
 
 bool LiveInput::writeMirror(Device& device, const std::vector<input_event>& records) {

@@ -294,6 +294,8 @@ class LiveInput final {
   bool writeRecords(int fd, const DeclaredCodes& declared, const std::vector<input_event>& records) {
     return writeRecords(fd, declared, records.data(), records.size());
   }
+  // Lets go on the mirror of what these records written to it pressed and left held.
+  void releaseOnMirror(Device& device, const std::vector<input_event>& written);
   bool writeMirror(Device& device, const std::vector<input_event>& records);
   // Whether a posted modifier key's record is written now (see `heldByKeyboards_`).
   bool writesPostedModifier(const input_event& record);

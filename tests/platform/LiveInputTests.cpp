@@ -952,6 +952,90 @@ TEST_F(LiveInputTest, APressThatCameAsTheGrabWasTakenEndsAtTheDesktop) {
   }
 }
 
+// A grab let go because the desktop holds a press (see above) held until the ungrab's ioctl:
+// what came after the program's last read and before the ungrab reached the program alone, and
+// is read only once the grab is gone. Its stamp tells it apart: it reaches the desktop through
+// the mirror, once, and a press in it is let go there too (its release comes from the device).
+TEST_F(LiveInputTest, WhatCameAsTheGrabWasLetGoReachesTheDesktopThroughTheMirror) {
+  struct Row {
+    const char* what;
+    std::vector<input_event> late;  // stamped 1500: after the grab, before its end was asked for
+    std::vector<input_event> release;  // from the device, once the grab is gone
+  };
+  const Row rows[] = {
+      {"a motion and the release", {evdevRecord(EV_REL, REL_X, 5), evdevRecord(EV_KEY, BTN_RIGHT, 0)},
+       {evdevRecord(EV_KEY, BTN_RIGHT, 1)}},
+      {"a motion and another press", {evdevRecord(EV_REL, REL_X, 5), evdevRecord(EV_KEY, BTN_LEFT, 1)},
+       {evdevRecord(EV_KEY, BTN_RIGHT, 0), evdevRecord(EV_KEY, BTN_LEFT, 0)}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sim::TemporaryFolder folder;
+    nodes = std::make_shared<FakeEvdevNodes>(folder.path());
+    seen.clear();
+    const int mouse = nodes->plug(usbMouse());
+    start();
+    nodes->setClock(500);
+    nodes->whileGrabbing = [&](int) {
+      ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_RIGHT, 1)}, 400)));  // the desktop's
+      nodes->setClock(1000);
+    };
+    auto tap = activeTap([](Event&) { return TapResult::pass(); });
+    nodes->whileGrabbing = nullptr;
+    ASSERT_TRUE(nodes->isGrabbed(mouse));
+    nodes->setClock(2000);
+    nodes->whileLettingGo = [&](int) {
+      ASSERT_TRUE(nodes->send(mouse, frame(row.late, 1500)));
+      nodes->setClock(2500);
+    };
+    pump();  // the press: the grab goes
+    nodes->whileLettingGo = nullptr;
+    ASSERT_FALSE(nodes->isGrabbed(mouse));
+    pump();  // what came as it went
+    send(mouse, frame(row.release, 3000));
+    if (row.release.size() == 1) send(mouse, frame({evdevRecord(EV_KEY, BTN_RIGHT, 0)}, 3001));
+    EXPECT_TRUE(nodes->isGrabbed(mouse)) << "the desktop saw every press end";
+    send(mouse, frame({evdevRecord(EV_REL, REL_X, 9)}, 4000));
+    const int mirror = mirrorSink("Example Mouse");
+    ASSERT_GE(mirror, 0);
+    int32_t moved = 0;
+    std::set<uint16_t> held;
+    for (const auto& r : recs(nodes->drain(static_cast<size_t>(mirror)))) {
+      if (r.type == EV_REL && r.code == REL_X) moved += r.value;
+      if (r.type == EV_KEY) {
+        EXPECT_FALSE(r.value == 1 && r.code == BTN_RIGHT) << "the desktop saw a press twice";
+        if (r.value) {
+          held.insert(r.code);
+        } else {
+          held.erase(r.code);
+        }
+      }
+    }
+    EXPECT_EQ(moved, 5 + 9) << "the motion the program alone had reaches the desktop, once";
+    EXPECT_TRUE(held.empty()) << "the mirror holds a press";
+    int32_t tapped = 0;
+    for (const auto& e : seen) tapped += static_cast<int32_t>(e.integerField(EventField::mouseEventDeltaX));
+    EXPECT_EQ(tapped, 5 + 9) << "the taps see every motion once";
+    events.reset();
+  }
+}
+
+// Records a grabbed mouse sent while the program read too late for the kernel's buffer are
+// lost (SYN_DROPPED): the log tells, and what follows the end of the broken frame is read and
+// reaches the desktop through the mirror as before.
+TEST_F(LiveInputTest, RecordsLostToAReadTooLateAreLoggedAndWhatFollowsIsMirrored) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  ASSERT_TRUE(nodes->isGrabbed(mouse));
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  send(mouse, {evdevRecord(EV_SYN, SYN_DROPPED, 0), evdevRecord(EV_REL, REL_X, 3), evdevRecord(EV_SYN, SYN_REPORT, 0)});
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 9)}));
+  EXPECT_TRUE(log.contains("Input device event" + std::to_string(mouse) + ": records were lost, read too late"));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 9}, kSyn}));
+}
+
 TEST_F(LiveInputTest, FollowsMiceThatArePluggedAndUnplugged) {
   start();
   auto tap = activeTap([](Event&) { return TapResult::pass(); });

@@ -217,6 +217,7 @@ bool FakeEvdevNodes::grab(int fd, bool on) {
       }
   }
   if (on && whileGrabbing) whileGrabbing(it->second.number);
+  if (!on && whileLettingGo) whileLettingGo(it->second.number);
   it->second.grabbed = on;
   if (journaling_) journal_.push_back((on ? "grab " : "ungrab ") + std::to_string(it->second.number));
   return true;

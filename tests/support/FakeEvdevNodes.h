@@ -92,6 +92,9 @@ class FakeEvdevNodes final : public EvdevNodes {
   // Runs as device N is grabbed, before the grab holds: a record sent then came between the
   // program's last read and its grab, and reached the desktop as well.
   std::function<void(int number)> whileGrabbing;
+  // Runs as device N is let go, before the grab ends: a record sent then came after the
+  // program's last read while the grab still held, and reached the program alone.
+  std::function<void(int number)> whileLettingGo;
   // The monotonic clock records are stamped on (`clockMicroseconds`). Until set it reads before
   // any time a record has, so that every record a test sends counts as sent after a grab.
   void setClock(int64_t microseconds) { clock_ = microseconds; }
