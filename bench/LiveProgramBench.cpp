@@ -250,7 +250,8 @@ class BenchNodes final : public live::EvdevNodes {
   bool grab(int fd, bool on) override { return nodes_->grab(fd, on); }
   // The clock the fake nodes stamp their records on, so that the grab tells the records read
   // after it from those before it as on the kernel's nodes.
-  int64_t clockMicroseconds() const override { return nodes_->clockMicroseconds(); }
+  bool stampsMonotonic(int fd) const override { return nodes_->stampsMonotonic(fd); }
+  int64_t clockMicroseconds(int fd) const override { return nodes_->clockMicroseconds(fd); }
   std::optional<std::set<uint16_t>> pressedKeys(int fd) override { return nodes_->pressedKeys(fd); }
   int createVirtualDevice(const live::VirtualDeviceSpec& spec) override {
     const int fd = ::memfd_create(spec.name.c_str(), MFD_CLOEXEC);
