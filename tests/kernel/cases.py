@@ -1541,32 +1541,43 @@ def scroll_modifiers_at_the_desktop(s):
         s.posting.settle(1.5)
 
         wait_until_or_none(lambda: pointer_state(server)[2] & 0x4, 10)
-        time.sleep(0.5)  # xinput's lines of it
+
+        # As applications get them (the master devices'), in order: the scroll buttons (4 and 5)
+        # with their modifiers, and Ctrl's key events.
+        def parsed(lines):
+            seen, current = [], None
+            for line in lines:
+                if line.startswith("EVENT type"):
+                    current = {"name": line.split("(")[-1].rstrip(")")}
+                elif current is None:
+                    continue
+                elif line.startswith("device:"):
+                    current["master"] = line.split()[1] != line.split()[2].strip("()")
+                elif line.startswith("detail:"):
+                    current["detail"] = int(line.split()[1])
+                    if current.get("master") and current["name"] in ("KeyPress", "KeyRelease") \
+                            and current["detail"] == KEY_LEFTCTRL + 8:
+                        seen.append((current["name"], None))
+                        current = None
+                elif line.startswith("modifiers:") and current.get("master") and current["name"] == "ButtonPress" \
+                        and current.get("detail") in (4, 5):
+                    seen.append(("scroll", int(line.split()[-1], 0)))
+                    current = None
+            return seen
+
+        # xinput prints what X delivered some time after it: its lines are read until they hold
+        # Ctrl's press after the scroll (or for a bounded time, for the checks below to tell).
+        def printed_through_the_press():
+            raw.extend(pointer.lines())
+            names = [name for name, _ in parsed(raw)]
+            return "KeyRelease" in names and "KeyPress" in names[names.index("KeyRelease"):]
+        wait_until_or_none(printed_through_the_press, 30)
         raw.extend(pointer.lines())
         _, down, state = pointer_state(server)
         ctrl_down = bool(state & 0x4)
         posted = s.posting.take()
         k.send([(EV_KEY, KEY_LEFTCTRL, 0)])
-        # As applications get them (the master devices'), in order: the scroll buttons (4 and 5)
-        # with their modifiers, and Ctrl's key events.
-        seen, current = [], None
-        for line in raw:
-            if line.startswith("EVENT type"):
-                current = {"name": line.split("(")[-1].rstrip(")")}
-            elif current is None:
-                continue
-            elif line.startswith("device:"):
-                current["master"] = line.split()[1] != line.split()[2].strip("()")
-            elif line.startswith("detail:"):
-                current["detail"] = int(line.split()[1])
-                if current.get("master") and current["name"] in ("KeyPress", "KeyRelease") \
-                        and current["detail"] == KEY_LEFTCTRL + 8:
-                    seen.append((current["name"], None))
-                    current = None
-            elif line.startswith("modifiers:") and current.get("master") and current["name"] == "ButtonPress" \
-                    and current.get("detail") in (4, 5):
-                seen.append(("scroll", int(line.split()[-1], 0)))
-                current = None
+        seen = parsed(raw)
         scrolls = [m for name, m in seen if name == "scroll"]
         keys = [name for name, _ in seen if name != "scroll"]
         at = [i for i, (name, _) in enumerate(seen) if name == "scroll"]
