@@ -167,17 +167,7 @@ void TrackpadInputEngine::installObservers() {
   Weak weak = self_;
   auto invalidate = [weak](bool cancelRadial) {
     auto self = weak.lock();
-    if (!self || !*self) return;
-    auto& engine = **self;
-    // Title-bar context: a pending provisional title bar no longer holds.
-    if (engine.session_ && engine.session_->pendingTitlebar) {
-      engine.cancelInteraction(false, true, "invalidateTitlebarContext(cancelRadial:)");
-      engine.refreshTitlebarHoverTap();
-      return;
-    }
-    (void)cancelRadial;  // no radial gesture runs in this engine yet
-    engine.resetTitlebarHover();
-    engine.refreshTitlebarHoverTap();
+    if (self && *self) (*self)->invalidateTitlebarContext(cancelRadial);
   };
   observers_.push_back(host_.workspace().addObserver(platform::WorkspaceNotification::didWake,
                                                      [weak](const platform::WorkspaceEvent&) {
@@ -194,6 +184,22 @@ void TrackpadInputEngine::installObservers() {
     auto self = weak.lock();
     if (hadDevice && self && *self) (*self)->deviceChanged();
   }));
+}
+
+// Another application, new screens or another Space: a pending provisional title bar no longer
+// holds, nor (but for a Space change) a running radial selection.
+void TrackpadInputEngine::invalidateTitlebarContext(bool cancelRadial) {
+  if (session_ && session_->pendingTitlebar) {
+    cancelInteraction(false, true, "invalidateTitlebarContext(cancelRadial:)");
+    refreshTitlebarHoverTap();
+    return;
+  }
+  if (cancelRadial && radialGesture_.isActive()) {
+    cancelInteraction(false, true, "invalidateTitlebarContext(cancelRadial:)");
+  } else {
+    resetTitlebarHover();
+  }
+  refreshTitlebarHoverTap();
 }
 
 void TrackpadInputEngine::deviceChanged() { scheduleRestart(); }

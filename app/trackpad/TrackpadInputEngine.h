@@ -174,6 +174,7 @@ class TrackpadInputEngine final {
   int64_t readEpoch() const;
   int64_t readContactEpoch() const;
   void installObservers();
+  void invalidateTitlebarContext(bool cancelRadial);
   void scheduleRestart();
   void deliverFrame(int64_t stamp, const TrackpadBridgeFrame& frame);
   void gestureSessionPath(const TrackpadContactFrame& frame);

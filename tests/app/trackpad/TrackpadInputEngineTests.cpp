@@ -399,6 +399,32 @@ TEST(TrackpadInputEngineRadial, EscapeAndClicksEndTheRadialSelection) {
   EXPECT_EQ(f.radialPanel.begins.size(), 1u);
 }
 
+// Another application coming to the front, or new screens, end a radial selection; a Space
+// change leaves it running.
+TEST(TrackpadInputEngineRadial, ApplicationAndScreenChangesEndItAndSpaceChangesDoNot) {
+  struct Case {
+    const char* name;
+    std::function<void(EngineFixture&)> notify;
+    bool cancels;
+  };
+  const std::vector<Case> cases = {
+      {"another application", [](EngineFixture& f) { f.host.workspace().post(platform::WorkspaceNotification::didActivateApplication); }, true},
+      {"screen parameters", [](EngineFixture& f) { f.host.displays().setDisplays(f.host.displays().displays()); }, true},
+      {"active Space", [](EngineFixture& f) { f.host.workspace().post(platform::WorkspaceNotification::activeSpaceDidChange); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineFixture f;
+    f.start(spaceMoveConfiguration());
+    formChord(f);
+    ASSERT_TRUE(f.engine->isRadialActive());
+    c.notify(f);
+    f.host.advance(0);
+    EXPECT_EQ(f.engine->isRadialActive(), !c.cancels);
+    EXPECT_EQ(f.radialPanel.cancels, c.cancels ? 1 : 0);
+  }
+}
+
 TEST(TrackpadInputEngineRadial, FourFingerActivationAndOff) {
   EngineFixture four;
   auto configuration = spaceMoveConfiguration();
