@@ -93,7 +93,7 @@ void TrackpadInputEngine::scheduleTitlebarCheck(double delay) {
 
 void TrackpadInputEngine::runTitlebarCheck() {
   titlebarCheck_.reset();
-  if (!monitoring_ || contactsDown_ || session_ || !titlebarHover_) return;
+  if (!monitoring_ || contactsDown_ || session_ || radialGesture_.isActive() || !titlebarHover_) return;
   const double remaining = titlebarHover_->second - now() + kTitlebarRest;
   if (remaining > 0.001) {
     scheduleTitlebarCheck(remaining);
