@@ -281,7 +281,10 @@ TrackpadSpaceMover::Environment TrackpadSpaceMover::liveEnvironment() const {
   env.restoreCursor = [&host](Point p) { host.eventSystem().warpCursor(p); };
   // The user's own button, not the presses the mover posts.
   env.leftButtonDown = [&host] { return host.eventSystem().buttonState(platform::EventSourceStateID::hidSystemState, 0); };
+  // The press reached the desktop (the button is down there), the window's application is in
+  // front and the window is the one under the grab point.
   env.dragStarted = [&host, windowAtGrab](const Identity& id) {
+    if (!host.eventSystem().buttonState(platform::EventSourceStateID::combinedSessionState, 0)) return false;
     auto front = host.workspace().frontmostApplication();
     return front && front->processIdentifier == id.pid && windowAtGrab(id).has_value();
   };

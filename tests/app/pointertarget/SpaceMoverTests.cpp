@@ -318,6 +318,27 @@ TEST_F(DesktopMove, AHeldLeftButtonRefusesTheMove) {
   EXPECT_EQ(moveAt({400, 110}, 1), WindowActionOutcome::applied);
 }
 
+// The mover's press never reaches the window (an active tap swallows it): the drag has not
+// started, so no desktop is switched and the window stays where it is.
+TEST_F(DesktopMove, APressThatNeverArrivesSwitchesNoDesktop) {
+  host.eventSystem().warpCursor({700, 700});
+  auto tap = host.eventSystem().tapCreate(
+      platform::EventTapLocation::session, platform::EventTapPlacement::headInsert, platform::EventTapOptions::defaultTap,
+      platform::eventMaskBit(platform::EventType::leftMouseDown),
+      [](platform::EventTapProxy, platform::EventType, platform::Event&) { return platform::TapResult::swallow(); });
+  ASSERT_TRUE(tap);
+  host.eventSystem().tapEnable(*tap, true);
+  host.workspace().activate(501);  // the editor is in front already
+  const auto space = host.desktop().window("editorMain")->space;
+  const auto current = host.desktop().currentSpace(1);
+  EXPECT_EQ(moveAt({400, 110}, 1), WindowActionOutcome::failed);
+  EXPECT_EQ(host.desktop().window("editorMain")->space, space);
+  EXPECT_EQ(host.desktop().currentSpace(1), current);
+  for (const auto& record : host.eventSystem().posted()) {
+    EXPECT_NE(record.event.type(), platform::EventType::keyDown);
+  }
+}
+
 TEST_F(DesktopMove, RightmostDesktopIsABoundary) {
   host.eventSystem().warpCursor({700, 700});
   EXPECT_EQ(moveAt({400, 110}, 1), WindowActionOutcome::applied);
