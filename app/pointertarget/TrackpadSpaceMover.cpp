@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/foundation/ReverseDNSPrefix.h"
 #include "core/input/CursorMotionEngine.h"
 
 namespace corvane {
@@ -18,11 +19,6 @@ constexpr double kMinimumWidth = 100;
 constexpr uint16_t kControlKey = 59;
 constexpr platform::EventFlags kControlFlag = 0x40000;
 constexpr platform::EventFlags kArrowFlags = 0xa40000;
-
-std::string prefixOf(const std::string& identifier) {
-  auto dot = identifier.find_last_of('.');
-  return dot == std::string::npos ? identifier : identifier.substr(0, dot);
-}
 }  // namespace space_mover
 
 Point TrackpadSpaceMover::Identity::grabPoint() const {
@@ -32,7 +28,7 @@ Point TrackpadSpaceMover::Identity::grabPoint() const {
 
 TrackpadSpaceMover::TrackpadSpaceMover(platform::Host& host)
     : host_(host),
-      queue_(host.dispatch().makeSerialQueue(space_mover::prefixOf(host.applicationIdentifier()) +
+      queue_(host.dispatch().makeSerialQueue(reverseDNSPrefix(host.applicationIdentifier()) +
                                              ".trackpad.space-move")) {}
 
 TrackpadSpaceMover::Destination TrackpadSpaceMover::destination(const std::vector<std::vector<Space>>& displays,

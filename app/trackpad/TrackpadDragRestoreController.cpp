@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/trackpad/TrackpadOwnWindowTarget.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 #include "core/trackpad/TrackpadConfiguration.h"
 #include "core/windows/WindowDragGeometry.h"
 
@@ -19,7 +20,7 @@ TrackpadDragRestoreController::TrackpadDragRestoreController(platform::Host& hos
       registry_(registry),
       environment_(std::move(environment)),
       capture_(capture),
-      worker_(host.dispatch().makeSerialQueue(host.applicationIdentifier() + ".drag-restore")),
+      worker_(host.dispatch().makeSerialQueue(reverseDNSPrefix(host.applicationIdentifier()) + ".drag-restore")),
       self_(std::make_shared<TrackpadDragRestoreController*>(this)) {}
 
 TrackpadDragRestoreController::~TrackpadDragRestoreController() { *self_ = nullptr; }

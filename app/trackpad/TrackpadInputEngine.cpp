@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/config/TrackpadMapping.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 #include "core/input/CursorMotionEngine.h"
 #include "core/trackpad/TrackpadConfiguration.h"
 
@@ -26,7 +27,7 @@ bool isProgramEvent(const platform::Event& event) {
 
 TrackpadInputEngine::TrackpadInputEngine(platform::Host& host, Ports ports)
     : host_(host), ports_(ports), self_(std::make_shared<TrackpadInputEngine*>(this)) {
-  worker_ = host.dispatch().makeSerialQueue(host.applicationIdentifier() + ".trackpad-ax");
+  worker_ = host.dispatch().makeSerialQueue(reverseDNSPrefix(host.applicationIdentifier()) + ".trackpad-ax");
   now = [&host] { return host.clock().uptime(); };
   warpPointer = [&host](Point p) { host.eventSystem().warpCursor(p); };
   performHaptic = [&host] {
@@ -77,6 +78,10 @@ int64_t TrackpadInputEngine::readContactEpoch() const {
 }
 
 bool TrackpadInputEngine::isEpochCurrent(int64_t epoch) const { return readEpoch() == epoch; }
+
+platform::Logger TrackpadInputEngine::logger() const {
+  return platform::Logger(host_.log(), reverseDNSPrefix(host_.applicationIdentifier()), "trackpad-actions");
+}
 
 ModifierSet TrackpadInputEngine::modifiers(platform::EventFlags flags) { return ModifierSet::fromEventFlags(flags); }
 
@@ -264,8 +269,7 @@ void TrackpadInputEngine::cancelInteraction(bool deferred, bool resetRadial, con
     }
   }
   if (radialGesture_.isActive() || (ports_.radialPanel && ports_.radialPanel->hasSession())) {
-    platform::Logger(host_.log(), host_.applicationIdentifier(), "trackpad-actions")
-        .info("Window wheel cancelled: " + std::string(function) + ":" + std::to_string(callerLine));
+    logger().info("Window wheel cancelled: " + std::string(function) + ":" + std::to_string(callerLine));
   }
   spaceMoves_.clear();
   resetTitlebarHover();

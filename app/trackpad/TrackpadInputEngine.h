@@ -172,6 +172,8 @@ class TrackpadInputEngine final {
   using Weak = std::weak_ptr<TrackpadInputEngine*>;
 
   int64_t readEpoch() const;
+  // "trackpad-actions", under the application's reverse-DNS prefix.
+  platform::Logger logger() const;
   int64_t readContactEpoch() const;
   void installObservers();
   void invalidateTitlebarContext(bool cancelRadial);

@@ -217,8 +217,7 @@ void TrackpadInputEngine::performWindowExtension(bool spaceMove, const Session& 
       });
     }
   }
-  platform::Logger(host_.log(), host_.applicationIdentifier(), "trackpad-actions")
-      .info("Window extension result: " + std::string(caseName(*result)));
+  logger().info("Window extension result: " + std::string(caseName(*result)));
   main.async([weak, s, result = *result, rule] {
     auto self = weak.lock();
     if (self && *self) (*self)->showWindowExtensionResult(s, result, rule);

@@ -99,6 +99,17 @@ TEST(TrackpadDragRestore, RestoresThePreLayoutSizeUnderThePointerOnce) {
   EXPECT_FALSE(f.controller->hasDrag());
 }
 
+// The match of the window under the press runs on the controller's own queue, labelled with the
+// application's reverse-DNS prefix.
+TEST(TrackpadDragRestore, WorksOnItsOwnQueue) {
+  DragFixture f;
+  f.capture.fails = true;
+  f.press();
+  const auto failures = f.host.dispatch().failures();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].queue, "app.corvane.drag-restore");
+}
+
 TEST(TrackpadDragRestore, LeavesWindowsAloneThatDoNotQualify) {
   struct Case {
     const char* name;

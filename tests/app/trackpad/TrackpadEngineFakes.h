@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ class FakeCapture final : public TrackpadCapturePort {
     }
     ++captures;
     if (dispatch_.isMainThread()) ++capturesOnMain;
+    if (fails) throw std::runtime_error("capture failed");
     if (provisional && onCandidate) onCandidate(*provisional);
     if (latency > 0) dispatch_.sleep(latency);
     lastPoint = point;
@@ -71,6 +73,7 @@ class FakeCapture final : public TrackpadCapturePort {
   std::optional<TrackpadTarget> target;
   std::optional<TrackpadTarget> provisional;  // reported before the capture finishes
   double latency = 0;                         // how long the capture takes
+  bool fails = false;                         // the capture throws (its queue is then named)
   int captures = 0;
   int capturesOnMain = 0;
   std::vector<Point> probes;

@@ -425,6 +425,28 @@ TEST(TrackpadInputEngineRadial, ApplicationAndScreenChangesEndItAndSpaceChangesD
   }
 }
 
+// The worker queue and the engine's log lines carry the application's reverse-DNS prefix (its
+// identifier without the last component).
+TEST(TrackpadInputEngineLifecycle, WorkerAndLogCarryTheReverseDNSPrefix) {
+  EngineFixture f;
+  f.start(spaceMoveConfiguration());
+  f.capture.fails = true;
+  f.frame(2, 0.5, 0.5);
+  f.frame(2, 0.58, 0.5);
+  const auto failures = f.host.dispatch().failures();
+  ASSERT_FALSE(failures.empty());
+  EXPECT_EQ(failures[0].queue, "app.corvane.trackpad-ax");
+  f.host.dispatch().clearFailures();
+
+  f.frame(0, 0.5, 0.5, 0);
+  formChord(f);
+  ASSERT_TRUE(f.engine->isRadialActive());
+  EXPECT_FALSE(f.key(EventType::keyDown, 53));
+  const auto lines = f.host.log().records("trackpad-actions");
+  ASSERT_FALSE(lines.empty());
+  for (const auto& line : lines) EXPECT_EQ(line.subsystem, "app.corvane");
+}
+
 TEST(TrackpadInputEngineRadial, FourFingerActivationAndOff) {
   EngineFixture four;
   auto configuration = spaceMoveConfiguration();
