@@ -118,21 +118,31 @@ std::optional<TrackpadTarget> Run::dockTarget(const AXUIElementRef& item, const 
   t.region = TrackpadRegion::dock;
   t.applicationURL = url;
   t.point = q_.point;
-  // The running application whose bundle lies at the item's location.
+  // The bundle identifier of the application at the item's location: the one installed there,
+  // else that of an application running from there.
   const auto itemPath = PointerTargetAX::applicationPath(url);
   auto& workspace = ax_.host().workspace();
-  std::optional<platform::RunningApplication> running;
-  for (const auto& app : workspace.runningApplications()) {
-    if (app.isTerminated || !itemPath) continue;
-    auto location = app.bundleURL;
-    if (!location && app.bundleIdentifier) location = workspace.urlForApplication(*app.bundleIdentifier);
-    if (location && PointerTargetAX::applicationPath(location->string()) == itemPath) {
-      running = app;
-      break;
+  if (itemPath) {
+    for (const auto& installed : workspace.installedApplications()) {
+      if (PointerTargetAX::applicationPath(installed.path.string()) == itemPath) {
+        t.bundleID = installed.bundleIdentifier;
+        break;
+      }
     }
   }
-  if (running) {
-    t.bundleID = running->bundleIdentifier;
+  if (!t.bundleID && itemPath) {
+    for (const auto& app : workspace.runningApplications()) {
+      if (app.isTerminated) continue;
+      auto location = app.bundleURL;
+      if (!location && app.bundleIdentifier) location = workspace.urlForApplication(*app.bundleIdentifier);
+      if (location && PointerTargetAX::applicationPath(location->string()) == itemPath) {
+        t.bundleID = app.bundleIdentifier;
+        break;
+      }
+    }
+  }
+  // The first running application with that identifier.
+  if (auto running = t.bundleID ? ax_.runningApplication(*t.bundleID) : std::nullopt) {
     t.pid = running->processIdentifier;
     t.launchDate = running->launchDate;
     if (t.pid != ax_.ownPid()) t.window = ax_.focusedWindow(t.pid);

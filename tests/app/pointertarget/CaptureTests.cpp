@@ -120,7 +120,17 @@ TEST_F(CaptureFixture, DockItemOfAnApplicationThatIsNotRunning) {
   EXPECT_EQ(t->pid, 0);
   EXPECT_FALSE(t->window);
   EXPECT_FALSE(t->windowFrame);
+  EXPECT_FALSE(t->bundleID);  // nothing installed there
   EXPECT_EQ(t->applicationURL, "file:///System/Library/CoreServices/Finder.app/");
+
+  // The item still names the application installed at its location, running or not.
+  host.workspace().install("com.example.finder", "/System/Library/CoreServices/Finder.app");
+  t = capture(host.desktop().frameOf("dock.finder")->center());
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->bundleID, "com.example.finder");
+  EXPECT_EQ(t->pid, 0);
+  EXPECT_FALSE(t->launchDate);
+  EXPECT_FALSE(t->window);
 }
 
 TEST_F(CaptureFixture, SheetsAndTheProgramsOwnWindowsGiveNothingOverControls) {
