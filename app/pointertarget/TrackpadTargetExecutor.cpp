@@ -6,6 +6,7 @@
 #include "app/pointertarget/NewWindowMenuItem.h"
 #include "core/foundation/Text.h"
 #include "core/vocabulary/WindowLayout.h"
+#include "core/windows/WindowDragGeometry.h"
 
 namespace corvane {
 
@@ -23,10 +24,8 @@ bool isContextAction(S action) {
 bool isPinch(TrackpadGesture g) {
   return g == TrackpadGesture::pinchIn || g == TrackpadGesture::continuePinchIn || g == TrackpadGesture::pinchOut;
 }
-double transitionDuration(const std::optional<double>& d) {
-  if (!d || !std::isfinite(*d)) return 0;
-  return std::clamp(*d, 0.0, 0.3);
-}
+// No duration means no animation; any other is the window transition's own limit.
+double transitionDuration(const std::optional<double>& d) { return d ? WindowTransition::normalized(*d) : 0; }
 }  // namespace target_executor
 
 std::optional<WindowPanelCommand> trackpadWindowCommand(const MappingAction& action) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/pointertarget/TrackpadTargetCapture.h"
 #include "app/pointertarget/TrackpadTargetExecutor.h"
 #include "platform/sim/SimDesktopFixture.h"
@@ -146,8 +148,9 @@ TEST_F(ExecutorFixture, WindowLayoutOnACapturedTarget) {
   EXPECT_TRUE(engine.calls[0].replacedSetFrame);
   engine.calls.clear();
   options.windowGap = -3;
-  m.windowTransitionDuration = -1;
-  run(mapping(MappingAction::systemControl(SystemControlAction::maximizeWindow)), target);
+  auto maximize = mapping(MappingAction::systemControl(SystemControlAction::maximizeWindow));
+  maximize.windowTransitionDuration = -1;
+  run(maximize, target);
   ASSERT_EQ(engine.calls.size(), 1u);
   EXPECT_EQ(engine.calls[0].command, WindowPanelCommand::fill());
   EXPECT_EQ(engine.calls[0].spacing.gap, 0);
@@ -158,6 +161,26 @@ TEST_F(ExecutorFixture, WindowLayoutOnACapturedTarget) {
   engine.calls.clear();
   run(mapping(MappingAction::systemControl(SystemControlAction::centerWindow)), target);
   EXPECT_EQ(engine.calls.at(0).what, "center");
+}
+
+// The mapping's transition duration animates a window command for at most 0.3 s; no duration,
+// or one that is not a number, moves the window at once.
+TEST_F(ExecutorFixture, WindowCommandTransitionDuration) {
+  const struct {
+    std::optional<double> duration;
+    double animated;
+  } cases[] = {{std::nullopt, 0}, {0.2, 0.2}, {0.3, 0.3}, {1.0, 0.3}, {-0.1, 0},
+               {std::numeric_limits<double>::quiet_NaN(), 0}, {std::numeric_limits<double>::infinity(), 0}};
+  const auto target = titleBarTarget();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.duration ? std::to_string(*c.duration) : "none");
+    auto m = mapping(MappingAction::systemControl(SystemControlAction::leftHalfWindow));
+    m.windowTransitionDuration = c.duration;
+    engine.calls.clear();
+    run(m, target);
+    ASSERT_EQ(engine.calls.size(), 1u);
+    EXPECT_EQ(engine.calls[0].duration, c.animated);
+  }
 }
 
 TEST_F(ExecutorFixture, ContextActionOnACapturedTarget) {
