@@ -184,13 +184,13 @@ ButtonGestureHandling EventTapClicks::armButtonGestureLocked(int button, Modifie
   g.deviceIsAttributed = deviceIsAttributed;
   g.location = location;
   g.downLocation = location;
-  // Window-switching actions switch among the windows of the application under the press: the
-  // capture starts now, while the press is still being classified.
+  // Window-switching actions of the press itself switch among the windows of the application
+  // under the press: the capture starts now, while the press is still being classified. A drag's
+  // own window switch finds its window when it runs.
   const auto switchesWindows = [](const auto& m) {
     return eventtap_buttons::switchesApplicationWindows(m.second.action);
   };
-  if (context_.ports.actions != nullptr && (std::any_of(mappings.begin(), mappings.end(), switchesWindows) ||
-                                            std::any_of(directional.begin(), directional.end(), switchesWindows))) {
+  if (context_.ports.actions != nullptr && std::any_of(mappings.begin(), mappings.end(), switchesWindows)) {
     g.windowCapture = context_.ports.actions->beginWindowSwitchCapture(location);
   }
   g.mappings = std::move(mappings);
