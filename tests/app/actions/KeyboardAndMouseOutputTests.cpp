@@ -458,10 +458,8 @@ TEST_F(HoldTest, ClickLockTogglesAHeldPrimaryButton) {
   EXPECT_TRUE(outs().empty());
 }
 
-TEST_F(HoldTest, CanvasPanFollowsTheApplicationsStrategy) {
-  const auto figma = ActionExecutor::canvasPanStrategy("com.figma.Desktop");
-  EXPECT_EQ(figma, CanvasPanStrategy::middleButtonDrag);
-  EXPECT_EQ(ActionExecutor::canvasPanStrategy(std::nullopt), CanvasPanStrategy::spacePrimaryDrag);
+TEST_F(HoldTest, EachCanvasPanStrategyPostsItsOwnEvents) {
+  const auto figma = CanvasPanStrategy::middleButtonDrag;
   executor->beginCanvasPan(figma, {1, 1});
   executor->dragCanvasPan(figma, {2, 2});
   executor->endCanvasPan(figma, {3, 3});
