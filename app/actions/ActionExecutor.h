@@ -257,7 +257,6 @@ class ActionExecutor final {
   void beginCanvasPan(CanvasPanStrategy strategy, Point point);
   void dragCanvasPan(CanvasPanStrategy strategy, Point point, Point motion = {});
   void endCanvasPan(CanvasPanStrategy strategy, Point point);
-  static CanvasPanStrategy canvasPanStrategy(const std::optional<std::string>& frontmostBundleIdentifier);
   bool isClickLocked() const { return clickLocked_; }
   const std::map<Uuid, ActiveMouseHold>& activeMouseHolds() const { return activeMouseHolds_; }
 

@@ -5,6 +5,7 @@
 
 #include "app/actions/ActionExecutor.h"
 #include "core/config/SystemVolumeAdjustment.h"
+#include "core/foundation/Text.h"
 #include "core/input/CursorMotionEngine.h"
 #include "platform/Audio.h"
 #include "platform/Displays.h"
@@ -216,11 +217,7 @@ void ActionExecutor::adjustOutputVolume(bool up, int64_t keyType, ModifierSet mo
   std::string name;
   const auto device = audio.defaultOutputDevice();
   if (device && *device != 0) {
-    if (auto n = audio.deviceName(*device)) {
-      const auto first = n->find_first_not_of(" \t\r\n");
-      const auto last = n->find_last_not_of(" \t\r\n");
-      if (first != std::string::npos) name = n->substr(first, last - first + 1);
-    }
+    if (auto n = audio.deviceName(*device)) name = text::trimmed(*n);
     result = ActionExecutorKeyboard::adjustElement(audio, *device, 0, up);
     if (!result) {
       std::optional<ActionExecutorKeyboard::ElementResult> firstAdjusted, firstAtLimit;

@@ -297,12 +297,6 @@ void ActionExecutor::releaseClickLock() {
 
 // --- Canvas pan ---
 
-CanvasPanStrategy ActionExecutor::canvasPanStrategy(const std::optional<std::string>& bundle) {
-  if (bundle == "com.figma.Desktop" || bundle == "org.blenderfoundation.blender")
-    return CanvasPanStrategy::middleButtonDrag;
-  return CanvasPanStrategy::spacePrimaryDrag;
-}
-
 void ActionExecutor::beginCanvasPan(CanvasPanStrategy strategy, Point point) {
   if (strategy == CanvasPanStrategy::middleButtonDrag) {
     postMouse(EventType::otherMouseDown, point, 3, 1, 0);

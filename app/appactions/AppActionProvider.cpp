@@ -6,6 +6,7 @@
 #include "app/store/FileOperations.h"
 #include "core/appactions/AppActionCurationRules.h"
 #include "core/appactions/AppActionProjection.h"
+#include "core/foundation/Text.h"
 #include "platform/Host.h"
 
 namespace corvane {
@@ -23,13 +24,6 @@ std::filesystem::path defaultLibraryURL(platform::Host& host) {
 
 bool sameBundle(std::string_view a, const std::vector<std::string>& list) {
   return std::any_of(list.begin(), list.end(), [&](const std::string& b) { return bundleIdentifiersEqual(a, b); });
-}
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return "";
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
 }
 
 std::string lowercased(std::string text) {
@@ -300,6 +294,12 @@ size_t AppActionProvider::libraryIndex(const AppActionApplication& application) 
   entry.name = application.name;
   entry.bundleIdentifier = application.bundleIdentifiers.front();
   entry.path = *url;
+  // Only the short version here; the build number is not tried.
+  if (bundleInfo_) {
+    if (const auto info = bundleInfo_(*url)) {
+      if (auto version = info->find("CFBundleShortVersionString"); version != info->end()) entry.version = version->second;
+    }
+  }
   entry.categoryID = application.categoryID.value_or("other");
   apps.push_back(std::move(entry));
   return apps.size() - 1;
@@ -307,7 +307,7 @@ size_t AppActionProvider::libraryIndex(const AppActionApplication& application) 
 
 void AppActionProvider::addManualAction(const AppActionApplication& application, const std::string& name,
                                         const ShortcutSpec& shortcut) {
-  const auto title = AppActionProviderDetail::trimmed(name);
+  const auto title = text::trimmed(name);
   if (title.empty()) return;
   const size_t index = libraryIndex(application);
   DiscoveredAppAction action;

@@ -90,7 +90,7 @@ ButtonGestureHandling EventTapClicks::beginButtonGestureLocked(int button, bool 
     shared_.pendingButtonGestures.erase(it);
     if (old.finalizationWorkItem) old.finalizationWorkItem->cancel();
     if (old.longPressWorkItem) old.longPressWorkItem->cancel();
-    if (!old.longPressReady && !old.longPressFired) finalizeButtonGestureLocked(old, old.clickCount, after);
+    if (!old.longPressReady && !old.longPressFired) performClickGesture(old, old.clickCount, true, after);
   }
   // Whether the single mapping lasts while held matters only to a chord leader.
   const bool leaderHeld = leadsChord && lastSingle != nullptr && isHeldAction(lastSingle->action);
@@ -152,7 +152,7 @@ ButtonGestureHandling EventTapClicks::releaseButtonGestureLocked(const ButtonGes
   PendingButtonGesture done = g;
   shared_.pendingButtonGestures.erase(it);
   siblings_.drags.updateDirectionalMotionDemandLocked();
-  finalizeButtonGestureLocked(done, done.clickCount, after);
+  performClickGesture(done, done.clickCount, true, after);
   return ButtonGestureHandling::consume();
 }
 
@@ -184,13 +184,13 @@ ButtonGestureHandling EventTapClicks::armButtonGestureLocked(int button, Modifie
   g.deviceIsAttributed = deviceIsAttributed;
   g.location = location;
   g.downLocation = location;
-  // Window-switching actions switch among the windows of the application under the press: the
-  // capture starts now, while the press is still being classified.
+  // Window-switching actions of the press itself switch among the windows of the application
+  // under the press: the capture starts now, while the press is still being classified. A drag's
+  // own window switch finds its window when it runs.
   const auto switchesWindows = [](const auto& m) {
     return eventtap_buttons::switchesApplicationWindows(m.second.action);
   };
-  if (context_.ports.actions != nullptr && (std::any_of(mappings.begin(), mappings.end(), switchesWindows) ||
-                                            std::any_of(directional.begin(), directional.end(), switchesWindows))) {
+  if (context_.ports.actions != nullptr && std::any_of(mappings.begin(), mappings.end(), switchesWindows)) {
     g.windowCapture = context_.ports.actions->beginWindowSwitchCapture(location);
   }
   g.mappings = std::move(mappings);
@@ -237,6 +237,7 @@ void EventTapClicks::scheduleGestureFinalizationLocked(PendingButtonGesture& ges
 
 void EventTapClicks::gestureFinalizationDue(const Uuid& id, int count) {
   DeferredWork after;
+  std::optional<PendingButtonGesture> done;
   {
     std::scoped_lock guard(shared_.lock);
     auto it = std::find_if(shared_.pendingButtonGestures.begin(), shared_.pendingButtonGestures.end(),
@@ -248,11 +249,12 @@ void EventTapClicks::gestureFinalizationDue(const Uuid& id, int count) {
       scheduleGestureFinalizationLocked(g);
       return;
     }
-    PendingButtonGesture done = g;
+    done = std::move(g);
     shared_.pendingButtonGestures.erase(it);
     siblings_.drags.updateDirectionalMotionDemandLocked();
-    finalizeButtonGestureLocked(done, count, after);
   }
+  // The click is performed with the lock released: what it runs may ask the engine again.
+  performClickGesture(*done, count, false, after);
   after.run();
 }
 
@@ -295,8 +297,14 @@ void EventTapClicks::longPressDue(const Uuid& id) {
   }
 }
 
-void EventTapClicks::finalizeButtonGestureLocked(const PendingButtonGesture& gesture, int count, DeferredWork& after) {
+void EventTapClicks::performClickGesture(const PendingButtonGesture& gesture, int count, bool callerHoldsLock,
+                                         DeferredWork& after) {
   using namespace eventtap_buttons;
+  const auto underLock = [&](const auto& step) {
+    if (callerHoldsLock) return step();
+    std::scoped_lock guard(shared_.lock);
+    step();
+  };
   ButtonPressKind kind = count == 1   ? ButtonPressKind::single
                          : count == 2 ? ButtonPressKind::doubleClick
                                       : ButtonPressKind::tripleClick;
@@ -314,10 +322,12 @@ void EventTapClicks::finalizeButtonGestureLocked(const PendingButtonGesture& ges
   context_.recordDiagnostic(DiagnosticStage::routing, DiagnosticCode::routingMatched, DiagnosticSeverity::info,
                             gesture.sourceDeviceID, true);
   if (isMotionScroll(mapping.action)) {
-    siblings_.sessions.beginMotionScrollLocked(mapping.action.getIf<MappingAction::ConfiguredScroll>()->value,
-                                               {gesture.button}, gesture.sourceDeviceID, !gesture.isDown, after);
+    underLock([&] {
+      siblings_.sessions.beginMotionScrollLocked(mapping.action.getIf<MappingAction::ConfiguredScroll>()->value,
+                                                 {gesture.button}, gesture.sourceDeviceID, !gesture.isDown, after);
+    });
   } else if (gesture.isDown) {
-    shared_.consumedButtons.consume(gesture.button, gesture.key().deviceID);
+    underLock([&] { shared_.consumedButtons.consume(gesture.button, gesture.key().deviceID); });
     siblings_.execution.executeMapping(mapping, {gesture.button}, gesture.sourceDeviceID, false, Point{}, true,
                                        gesture.windowCapture);
   } else {
@@ -386,7 +396,7 @@ ButtonGestureHandling EventTapClicks::attributePendingGestureLocked(int button, 
       shared_.pendingButtonGestures.erase(eit);
       if (old.finalizationWorkItem) old.finalizationWorkItem->cancel();
       if (old.longPressWorkItem) old.longPressWorkItem->cancel();
-      if (!old.longPressReady && !old.longPressFired) finalizeButtonGestureLocked(old, old.clickCount, after);
+      if (!old.longPressReady && !old.longPressFired) performClickGesture(old, old.clickCount, true, after);
     }
   }
   if (u.longPressWorkItem) scheduleLongPressLocked(u);

@@ -35,7 +35,10 @@ class EventTapClicks final : public ClickGestures {
                                                bool leadsChord);
   ButtonGestureHandling attributePendingGestureLocked(int button, const std::string& deviceID,
                                                       DeferredWork& after) override;
-  void finalizeButtonGestureLocked(const PendingButtonGesture& gesture, int count, DeferredWork& after);
+  // Performs the mapping of click count `count`, or gives the click back. `lock` is taken for the
+  // steps that change shared state unless the caller holds it; what `after` collects runs once
+  // the caller has released it.
+  void performClickGesture(const PendingButtonGesture& gesture, int count, bool callerHoldsLock, DeferredWork& after);
   void scheduleGestureFinalizationLocked(PendingButtonGesture& gesture);
   void scheduleLongPressLocked(PendingButtonGesture& gesture);
   void gestureFinalizationDue(const Uuid& id, int count);

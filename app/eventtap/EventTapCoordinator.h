@@ -24,9 +24,10 @@
 //      both) may be taken with `lock` held, never the reverse; only the sessions unit takes them.
 //   3. `SessionsState::motionLock` (the pointer-motion demand and its tap) is the leaf: taken
 //      under any of the above, never held while calling out.
-// The chord step and the finalisation of a click count execute mappings with `lock` held, so a
-// collaborator's callback into the engine never runs inline: the engine hops every such callback
-// to the main queue. Work a step collects under `lock` runs once it is released
+// The chord step and a click count performed at a press or a release execute mappings with
+// `lock` held, so a collaborator's callback into the engine never runs inline: the engine hops
+// every such callback to the main queue. The click window's timer and the long press perform
+// theirs with `lock` released. Work a step collects under `lock` runs once it is released
 // (`DeferredWork`, `unlockAndRun`).
 
 #include <atomic>

@@ -92,7 +92,7 @@ EventTapEngine::~EventTapEngine() {
 
 // A collaborator's callback never calls into the engine inline: the collaborator may be
 // running inside a call the engine made with `lock` held (a chord firing, a click count
-// finalising), and the lock is not recursive. The hop also makes a released engine a no-op.
+// performed at a press or a release), and the lock is not recursive. The hop also makes a released engine a no-op.
 std::function<void()> EventTapEngine::mainQueueHook(std::function<void(EventTapEngine&)> body) {
   std::weak_ptr<EventTapEngine*> weak = self_;
   platform::DispatchQueue* queue = &main_;

@@ -189,6 +189,18 @@ void EventTapEngine::finishConfigurationChange(const ConfigurationChange& change
 
 bool EventTapEngine::canKeepGestureStateAcrossApplicationChangeLocked(const std::vector<MouseMapping>& previous,
                                                                       const std::vector<MouseMapping>& next) const {
+  auto isConnected = [&](const std::string& id) {
+    return std::find(shared_.connectedDeviceIDs.begin(), shared_.connectedDeviceIDs.end(), id) !=
+           shared_.connectedDeviceIDs.end();
+  };
+  // A Spaces or Dock swipe in progress: the application it brought forward does not end it.
+  if (const eventtap::ActiveDirectionalDrag* drag = drags_.directionalDragLocked();
+      drag != nullptr && drag->dockMotion && isConnected(drag->sourceDeviceID) &&
+      std::all_of(drag->directionalMappings.begin(), drag->directionalMappings.end(), [&](const auto& entry) {
+        return std::find(next.begin(), next.end(), entry.second) != next.end();
+      })) {
+    return true;
+  }
   const auto& p = shared_.stateMachine.pending();
   if (!p || p->interaction != ChordStateMachine::Interaction::wheel || !p->deviceID ||
       std::find(shared_.connectedDeviceIDs.begin(), shared_.connectedDeviceIDs.end(), *p->deviceID) ==

@@ -34,11 +34,11 @@ TapResult EventTapKeys::handleEscapeKey(EventType type, Event& event) {
   bool ended = false;
   if (context_.ports.windows != nullptr) ended = context_.ports.windows->finishResize() || ended;
   {
+    // A native wheel gesture led by a held button counts as running as much as a drag does.
     std::scoped_lock guard(shared_.lock);
-    if (siblings_.drags.directionalDragLocked() != nullptr) {
+    if (siblings_.wheelOutput.hasNativeWheelGestureLocked() || siblings_.drags.directionalDragLocked() != nullptr)
       ended = true;
-      siblings_.drags.endPointerAndWheelGesturesLocked();
-    }
+    siblings_.drags.endPointerAndWheelGesturesLocked();
   }
   if (context_.ports.windows != nullptr) {
     ended = context_.ports.windows->finishDrag() || ended;

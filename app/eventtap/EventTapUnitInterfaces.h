@@ -111,6 +111,8 @@ class WheelOutputSteps : public GestureUnit {
                                          WheelInputDirection direction, double amount) = 0;
   // Whether the application switcher of this device's native wheel gesture holds Command itself.
   virtual bool switcherHoldsCommandLocked(const std::string& deviceID) const = 0;
+  // Whether a native wheel gesture led by a held button runs.
+  virtual bool hasNativeWheelGestureLocked() const = 0;
   // Ends the native wheel gesture with `phase`.
   virtual void endNativeWheelLocked(int64_t phase) = 0;
   // A released button ends the native wheel gesture and the held-button wheel preset it led.

@@ -82,7 +82,7 @@ class EventTapWheelOutput final : public WheelOutputSteps {
   void resetWheelDynamicsLocked();
   // The fractional carry of every rewrite starts over.
   void clearWheelFractionsLocked() { state_.wheelFractions.clear(); }
-  bool hasNativeWheelGestureLocked() const { return state_.activeNativeWheel.has_value(); }
+  bool hasNativeWheelGestureLocked() const override { return state_.activeNativeWheel.has_value(); }
 
   void endGestures() override;
 

@@ -12,20 +12,20 @@ namespace corvane {
 namespace {
 
 // A shortcut as the rules see it: key code and modifiers, not its display text.
-struct Signature {
+struct ShortcutSignature {
   uint16_t keyCode;
-  uint8_t modifiers;
-  auto operator<=>(const Signature&) const = default;
+  ModifierSet modifiers;
+  auto operator<=>(const ShortcutSignature&) const = default;
 };
 
-Signature signatureOf(const ShortcutSpec& shortcut) { return Signature{shortcut.keyCode, shortcut.modifiers.rawValue}; }
+ShortcutSignature signatureOf(const ShortcutSpec& shortcut) { return ShortcutSignature{shortcut.keyCode, shortcut.modifiers}; }
 
 struct TitleRow {
   std::string_view prefix;
   std::string_view title;
 };
 struct SignatureTitles {
-  Signature signature;
+  ShortcutSignature signature;
   std::vector<std::string_view> titles;
 };
 struct RankedTitles {
@@ -33,7 +33,7 @@ struct RankedTitles {
   std::vector<std::string_view> titles;
 };
 struct RankedSignature {
-  Signature signature;
+  ShortcutSignature signature;
   int rank;
 };
 
@@ -72,13 +72,13 @@ constexpr TitleRow kRedoTitles[] = {
     {"다시 실행", "다시 실행"},
 };
 const SignatureTitles kMediaEditingTitles[] = {
-    {Signature{6, 1}, {"undo", "撤销", "復原", "widerrufen", "annuler", "deshacer", "annulla", "desfazer", "取り消す", "실행 취소"}},
-    {Signature{6, 3}, {"redo", "重做", "重作", "wiederholen", "rétablir", "rehacer", "ripristina", "refazer", "やり直す", "다시 실행"}},
-    {Signature{7, 1}, {"cut", "剪切", "剪下", "ausschneiden", "couper", "cortar", "taglia", "カット", "잘라내기"}},
-    {Signature{8, 1}, {"copy", "复制", "拷贝", "複製", "kopieren", "copier", "copiar", "copia", "コピー", "복사"}},
-    {Signature{9, 1}, {"paste", "粘贴", "貼上", "einfügen", "coller", "pegar", "incolla", "colar", "ペースト", "붙여넣기"}},
-    {Signature{9, 7}, {"paste and match style", "paste and match formatting", "paste with formatting", "带格式粘贴", "帶格式貼上", "粘贴并匹配样式", "貼上並符合樣式", "einsetzen und stil anpassen", "coller et adapter le style", "pegar con el mismo estilo", "incolla e abbina stile", "colar e manter estilo", "スタイルを合わせてペースト", "스타일에 맞춰 붙여넣기"}},
-    {Signature{0, 1}, {"select all", "全选", "全部選取", "alles auswählen", "tout sélectionner", "seleccionar todo", "seleziona tutto", "selecionar tudo", "すべてを選択", "모두 선택"}},
+    {ShortcutSignature{6, ModifierSet(1)}, {"undo", "撤销", "復原", "widerrufen", "annuler", "deshacer", "annulla", "desfazer", "取り消す", "실행 취소"}},
+    {ShortcutSignature{6, ModifierSet(3)}, {"redo", "重做", "重作", "wiederholen", "rétablir", "rehacer", "ripristina", "refazer", "やり直す", "다시 실행"}},
+    {ShortcutSignature{7, ModifierSet(1)}, {"cut", "剪切", "剪下", "ausschneiden", "couper", "cortar", "taglia", "カット", "잘라내기"}},
+    {ShortcutSignature{8, ModifierSet(1)}, {"copy", "复制", "拷贝", "複製", "kopieren", "copier", "copiar", "copia", "コピー", "복사"}},
+    {ShortcutSignature{9, ModifierSet(1)}, {"paste", "粘贴", "貼上", "einfügen", "coller", "pegar", "incolla", "colar", "ペースト", "붙여넣기"}},
+    {ShortcutSignature{9, ModifierSet(7)}, {"paste and match style", "paste and match formatting", "paste with formatting", "带格式粘贴", "帶格式貼上", "粘贴并匹配样式", "貼上並符合樣式", "einsetzen und stil anpassen", "coller et adapter le style", "pegar con el mismo estilo", "incolla e abbina stile", "colar e manter estilo", "スタイルを合わせてペースト", "스타일에 맞춰 붙여넣기"}},
+    {ShortcutSignature{0, ModifierSet(1)}, {"select all", "全选", "全部選取", "alles auswählen", "tout sélectionner", "seleccionar todo", "seleziona tutto", "selecionar tudo", "すべてを選択", "모두 선택"}},
 };
 const RankedTitles kGeneralTitleRanks[] = {
     {10, {"new", "new document", "new file", "新建", "新建文档", "新建文件", "新增", "新增文件"}},
@@ -105,27 +105,27 @@ const RankedTitles kGeneralTitleRanks[] = {
     {65, {"quick look", "快速查看", "快速预览"}},
 };
 constexpr RankedSignature kGeneralShortcutRanks[] = {
-    {Signature{45, 1}, 10},
-    {Signature{45, 3}, 12},
-    {Signature{17, 1}, 13},
-    {Signature{31, 1}, 20},
-    {Signature{13, 1}, 25},
-    {Signature{1, 1}, 30},
-    {Signature{1, 3}, 31},
-    {Signature{35, 1}, 35},
-    {Signature{6, 1}, 40},
-    {Signature{6, 3}, 41},
-    {Signature{7, 1}, 45},
-    {Signature{8, 1}, 46},
-    {Signature{9, 1}, 47},
-    {Signature{0, 1}, 48},
-    {Signature{3, 1}, 50},
-    {Signature{5, 1}, 51},
-    {Signature{5, 3}, 52},
-    {Signature{15, 1}, 55},
-    {Signature{33, 1}, 60},
-    {Signature{30, 1}, 61},
-    {Signature{49, 0}, 65},
+    {ShortcutSignature{45, ModifierSet(1)}, 10},
+    {ShortcutSignature{45, ModifierSet(3)}, 12},
+    {ShortcutSignature{17, ModifierSet(1)}, 13},
+    {ShortcutSignature{31, ModifierSet(1)}, 20},
+    {ShortcutSignature{13, ModifierSet(1)}, 25},
+    {ShortcutSignature{1, ModifierSet(1)}, 30},
+    {ShortcutSignature{1, ModifierSet(3)}, 31},
+    {ShortcutSignature{35, ModifierSet(1)}, 35},
+    {ShortcutSignature{6, ModifierSet(1)}, 40},
+    {ShortcutSignature{6, ModifierSet(3)}, 41},
+    {ShortcutSignature{7, ModifierSet(1)}, 45},
+    {ShortcutSignature{8, ModifierSet(1)}, 46},
+    {ShortcutSignature{9, ModifierSet(1)}, 47},
+    {ShortcutSignature{0, ModifierSet(1)}, 48},
+    {ShortcutSignature{3, ModifierSet(1)}, 50},
+    {ShortcutSignature{5, ModifierSet(1)}, 51},
+    {ShortcutSignature{5, ModifierSet(3)}, 52},
+    {ShortcutSignature{15, ModifierSet(1)}, 55},
+    {ShortcutSignature{33, ModifierSet(1)}, 60},
+    {ShortcutSignature{30, ModifierSet(1)}, 61},
+    {ShortcutSignature{49, ModifierSet(0)}, 65},
 };
 const RankedTitles kMediaTitleRanks[] = {
     {10, {"play", "pause", "play pause", "play or pause", "播放", "暂停", "播放暂停", "播放或暫停"}},
@@ -138,7 +138,7 @@ const RankedTitles kMediaTitleRanks[] = {
     {45, {"like", "unlike", "喜欢", "取消喜欢"}},
 };
 constexpr RankedSignature kMediaShortcutRanks[] = {
-    {Signature{49, 0}, 10}, {Signature{123, 1}, 20}, {Signature{124, 1}, 21}, {Signature{126, 1}, 30}, {Signature{125, 1}, 31},
+    {ShortcutSignature{49, ModifierSet(0)}, 10}, {ShortcutSignature{123, ModifierSet(1)}, 20}, {ShortcutSignature{124, ModifierSet(1)}, 21}, {ShortcutSignature{126, ModifierSet(1)}, 30}, {ShortcutSignature{125, ModifierSet(1)}, 31},
 };
 
 std::string folded(std::string_view text) { return menutext::fullyFolded(text, menutext::kPosixLocale); }
@@ -151,11 +151,11 @@ struct Tables {
   std::vector<std::string> excludedTitlePrefixes;
   std::vector<std::pair<std::string, std::string>> undoTitles;
   std::vector<std::pair<std::string, std::string>> redoTitles;
-  std::map<Signature, std::unordered_set<std::string>> mediaEditingTitles;
+  std::map<ShortcutSignature, std::unordered_set<std::string>> mediaEditingTitles;
   std::map<std::string, int> generalTitleRanks;
-  std::map<Signature, int> generalShortcutRanks;
+  std::map<ShortcutSignature, int> generalShortcutRanks;
   std::map<std::string, int> mediaTitleRanks;
-  std::map<Signature, int> mediaShortcutRanks;
+  std::map<ShortcutSignature, int> mediaShortcutRanks;
 
   Tables() {
     for (auto t : kExcludedComponents) excludedComponents.insert(folded(t));

@@ -177,6 +177,22 @@ TEST_F(VolumeOutputTest, StepsTheOutputVolumeAndPublishesTheHud) {
   }
 }
 
+// The device's name is trimmed of every kind of white space before the panel shows it; a name
+// of white space alone is no name.
+TEST_F(VolumeOutputTest, TheDeviceNameIsTrimmedOfEveryKindOfWhiteSpace) {
+  for (const auto& [name, shown] : {std::pair{"\u00A0MacBook Pro Speakers\u3000\n", "MacBook Pro Speakers"},
+                                    std::pair{"\u3000\u00A0", ""}}) {
+    auto device = *host.audio().device(kSpeakers);
+    device.name = name;
+    host.audio().setDevice(device);
+    setVolume(0, 0.5);
+    volumeUp();
+    const auto hud = executor->volumeHUD().value();
+    ASSERT_TRUE(hud.has_value());
+    EXPECT_EQ(hud->deviceName, shown);
+  }
+}
+
 TEST(VolumeHUDModelText, SymbolsAndPercentagesByLevel) {
   struct Case {
     double level;
@@ -442,10 +458,8 @@ TEST_F(HoldTest, ClickLockTogglesAHeldPrimaryButton) {
   EXPECT_TRUE(outs().empty());
 }
 
-TEST_F(HoldTest, CanvasPanFollowsTheApplicationsStrategy) {
-  const auto figma = ActionExecutor::canvasPanStrategy("com.figma.Desktop");
-  EXPECT_EQ(figma, CanvasPanStrategy::middleButtonDrag);
-  EXPECT_EQ(ActionExecutor::canvasPanStrategy(std::nullopt), CanvasPanStrategy::spacePrimaryDrag);
+TEST_F(HoldTest, EachCanvasPanStrategyPostsItsOwnEvents) {
+  const auto figma = CanvasPanStrategy::middleButtonDrag;
   executor->beginCanvasPan(figma, {1, 1});
   executor->dragCanvasPan(figma, {2, 2});
   executor->endCanvasPan(figma, {3, 3});

@@ -193,6 +193,43 @@ TEST_F(AppActionProviderTest, AddingAnApplicationRefreshesItsEntryAndKeepsItsAct
   EXPECT_THROW(provider.addApplication("/Applications/Unknown.app"), AppActionProvider::LibraryError);
 }
 
+TEST_F(AppActionProviderTest, AManualActionNameIsTrimmedOfEveryKindOfWhiteSpace) {
+  auto provider = makeProvider();
+  const auto chrome = *provider->resolvedApplication("chrome", {});
+  provider->addManualAction(chrome, "\u3000\u00A0\n\t", ShortcutSpec(1, ModifierSet::command, "⌘S"));
+  EXPECT_TRUE(provider->discoveredLibrary().applications.empty()) << "a blank name changes nothing";
+  EXPECT_FALSE(fs::exists(libraryURL()));
+  provider->addManualAction(chrome, "\u00A0Pin Tab\u3000", ShortcutSpec(35, ModifierSet::command, "⌘P"));
+  ASSERT_EQ(provider->discoveredLibrary().applications.size(), 1u);
+  ASSERT_EQ(provider->discoveredLibrary().applications[0].actions.size(), 1u);
+  EXPECT_EQ(provider->discoveredLibrary().applications[0].actions[0].name, "Pin Tab");
+}
+
+TEST_F(AppActionProviderTest, AnEntryMadeForACatalogApplicationTakesOnlyTheBundlesShortVersion) {
+  struct Case {
+    std::map<std::string, std::string> info;
+    std::optional<std::string> version;
+  };
+  const Case cases[] = {
+      {{{"CFBundleIdentifier", "com.google.Chrome"}, {"CFBundleShortVersionString", "121.0"}, {"CFBundleVersion", "6167"}},
+       "121.0"},
+      {{{"CFBundleIdentifier", "com.google.Chrome"}, {"CFBundleVersion", "6167"}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    fs::remove(libraryURL());
+    AppActionProviderOptions options{shippedCatalog(), std::nullopt, "en_US"};
+    options.bundleInfo = [&](const fs::path& p) -> std::optional<std::map<std::string, std::string>> {
+      if (p != "/Applications/Google Chrome.app") return std::nullopt;
+      return c.info;
+    };
+    AppActionProvider provider(host, options);
+    const auto chrome = *provider.resolvedApplication("chrome", {});
+    provider.addManualAction(chrome, "Pin Tab", ShortcutSpec(35, ModifierSet::command, "⌘P"));
+    ASSERT_EQ(provider.discoveredLibrary().applications.size(), 1u);
+    EXPECT_EQ(provider.discoveredLibrary().applications[0].version, c.version);
+  }
+}
+
 TEST_F(AppActionProviderTest, IconsAreFoundOnceAndMissingOnesRemembered) {
   auto provider = makeProvider();
   host.workspace().setIcon("/Applications/Google Chrome.app", platform::Image{});

@@ -233,6 +233,8 @@ MappingAction action(const Line& l, const std::string& w) {
       {"windowManagement", [] { return MappingAction::windowManagement(); }},
       {"nextApplicationWindow",
        [] { return MappingAction::systemControl(SystemControlAction::nextApplicationWindow); }},
+      {"previousApplicationWindow",
+       [] { return MappingAction::systemControl(SystemControlAction::previousApplicationWindow); }},
       {"moveLeftSpace", [] { return MappingAction::missionControl(MissionControlAction::moveLeftSpace); }},
       {"moveRightSpace", [] { return MappingAction::missionControl(MissionControlAction::moveRightSpace); }},
   };
