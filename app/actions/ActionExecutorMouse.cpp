@@ -298,9 +298,7 @@ void ActionExecutor::releaseClickLock() {
 // --- Canvas pan ---
 
 CanvasPanStrategy ActionExecutor::canvasPanStrategy(const std::optional<std::string>& bundle) {
-  if (bundle == "com.figma.Desktop" || bundle == "org.blenderfoundation.blender")
-    return CanvasPanStrategy::middleButtonDrag;
-  return CanvasPanStrategy::spacePrimaryDrag;
+  return corvane::canvasPanStrategy(bundle);
 }
 
 void ActionExecutor::beginCanvasPan(CanvasPanStrategy strategy, Point point) {
