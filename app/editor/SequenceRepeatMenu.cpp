@@ -61,9 +61,7 @@ ChoiceOutcome choose(std::string_view object, ActionSequenceExecutionMode& mode,
 }
 
 std::string customFieldText(int64_t repeatCount) {
-  return repeatCount >= ActionSequenceSpec::minRepeatCount && repeatCount <= ActionSequenceSpec::maxRepeatCount
-             ? std::to_string(repeatCount)
-             : "1";
+  return ActionSequenceSpec::allowedRepeatCount.contains(repeatCount) ? std::to_string(repeatCount) : "1";
 }
 
 bool isValidPartialCount(std::string_view text) {
@@ -79,12 +77,12 @@ bool isValidPartialCount(std::string_view text) {
   const std::string significant = first == std::string::npos ? "0" : ascii.substr(first);
   if (significant.size() > 3) return false;
   const int value = std::stoi(significant);
-  return value >= ActionSequenceSpec::minRepeatCount && value <= ActionSequenceSpec::maxRepeatCount;
+  return ActionSequenceSpec::allowedRepeatCount.contains(value);
 }
 
 std::optional<int64_t> committedCount(std::string_view text) {
   auto n = sequence_step_list::decimalInteger(text);
-  if (!n || *n < ActionSequenceSpec::minRepeatCount || *n > ActionSequenceSpec::maxRepeatCount) return std::nullopt;
+  if (!n || !ActionSequenceSpec::allowedRepeatCount.contains(*n)) return std::nullopt;
   return n;
 }
 

@@ -176,8 +176,8 @@ void HardwareWheelSheet::setSliderThreshold(double value) {
 }
 
 HardwareWheelSheet::ThresholdAid HardwareWheelSheet::thresholdAid() const {
-  if (draft_.threshold < HardwareWheelSettings::recommendedMin) return ThresholdAid::tooEasy;
-  if (draft_.threshold > HardwareWheelSettings::recommendedMax) return ThresholdAid::tooHard;
+  if (draft_.threshold < HardwareWheelSettings::recommendedThresholdRange.lowerBound) return ThresholdAid::tooEasy;
+  if (draft_.threshold > HardwareWheelSettings::recommendedThresholdRange.upperBound) return ThresholdAid::tooHard;
   return ThresholdAid::slider;
 }
 

@@ -220,6 +220,9 @@ class AppModel final {
   // the user has none.
   void addDefaultTiltMappings(const RegisteredPhysicalControl& left, const RegisteredPhysicalControl& right);
   WheelTiltEvidenceSession& wheelTiltEvidenceSession() { return wheelTiltEvidenceSession_; }
+  // The one raw-report learning session; whoever begins it switches the monitor's learning
+  // capture on, and its verdict switches the capture off again.
+  RawHIDLearningSession& rawHIDLearningSession() { return rawHIDLearningSession_; }
   void handleHIDButtonEvent(const HIDDeviceMonitor::ButtonEvent& event);
   void setShadowObservation(bool enabled);
   InputNormalizer& inputNormalizer() { return inputNormalizer_; }
@@ -364,6 +367,8 @@ class AppModel final {
   void dispatchExtendedControl(const RegisteredPhysicalControl& control, const NormalizedInputEvent& event,
                                const std::optional<std::string>& hidDeviceID);
   void applyRawLearningUpdate(const RawHIDLearningUpdate& update);
+  // Learning ended, verified or rejected: the monitor stops capturing raw reports for it.
+  void endRawLearningCapture();
   RawHIDObservation rawObservation(const std::string& deviceID, const std::optional<HIDEndpointID>& endpointID,
                                    int64_t reportID, const std::vector<uint8_t>& bytes, double timestamp);
   void handleRawObservation(const std::string& deviceID, const RawHIDObservation& observation);

@@ -173,13 +173,22 @@ void AppModel::applyRawLearningUpdate(const RawHIDLearningUpdate& update) {
   if (const auto* state = std::get_if<RawHIDLearningUpdate::State>(&update.value)) {
     rawHIDLearningState.set(state->state);
   } else if (const auto* verified = std::get_if<RawHIDLearningUpdate::Verified>(&update.value)) {
+    rawHIDLearningState.set(RawHIDLearningState::verified);
+    endRawLearningCapture();
     const auto control = physicalControlRegistry_.registerVerifiedRaw(verified->control);
     learnedPhysicalControls.set(physicalControlRegistry_.controls(std::nullopt));
     hidMonitor_->log("raw learning verified control=" + control.address.logicalDeviceID.id() + "/" +
                      control.control.id.id() + " name=" + control.displayName);
   } else {
+    rawHIDLearningState.set(RawHIDLearningState::rejected);
+    endRawLearningCapture();
     hidMonitor_->log("raw learning rejected: unstable or ambiguous report transition");
   }
+}
+
+void AppModel::endRawLearningCapture() {
+  hidMonitor_->rawHIDLearningCaptureEnabled = false;
+  hidMonitor_->updateInputReportCallbackRegistration();
 }
 
 void AppModel::handleHIDButtonEvent(const HIDDeviceMonitor::ButtonEvent& event) {

@@ -10,32 +10,6 @@ namespace corvane {
 using store_support::findDevice;
 using store_support::findProfile;
 
-namespace config_store_wheel {
-
-constexpr double kMultiplierMin = 0.5;
-constexpr double kMultiplierMax = 2.0;
-
-double clampedMultiplier(double value) { return std::clamp(value, kMultiplierMin, kMultiplierMax); }
-
-WheelReversalMode reversalModeFor(bool verticalReversed, bool horizontalReversed) {
-  if (verticalReversed && horizontalReversed) return WheelReversalMode::all;
-  if (verticalReversed) return WheelReversalMode::verticalOnly;
-  if (horizontalReversed) return WheelReversalMode::horizontalOnly;
-  return WheelReversalMode::defaultDirection;
-}
-
-PhysicalWheelSettings startingSettings() {
-  PhysicalWheelSettings settings;
-  settings.vertical = WheelAxisSettings{1.0, false};
-  settings.horizontal = WheelAxisSettings{1.0, false};
-  settings.unifiedSpeed = std::nullopt;
-  settings.usesUnifiedReversal = false;
-  settings.modifierDirectionFollowsWheel = false;
-  return settings;
-}
-
-}  // namespace config_store_wheel
-
 void ConfigStore::setHardwareWheelSettings(const HardwareWheelSettings& settings, const std::string& deviceID) {
   CorvaneConfiguration configuration = this->configuration();
   DeviceIdentity* device = findDevice(configuration, deviceID);
@@ -59,7 +33,7 @@ ApplicationScrollOverride ConfigStore::seededApplicationScrollOverride(
   const DeviceIdentity* device = deviceID ? configuration.device(*deviceID) : nullptr;
   if (device && device->physicalWheelSettings) {
     const PhysicalWheelSettings& wheel = *device->physicalWheelSettings;
-    seeded.reversalMode = config_store_wheel::reversalModeFor(wheel.vertical.isReversed, wheel.horizontal.isReversed);
+    seeded.reversalMode = wheel.reversalMode();
     seeded.modifierDirectionFollowsWheel = wheel.modifierDirectionFollowsWheel;
     seeded.verticalSpeedMultiplier = wheel.vertical.speedMultiplier;
     seeded.horizontalSpeedMultiplier = wheel.horizontal.speedMultiplier;
@@ -90,7 +64,7 @@ void ConfigStore::setUnifiedWheelSpeed(WheelScrollSpeed speed, const std::string
   }
   DeviceIdentity* device = findDevice(configuration, deviceID);
   if (!device) return;
-  PhysicalWheelSettings settings = device->physicalWheelSettings.value_or(config_store_wheel::startingSettings());
+  PhysicalWheelSettings settings = device->physicalWheelSettings.value_or(PhysicalWheelSettings{});
   settings.vertical.speedMultiplier = 1.0;
   settings.horizontal.speedMultiplier = 1.0;
   settings.unifiedSpeed = speed;
@@ -100,8 +74,8 @@ void ConfigStore::setUnifiedWheelSpeed(WheelScrollSpeed speed, const std::string
 
 void ConfigStore::setWheelSpeedMultipliers(const std::string& deviceID, const Uuid& profileID, double vertical,
                                            double horizontal) {
-  vertical = config_store_wheel::clampedMultiplier(vertical);
-  horizontal = config_store_wheel::clampedMultiplier(horizontal);
+  vertical = WheelAxisSettings::clampedSpeed(vertical);
+  horizontal = WheelAxisSettings::clampedSpeed(horizontal);
   CorvaneConfiguration configuration = this->configuration();
   Profile* profile = findProfile(configuration, profileID);
   if (!profile) return;
@@ -117,7 +91,7 @@ void ConfigStore::setWheelSpeedMultipliers(const std::string& deviceID, const Uu
   }
   DeviceIdentity* device = findDevice(configuration, deviceID);
   if (!device) return;
-  PhysicalWheelSettings settings = device->physicalWheelSettings.value_or(config_store_wheel::startingSettings());
+  PhysicalWheelSettings settings = device->physicalWheelSettings.value_or(PhysicalWheelSettings{});
   settings.vertical.speedMultiplier = vertical;
   settings.horizontal.speedMultiplier = horizontal;
   settings.unifiedSpeed = std::nullopt;
@@ -129,7 +103,7 @@ void ConfigStore::setWheelReversal(WheelReversalMode mode, const std::string& de
   CorvaneConfiguration configuration = this->configuration();
   DeviceIdentity* device = findDevice(configuration, deviceID);
   if (!device) return;
-  PhysicalWheelSettings settings = device->physicalWheelSettings.value_or(config_store_wheel::startingSettings());
+  PhysicalWheelSettings settings = device->physicalWheelSettings.value_or(PhysicalWheelSettings{});
   settings.vertical.isReversed = verticalIsReversed(mode);
   settings.horizontal.isReversed = horizontalIsReversed(mode);
   settings.usesUnifiedReversal = true;

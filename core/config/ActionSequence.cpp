@@ -86,7 +86,7 @@ ActionSequenceSpec ActionSequenceSpec::make(std::optional<std::string> name, std
     if (!t.empty()) s.name = std::move(t);
   }
   s.steps = std::move(steps);
-  s.repeatCount = std::clamp(repeatCount, minRepeatCount, maxRepeatCount);
+  s.repeatCount = allowedRepeatCount.clamped(repeatCount);
   s.executionMode = executionMode;
   return s;
 }
@@ -107,7 +107,7 @@ Json ActionSequenceSpec::toJson() const {
     if (!t.empty()) o["name"] = t;
   }
   o["steps"] = corvane::toJson(steps);
-  o["repeatCount"] = std::clamp(repeatCount, minRepeatCount, maxRepeatCount);
+  o["repeatCount"] = allowedRepeatCount.clamped(repeatCount);
   o["executionMode"] = corvane::toJson(executionMode);
   return o;
 }

@@ -13,6 +13,7 @@
 #include "core/config/ModifierSet.h"
 #include "core/config/MouseClickSpec.h"
 #include "core/config/ShortcutSpec.h"
+#include "core/foundation/ClosedRange.h"
 #include "core/foundation/Json.h"
 
 namespace corvane {
@@ -83,8 +84,7 @@ struct EnumTraits<ActionSequenceExecutionMode> {
 };
 
 struct ActionSequenceSpec {
-  static constexpr int64_t minRepeatCount = 1;
-  static constexpr int64_t maxRepeatCount = 100;
+  static constexpr ClosedRange<int64_t> allowedRepeatCount{1, 100};
 
   std::optional<std::string> name;
   std::vector<ActionSequenceStep> steps;

@@ -127,8 +127,8 @@ const DeviceIdentity* CorvaneConfiguration::device(const std::string& deviceID) 
 namespace {
 
 bool isVisiblePreset(const std::optional<ModifierWheelPresetKind>& kind) {
-  return kind && std::find(kVisibleModifierWheelPresets.begin(), kVisibleModifierWheelPresets.end(), *kind) !=
-                     kVisibleModifierWheelPresets.end();
+  using modifier_wheel_preset_kind::visiblePresets;
+  return kind && std::find(visiblePresets.begin(), visiblePresets.end(), *kind) != visiblePresets.end();
 }
 
 std::vector<MouseMapping> enabledOnly(const std::vector<MouseMapping>& mappings) {

@@ -10,7 +10,7 @@ HardwareWheelSettings HardwareWheelSettings::make(HardwareWheelModePreference pr
   HardwareWheelSettings s;
   s.preferredMode = preferredMode;
   s.smartShiftEnabled = smartShiftEnabled;
-  s.threshold = static_cast<int>(std::clamp<int64_t>(threshold, thresholdMin, thresholdMax));
+  s.threshold = static_cast<int>(std::clamp<int64_t>(threshold, thresholdRange.lowerBound, thresholdRange.upperBound));
   s.managesAutomaticSwitch = managesAutomaticSwitch;
   return s;
 }
@@ -26,23 +26,23 @@ std::optional<int> HardwareWheelSettings::appliedThreshold() const {
 }
 
 bool HardwareWheelSettings::thresholdIsRecommended() const {
-  return threshold >= recommendedMin && threshold <= recommendedMax;
+  return recommendedThresholdRange.contains(threshold);
 }
 
 int HardwareWheelSettings::switchingPercent() const {
-  const int clamped = std::clamp(threshold, recommendedMin, recommendedMax);
-  const double fraction = static_cast<double>(clamped - recommendedMin) / 42.0;
+  const int clamped = recommendedThresholdRange.clamped(threshold);
+  const double fraction = static_cast<double>(clamped - recommendedThresholdRange.lowerBound) / 42.0;
   return static_cast<int>(std::round(fraction * 100.0));
 }
 
 int HardwareWheelSettings::thresholdForSwitchingPercent(int64_t percent) {
   const int64_t clamped = std::clamp<int64_t>(percent, 0, 100);
-  return static_cast<int>(std::round(static_cast<double>(clamped) / 100.0 * 42.0)) + recommendedMin;
+  return static_cast<int>(std::round(static_cast<double>(clamped) / 100.0 * 42.0)) + recommendedThresholdRange.lowerBound;
 }
 
 int HardwareWheelSettings::recommendedThreshold(std::optional<int64_t> value) {
   if (!value) return defaultThreshold;
-  return static_cast<int>(std::clamp<int64_t>(*value, recommendedMin, recommendedMax));
+  return static_cast<int>(std::clamp<int64_t>(*value, recommendedThresholdRange.lowerBound, recommendedThresholdRange.upperBound));
 }
 
 HardwareWheelSettings HardwareWheelSettings::fromJson(const JsonIn& in) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/foundation/ClosedRange.h"
 #include "core/foundation/Json.h"
 #include "core/vocabulary/HardwareFeatureStatus.h"
 
@@ -32,10 +33,8 @@ struct EnumTraits<HardwareWheelModePreference> {
 struct HardwareWheelSettings {
   static constexpr int defaultThreshold = 20;
   // 255 is the device's value for SmartShift off, so the usable range stops at 254.
-  static constexpr int thresholdMin = 1;
-  static constexpr int thresholdMax = 254;
-  static constexpr int recommendedMin = 8;
-  static constexpr int recommendedMax = 50;
+  static constexpr ClosedRange<int> thresholdRange{1, 254};
+  static constexpr ClosedRange<int> recommendedThresholdRange{8, 50};
 
   HardwareWheelModePreference preferredMode = HardwareWheelModePreference::unchanged;
   bool smartShiftEnabled = true;

@@ -1,16 +1,12 @@
 #include "core/config/ModifierWheelPresetState.h"
 
-#include <cmath>
+#include "core/config/PhysicalWheelSettings.h"
 
 namespace corvane {
 
 ModifierWheelPresetState ModifierWheelPresetState::make(ModifierWheelPresetTrigger trigger, double speedMultiplier,
                                                         bool isReversed, VariableWheelSpeedMode speedMode) {
-  double speed = speedMultiplier;
-  if (!std::isfinite(speed)) speed = 1.0;
-  if (speed < speedMin) speed = speedMin;
-  if (speed > speedMax) speed = speedMax;
-  return {std::move(trigger), speed, isReversed, speedMode};
+  return {std::move(trigger), WheelAxisSettings::clampedSpeed(speedMultiplier), isReversed, speedMode};
 }
 
 ModifierWheelPresetState ModifierWheelPresetState::make(std::optional<ModifierSet> inputModifier,

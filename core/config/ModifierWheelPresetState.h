@@ -62,9 +62,6 @@ struct ModifierWheelPresetTrigger {
 };
 
 struct ModifierWheelPresetState {
-  static constexpr double speedMin = 0.5;
-  static constexpr double speedMax = 2.0;
-
   ModifierWheelPresetTrigger trigger;
   double speedMultiplier = 1.0;
   bool isReversed = false;

@@ -266,30 +266,17 @@ std::vector<MouseMapping> applying(const ModifierWheelPresetState& state, Modifi
 
 namespace WheelActionDisplayPolicy {
 
-namespace {
-ScrollDirection flip(ScrollDirection d) {
-  switch (d) {
-    case ScrollDirection::up: return ScrollDirection::down;
-    case ScrollDirection::down: return ScrollDirection::up;
-    case ScrollDirection::left: return ScrollDirection::right;
-    case ScrollDirection::right: return ScrollDirection::left;
-    case ScrollDirection::autoDirection: return d;
-  }
-  return d;
-}
-}  // namespace
-
+// The direction a wheel input scrolls is the physical settings' own answer.
 std::optional<MappingAction> effectiveScrollAction(WheelInputDirection direction,
                                                    const std::optional<MappingAction>& mappingAction,
                                                    const PhysicalWheelSettings& physicalSettings) {
-  const bool reversed = physicalSettings.settings(direction).isReversed;
-  auto apply = [reversed](ScrollDirection d) { return reversed ? flip(d) : d; };
-  if (!mappingAction) return MappingAction::scroll(apply(defaultScrollDirection(direction)));
-  if (auto* s = mappingAction->getIf<MappingAction::Scroll>()) return MappingAction::scroll(apply(s->value));
+  if (!mappingAction) return MappingAction::scroll(physicalSettings.outputDirection(direction, std::nullopt));
+  if (auto* s = mappingAction->getIf<MappingAction::Scroll>())
+    return MappingAction::scroll(physicalSettings.outputDirection(direction, s->value));
   if (auto* c = mappingAction->getIf<MappingAction::ConfiguredScroll>()) {
     if (c->value.direction == ScrollDirection::autoDirection) return std::nullopt;
     ScrollSpec spec = c->value;
-    spec.direction = apply(spec.direction);
+    spec.direction = physicalSettings.outputDirection(direction, spec.direction);
     return MappingAction::configuredScroll(spec);
   }
   return std::nullopt;

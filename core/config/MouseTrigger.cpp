@@ -1,5 +1,7 @@
 #include "core/config/MouseTrigger.h"
 
+#include "core/config/WheelInputDirection.h"
+
 namespace corvane {
 
 namespace press_kind {
@@ -51,7 +53,7 @@ std::string_view labelSuffix(ButtonPressKind k) {
 }  // namespace press_kind
 
 bool isWheelDirectionControl(int64_t control) {
-  return control == 31 || control == 32 || control == 101 || control == 102;
+  return wheel_direction::directionForControlID(control).has_value();
 }
 
 std::string MouseTrigger::label() const {

@@ -7,9 +7,7 @@ namespace corvane {
 
 double WheelAxisSettings::clampedSpeed(double value) {
   if (!std::isfinite(value)) return defaultSpeed;
-  if (value < speedMin) return speedMin;
-  if (value > speedMax) return speedMax;
-  return value;
+  return speedRange.clamped(value);
 }
 
 WheelAxisSettings WheelAxisSettings::make(double speedMultiplier, bool isReversed) {

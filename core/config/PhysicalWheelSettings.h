@@ -9,14 +9,14 @@
 #include "core/config/MouseMapping.h"
 #include "core/config/ScrollSpec.h"
 #include "core/config/WheelInputDirection.h"
+#include "core/foundation/ClosedRange.h"
 #include "core/foundation/Json.h"
 #include "core/vocabulary/WheelSettingKinds.h"
 
 namespace corvane {
 
 struct WheelAxisSettings {
-  static constexpr double speedMin = 0.5;
-  static constexpr double speedMax = 2.0;
+  static constexpr ClosedRange<double> speedRange{0.5, 2.0};
   static constexpr double defaultSpeed = 1.0;
 
   double speedMultiplier = defaultSpeed;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/config/PhysicalWheelSettings.h"
+
 namespace corvane {
 
 double ScrollExperienceSettings::animationDuration() const {
@@ -30,10 +32,8 @@ Json ScrollExperienceSettings::toJson() const {
 }
 
 double ApplicationScrollOverride::clampedMultiplier(double value) {
-  if (!std::isfinite(value)) return defaultMultiplier;
-  if (value < multiplierMin) return multiplierMin;
-  if (value > multiplierMax) return multiplierMax;
-  return value;
+  // The same speed range as the wheel's own axes.
+  return WheelAxisSettings::clampedSpeed(value);
 }
 
 ApplicationScrollOverride ApplicationScrollOverride::make(ScrollExperienceSettings experience,

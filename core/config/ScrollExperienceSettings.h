@@ -40,8 +40,6 @@ struct ScrollExperienceSettings {
 };
 
 struct ApplicationScrollOverride {
-  static constexpr double multiplierMin = 0.5;
-  static constexpr double multiplierMax = 2.0;
   static constexpr double defaultMultiplier = 1.0;
 
   ScrollExperienceSettings experience;

@@ -11,14 +11,9 @@ namespace {
 using Action = ActionSequenceDisplayAction;
 using Steps = std::vector<ActionSequenceStep>;
 
+// The modifier keys are the recorder's own.
 std::optional<ModifierSet> modifierForKeyCode(uint16_t code) {
-  switch (code) {
-    case 54: case 55: return ModifierSet::command;
-    case 56: case 60: return ModifierSet::shift;
-    case 58: case 61: return ModifierSet::option;
-    case 59: case 62: return ModifierSet::control;
-    default: return std::nullopt;
-  }
+  return ActionSequenceInputNormalizer::standardModifier(code);
 }
 
 const ActionSequenceKeyEvent* keyEvent(const Steps& s, size_t i) {

@@ -136,7 +136,7 @@ std::optional<WheelTiltEvidenceUpdate> WheelTiltEvidenceSession::finishActiveSta
   active.reset();
   snapshotValue->trials.push_back(makeTrial(finished));
   if (finished.stage == WheelTiltEvidenceStage::buttonsExclusion) {
-    finalizeSnapshot(now);
+    snapshotValue = finalizedSnapshot(now);
     return WheelTiltEvidenceUpdate::completed(*snapshotValue);
   }
   const auto next = static_cast<WheelTiltEvidenceStage>(static_cast<int>(finished.stage) + 1);
@@ -171,8 +171,8 @@ WheelTiltEvidenceTrial WheelTiltEvidenceSession::makeTrial(const ActiveStage& st
                                 stage.hidppHorizontalValues, std::move(candidate), result);
 }
 
-void WheelTiltEvidenceSession::finalizeSnapshot(Date now) {
-  WheelTiltEvidenceSnapshot& snap = *snapshotValue;
+WheelTiltEvidenceSnapshot WheelTiltEvidenceSession::finalizedSnapshot(Date now) const {
+  WheelTiltEvidenceSnapshot snap = *snapshotValue;
   snap.endedAt = now;
   static const std::vector<RawControlSignature> kNone;
   auto candidatesOf = [&](WheelTiltDirection side) -> const std::vector<RawControlSignature>& {
@@ -201,12 +201,13 @@ void WheelTiltEvidenceSession::finalizeSnapshot(Date now) {
     snap.leftSignature = left[0];
     snap.rightSignature = right[0];
     snap.verification = WheelTiltEvidenceVerification::verified;
-    return;
+    return snap;
   }
   snap.leftSignature.reset();
   snap.rightSignature.reset();
   snap.verification = rawReports == 0 && anyACPan ? WheelTiltEvidenceVerification::onlyACPan
                                                   : WheelTiltEvidenceVerification::insufficientIndependentEvidence;
+  return snap;
 }
 
 }  // namespace corvane

@@ -70,7 +70,7 @@ class WheelTiltEvidenceSession final {
   std::optional<RawControlSignature> uniqueCandidate(const ActiveStage& stage) const;
   std::optional<WheelTiltEvidenceUpdate> finishActiveStage(Date now);
   WheelTiltEvidenceTrial makeTrial(const ActiveStage& stage);
-  void finalizeSnapshot(Date now);
+  WheelTiltEvidenceSnapshot finalizedSnapshot(Date now) const;
   void observeValue(const LogicalDeviceID& deviceID, int64_t value, std::vector<int64_t> ActiveStage::*list);
 
   mutable std::mutex lock;

@@ -50,9 +50,7 @@ bool ButtonDefaultMappingPolicy::isDefault(const MappingAction& action, const Ma
 
 bool ButtonDefaultMappingPolicy::owns(const MouseTrigger& trigger, int64_t button) {
   if (trigger.sourceButton != button || !trigger.modifiers.isEmpty()) return false;
-  if (!trigger.chordButton) return true;
-  const int64_t c = *trigger.chordButton;
-  return c == 101 || c == 102 || c == 31 || c == 32;
+  return !trigger.chordButton || isWheelDirectionControl(*trigger.chordButton);
 }
 
 std::vector<RegisteredPhysicalControl> ButtonControlPresentation::extendedControls(

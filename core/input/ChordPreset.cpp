@@ -57,20 +57,6 @@ std::vector<PresetRow> rows(ChordPreset preset) {
   return {};
 }
 
-bool isDrag(ButtonPressKind k) {
-  return k == ButtonPressKind::dragAny || k == ButtonPressKind::dragLeft || k == ButtonPressKind::dragRight ||
-         k == ButtonPressKind::dragUp || k == ButtonPressKind::dragDown;
-}
-
-bool presetConflict(const MouseTrigger& e, const MouseTrigger& p) {
-  if (e.sourceButton != p.sourceButton || e.modifiers != p.modifiers) return false;
-  if (e.chordButton != p.chordButton) return false;
-  if (e.requiresLongPress != p.requiresLongPress) return false;
-  if (e.pressKind == p.pressKind) return true;
-  if (e.chordButton || p.chordButton) return false;
-  return (e.pressKind == ButtonPressKind::dragAny && isDrag(p.pressKind)) ||
-         (p.pressKind == ButtonPressKind::dragAny && isDrag(e.pressKind));
-}
 }  // namespace
 
 std::vector<CombinationRule> chord_preset::combinationRules(ChordPreset preset) {
@@ -90,7 +76,7 @@ std::vector<MouseTrigger> chord_preset::conflictingTriggers(ChordPreset preset, 
   std::vector<MouseTrigger> result;
   for (const auto& rule : combinationRules(preset)) {
     const MouseTrigger& p = rule.mapping.trigger;
-    bool hit = std::any_of(existing.begin(), existing.end(), [&](const MouseTrigger& e) { return presetConflict(e, p); });
+    bool hit = std::any_of(existing.begin(), existing.end(), [&](const MouseTrigger& e) { return e.conflicts(p); });
     if (hit && std::find(result.begin(), result.end(), p) == result.end()) result.push_back(p);
   }
   return result;

@@ -12,7 +12,6 @@ MappingAction control(uint16_t keyCode, const char* display) {
   return MappingAction::keyboardShortcut(ShortcutSpec(keyCode, ModifierSet::control, display, std::nullopt));
 }
 
-bool isWheelControl(int64_t n) { return n == 31 || n == 32 || n == 101 || n == 102; }
 }  // namespace
 
 std::optional<MappingAction> action(Item item) {
@@ -163,8 +162,8 @@ std::optional<Item> canonicalItem(const MappingAction& original) {
 
 std::optional<std::string> disabledReason(Item item, const MouseTrigger& trigger, bool supportsHeldInput) {
   if (item != Item::windowPanel) return std::nullopt;
-  if (!supportsHeldInput || isWheelControl(trigger.sourceButton) ||
-      (trigger.chordButton && isWheelControl(*trigger.chordButton))) {
+  if (!supportsHeldInput || isWheelDirectionControl(trigger.sourceButton) ||
+      (trigger.chordButton && isWheelDirectionControl(*trigger.chordButton))) {
     return "quickAction.requiresHeldInput";
   }
   return std::nullopt;

@@ -70,14 +70,7 @@ bool WheelScrollRemapPolicy::shouldRewrite(WheelInputDirection inputDirection, S
                                            double gain, ModifierSet modifiers, bool enforcesOutputDirection) {
   if (outputDirection == ScrollDirection::autoDirection) return false;
   if (enforcesOutputDirection) return true;
-  ScrollDirection own = ScrollDirection::up;
-  switch (inputDirection) {
-    case WheelInputDirection::verticalUp: own = ScrollDirection::up; break;
-    case WheelInputDirection::verticalDown: own = ScrollDirection::down; break;
-    case WheelInputDirection::horizontalLeft: own = ScrollDirection::left; break;
-    case WheelInputDirection::horizontalRight: own = ScrollDirection::right; break;
-  }
-  if (outputDirection != own) return true;
+  if (outputDirection != defaultScrollDirection(inputDirection)) return true;
   if (std::abs(gain - 1) >= 0.001) return true;
   return !modifiers.isEmpty();
 }

@@ -56,8 +56,10 @@ constexpr bool horizontalIsReversed(WheelReversalMode m) {
 }
 
 // The preset kinds offered in the settings; speedShift is stored and read but not offered.
-inline constexpr std::array<ModifierWheelPresetKind, 4> kVisibleModifierWheelPresets{
+namespace modifier_wheel_preset_kind {
+inline constexpr std::array<ModifierWheelPresetKind, 4> visiblePresets{
     ModifierWheelPresetKind::horizontal, ModifierWheelPresetKind::zoom, ModifierWheelPresetKind::quick,
     ModifierWheelPresetKind::precise};
+}  // namespace modifier_wheel_preset_kind
 
 }  // namespace corvane

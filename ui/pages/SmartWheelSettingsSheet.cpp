@@ -282,8 +282,8 @@ void SmartWheelSettingsSheet::refresh() {
   settings::NativeThresholdStepper::Inputs stepper;
   stepper.value = {[this] { return int64_t(model_.draft().threshold); },
                    [this](const int64_t& t) { model_.setThreshold(t); }};
-  stepper.lower = HardwareWheelSettings::thresholdMin;
-  stepper.upper = HardwareWheelSettings::thresholdMax;
+  stepper.lower = HardwareWheelSettings::thresholdRange.lowerBound;
+  stepper.upper = HardwareWheelSettings::thresholdRange.upperBound;
   stepper.increment = 1;
   stepper.isEnabled = !disabled;
   stepper_->update(stepper);
@@ -298,7 +298,8 @@ void SmartWheelSettingsSheet::refresh() {
   settings::NativeTrackingSlider::Inputs slider;
   slider.value = {[this] { return double(model_.draft().threshold); },
                   [this](const double& v) { model_.setSliderThreshold(v); }};
-  slider.range = {double(HardwareWheelSettings::recommendedMin), double(HardwareWheelSettings::recommendedMax)};
+  slider.range = {double(HardwareWheelSettings::recommendedThresholdRange.lowerBound),
+                  double(HardwareWheelSettings::recommendedThresholdRange.upperBound)};
   slider.step = 1;
   slider.tickMarkCount = 8;
   slider.isEnabled = model_.thresholdAidEnabled();

@@ -197,6 +197,42 @@ TEST_F(AppModelWiringTest, VerifiedTiltsGetDefaultScrollMappingsWhereNoneExist) 
   EXPECT_NE(model->hidMonitor().diagnosticLogEntries.value().back().find("mapping=active"), std::string::npos);
 }
 
+// A learning session's verdict is published as the session's own state, and either verdict
+// switches the monitor's learning capture off.
+TEST_F(AppModelWiringTest, RawLearningVerdictsArePublishedAndEndTheCapture) {
+  start();
+  plugMouse();
+  const std::string id = model->connectedDevices.value().front().id();
+  const HIDEndpointID vendor("hid:vendor");
+  const std::vector<uint8_t> rest{0, 0, 0}, pressed{0, 0, 4};
+  struct Report {
+    int64_t reportID;
+    std::vector<uint8_t> bytes;
+    double at;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Report> reports;
+    RawHIDLearningState published;
+    size_t learnedControls;
+  };
+  const Case cases[] = {
+      {"pressed twice and held", {{1, rest, 1.00}, {1, rest, 1.01}, {1, pressed, 1.02}, {1, rest, 1.06},
+                                  {1, pressed, 1.07}, {1, rest, 1.11}},
+       RawHIDLearningState::verified, 1},
+      {"a report id without baseline", {{1, rest, 2.00}, {1, rest, 2.01}, {2, pressed, 2.02}},
+       RawHIDLearningState::rejected, 1},
+  };
+  for (const Case& c : cases) {
+    model->rawHIDLearningSession().begin(model->resolveInputEndpoint(id).first, vendor);
+    model->hidMonitor().rawHIDLearningCaptureEnabled = true;
+    for (const Report& r : c.reports) model->handleAdditionalRawHIDReport(id, vendor, r.reportID, r.bytes, r.at);
+    EXPECT_EQ(model->rawHIDLearningState.value(), c.published) << c.name;
+    EXPECT_FALSE(model->hidMonitor().rawHIDLearningCaptureEnabled) << c.name;
+    EXPECT_EQ(model->learnedPhysicalControls.value().size(), c.learnedControls) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace corvane::shell_test
 

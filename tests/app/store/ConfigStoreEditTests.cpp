@@ -1,5 +1,7 @@
 // Profile, mapping, trackpad, wheel and preset operations.
 
+#include <limits>
+
 #include "StoreTestSupport.h"
 #include "core/config/ModifierWheelPresets.h"
 #include "core/config/RadialWheelSlot.h"
@@ -338,6 +340,26 @@ TEST_F(EditTest, DeviceWheelSpeedsAndReversal) {
   wheel = *store->configuration().devices[0].physicalWheelSettings;
   EXPECT_EQ(wheel.vertical.speedMultiplier, 1.25);
   EXPECT_FALSE(wheel.unifiedSpeed);
+}
+
+// A speed that is no number (a broken slider value) is stored as the neutral 1.0, on the device
+// and in an application's override, so the document stays savable.
+TEST_F(EditTest, WheelSpeedMultipliersThatAreNotNumbersBecomeNeutral) {
+  const std::string id = device(50).id();
+  store->setApplicationWheelSettingsCustom(true, kApp, id);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  for (double value : {nan, infinity, -infinity}) {
+    store->setWheelSpeedMultipliers(id, kGlobal, value, 1.5);
+    const PhysicalWheelSettings wheel = *store->configuration().devices[0].physicalWheelSettings;
+    EXPECT_EQ(wheel.vertical.speedMultiplier, 1.0) << value;
+    EXPECT_EQ(wheel.horizontal.speedMultiplier, 1.5) << value;
+    store->setWheelSpeedMultipliers(id, kApp, 0.75, value);
+    const ApplicationScrollOverride own = *profile(kApp).applicationScrollOverride;
+    EXPECT_EQ(own.verticalSpeedMultiplier, 0.75) << value;
+    EXPECT_EQ(own.horizontalSpeedMultiplier, 1.0) << value;
+    EXPECT_NO_THROW(dumpFile(store->configuration().toJson())) << value;
+  }
 }
 
 TEST_F(EditTest, ApplicationWheelSettingsNeedCustomSettings) {

@@ -200,9 +200,8 @@ TEST(SettingKindsTest, RawValuesAndReversal) {
   EXPECT_TRUE(verticalIsReversed(WheelReversalMode::verticalOnly));
   EXPECT_FALSE(horizontalIsReversed(WheelReversalMode::verticalOnly));
   EXPECT_FALSE(verticalIsReversed(WheelReversalMode::defaultDirection));
-  EXPECT_EQ(std::count(kVisibleModifierWheelPresets.begin(), kVisibleModifierWheelPresets.end(),
-                       ModifierWheelPresetKind::speedShift),
-            0);
+  const auto& visible = modifier_wheel_preset_kind::visiblePresets;
+  EXPECT_EQ(std::count(visible.begin(), visible.end(), ModifierWheelPresetKind::speedShift), 0);
   EXPECT_FALSE(decodeErrorText<HeldScrollMode>(R"("other")").empty());
 }
 
