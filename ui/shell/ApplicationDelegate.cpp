@@ -10,6 +10,7 @@
 #include "core/foundation/Localization.h"
 #include "ui/shell/ApplicationQuit.h"
 #include "ui/shell/StatusItemIcon.h"
+#include "ui/titles/SymbolImages.h"
 
 namespace corvane::ui {
 
@@ -101,6 +102,8 @@ void ApplicationDelegate::rebuildStatusItemMenu() {
   auto menu = std::make_unique<QMenu>();
   for (const auto& item : StatusItemPresentation::menuItems()) {
     QAction* action = menu->addAction(QString::fromStdString(localizedString(item.titleKey)));
+    // Each entry shows its symbol as a template image (none when the drawing is missing).
+    if (auto icon = symbolImage(item.symbol)) action->setIcon(*icon);
     const auto kind = item.action;
     connect(action, &QAction::triggered, this, [this, kind] { perform(kind); });
   }
