@@ -409,7 +409,6 @@ class AppModel final {
   std::unique_ptr<TrackpadPresencePort> trackpadPresence_;
   // The trackpad switch's stored choice: read once at start, written by the switch.
   std::unique_ptr<TrackpadFeaturePreferences> trackpadFeaturePreferences_;
-  bool trackpadDesired_ = false;
   DeviceTopologyRegistry topologyRegistry_;
   PhysicalControlRegistry physicalControlRegistry_;
   InputNormalizer inputNormalizer_{512, static_cast<int>(kRawReportPreviewLimit)};

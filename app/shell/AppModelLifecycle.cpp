@@ -28,6 +28,7 @@ void AppModel::prepareForTermination() {
     interfaceFeedbackScope_ = {};
     endThumbWheelCalibration();
     setShadowObservation(diagnostics_->isReproducing().value());
+    engine_->setInterfaceFeedbackEnabled(false);
     hidMonitor_->setInterfaceFeedbackScope(interfaceFeedbackScope_);
     applyConfiguration();
   }
@@ -86,13 +87,14 @@ void AppModel::handleSessionActivityChange(bool active) {
     hidMonitor_->runtimeWheelObservationEnabled = false;
     hidMonitor_->updateInputReportCallbackRegistration();
   }
+  // No thumb wheel is held in native reporting for another user's session.
+  hidMonitor_->setNativeThumbWheelReporting({}, std::nullopt, std::nullopt);
   stopTrackpadEngine();
   if (cursorSnapping_) cursorSnapping_->stop();
 }
 
 void AppModel::stopTrackpadEngine() {
   if (!trackpadEngine_) return;
-  trackpadDesired_ = false;
   trackpadEngine_->setDesired(false);
   trackpadEngine_->tearDown();
   trackpadEngine_->removeObservers();
@@ -108,7 +110,6 @@ void AppModel::updateTrackpadEngine() {
     if (trackpadInputUnavailable.value()) trackpadInputUnavailable.set(false);
     return;
   }
-  trackpadDesired_ = true;
   trackpadEngine_->setDesired(true);
   trackpadEngine_->startMonitoring();
 }

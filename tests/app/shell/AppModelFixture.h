@@ -32,9 +32,10 @@ class FakeTrackpadEngine final : public TrackpadEnginePort {
   void update(const CorvaneConfiguration&) override { ++updates; }
   void setDesired(bool d) override { desired = d; }
   void startMonitoring() override {
-    if (desired) running = true;
+    if (desired && !declinesToRun) running = true;
     calls.push_back("startMonitoring");
   }
+  bool isMonitoring() const override { return running; }
   void tearDown() override {
     running = false;
     calls.push_back("tearDown");
@@ -49,6 +50,8 @@ class FakeTrackpadEngine final : public TrackpadEnginePort {
   int updates = 0;
   bool desired = false;
   bool running = false;
+  // Wanted but not running, as the engine is without a trackpad mapping.
+  bool declinesToRun = false;
   std::vector<std::string> calls;
   std::function<bool()> activityTest;
   std::function<void(bool)> onUnavailable;

@@ -392,11 +392,22 @@ TEST_F(AppModelTest, WakeFollowsTheConsoleSessionOnlyWhenItChanged) {
   host.runDue();
   EXPECT_TRUE(model->engine().hasMainTap());
 
+  platform::RunningApplication frontmost;
+  frontmost.processIdentifier = 4242;
+  frontmost.bundleIdentifier = "com.example.editor";
+  host.workspace().launch(frontmost);
+  host.workspace().activate(frontmost.processIdentifier);
+  host.runDue();
+  EXPECT_EQ(model->hidMonitor().nativeThumbWheelContext(), frontmost.bundleIdentifier);
+
   host.consoleSession().setOnConsole(false);
   host.workspace().post(platform::WorkspaceNotification::didWake);
   host.runDue();
   EXPECT_FALSE(model->engine().hasMainTap());
   EXPECT_FALSE(trackpad->desired);
+  // The thumb wheels are let go with no context while another session is in front.
+  EXPECT_TRUE(model->hidMonitor().nativeThumbWheelDeviceIDs().empty());
+  EXPECT_EQ(model->hidMonitor().nativeThumbWheelContext(), std::nullopt);
 }
 
 struct TrackpadCase {
@@ -437,6 +448,19 @@ TEST_F(AppModelTest, TheTrackpadEngineRunsByPreferenceAndPresence) {
     }
   }
   model->setEnabled(true);
+  // The trackpad page's notice follows whether the engine's monitoring runs, not whether it is
+  // wanted: wanted while detection is unavailable but not running (no trackpad mapping), it says
+  // detection is unavailable; running, it says nothing.
+  presence->onChange(TrackpadHardwarePresence::unknown);
+  trackpad->declinesToRun = true;
+  model->setTrackpadFeaturePreference(TrackpadFeaturePreference::enabled);
+  EXPECT_TRUE(trackpad->desired);
+  EXPECT_FALSE(trackpad->running);
+  EXPECT_EQ(model->trackpadFeatureNoticeKey(), std::optional<std::string>("trackpad.feature.status.detectionUnavailable"));
+  trackpad->declinesToRun = false;
+  model->setTrackpadFeaturePreference(TrackpadFeaturePreference::enabled);
+  EXPECT_TRUE(trackpad->running);
+  EXPECT_EQ(model->trackpadFeatureNoticeKey(), std::nullopt);
   // Unavailable input is published, and reset when the engine stops.
   presence->onChange(TrackpadHardwarePresence::available);
   model->setTrackpadFeaturePreference(TrackpadFeaturePreference::enabled);
