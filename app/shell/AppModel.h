@@ -324,6 +324,21 @@ class AppModel final {
   void registerConnectedDevice(const DeviceIdentity& identity);
   void recordDeviceCapability(const LogicalDeviceID& device, DeviceCapabilityKind kind, CapabilityAccess access,
                               CapabilitySupport support, CapabilityState state);
+  // The support and state recorded for a hardware DPI or wheel status that is not ready.
+  template <class State>
+  static std::pair<CapabilitySupport, CapabilityState> unreadyCapability(const HardwareFeatureStatus<State>& status) {
+    using Status = HardwareFeatureStatus<State>;
+    if (status.template is<typename Status::Unsupported>()) return {CapabilitySupport::unsupported, CapabilityState::unknown()};
+    if (status.template is<typename Status::TransportRejected>())
+      return {CapabilitySupport::unknown, CapabilityState::temporarilyUnavailable("transport-rejected")};
+    if (status.template is<typename Status::RequestTimedOut>())
+      return {CapabilitySupport::unknown, CapabilityState::temporarilyUnavailable("timeout")};
+    if (status.template is<typename Status::ReadFailed>())
+      return {CapabilitySupport::unknown, CapabilityState::temporarilyUnavailable("read-failed")};
+    if (status.template is<typename Status::Disconnected>())
+      return {CapabilitySupport::unknown, CapabilityState::blocked("disconnected")};
+    return {CapabilitySupport::unknown, CapabilityState::unknown()};  // checking
+  }
   CursorSettings deviceCursorSettings(const std::string& deviceID);
   HardwareDPISettings deviceHardwareDPISettings(const std::string& deviceID);
   void saveCursorSettings();

@@ -191,6 +191,29 @@ TEST_F(AppModelTest, CapabilitiesOfADirectMouseAreRecorded) {
   battery = model->capabilityRegistry().capability(*logical, DeviceCapabilityKind::battery);
   EXPECT_EQ(battery->support, CapabilitySupport::supported);
   EXPECT_EQ(battery->state.kind, CapabilityStateKind::unknown);
+
+  // Each DPI status is recorded with its own state and reason.
+  struct DPICase {
+    HardwareDPIStatus status;
+    CapabilityStateKind kind;
+    std::optional<std::string> reason;
+  };
+  const std::vector<DPICase> dpiCases = {
+      {HardwareDPIStatus::checking(), CapabilityStateKind::unknown, std::nullopt},
+      {HardwareDPIStatus::transportRejected(), CapabilityStateKind::temporarilyUnavailable, "transport-rejected"},
+      {HardwareDPIStatus::requestTimedOut(), CapabilityStateKind::temporarilyUnavailable, "timeout"},
+      {HardwareDPIStatus::readFailed(), CapabilityStateKind::temporarilyUnavailable, "read-failed"},
+      {HardwareDPIStatus::disconnected(), CapabilityStateKind::blocked, "disconnected"},
+      {HardwareDPIStatus::unsupported(), CapabilityStateKind::unknown, std::nullopt},
+  };
+  for (const auto& c : dpiCases) {
+    SCOPED_TRACE(c.reason.value_or("none"));
+    model->hidMonitor().hardwareDPIStatuses.set({{id, c.status}});
+    const auto dpi = model->capabilityRegistry().capability(*logical, DeviceCapabilityKind::dpi);
+    ASSERT_TRUE(dpi);
+    EXPECT_EQ(dpi->state.kind, c.kind);
+    EXPECT_EQ(dpi->state.reason, c.reason);
+  }
 }
 
 class AppModelDPITest : public AppModelTest {
