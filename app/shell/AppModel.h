@@ -383,6 +383,8 @@ class AppModel final {
                                    int64_t reportID, const std::vector<uint8_t>& bytes, double timestamp);
   void handleRawObservation(const std::string& deviceID, const RawHIDObservation& observation);
   void stopTrackpadEngine();
+  // Saves the trackpad choice and publishes it when it changed.
+  void storeTrackpadFeaturePreference(TrackpadFeaturePreference preference);
 
   // cursor
   void installModifierMonitors();

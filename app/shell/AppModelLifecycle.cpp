@@ -115,9 +115,13 @@ void AppModel::updateTrackpadEngine() {
 }
 
 void AppModel::setTrackpadFeaturePreference(TrackpadFeaturePreference preference) {
+  storeTrackpadFeaturePreference(preference);
+  updateTrackpadEngine();
+}
+
+void AppModel::storeTrackpadFeaturePreference(TrackpadFeaturePreference preference) {
   trackpadFeaturePreferences_->save(preference);
   if (trackpadFeaturePreference.value() != preference) trackpadFeaturePreference.set(preference);
-  updateTrackpadEngine();
 }
 
 void AppModel::setTrackpadEnhancementsEnabled(bool enabled) {
@@ -125,7 +129,10 @@ void AppModel::setTrackpadEnhancementsEnabled(bool enabled) {
     stopTrackpadEngine();
     if (trackpadInputUnavailable.value()) trackpadInputUnavailable.set(false);
   }
-  setTrackpadFeaturePreference(enabled ? TrackpadFeaturePreference::enabled : TrackpadFeaturePreference::disabled);
+  storeTrackpadFeaturePreference(enabled ? TrackpadFeaturePreference::enabled : TrackpadFeaturePreference::disabled);
+  // A trackpad plugged in or removed since the last probe counts before the engine is decided.
+  if (trackpadPresence_) trackpadPresence_->refresh();
+  updateTrackpadEngine();
 }
 
 void AppModel::relaunchApplication(const std::filesystem::path& applicationURL, std::function<void()> terminate,

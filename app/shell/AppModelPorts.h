@@ -49,6 +49,8 @@ class TrackpadPresencePort {
   virtual ~TrackpadPresencePort() = default;
   virtual void start() = 0;
   virtual void stop() = 0;
+  // Probes again at once; a changed presence reaches the change callback.
+  virtual void refresh() = 0;
   virtual void setOnChange(std::function<void(TrackpadHardwarePresence)> onChange) = 0;
 };
 

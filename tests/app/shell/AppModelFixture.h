@@ -62,8 +62,17 @@ class FakeTrackpadPresence final : public TrackpadPresencePort {
  public:
   void start() override { started = true; }
   void stop() override { started = false; }
+  // A probe that finds `probed` (when set) tells a change to the callback, as the monitor does.
+  void refresh() override {
+    if (probed && *probed != current) {
+      current = *probed;
+      if (onChange) onChange(current);
+    }
+  }
   void setOnChange(std::function<void(TrackpadHardwarePresence)> f) override { onChange = std::move(f); }
   bool started = false;
+  std::optional<TrackpadHardwarePresence> probed;
+  TrackpadHardwarePresence current = TrackpadHardwarePresence::unknown;
   std::function<void(TrackpadHardwarePresence)> onChange;
 };
 

@@ -561,6 +561,15 @@ TEST_F(AppModelTest, TheTrackpadSwitchStoresItsChoice) {
   // Automatic is the key's absence.
   model->setTrackpadFeaturePreference(TrackpadFeaturePreference::automatic);
   EXPECT_FALSE(defaults.contains(key));
+  // Switched on after a trackpad appeared that no notice announced: the switch probes again, the
+  // presence is published, and the engine starts with it.
+  model->setTrackpadEnhancementsEnabled(false);
+  presence->onChange(TrackpadHardwarePresence::absent);
+  presence->current = TrackpadHardwarePresence::absent;
+  presence->probed = TrackpadHardwarePresence::available;
+  model->setTrackpadEnhancementsEnabled(true);
+  EXPECT_EQ(model->trackpadHardwarePresence.value(), TrackpadHardwarePresence::available);
+  EXPECT_TRUE(trackpad->running);
 }
 
 // A stored text other than "enabled" or "disabled", letter case included, starts automatic.
