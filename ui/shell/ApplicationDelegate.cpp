@@ -2,7 +2,11 @@
 #include "ui/shell/ApplicationDelegate.h"
 #include "app/settings/SettingsNavigation.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QSvgRenderer>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -23,6 +27,13 @@ ApplicationDelegate::ApplicationDelegate(platform::Host& host, AppModel& model, 
 }
 
 bool ApplicationDelegate::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) {
+    // The appearance changed: the icon follows it once the change has been delivered.
+    QPointer<ApplicationDelegate> self(this);
+    host_.dispatch().mainQueue().async([self] {
+      if (self) self->updateApplicationIcon();
+    });
+  }
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Comma && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
@@ -40,6 +51,7 @@ ApplicationDelegate::~ApplicationDelegate() {
 }
 
 void ApplicationDelegate::launch() {
+  updateApplicationIcon();
   configureStatusItem();
   // The icon follows the selected device's battery.
   auto update = [this](const auto&) { updateStatusItemImage(); };
@@ -95,6 +107,26 @@ void ApplicationDelegate::updateStatusItemImage() {
   icon.setIsMask(true);  // a template image: the desktop tints it
   statusItem_->setIcon(icon);
   statusItem_->setToolTip(QString::fromStdString(StatusItemPresentation::tooltip(state)));
+}
+
+void ApplicationDelegate::updateApplicationIcon() {
+  const QColor window = QGuiApplication::palette().color(QPalette::Window);
+  const bool dark = window.lightness() < 128;
+  const char* name = dark ? "CorvaneIconDark.svg" : "CorvaneIcon.svg";
+  QSvgRenderer drawing(QString::fromStdString((Localization::resourceFolder() / name).string()));
+  if (drawing.isValid()) {
+    QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawing.render(&painter, QRectF(image.rect()));
+    painter.end();
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(2);  // 128 points
+    QApplication::setWindowIcon(QIcon(pixmap));
+    applicationIconIsDark_ = dark;
+  }
+  updateStatusItemImage();
 }
 
 void ApplicationDelegate::rebuildStatusItemMenu() {

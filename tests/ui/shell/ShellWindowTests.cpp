@@ -282,6 +282,21 @@ TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
     for (QAction* action : delegate.statusItemMenu()->actions()) {
       EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
     }
+    // The program's icon follows the appearance: the light drawing, then the dark one once the
+    // palette turns dark.
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_EQ(delegate.applicationIconIsDark(), std::optional<bool>(false));
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(30, 30, 32));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    host.runDue();
+    EXPECT_EQ(delegate.applicationIconIsDark(), std::optional<bool>(true));
+    QApplication::setPalette(light);
+    QApplication::processEvents();
+    host.runDue();
+    EXPECT_EQ(delegate.applicationIconIsDark(), std::optional<bool>(false));
     EXPECT_EQ(model.permissions().guide, &delegate.permissionGuide());
     // The menu's Settings opens the window on the device tab, where the general preferences are.
     delegate.settingsWindowController().hideSettingsWindow();
