@@ -204,6 +204,8 @@ class HIDDeviceMonitor final {
   static constexpr double kThumbWheelReportingFollowUp = 0.75;
   void setNativeThumbWheelReporting(const std::set<std::string>& deviceIDs, const std::optional<std::string>& context,
                                     std::optional<bool> restoreDiversion);
+  const std::set<std::string>& nativeThumbWheelDeviceIDs() const { return nativeThumbWheelDeviceIDs_; }
+  const std::optional<std::string>& nativeThumbWheelContext() const { return nativeThumbWheelContext_; }
   void scheduleThumbWheelReportingRefresh();
 
   // Re-reads the batteries of every connected device.

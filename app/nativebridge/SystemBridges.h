@@ -98,7 +98,6 @@ bool NBAttachDockSwipe(NBDockSwipeHIDSupport* support, platform::Event& event, i
 uint32_t NBDockSpaceCount(platform::DisplayID displayID, const platform::Displays& displays,
                           const NBManagedSpaces* spaces);
 
-// Show Desktop (symbolic hot key 36): true and both filled when it is enabled and set.
 // The host's media keys as the HID system service: not found while no key can be delivered, an
 // error for a key that was not.
 class NBHostHIDSystemService final : public NBHIDSystemService {
@@ -114,6 +113,7 @@ class NBHostHIDSystemService final : public NBHIDSystemService {
   platform::MediaKeys& keys_;
 };
 
+// Show Desktop (symbolic hot key 36): true and both filled when it is enabled and set.
 bool NBGetShowDesktopShortcut(const platform::SymbolicHotKeys& hotKeys, uint16_t* keyCode, uint64_t* modifiers);
 
 struct NBMediaKeyPostResult {

@@ -182,7 +182,7 @@ int NBTrackpadBridge::handleContactFrame(int64_t device, const uint8_t* contacts
   }
 
   std::scoped_lock guard(mutex_);
-  DeviceSlot* slot = nullptr;
+  NBTrackpadDeviceSlot* slot = nullptr;
   for (auto& s : slots_) {
     if (s.device == device || s.device == 0) {
       slot = &s;
@@ -200,12 +200,12 @@ int NBTrackpadBridge::handleContactFrame(int64_t device, const uint8_t* contacts
     if (!track.active && track.identifier == 0) continue;
     bool present = false;
     for (int i = 0; i < n; ++i) present = present || kept[i].identifier == track.identifier;
-    if (!present) track = Track{};
+    if (!present) track = NBTrackpadContactTrack{};
   }
   bool newContact = false;
   for (int i = 0; i < n; ++i) {
     const Contact& c = kept[i];
-    Track* track = nullptr;
+    NBTrackpadContactTrack* track = nullptr;
     for (auto& t : slot->tracks) {
       if (t.active && t.identifier == c.identifier) {
         track = &t;
@@ -223,7 +223,7 @@ int NBTrackpadBridge::handleContactFrame(int64_t device, const uint8_t* contacts
         frame.sampleCount = -1;
         continue;
       }
-      *track = Track{true, c.identifier, timestamp, c.x, c.y, 0, timestamp, c.x, c.y};
+      *track = NBTrackpadContactTrack{true, c.identifier, timestamp, c.x, c.y, 0, timestamp, c.x, c.y};
       newContact = true;
     }
     const double fromStart = std::hypot(double(c.x) - track->startX, double(c.y) - track->startY);

@@ -92,7 +92,7 @@ class NBTrackpadBridge {
   bool serviceIsTrackpad(uint64_t service);
 
  private:
-  struct Track {
+  struct NBTrackpadContactTrack {
     bool active = false;
     int32_t identifier = 0;
     double startTime = 0;
@@ -101,12 +101,12 @@ class NBTrackpadBridge {
     double lastMoveTime = 0;
     double lastMoveX = 0, lastMoveY = 0;
   };
-  struct DeviceSlot {
+  struct NBTrackpadDeviceSlot {
     int64_t device = 0;
     int32_t previousCount = 0;
     double newContactDeadline = 0;
     double singleContactDeadline = 0;
-    std::array<Track, 32> tracks{};
+    std::array<NBTrackpadContactTrack, 32> tracks{};
   };
 
   std::shared_ptr<NBMultitouchFramework> framework_;
@@ -115,7 +115,7 @@ class NBTrackpadBridge {
   NBTrackpadFrameCallback callback_ = nullptr;
   void* context_ = nullptr;
   int64_t motionDevice_ = 0;
-  std::array<DeviceSlot, 16> slots_{};
+  std::array<NBTrackpadDeviceSlot, 16> slots_{};
 };
 
 }  // namespace corvane

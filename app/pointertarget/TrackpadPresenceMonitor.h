@@ -33,10 +33,11 @@ class TrackpadPresenceMonitor final {
   void start();
   void stop();
   TrackpadHardwarePresence presence() const { return presence_; }
+  // Probes now; a result other than the presence is stored and told to `onChange`.
+  void refresh();
 
  private:
   void scheduleRefresh();
-  void refresh();
 
   platform::Host& host_;
   TrackpadHardwarePresence presence_ = TrackpadHardwarePresence::unknown;

@@ -191,6 +191,11 @@ void MainSettingsModel::pressStatusBarButton() {
 
 void MainSettingsModel::appeared() { applyScope(navigation_.selection.value()); }
 
+void MainSettingsModel::disappeared() {
+  appliedScope_.reset();
+  if (!model_.interfaceFeedbackScope().isEmpty()) feedbackScope_(0);
+}
+
 void MainSettingsModel::applyScope(SettingsTab tab) {
   const uint8_t scope = SettingsTabs::interfaceFeedbackScope(tab);
   if (appliedScope_ == scope) return;

@@ -133,6 +133,10 @@ class MainSettingsModel final {
   void pressStatusBarButton();
   // The window came on screen: the scope of the selected page applies.
   void appeared();
+  // The window was hidden: the page's scope ends with it (a running thumb-wheel calibration ends,
+  // the interface feedback stops and the configuration is pushed again); the next appearance
+  // applies the selected page's scope again.
+  void disappeared();
 
   // The selected profile and device as the pages show them.
   std::optional<Profile> selectedProfile() const;

@@ -67,6 +67,7 @@ class AppModelTrackpadPresence final : public TrackpadPresencePort {
                  }) {}
   void start() override { monitor_.start(); }
   void stop() override { monitor_.stop(); }
+  void refresh() override { monitor_.refresh(); }
   void setOnChange(std::function<void(TrackpadHardwarePresence)> onChange) override {
     monitor_.onChange = std::move(onChange);
   }

@@ -327,6 +327,21 @@ class AppModel final {
   void registerConnectedDevice(const DeviceIdentity& identity);
   void recordDeviceCapability(const LogicalDeviceID& device, DeviceCapabilityKind kind, CapabilityAccess access,
                               CapabilitySupport support, CapabilityState state);
+  // The support and state recorded for a hardware DPI or wheel status that is not ready.
+  template <class State>
+  static std::pair<CapabilitySupport, CapabilityState> unreadyCapability(const HardwareFeatureStatus<State>& status) {
+    using Status = HardwareFeatureStatus<State>;
+    if (status.template is<typename Status::Unsupported>()) return {CapabilitySupport::unsupported, CapabilityState::unknown()};
+    if (status.template is<typename Status::TransportRejected>())
+      return {CapabilitySupport::unknown, CapabilityState::temporarilyUnavailable("transport-rejected")};
+    if (status.template is<typename Status::RequestTimedOut>())
+      return {CapabilitySupport::unknown, CapabilityState::temporarilyUnavailable("timeout")};
+    if (status.template is<typename Status::ReadFailed>())
+      return {CapabilitySupport::unknown, CapabilityState::temporarilyUnavailable("read-failed")};
+    if (status.template is<typename Status::Disconnected>())
+      return {CapabilitySupport::unknown, CapabilityState::blocked("disconnected")};
+    return {CapabilitySupport::unknown, CapabilityState::unknown()};  // checking
+  }
   CursorSettings deviceCursorSettings(const std::string& deviceID);
   HardwareDPISettings deviceHardwareDPISettings(const std::string& deviceID);
   void saveCursorSettings();
@@ -373,6 +388,8 @@ class AppModel final {
                                    int64_t reportID, const std::vector<uint8_t>& bytes, double timestamp);
   void handleRawObservation(const std::string& deviceID, const RawHIDObservation& observation);
   void stopTrackpadEngine();
+  // Saves the trackpad choice and publishes it when it changed.
+  void storeTrackpadFeaturePreference(TrackpadFeaturePreference preference);
 
   // cursor
   void installModifierMonitors();
@@ -414,7 +431,6 @@ class AppModel final {
   std::unique_ptr<TrackpadPresencePort> trackpadPresence_;
   // The trackpad switch's stored choice: read once at start, written by the switch.
   std::unique_ptr<TrackpadFeaturePreferences> trackpadFeaturePreferences_;
-  bool trackpadDesired_ = false;
   DeviceTopologyRegistry topologyRegistry_;
   PhysicalControlRegistry physicalControlRegistry_;
   InputNormalizer inputNormalizer_{512, static_cast<int>(kRawReportPreviewLimit)};

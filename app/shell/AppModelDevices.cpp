@@ -341,17 +341,10 @@ void AppModel::handleHardwareDPIStatuses(const std::map<std::string, HardwareDPI
   hardwareDPIStatuses.set(statuses);
   for (const auto& [deviceID, status] : statuses) {
     if (const auto logical = logicalDeviceID(deviceID)) {
-      CapabilitySupport support = CapabilitySupport::unknown;
-      CapabilityState capability = CapabilityState::unknown();
+      auto [support, capability] = unreadyCapability(status);
       if (auto state = status.state()) {
         support = CapabilitySupport::supported;
         capability = CapabilityState::available(std::to_string(state->currentDPI) + " DPI");
-      } else if (status.is<HardwareDPIStatus::Unsupported>()) {
-        support = CapabilitySupport::unsupported;
-      } else if (status.is<HardwareDPIStatus::Disconnected>()) {
-        capability = CapabilityState::blocked("disconnected");
-      } else if (!status.is<HardwareDPIStatus::Checking>()) {
-        capability = CapabilityState::temporarilyUnavailable("read-failed");
       }
       recordDeviceCapability(*logical, DeviceCapabilityKind::dpi, CapabilityAccess::readableWritable, support, capability);
     }

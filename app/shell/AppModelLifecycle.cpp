@@ -28,6 +28,7 @@ void AppModel::prepareForTermination() {
     interfaceFeedbackScope_ = {};
     endThumbWheelCalibration();
     setShadowObservation(diagnostics_->isReproducing().value());
+    engine_->setInterfaceFeedbackEnabled(false);
     hidMonitor_->setInterfaceFeedbackScope(interfaceFeedbackScope_);
     applyConfiguration();
   }
@@ -86,13 +87,14 @@ void AppModel::handleSessionActivityChange(bool active) {
     hidMonitor_->runtimeWheelObservationEnabled = false;
     hidMonitor_->updateInputReportCallbackRegistration();
   }
+  // No thumb wheel is held in native reporting for another user's session.
+  hidMonitor_->setNativeThumbWheelReporting({}, std::nullopt, std::nullopt);
   stopTrackpadEngine();
   if (cursorSnapping_) cursorSnapping_->stop();
 }
 
 void AppModel::stopTrackpadEngine() {
   if (!trackpadEngine_) return;
-  trackpadDesired_ = false;
   trackpadEngine_->setDesired(false);
   trackpadEngine_->tearDown();
   trackpadEngine_->removeObservers();
@@ -108,15 +110,18 @@ void AppModel::updateTrackpadEngine() {
     if (trackpadInputUnavailable.value()) trackpadInputUnavailable.set(false);
     return;
   }
-  trackpadDesired_ = true;
   trackpadEngine_->setDesired(true);
   trackpadEngine_->startMonitoring();
 }
 
 void AppModel::setTrackpadFeaturePreference(TrackpadFeaturePreference preference) {
+  storeTrackpadFeaturePreference(preference);
+  updateTrackpadEngine();
+}
+
+void AppModel::storeTrackpadFeaturePreference(TrackpadFeaturePreference preference) {
   trackpadFeaturePreferences_->save(preference);
   if (trackpadFeaturePreference.value() != preference) trackpadFeaturePreference.set(preference);
-  updateTrackpadEngine();
 }
 
 void AppModel::setTrackpadEnhancementsEnabled(bool enabled) {
@@ -124,7 +129,10 @@ void AppModel::setTrackpadEnhancementsEnabled(bool enabled) {
     stopTrackpadEngine();
     if (trackpadInputUnavailable.value()) trackpadInputUnavailable.set(false);
   }
-  setTrackpadFeaturePreference(enabled ? TrackpadFeaturePreference::enabled : TrackpadFeaturePreference::disabled);
+  storeTrackpadFeaturePreference(enabled ? TrackpadFeaturePreference::enabled : TrackpadFeaturePreference::disabled);
+  // A trackpad plugged in or removed since the last probe counts before the engine is decided.
+  if (trackpadPresence_) trackpadPresence_->refresh();
+  updateTrackpadEngine();
 }
 
 void AppModel::relaunchApplication(const std::filesystem::path& applicationURL, std::function<void()> terminate,

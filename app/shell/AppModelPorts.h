@@ -28,6 +28,9 @@ class TrackpadEnginePort {
   // Whether the model wants the engine to run; `startMonitoring` starts it only while set.
   virtual void setDesired(bool desired) = 0;
   virtual void startMonitoring() = 0;
+  // Whether the engine's monitoring runs (it may be wanted and still not run: no trackpad
+  // mapping, an inactive session, input that cannot be used).
+  virtual bool isMonitoring() const = 0;
   virtual void tearDown() = 0;
   virtual void removeObservers() = 0;
   virtual void attachDiagnostics(DiagnosticStore& diagnostics) = 0;
@@ -46,6 +49,8 @@ class TrackpadPresencePort {
   virtual ~TrackpadPresencePort() = default;
   virtual void start() = 0;
   virtual void stop() = 0;
+  // Probes again at once; a changed presence reaches the change callback.
+  virtual void refresh() = 0;
   virtual void setOnChange(std::function<void(TrackpadHardwarePresence)> onChange) = 0;
 };
 

@@ -62,7 +62,8 @@ DeviceBatteryState AppModel::batteryState(const std::string& deviceID) const {
 std::optional<std::string> AppModel::trackpadFeatureNoticeKey() const {
   const auto notice = TrackpadFeaturePolicy::notice(trackpadFeaturePreference.value(), trackpadHardwarePresence.value(),
                                                     permissions_->hasRequiredPermissions(),
-                                                    trackpadInputUnavailable.value(), trackpadDesired_);
+                                                    trackpadInputUnavailable.value(),
+                                                    trackpadEngine_ && trackpadEngine_->isMonitoring());
   if (!notice) return std::nullopt;
   return localizationKey(*notice);
 }

@@ -351,6 +351,7 @@ class AppModelTrackpadEngine final : public TrackpadEnginePort {
   void update(const CorvaneConfiguration& configuration) override { engine_.update(configuration); }
   void setDesired(bool desired) override { engine_.desired = desired; }
   void startMonitoring() override { engine_.startMonitoring(); }
+  bool isMonitoring() const override { return engine_.isMonitoring(); }
   void tearDown() override { engine_.tearDown(); }
   void removeObservers() override { engine_.removeObservers(); }
   // The store was given at construction.

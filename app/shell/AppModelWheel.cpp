@@ -18,24 +18,13 @@ void AppModel::handleHardwareWheelStatuses(const std::map<std::string, HardwareW
     anyReady = anyReady || state.has_value();
     const auto logical = logicalDeviceID(deviceID);
     if (!logical) continue;
-    CapabilitySupport support = CapabilitySupport::unknown;
-    CapabilityState capability = CapabilityState::unknown();
+    auto [support, capability] = unreadyCapability(status);
     if (state) {
       support = CapabilitySupport::supported;
       capability = CapabilityState::available(
           std::string("mode=") + (state->mode == HardwareWheelMode::freeSpin ? "freeSpin" : "ratchet") +
           " smart-shift=" + (state->smartShiftEnabled ? "true" : "false") +
           " threshold=" + std::to_string(state->threshold));
-    } else if (status.is<HardwareWheelStatus::Unsupported>()) {
-      support = CapabilitySupport::unsupported;
-    } else if (status.is<HardwareWheelStatus::TransportRejected>()) {
-      capability = CapabilityState::temporarilyUnavailable("transport-rejected");
-    } else if (status.is<HardwareWheelStatus::RequestTimedOut>()) {
-      capability = CapabilityState::temporarilyUnavailable("timeout");
-    } else if (status.is<HardwareWheelStatus::ReadFailed>()) {
-      capability = CapabilityState::temporarilyUnavailable("read-failed");
-    } else if (status.is<HardwareWheelStatus::Disconnected>()) {
-      capability = CapabilityState::blocked("disconnected");
     }
     recordDeviceCapability(*logical, DeviceCapabilityKind::wheelMode, CapabilityAccess::readableWritable, support,
                            capability);

@@ -10,7 +10,7 @@
 
 namespace corvane {
 
-class ExternalDisplayBrightnessController {
+class ExternalDisplayBrightnessController final {
  public:
   explicit ExternalDisplayBrightnessController(platform::Host& host);
 

@@ -16,7 +16,7 @@
 
 namespace corvane {
 
-class KestrelDockSwipeAnimator {
+class KestrelDockSwipeAnimator final {
  public:
   KestrelDockSwipeAnimator(std::function<void(const KestrelDockSwipeAnimation::Frame&)> post,
                            FrameDriverFactory makeFrameDriver, EndScheduler scheduleEnd);
@@ -48,7 +48,7 @@ class KestrelDockSwipeAnimator {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-class KestrelDockSwipeSequence {
+class KestrelDockSwipeSequence final {
  public:
   using Post = std::function<void(double progress, double velocity, int64_t phase, int64_t motion)>;
   KestrelDockSwipeSequence(Post post, EndScheduler scheduleEnd);

@@ -14,7 +14,7 @@
 
 namespace corvane {
 
-class KestrelPointerFreeze {
+class KestrelPointerFreeze final {
  public:
   struct Environment {
     std::function<void(Point)> warp;
@@ -40,7 +40,7 @@ class KestrelPointerFreeze {
   std::function<void()> restoreSuppression_;
 };
 
-class KestrelTouchAnimator {
+class KestrelTouchAnimator final {
  public:
   using Post = std::function<void(const WheelScrollAnimationVector& delta, int64_t phase, int64_t momentumPhase)>;
   KestrelTouchAnimator(Post post, FrameDriverFactory makeDriver, bool pan);

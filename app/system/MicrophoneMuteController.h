@@ -12,7 +12,7 @@
 
 namespace corvane {
 
-class MicrophoneMuteController {
+class MicrophoneMuteController final {
  public:
   struct VolumeBackup {
     uint32_t element = 0;

@@ -31,7 +31,7 @@ struct MotionScrollFeedbackModel {
   bool operator==(const MotionScrollFeedbackModel&) const = default;
 };
 
-class MotionScrollFeedbackController {
+class MotionScrollFeedbackController final {
  public:
   static constexpr double panelSize = 32;
 
@@ -52,7 +52,7 @@ class MotionScrollFeedbackController {
 
 // Demand-counted pointer-motion listening: the first consumer starts it, the last one to go
 // stops it. The engine creates one with the closures that install and pause its tap.
-class PointerMotionObservation {
+class PointerMotionObservation final {
  public:
   PointerMotionObservation(std::function<bool()> startListening, std::function<void()> stopListening)
       : startListening_(std::move(startListening)), stopListening_(std::move(stopListening)) {}

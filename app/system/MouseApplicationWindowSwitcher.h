@@ -45,7 +45,7 @@ class WindowCycling {
                                             const std::function<bool()>& isCurrent) = 0;
 };
 
-class MouseApplicationWindowSwitcher : public std::enable_shared_from_this<MouseApplicationWindowSwitcher> {
+class MouseApplicationWindowSwitcher final : public std::enable_shared_from_this<MouseApplicationWindowSwitcher> {
  public:
   static constexpr double captureLifetime = 0.45;
 

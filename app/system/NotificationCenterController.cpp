@@ -46,11 +46,11 @@ void NotificationCenterController::toggle() {
   }
   std::weak_ptr<NotificationCenterController> weak = weak_from_this();
   queue_->async([weak] {
-    if (auto self = weak.lock()) self->performToggle();
+    if (auto self = weak.lock()) self->performNotificationCenterToggle();
   });
 }
 
-void NotificationCenterController::performToggle() {
+void NotificationCenterController::performNotificationCenterToggle() {
   const double now = host_.clock().uptime();
   if (now - lastToggleTime_ < debounceInterval) return;
   lastToggleTime_ = now;
@@ -90,7 +90,7 @@ void NotificationCenterController::performToggle() {
   logger_.notice("[NotificationCenter] no pressable date or notification center menu item was found");
 }
 
-NotificationCenterElementDescriptor NotificationCenterController::describe(AccessibilityElementRef element) {
+NotificationCenterElementDescriptor NotificationCenterController::describeMenuBarElement(AccessibilityElementRef element) {
   NotificationCenterElementDescriptor d;
   const auto actions = accessibility_->actionNames(element);
   d.supportsPress = std::find(actions.begin(), actions.end(), "AXPress") != actions.end();
@@ -124,7 +124,7 @@ std::vector<NotificationCenterController::Candidate> NotificationCenterControlle
     if (std::find(visited.begin(), visited.end(), element) != visited.end()) continue;
     visited.push_back(element);
     ax.setMessagingTimeout(element, messagingTimeout);
-    const auto descriptor = describe(element);
+    const auto descriptor = describeMenuBarElement(element);
     const int64_t score = NotificationCenterElementMatcher::score(descriptor);
     if (score >= NotificationCenterElementMatcher::minimumScore) {
       candidates.push_back({element, descriptor, score, processPriority});

@@ -49,7 +49,7 @@ class MenuBarAccessibility {
   virtual int32_t performAction(AccessibilityElementRef element, const std::string& action) = 0;
 };
 
-class NotificationCenterController : public std::enable_shared_from_this<NotificationCenterController> {
+class NotificationCenterController final : public std::enable_shared_from_this<NotificationCenterController> {
  public:
   static constexpr double debounceInterval = 0.3;
   static constexpr double messagingTimeout = 0.8;
@@ -72,9 +72,9 @@ class NotificationCenterController : public std::enable_shared_from_this<Notific
     int64_t score = 0;
     int processPriority = 0;
   };
-  void performToggle();
+  void performNotificationCenterToggle();
   std::vector<Candidate> collectMenuBarCandidates(int32_t processIdentifier, int processPriority);
-  NotificationCenterElementDescriptor describe(AccessibilityElementRef element);
+  NotificationCenterElementDescriptor describeMenuBarElement(AccessibilityElementRef element);
 
   platform::Host& host_;
   std::shared_ptr<MenuBarAccessibility> accessibility_;

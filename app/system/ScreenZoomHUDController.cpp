@@ -26,6 +26,33 @@ std::string ScreenZoomHUDController::labelText() const {
   return formatLocalized(localizedString("zoom.hud.timedFormat"), {seconds});
 }
 
+void ScreenZoomHUDController::makeHUDPanel() { hasPanel_ = true; }
+
+void ScreenZoomHUDController::applyHUDScale(ScreenZoomHUDModel& panel, int64_t zoomStepCount) const {
+  const double s = scale(zoomStepCount);
+  panel.frame.width = basePanelSize.width * s;
+  panel.frame.height = basePanelSize.height * s;
+  panel.cornerRadius = baseCornerRadius * s;
+  panel.horizontalInset = baseHorizontalInset * s;
+  panel.fontSize = baseFontSize * s;
+}
+
+void ScreenZoomHUDController::refreshHUDLabel(ScreenZoomHUDModel& panel) const {
+  if (!snapshot_) return;
+  panel.text = labelText();
+}
+
+void ScreenZoomHUDController::positionHUDPanel(ScreenZoomHUDModel& panel) const {
+  // The panel follows the pointer's screen at each step; without a screen it stays put.
+  const auto& displays = host_.displays();
+  if (auto screen = screenUnderPoint(displays, host_.eventSystem().cursorPosition())) {
+    const Rect visible = screen->visibleFrame;
+    const Rect bottomLeft{visible.midX() - panel.frame.width / 2, visible.maxY() - panel.frame.height - topMargin,
+                          panel.frame.width, panel.frame.height};
+    panel.frame = displays.toTopLeft(bottomLeft);
+  }
+}
+
 void ScreenZoomHUDController::show(std::optional<ScreenZoomSessionSnapshot> snapshot) {
   snapshot_ = snapshot;
   if (countdownTimer_) {
@@ -40,30 +67,17 @@ void ScreenZoomHUDController::show(std::optional<ScreenZoomSessionSnapshot> snap
     }
     return;
   }
-  hasPanel_ = true;
-  const double s = scale(snapshot->zoomStepCount);
-  const Size size{basePanelSize.width * s, basePanelSize.height * s};
-  next.cornerRadius = baseCornerRadius * s;
-  next.horizontalInset = baseHorizontalInset * s;
-  next.fontSize = baseFontSize * s;
-  next.text = labelText();
-  // The panel follows the pointer's screen at each step; without a screen it stays put.
-  const auto& displays = host_.displays();
-  if (auto screen = screenUnderPoint(displays, host_.eventSystem().cursorPosition())) {
-    const Rect visible = screen->visibleFrame;
-    const Rect bottomLeft{visible.midX() - size.width / 2, visible.maxY() - size.height - topMargin, size.width,
-                          size.height};
-    next.frame = displays.toTopLeft(bottomLeft);
-  } else {
-    next.frame = Rect{next.frame.x, next.frame.y, size.width, size.height};
-  }
+  if (!hasPanel_) makeHUDPanel();
+  applyHUDScale(next, snapshot->zoomStepCount);
+  refreshHUDLabel(next);
+  positionHUDPanel(next);
   next.visible = true;
   model_.set(next);
 
   if (snapshot->restoreDeadline) {
     countdownTimer_ = host_.dispatch().scheduleTimer(countdownInterval, true, [this] {
       ScreenZoomHUDModel current = model_.value();
-      current.text = labelText();
+      refreshHUDLabel(current);
       model_.set(current);
     });
   }

@@ -27,7 +27,7 @@ struct ScreenZoomHUDModel {
   bool operator==(const ScreenZoomHUDModel&) const = default;
 };
 
-class ScreenZoomHUDController {
+class ScreenZoomHUDController final {
  public:
   static constexpr Size basePanelSize{470, 54};
   static constexpr double baseCornerRadius = 14;
@@ -54,6 +54,13 @@ class ScreenZoomHUDController {
 
  private:
   std::string labelText() const;
+  // The panel is built by the ui layer from the model; this marks that it exists.
+  void makeHUDPanel();
+  // Size, corner radius, inset and font for the zoom step count.
+  void applyHUDScale(ScreenZoomHUDModel& panel, int64_t zoomStepCount) const;
+  void refreshHUDLabel(ScreenZoomHUDModel& panel) const;
+  // Top centre of the visible frame of the pointer's screen, 22 points below its top.
+  void positionHUDPanel(ScreenZoomHUDModel& panel) const;
 
   platform::Host& host_;
   Published<ScreenZoomHUDModel> model_;

@@ -2,11 +2,11 @@
 
 namespace corvane {
 
-ScreenZoomSessionActivation ScreenZoomSessionState::activate(ScreenZoomRestorePolicy policy, double now) {
+ScreenZoomSessionActivation ScreenZoomSessionState::activate(ScreenZoomRestorePolicy restorePolicy, double now) {
   const int64_t count = snapshot ? snapshot->zoomStepCount + 1 : 1;
   std::optional<double> deadline;
-  if (auto delay = duration(policy)) deadline = now + *delay;
-  snapshot = ScreenZoomSessionSnapshot{policy, count, deadline};
+  if (auto delay = duration(restorePolicy)) deadline = now + *delay;
+  snapshot = ScreenZoomSessionSnapshot{restorePolicy, count, deadline};
   return {true, *snapshot};
 }
 

@@ -28,8 +28,8 @@ struct ScreenZoomSessionActivation {
 struct ScreenZoomSessionState {
   std::optional<ScreenZoomSessionSnapshot> snapshot;  // none: no session
 
-  // One zoom-in: counts the step and restarts the countdown from `now` under `policy`.
-  ScreenZoomSessionActivation activate(ScreenZoomRestorePolicy policy, double now);
+  // One zoom-in: counts the step and restarts the countdown from `now` under `restorePolicy`.
+  ScreenZoomSessionActivation activate(ScreenZoomRestorePolicy restorePolicy, double now);
   // One zoom-out by hand: the session after it, none when it ended (or there was none).
   std::optional<ScreenZoomSessionSnapshot> recordZoomOut();
   // Ends the session: the number of zoom-in steps to take back.

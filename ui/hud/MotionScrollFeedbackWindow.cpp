@@ -1,10 +1,12 @@
 #include "ui/hud/MotionScrollFeedbackWindow.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QSvgRenderer>
 #include <cmath>
 
+#include "core/foundation/Localization.h"
 #include "ui/common/OverlayWindow.h"
+#include "ui/common/TintedImage.h"
 
 namespace corvane::ui {
 
@@ -25,6 +27,25 @@ void MotionScrollFeedbackWindow::apply(const MotionScrollFeedbackModel& model) {
                                  static_cast<int>(std::lround(model.frame.y)), 32, 32));
 }
 
+std::optional<QImage> MotionScrollFeedbackWindow::iconImage(MotionScrollFeedbackModel::Icon icon, QSize pixels) {
+  const char* name = icon == MotionScrollFeedbackModel::Icon::free ? "MotionScrollFree.svg" : "MotionScrollAxis.svg";
+  QSvgRenderer drawing(QString::fromStdString((Localization::resourceFolder() / name).string()));
+  if (!drawing.isValid() || pixels.isEmpty()) return std::nullopt;
+  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (icon == MotionScrollFeedbackModel::Icon::axisVertical) {
+    painter.translate(pixels.width() / 2.0, pixels.height() / 2.0);
+    painter.rotate(90);
+    painter.translate(-pixels.height() / 2.0, -pixels.width() / 2.0);
+    drawing.render(&painter, QRectF(0, 0, pixels.height(), pixels.width()));
+  } else {
+    drawing.render(&painter, QRectF(0, 0, pixels.width(), pixels.height()));
+  }
+  return image;
+}
+
 void MotionScrollFeedbackWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -32,32 +53,17 @@ void MotionScrollFeedbackWindow::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), Qt::transparent);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   // The icon: 28 × 28 inset by 2, in the system accent blue.
-  const QColor tint(10, 132, 255);
-  painter.translate(16, 16);
-  if (model_.icon == MotionScrollFeedbackModel::Icon::axisVertical) painter.rotate(90);
-  auto arrowHead = [&](double angle) {
-    painter.save();
-    painter.rotate(angle);
-    QPainterPath head;
-    head.moveTo(13, 0);
-    head.lineTo(7, -5);
-    head.lineTo(7, 5);
-    head.closeSubpath();
-    painter.fillPath(head, tint);
-    painter.restore();
-  };
-  painter.setPen(QPen(tint, 2.5, Qt::SolidLine, Qt::RoundCap));
-  painter.drawLine(QPointF(-8, 0), QPointF(8, 0));
-  arrowHead(0);
-  arrowHead(180);
-  if (model_.icon == MotionScrollFeedbackModel::Icon::free) {
-    painter.drawLine(QPointF(0, -8), QPointF(0, 8));
-    arrowHead(90);
-    arrowHead(270);
+  const qreal scale = devicePixelRatioF();
+  const QRectF target(2, 2, 28, 28);
+  auto image = iconImage(model_.icon, QSize(static_cast<int>(28 * scale), static_cast<int>(28 * scale)));
+  if (!image) return;
+  QImage tinted(image->size(), QImage::Format_ARGB32_Premultiplied);
+  tinted.fill(Qt::transparent);
+  {
+    QPainter tint(&tinted);
+    drawTintedImage(tint, *image, false, QColor(10, 132, 255), QSizeF(tinted.size()), QRectF(tinted.rect()));
   }
-  painter.setBrush(tint);
-  painter.setPen(Qt::NoPen);
-  painter.drawEllipse(QPointF(0, 0), 2.5, 2.5);
+  painter.drawImage(target, tinted);
 }
 
 }  // namespace corvane::ui

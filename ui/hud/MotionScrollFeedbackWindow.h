@@ -1,8 +1,13 @@
 #pragma once
-// Draws the motion-scroll feedback of MotionScrollFeedbackController: a 32 × 32 icon centred on
-// the pointer, arrows on one axis (turned a quarter for vertical-only scrolling) or on both.
+// Draws the motion-scroll feedback of MotionScrollFeedbackController: a 32 × 32 panel centred on
+// the pointer holding a 28 × 28 icon inset by 2, the resource bundle's "MotionScrollFree" or
+// "MotionScrollAxis" drawing (turned a quarter for vertical-only scrolling) tinted in the system
+// blue. A drawing that cannot be read leaves the panel empty.
 
+#include <QImage>
 #include <QWidget>
+
+#include <optional>
 
 #include "app/system/MotionScrollFeedback.h"
 
@@ -13,6 +18,9 @@ class MotionScrollFeedbackWindow final : public QWidget {
  public:
   explicit MotionScrollFeedbackWindow(Published<MotionScrollFeedbackModel>& model);
   const MotionScrollFeedbackModel& current() const { return model_; }
+  // The icon's drawing at `pixels` in its own (template) colours, turned for vertical-only
+  // scrolling; none when the drawing is missing or unreadable.
+  static std::optional<QImage> iconImage(MotionScrollFeedbackModel::Icon icon, QSize pixels);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -202,6 +202,11 @@ void MainSettingsView::showEvent(QShowEvent* event) {
   model_.appeared();
 }
 
+void MainSettingsView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  model_.disappeared();
+}
+
 void MainSettingsView::refresh() {
   state_ = model_.state();
   topBar_->display(state_);

@@ -98,6 +98,7 @@ class MainSettingsView final : public QWidget {
 
  protected:
   void showEvent(QShowEvent*) override;
+  void hideEvent(QHideEvent*) override;
 
  private:
   void scheduleRefresh();

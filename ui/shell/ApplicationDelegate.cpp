@@ -2,7 +2,11 @@
 #include "ui/shell/ApplicationDelegate.h"
 #include "app/settings/SettingsNavigation.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QSvgRenderer>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPixmap>
@@ -10,6 +14,7 @@
 #include "core/foundation/Localization.h"
 #include "ui/shell/ApplicationQuit.h"
 #include "ui/shell/StatusItemIcon.h"
+#include "ui/titles/SymbolImages.h"
 
 namespace corvane::ui {
 
@@ -22,6 +27,13 @@ ApplicationDelegate::ApplicationDelegate(platform::Host& host, AppModel& model, 
 }
 
 bool ApplicationDelegate::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) {
+    // The appearance changed: the icon follows it once the change has been delivered.
+    QPointer<ApplicationDelegate> self(this);
+    host_.dispatch().mainQueue().async([self] {
+      if (self) self->updateApplicationIcon();
+    });
+  }
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Comma && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
@@ -39,6 +51,7 @@ ApplicationDelegate::~ApplicationDelegate() {
 }
 
 void ApplicationDelegate::launch() {
+  updateApplicationIcon();
   configureStatusItem();
   // The icon follows the selected device's battery.
   auto update = [this](const auto&) { updateStatusItemImage(); };
@@ -96,11 +109,33 @@ void ApplicationDelegate::updateStatusItemImage() {
   statusItem_->setToolTip(QString::fromStdString(StatusItemPresentation::tooltip(state)));
 }
 
+void ApplicationDelegate::updateApplicationIcon() {
+  const QColor window = QGuiApplication::palette().color(QPalette::Window);
+  const bool dark = window.lightness() < 128;
+  const char* name = dark ? "CorvaneIconDark.svg" : "CorvaneIcon.svg";
+  QSvgRenderer drawing(QString::fromStdString((Localization::resourceFolder() / name).string()));
+  if (drawing.isValid()) {
+    QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawing.render(&painter, QRectF(image.rect()));
+    painter.end();
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(2);  // 128 points
+    QApplication::setWindowIcon(QIcon(pixmap));
+    applicationIconIsDark_ = dark;
+  }
+  updateStatusItemImage();
+}
+
 void ApplicationDelegate::rebuildStatusItemMenu() {
   if (!statusItem_) return;  // hidden: no menu until it is shown again
   auto menu = std::make_unique<QMenu>();
   for (const auto& item : StatusItemPresentation::menuItems()) {
     QAction* action = menu->addAction(QString::fromStdString(localizedString(item.titleKey)));
+    // Each entry shows its symbol as a template image (none when the drawing is missing).
+    if (auto icon = symbolImage(item.symbol)) action->setIcon(*icon);
     const auto kind = item.action;
     connect(action, &QAction::triggered, this, [this, kind] { perform(kind); });
   }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/shell/AppModel.h"
@@ -37,6 +38,12 @@ class ApplicationDelegate final : public QObject {
   void applyDockIconPolicy();
   void updateStatusItemImage();
   void rebuildStatusItemMenu();
+  // The program's icon for the current appearance: the resource bundle's "CorvaneIconDark"
+  // drawing on a dark palette, else "CorvaneIcon", at 128 points (256 pixels at most); a
+  // drawing that cannot be read leaves the icon as it was. Then the status item's image.
+  void updateApplicationIcon();
+  // The appearance the icon was last chosen for (none before the first choice).
+  std::optional<bool> applicationIconIsDark() const { return applicationIconIsDark_; }
   // Starts a new instance of the program, then quits this one.
   void restart();
   // Told before a relaunch starts the new instance (true) and when it could not (false): the
@@ -70,6 +77,7 @@ class ApplicationDelegate final : public QObject {
   Subscription showMenuBarObserver_;
   Subscription hideDockIconObserver_;
   Subscription languageChangedObserver_;
+  std::optional<bool> applicationIconIsDark_;
 };
 
 }  // namespace corvane::ui

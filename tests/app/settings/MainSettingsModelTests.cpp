@@ -273,6 +273,11 @@ TEST_F(SettingsModelOnHost, FeedbackScopeFollowsTheSelectionOnlyWhenItChanges) {
   MainSettingsModel wired(*model, navigation);
   wired.selectTab(SettingsTab::wheel);
   EXPECT_EQ(model->interfaceFeedbackScope().rawValue, 2);
+  // Hiding the window ends the scope; showing it again applies the selected page's scope.
+  wired.disappeared();
+  EXPECT_TRUE(model->interfaceFeedbackScope().isEmpty());
+  wired.appeared();
+  EXPECT_EQ(model->interfaceFeedbackScope().rawValue, 2);
 }
 
 TEST_F(SettingsModelOnHost, StateFollowsTheModelAndTheSwitchWritesThrough) {

@@ -32,9 +32,10 @@ class FakeTrackpadEngine final : public TrackpadEnginePort {
   void update(const CorvaneConfiguration&) override { ++updates; }
   void setDesired(bool d) override { desired = d; }
   void startMonitoring() override {
-    if (desired) running = true;
+    if (desired && !declinesToRun) running = true;
     calls.push_back("startMonitoring");
   }
+  bool isMonitoring() const override { return running; }
   void tearDown() override {
     running = false;
     calls.push_back("tearDown");
@@ -49,6 +50,8 @@ class FakeTrackpadEngine final : public TrackpadEnginePort {
   int updates = 0;
   bool desired = false;
   bool running = false;
+  // Wanted but not running, as the engine is without a trackpad mapping.
+  bool declinesToRun = false;
   std::vector<std::string> calls;
   std::function<bool()> activityTest;
   std::function<void(bool)> onUnavailable;
@@ -59,8 +62,17 @@ class FakeTrackpadPresence final : public TrackpadPresencePort {
  public:
   void start() override { started = true; }
   void stop() override { started = false; }
+  // A probe that finds `probed` (when set) tells a change to the callback, as the monitor does.
+  void refresh() override {
+    if (probed && *probed != current) {
+      current = *probed;
+      if (onChange) onChange(current);
+    }
+  }
   void setOnChange(std::function<void(TrackpadHardwarePresence)> f) override { onChange = std::move(f); }
   bool started = false;
+  std::optional<TrackpadHardwarePresence> probed;
+  TrackpadHardwarePresence current = TrackpadHardwarePresence::unknown;
   std::function<void(TrackpadHardwarePresence)> onChange;
 };
 

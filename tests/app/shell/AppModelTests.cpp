@@ -191,6 +191,29 @@ TEST_F(AppModelTest, CapabilitiesOfADirectMouseAreRecorded) {
   battery = model->capabilityRegistry().capability(*logical, DeviceCapabilityKind::battery);
   EXPECT_EQ(battery->support, CapabilitySupport::supported);
   EXPECT_EQ(battery->state.kind, CapabilityStateKind::unknown);
+
+  // Each DPI status is recorded with its own state and reason.
+  struct DPICase {
+    HardwareDPIStatus status;
+    CapabilityStateKind kind;
+    std::optional<std::string> reason;
+  };
+  const std::vector<DPICase> dpiCases = {
+      {HardwareDPIStatus::checking(), CapabilityStateKind::unknown, std::nullopt},
+      {HardwareDPIStatus::transportRejected(), CapabilityStateKind::temporarilyUnavailable, "transport-rejected"},
+      {HardwareDPIStatus::requestTimedOut(), CapabilityStateKind::temporarilyUnavailable, "timeout"},
+      {HardwareDPIStatus::readFailed(), CapabilityStateKind::temporarilyUnavailable, "read-failed"},
+      {HardwareDPIStatus::disconnected(), CapabilityStateKind::blocked, "disconnected"},
+      {HardwareDPIStatus::unsupported(), CapabilityStateKind::unknown, std::nullopt},
+  };
+  for (const auto& c : dpiCases) {
+    SCOPED_TRACE(c.reason.value_or("none"));
+    model->hidMonitor().hardwareDPIStatuses.set({{id, c.status}});
+    const auto dpi = model->capabilityRegistry().capability(*logical, DeviceCapabilityKind::dpi);
+    ASSERT_TRUE(dpi);
+    EXPECT_EQ(dpi->state.kind, c.kind);
+    EXPECT_EQ(dpi->state.reason, c.reason);
+  }
 }
 
 class AppModelDPITest : public AppModelTest {
@@ -392,11 +415,22 @@ TEST_F(AppModelTest, WakeFollowsTheConsoleSessionOnlyWhenItChanged) {
   host.runDue();
   EXPECT_TRUE(model->engine().hasMainTap());
 
+  platform::RunningApplication frontmost;
+  frontmost.processIdentifier = 4242;
+  frontmost.bundleIdentifier = "com.example.editor";
+  host.workspace().launch(frontmost);
+  host.workspace().activate(frontmost.processIdentifier);
+  host.runDue();
+  EXPECT_EQ(model->hidMonitor().nativeThumbWheelContext(), frontmost.bundleIdentifier);
+
   host.consoleSession().setOnConsole(false);
   host.workspace().post(platform::WorkspaceNotification::didWake);
   host.runDue();
   EXPECT_FALSE(model->engine().hasMainTap());
   EXPECT_FALSE(trackpad->desired);
+  // The thumb wheels are let go with no context while another session is in front.
+  EXPECT_TRUE(model->hidMonitor().nativeThumbWheelDeviceIDs().empty());
+  EXPECT_EQ(model->hidMonitor().nativeThumbWheelContext(), std::nullopt);
 }
 
 struct TrackpadCase {
@@ -437,6 +471,19 @@ TEST_F(AppModelTest, TheTrackpadEngineRunsByPreferenceAndPresence) {
     }
   }
   model->setEnabled(true);
+  // The trackpad page's notice follows whether the engine's monitoring runs, not whether it is
+  // wanted: wanted while detection is unavailable but not running (no trackpad mapping), it says
+  // detection is unavailable; running, it says nothing.
+  presence->onChange(TrackpadHardwarePresence::unknown);
+  trackpad->declinesToRun = true;
+  model->setTrackpadFeaturePreference(TrackpadFeaturePreference::enabled);
+  EXPECT_TRUE(trackpad->desired);
+  EXPECT_FALSE(trackpad->running);
+  EXPECT_EQ(model->trackpadFeatureNoticeKey(), std::optional<std::string>("trackpad.feature.status.detectionUnavailable"));
+  trackpad->declinesToRun = false;
+  model->setTrackpadFeaturePreference(TrackpadFeaturePreference::enabled);
+  EXPECT_TRUE(trackpad->running);
+  EXPECT_EQ(model->trackpadFeatureNoticeKey(), std::nullopt);
   // Unavailable input is published, and reset when the engine stops.
   presence->onChange(TrackpadHardwarePresence::available);
   model->setTrackpadFeaturePreference(TrackpadFeaturePreference::enabled);
@@ -514,6 +561,15 @@ TEST_F(AppModelTest, TheTrackpadSwitchStoresItsChoice) {
   // Automatic is the key's absence.
   model->setTrackpadFeaturePreference(TrackpadFeaturePreference::automatic);
   EXPECT_FALSE(defaults.contains(key));
+  // Switched on after a trackpad appeared that no notice announced: the switch probes again, the
+  // presence is published, and the engine starts with it.
+  model->setTrackpadEnhancementsEnabled(false);
+  presence->onChange(TrackpadHardwarePresence::absent);
+  presence->current = TrackpadHardwarePresence::absent;
+  presence->probed = TrackpadHardwarePresence::available;
+  model->setTrackpadEnhancementsEnabled(true);
+  EXPECT_EQ(model->trackpadHardwarePresence.value(), TrackpadHardwarePresence::available);
+  EXPECT_TRUE(trackpad->running);
 }
 
 // A stored text other than "enabled" or "disabled", letter case included, starts automatic.

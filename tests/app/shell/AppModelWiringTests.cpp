@@ -36,6 +36,13 @@ TEST_F(AppModelWiringTest, TheEngineGetsTheReadWheelModesAndTheFeedbackDevice) {
   EXPECT_FALSE(settings.interfaceFeedbackEnabled);
   EXPECT_EQ(settings.thumbWheelCalibrationDeviceID, std::nullopt);
   EXPECT_EQ(settings.preferredInterfaceFeedbackDeviceID, std::nullopt);
+
+  // Shutting down with the wheel feedback on switches the engine's feedback off as well.
+  model->setInterfaceFeedbackScope(InterfaceFeedbackScope{3});
+  ASSERT_TRUE(model->engine().feedbackSettings().interfaceFeedbackEnabled);
+  model->prepareForTermination();
+  EXPECT_TRUE(model->interfaceFeedbackScope().isEmpty());
+  EXPECT_FALSE(model->engine().feedbackSettings().interfaceFeedbackEnabled);
 }
 
 }  // namespace

@@ -139,6 +139,10 @@ TEST(HUDWindows, VolumeHUDScreenshot) {
 
 TEST(HUDWindows, MotionScrollFeedbackAtThePointer) {
   hudApplication();
+  ScopedLocalization localization(
+      {[] { return std::optional<std::string>("en"); }, [] { return std::vector<std::string>{"en"}; },
+       [] { return std::string("en_US"); }},
+      std::filesystem::path(CORVANE_SOURCE_DIR) / "resources");
   sim::SimulatedHost host;
   host.eventSystem().warpCursor({300, 200});
   MotionScrollFeedbackController controller(host);
@@ -153,9 +157,40 @@ TEST(HUDWindows, MotionScrollFeedbackAtThePointer) {
   saveHUDScreenshot(image, "motion-scroll-vertical.png");
   EXPECT_GT(qAlpha(image.pixel(16, 4)), 100);  // the arrow points up
   EXPECT_EQ(qAlpha(image.pixel(4, 16)), 0);    // nothing sideways
+  const QRgb tip = image.pixel(16, 4);
+  EXPECT_GT(qBlue(tip), qRed(tip));  // tinted in the system blue
+  // Horizontal-only: the axis drawing unturned.
+  controller.update(MotionScrollFeedbackEvent::began(ScrollBehavior::horizontalOnly));
+  QApplication::processEvents();
+  const QImage horizontal = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_GT(qAlpha(horizontal.pixel(4, 16)), 100);
+  EXPECT_EQ(qAlpha(horizontal.pixel(16, 4)), 0);
   controller.update(MotionScrollFeedbackEvent::ended());
   QApplication::processEvents();
   EXPECT_FALSE(window.isVisible());
+}
+
+// The icons are the resource bundle's drawings: where they cannot be read the panel still shows
+// at the pointer, empty, and the cursor is still hidden.
+TEST(HUDWindows, MotionScrollFeedbackWithoutItsDrawings) {
+  hudApplication();
+  ScopedLocalization nowhere({[] { return std::optional<std::string>("en"); },
+                              [] { return std::vector<std::string>{"en"}; }, [] { return std::string("en_US"); }},
+                             std::filesystem::path("/nonexistent-corvane-resources"));
+  sim::SimulatedHost host;
+  host.eventSystem().warpCursor({300, 200});
+  MotionScrollFeedbackController controller(host);
+  MotionScrollFeedbackWindow window(controller.model());
+  controller.update(MotionScrollFeedbackEvent::began(ScrollBehavior::verticalAndHorizontal));
+  QApplication::processEvents();
+  ASSERT_TRUE(window.isVisible());
+  EXPECT_EQ(window.geometry(), QRect(284, 184, 32, 32));
+  EXPECT_TRUE(host.eventSystem().isCursorHidden());
+  const QImage image = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) ASSERT_EQ(qAlpha(image.pixel(x, y)), 0) << x << "," << y;
+  }
+  controller.update(MotionScrollFeedbackEvent::ended());
 }
 
 TEST(HUDWindows, WindowActionFeedbackPanelUnderTheTopOfTheScreen) {

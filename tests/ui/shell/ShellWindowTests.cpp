@@ -266,6 +266,10 @@ QAction* statusItemAction(ApplicationDelegate& delegate, StatusItemPresentation:
 TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
   shellApplication();
   sim::SimulatedHost host;
+  // The program's resources, where the menu's symbols are drawn from.
+  ScopedLocalization resources({[] { return std::optional<std::string>("en"); },
+                                [] { return std::vector<std::string>{"en"}; }, [] { return std::string("en_US"); }},
+                               std::filesystem::path(CORVANE_SOURCE_DIR) / "resources");
   {
     AppModel model(host);
     ApplicationDelegate delegate(host, model);
@@ -274,6 +278,25 @@ TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
     EXPECT_TRUE(delegate.settingsWindowController().window()->isVisible());
     ASSERT_NE(delegate.statusItemMenu(), nullptr);
     EXPECT_EQ(delegate.statusItemMenu()->actions().size(), 3);
+    // Restart, Settings and Quit each show their symbol.
+    for (QAction* action : delegate.statusItemMenu()->actions()) {
+      EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
+    }
+    // The program's icon follows the appearance: the light drawing, then the dark one once the
+    // palette turns dark.
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_EQ(delegate.applicationIconIsDark(), std::optional<bool>(false));
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(30, 30, 32));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    host.runDue();
+    EXPECT_EQ(delegate.applicationIconIsDark(), std::optional<bool>(true));
+    QApplication::setPalette(light);
+    QApplication::processEvents();
+    host.runDue();
+    EXPECT_EQ(delegate.applicationIconIsDark(), std::optional<bool>(false));
     EXPECT_EQ(model.permissions().guide, &delegate.permissionGuide());
     // The menu's Settings opens the window on the device tab, where the general preferences are.
     delegate.settingsWindowController().hideSettingsWindow();
