@@ -34,7 +34,7 @@ class SnappingLookTest : public ::testing::Test {
     desktop->set(app, "AXWindows", {list});
   }
   CursorSnappingSnapshot look(const std::string& destination, std::optional<CursorAXElement> previous = std::nullopt) {
-    return accessibility.look(kApp, destination, previous, std::make_shared<CursorSnappingCancellation>());
+    return accessibility.look(kApp, destination, previous, std::make_shared<CursorSnappingAXCancellation>());
   }
 
   sim::SimulatedHost host;
@@ -106,7 +106,7 @@ TEST_F(SnappingLookTest, OnlyTheFirstDialogIsTried) {
 
 TEST_F(SnappingLookTest, TrackingRegistersTheFirstEightSurfacesOnce) {
   std::shared_ptr<CursorSnappingObservation> observation;
-  accessibility.observe(kApp, nullptr, std::make_shared<CursorSnappingCancellation>(),
+  accessibility.observe(kApp, nullptr, std::make_shared<CursorSnappingAXCancellation>(),
                         [&](std::shared_ptr<CursorSnappingObservation> o) { observation = std::move(o); });
   host.advance(0.01);
   ASSERT_TRUE(observation);
@@ -130,7 +130,7 @@ TEST_F(SnappingLookTest, TrackingRegistersTheFirstEightSurfacesOnce) {
   // No observer for the process: none.
   desktop->setObserverFails(true);
   bool answered = false;
-  accessibility.observe(kApp, nullptr, std::make_shared<CursorSnappingCancellation>(),
+  accessibility.observe(kApp, nullptr, std::make_shared<CursorSnappingAXCancellation>(),
                         [&](std::shared_ptr<CursorSnappingObservation> o) {
                           answered = true;
                           EXPECT_FALSE(o);
