@@ -157,11 +157,13 @@ HIDPPDevice::ControlsAttempt HIDPPDevice::configureControls() {
   // The lookup's reply is read here: index 0 ends the configuration as done, without the feature.
   const auto lookup =
       call(0, LogitechRootFeature::getFeature(LogitechHIDPPFeatureTable::ReprogrammableControls::id));
+  const bool slot = kind_ == HIDPPSessionKind::receiverSlot;
   if (!lookup.ok()) {
     result.lookupFailure = lookup.kind;
-    if (lookup.kind == HIDPPReply::Kind::protocolError) {
+    // A direct session's channel has said why already; a receiver's slot says it here.
+    if (slot && lookup.kind == HIDPPReply::Kind::protocolError) {
       logger_.notice("Reprogrammable controls discovery rejected" + label_ + " code=" + std::to_string(lookup.errorCode));
-    } else if (lookup.kind == HIDPPReply::Kind::timedOut) {
+    } else if (slot && lookup.kind == HIDPPReply::Kind::timedOut) {
       logger_.notice("Reprogrammable controls discovery timed out" + label_);
     }
     return result;
@@ -169,7 +171,7 @@ HIDPPDevice::ControlsAttempt HIDPPDevice::configureControls() {
   const auto found = LogitechRootFeature::featureIndex(lookup.payload);
   if (!found) return result;
   if (*found == 0) {
-    logger_.info("Reprogrammable controls unavailable" + label_);
+    if (slot) logger_.info("Reprogrammable controls unavailable" + label_);
     result.discoverySucceeded = true;
     // A receiver's slot without the feature is done; a direct device is asked again while the
     // owner expects buttons the feature would give.
@@ -179,7 +181,11 @@ HIDPPDevice::ControlsAttempt HIDPPDevice::configureControls() {
   const uint8_t index = *found;
   const auto table = HIDPPExchange::readControlTable(*this, index);
   if (!table) {
-    logger_.notice("Reprogrammable controls table unavailable" + label_ + " feature=" + hex2(index));
+    if (!slot) {
+      logger_.error("Could not read HID++ control table");
+    } else {
+      logger_.notice("Reprogrammable controls table unavailable" + label_ + " feature=" + std::to_string(index));
+    }
     return result;
   }
   if (cancelled()) {
@@ -209,8 +215,12 @@ HIDPPDevice::ControlsAttempt HIDPPDevice::configureControls() {
   for (const auto& [id, control] : active) result.active.push_back(control);
   result.featureIndex = index;
   result.released = installControls(index, result.active);
-  logger_.info("Reprogrammable controls" + label_ + " feature=" + hex2(index) +
-               " discovered=" + std::to_string(discovered.size()) + " active=" + std::to_string(result.active.size()));
+  // A direct session says how many advanced controls it configured once it has built its ready
+  // map (LogitechHIDPPMonitor); a receiver's slot says it here.
+  if (slot) {
+    logger_.info("Reprogrammable controls" + label_ + " feature=" + hex2(index) + " discovered=" +
+                 std::to_string(discovered.size()) + " active=" + std::to_string(result.active.size()));
+  }
   // A direct device's unreadable rows are only skipped; behind a receiver they make the attempt
   // count as failed, so that it is tried again.
   result.discoverySucceeded = kind_ == HIDPPSessionKind::direct || table->complete;
@@ -311,7 +321,7 @@ HIDPPDevice::ThumbWheelDetection HIDPPDevice::detectThumbWheel() {
   const auto positive = info.ok() ? LogitechThumbWheelFeature::positiveDirection(info.payload) : std::nullopt;
   if (!positive) {
     logger_.info("Detected Logitech thumb wheel" + label_ + " feature index=" + std::to_string(index) +
-                 (direct ? " direction unknown" : " information unreadable"));
+                 (direct ? "" : " information unreadable"));
     return {End::infoFailed, info.ok() ? HIDPPFailure::malformed : failureOf(info.kind), index,
             WheelInputDirection::horizontalLeft};
   }

@@ -1,6 +1,8 @@
 // The direct session: lifecycle, controls, DPI and battery against a simulated mouse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/app/hidpp/HIDPPTestSupport.h"
 
 using namespace corvane;
@@ -156,6 +158,41 @@ TEST(HIDPPDirectSession, ControlsRetryUntilTheFourthAttempt) {
   EXPECT_EQ(rig.finished, 1);
   rig.session->stop();
   rig.host.advance(2);
+}
+
+TEST(HIDPPDirectSession, TheControlsConfigurationSaysWhatItConfiguredOrCouldNotRead) {
+  auto withoutControls = sim::SimHidppDeviceState::mouse();
+  std::erase(withoutControls.features, uint16_t{0x1B04});
+  struct Case {
+    const char* name;
+    sim::SimHidppDeviceState state;
+    bool countUnanswered;
+    platform::LogLevel level;
+    const char* line;  // none: the session says nothing of its own about the controls
+  };
+  const Case cases[] = {
+      {"configured", sim::SimHidppDeviceState::mouse(), false, platform::LogLevel::info,
+       "Configured 2 advanced Logitech controls"},
+      {"unreadable table", sim::SimHidppDeviceState::mouse(), true, platform::LogLevel::error,
+       "Could not read HID++ control table"},
+      {"no controls feature", withoutControls, false, platform::LogLevel::info, nullptr},
+  };
+  for (const auto& c : cases) {
+    DirectRig rig(c.state);
+    if (c.countUnanswered) rig.peer.inject(sim::SimHidppFault::missing().on(kControlsIndex, 0).times(1000));
+    rig.session->start();
+    rig.host.advance(10);
+    if (c.line) {
+      const auto records = rig.host.log().records("LogitechHIDPP");
+      const auto said = std::find_if(records.begin(), records.end(),
+                                     [&](const platform::LogRecord& r) { return r.message == c.line; });
+      ASSERT_NE(said, records.end()) << c.name;
+      EXPECT_EQ(said->level, c.level) << c.name;
+    }
+    // The receiver's lines, which name a slot, are not the direct session's.
+    EXPECT_FALSE(rig.host.log().contains("Reprogrammable controls")) << c.name;
+    EXPECT_FALSE(rig.host.log().contains("advanced Logitech controls") && !c.line) << c.name;
+  }
 }
 
 TEST(HIDPPDirectSession, BatteryByFeature) {
