@@ -526,8 +526,8 @@ DeviceIdentity HIDDeviceMonitor::makeDeviceIdentity(const platform::HidDevice& d
   return identity;
 }
 
-HIDDeviceMonitor::ElementCatalog HIDDeviceMonitor::makeElementCatalog(const platform::HidDevice& device) {
-  ElementCatalog catalog;
+HIDDeviceMonitor::HIDElementCatalog HIDDeviceMonitor::makeElementCatalog(const platform::HidDevice& device) {
+  HIDElementCatalog catalog;
   for (const platform::HidElement& element : device.elements()) {
     if (element.type == platform::HidElementType::collection) continue;
     uint32_t page = element.usagePage;
@@ -544,8 +544,8 @@ HIDDeviceMonitor::ElementCatalog HIDDeviceMonitor::makeElementCatalog(const plat
 }
 
 void HIDDeviceMonitor::deviceConnected(const std::shared_ptr<platform::HidDevice>& device, const std::string& deviceID) {
-  std::erase_if(discoveryDiagnosticKeys_, [&](const auto& key) { return std::get<0>(key) == deviceID; });
-  ElementCatalog catalog = makeElementCatalog(*device);
+  std::erase_if(discoveryDiagnosticKeys_, [&](const auto& key) { return key.deviceID == deviceID; });
+  HIDElementCatalog catalog = makeElementCatalog(*device);
   DeviceIdentity identity = makeDeviceIdentity(*device, catalog.reportedButtonUsages);
   if (identity.vendorID == kLogitechVendorID && hid_device_monitor::isBluetoothTransport(identity.transport) && savedSpecialButtonKeys) {
     if (auto keys = savedSpecialButtonKeys(deviceID); keys && !keys->empty()) {
@@ -887,7 +887,7 @@ bool HIDDeviceMonitor::isButtonDiscoveryDeferred(int64_t usage, const std::strin
         discoveryDiagnosticLimitReported_ = true;
         recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::discoveryDiagnosticLimit, std::nullopt);
       }
-    } else if (discoveryDiagnosticKeys_.insert({deviceID, usage, result}).second) {
+    } else if (discoveryDiagnosticKeys_.insert(DiscoveryDiagnosticKey{deviceID, usage, result}).second) {
       recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::unknownButtonDecision, deviceID,
                                 [&](HIDLifecycleDiagnostic& r) {
                                   r.button = usage;
