@@ -20,6 +20,16 @@ namespace corvane {
 
 namespace hid_device_monitor {
 
+// "available(percent: 64, charging: true)", or the state's case name alone.
+std::string batteryReadText(const DeviceBatteryState& state) {
+  if (const auto* available = std::get_if<DeviceBatteryState::Available>(&state.value)) {
+    return "available(percent: " + std::to_string(available->percent) +
+           ", charging: " + (available->charging ? "true" : "false") + ")";
+  }
+  const std::string text = state.description();
+  return text.substr(0, text.find('('));
+}
+
 std::string hexID(std::optional<int64_t> id) {
   if (!id) return "unknown";
   char buffer[32];
@@ -1077,16 +1087,23 @@ void HIDDeviceMonitor::readStandardBattery(const std::string& deviceID, int64_t 
     if (!percent) continue;
     bool charging = false;
     for (const platform::HidElement& chargingElement : catalog->second.batteryChargingElements) {
-      if (auto flag = device->getValue(chargingElement); flag && flag->integerValue != 0) charging = true;
+      if (auto flag = device->getValue(chargingElement); flag && flag->integerValue != 0) {
+        charging = true;
+        break;
+      }
     }
-    publishBatteryState(deviceID, generation, DeviceBatteryState::available(*percent, charging),
-                        DeviceBatterySource::standardHID);
+    // Later levels from the value queue carry the flag read here.
+    standardChargingStates_[deviceID] = charging;
+    const auto state = DeviceBatteryState::available(*percent, charging);
+    publishBatteryState(deviceID, generation, state, DeviceBatterySource::standardHID);
+    log("Battery read device=" + deviceID + " source=standardHID state=" + hid_device_monitor::batteryReadText(state));
     return;
   }
   auto readings = SystemBatteryRegistryReader(host_.registry()).readings();
   if (auto match = SystemDeviceBatteryMatcher::bestMatch(*identity, readings)) {
-    publishBatteryState(deviceID, generation, DeviceBatteryState::available(match->percent, match->charging),
-                        DeviceBatterySource::macOSSystem);
+    const auto state = DeviceBatteryState::available(match->percent, match->charging);
+    publishBatteryState(deviceID, generation, state, DeviceBatterySource::macOSSystem);
+    log("Battery read device=" + deviceID + " source=macOSSystem state=" + hid_device_monitor::batteryReadText(state));
     return;
   }
   bool logitech = identity->vendorID == kLogitechVendorID;
@@ -1102,8 +1119,10 @@ void HIDDeviceMonitor::readStandardBattery(const std::string& deviceID, int64_t 
             return;
           }
           if (r.isAvailable()) {
-            monitor.publishBatteryState(deviceID, generation, std::get<DeviceBatteryState>(r.value),
-                                        DeviceBatterySource::macOSSystem);
+            const auto& state = std::get<DeviceBatteryState>(r.value);
+            monitor.publishBatteryState(deviceID, generation, state, DeviceBatterySource::macOSSystem);
+            monitor.log("Battery read device=" + deviceID + " source=bluetoothGATT state=" +
+                        hid_device_monitor::batteryReadText(state));
             return;
           }
           monitor.log("Bluetooth battery read failed device=" + deviceID + " attempt=" + std::to_string(attempt + 1) +
