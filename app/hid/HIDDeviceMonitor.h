@@ -338,6 +338,8 @@ class HIDDeviceMonitor final {
   // Standard buttons are watched while some control recovery waits for a press.
   void recomputeRecoveryButtonObservation();
   void retireSession(const std::string& deviceID, SessionEntry entry);
+  // After a retirement has completed: sessions again for the devices on that transport.
+  void reconnectRetiredTransport(uint64_t handle);
   // Removes the device's session (telling the owner when a receiver's goes) and retires it.
   void dropSession(const std::string& deviceID);
   // Drops the device's receiver session and retires it, so that the retirement's completion

@@ -268,12 +268,20 @@ void HIDDeviceMonitor::retireSession(const std::string& deviceID, SessionEntry e
     monitor.retiringSessions_.erase(held);
     monitor.recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sessionRetired, deviceID,
                                       [&](HIDLifecycleDiagnostic& r) { r.sessionKind = kind; });
-    // Devices waiting on this transport get their session now.
-    if (!monitor.isOpen.value()) return;
-    if (auto device = monitor.deviceRef(deviceID)) {
-      if (auto identity = monitor.connectedIdentity(deviceID)) monitor.connectLogitechSession(device, *identity);
-    }
+    monitor.reconnectRetiredTransport(handle);
   });
+}
+
+void HIDDeviceMonitor::reconnectRetiredTransport(uint64_t handle) {
+  // Every device waiting on this transport gets its session now, not only the retired one's:
+  // several devices can run their sessions on one receiver interface.
+  if (!isOpen.value() || wakeRecovery_.isSleeping() || wakeRecoveryWorkItem_) return;
+  for (const auto& [deviceID, device] : std::map(deviceRefs_)) {
+    auto identity = connectedIdentity(deviceID);
+    if (!identity) continue;
+    auto endpoint = findReceiverEndpoint(*device, *identity);
+    if ((endpoint ? endpoint->handle() : device->handle()) == handle) connectLogitechSession(device, *identity);
+  }
 }
 
 std::shared_ptr<HIDPPSessionPort> HIDDeviceMonitor::hardwareSession(const std::string& deviceID) const {

@@ -247,6 +247,35 @@ TEST(HIDDeviceMonitorRecovery, WakeRestartsAReceiverSessionThroughTheReceiverRes
   EXPECT_EQ(rig.sessions.made[1]->sessionKind, HIDLifecycleDiagnostic::SessionKind::receiver);
 }
 
+// Two pointing devices whose HID++ sessions run on one receiver interface are both retired after
+// a wake; when the interface's retirement completes, every device on it gets its session back,
+// not only the one whose session finished stopping.
+TEST(HIDDeviceMonitorRecovery, ARetiredTransportReconnectsEveryDeviceOnIt) {
+  MonitorRig rig;
+  rig.host.hid().plug(fx::compositeReceiver(fx::ReceiverKind::unifying));
+  sim::SimHidDeviceBuilder second;
+  second.vendorID(0x046D).productID(0xC52C).product("Second").manufacturer("Logitech").transport("USB")
+      .locationID(0x14200000).descriptor(fx::mouseDescriptor());
+  rig.host.hid().plug(second.build());
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.1);
+  const auto ids = rig.connectedIDs();
+  ASSERT_EQ(ids.size(), 2u);
+  ASSERT_EQ(rig.sessions.made.size(), 2u);
+  for (const auto& id : ids) {
+    ASSERT_TRUE(rig.monitor->session(id)) << id;
+    EXPECT_EQ(rig.monitor->session(id)->kind(), HIDLifecycleDiagnostic::SessionKind::receiver) << id;
+  }
+  rig.monitor->prepareForSleep();
+  rig.monitor->handleWake();
+  rig.host.advance(2);
+  EXPECT_EQ(rig.sessions.made.size(), 4u);
+  for (const auto& id : ids) {
+    ASSERT_TRUE(rig.monitor->session(id)) << id << " has no session after the wake";
+    EXPECT_TRUE(rig.monitor->session(id)->isRunning()) << id;
+  }
+}
+
 // The receiver's HID++ interface may come after its mouse, even after the bounded wait for it
 // ran out, and comes back with a restart of the monitor: each time the mouse's session moves
 // onto it as it appears.
