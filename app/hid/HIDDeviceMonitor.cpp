@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "app/hid/HIDMonitorDefaultPorts.h"
 #include "app/diagnostics/HidServiceRawHIDProbeManager.h"
@@ -19,6 +20,21 @@
 namespace corvane {
 
 namespace hid_device_monitor {
+
+// "yyyy-MM-dd HH:mm:ss" in the user's own time zone, as the device log shows its lines; empty
+// for a date without a calendar form.
+std::string localLogStamp(Date date) {
+  if (!(date.secondsSinceReferenceDate > Date::kCalendarFormLowerBound &&
+        date.secondsSinceReferenceDate < Date::kCalendarFormUpperBound)) {
+    return {};
+  }
+  const auto seconds = static_cast<std::time_t>(std::floor(date.unixSeconds()));
+  std::tm local{};
+  if (!localtime_r(&seconds, &local)) return {};
+  char buffer[40];
+  if (std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local) == 0) return {};
+  return buffer;
+}
 
 // "available(percent: 64, charging: true)", or the state's case name alone.
 std::string batteryReadText(const DeviceBatteryState& state) {
@@ -1203,11 +1219,7 @@ void HIDDeviceMonitor::log(const std::string& line) {
   for (const auto& [id, device] : deviceRefs_) known.push_back(id);
   for (const auto& identity : connectedDevices.value()) known.push_back(identity.id());
   const std::string message = DeviceLogID::redacted(line, known);
-  std::string stamp = host_.clock().now().iso8601();
-  if (stamp.size() >= 19) {
-    stamp = stamp.substr(0, 19);
-    stamp[10] = ' ';
-  }
+  const std::string stamp = hid_device_monitor::localLogStamp(host_.clock().now());
   auto entries = diagnosticLogEntries.value();
   if (entries.size() >= kLogCapacity) entries.erase(entries.begin(), entries.begin() + (entries.size() - (kLogCapacity - 1)));
   entries.push_back(stamp + "  " + message);
