@@ -174,9 +174,12 @@ std::optional<Point> targetIn(CursorSnappingAXBudget& b, const CursorSnappingSur
       return destination == deleteDestination ? isDeleteButton(title) : isSaveOrConfirmButton(title);
     };
     if (auto button = b.element(surface.element, "AXDefaultButton")) {
-      auto title = b.string(*button, "AXTitle");
-      if (b.string(*button, "AXRole") == "AXButton" && title && test(*title))
-        if (auto centre = buttonCentre(b, *button)) return centre;
+      // The title of something that is no button is never read.
+      if (b.string(*button, "AXRole") == "AXButton") {
+        auto title = b.string(*button, "AXTitle");
+        if (title && test(*title))
+          if (auto centre = buttonCentre(b, *button)) return centre;
+      }
     }
     return buttonSearch(b, surface.element, test);
   }

@@ -94,6 +94,24 @@ TEST_F(SnappingLookTest, DestinationsAndUsableButtons) {
   EXPECT_FALSE(look("defaultButton").target.has_value());
 }
 
+// For the save-or-confirm and delete destinations a default button is taken by its title only
+// when it is a button: its role is read first, and the title of anything else is never read.
+TEST_F(SnappingLookTest, ADefaultButtonsTitleIsReadOnlyForAButton) {
+  auto dialog = window("AXDialog");
+  auto label = desktop->add({{"AXRole", {std::string("AXStaticText")}},
+                             {"AXTitle", {std::string("Save")}},
+                             {"AXPosition", {Point{10, 10}}},
+                             {"AXSize", {Size{80, 24}}}});
+  desktop->set(dialog, "AXDefaultButton", {label});
+  windows(dialog, {dialog});
+  EXPECT_FALSE(look("saveOrConfirmButton").target.has_value());
+  std::vector<std::string> readOfLabel;
+  for (const auto& [element, attribute] : desktop->readAttributes()) {
+    if (element == label) readOfLabel.push_back(attribute);
+  }
+  EXPECT_EQ(readOfLabel, (std::vector<std::string>{"AXRole"}));
+}
+
 TEST_F(SnappingLookTest, OnlyTheFirstDialogIsTried) {
   auto first = window("AXDialog");
   auto second = window("AXSystemDialog");
