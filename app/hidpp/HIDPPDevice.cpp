@@ -42,12 +42,11 @@ std::string labelOf(const LogitechHIDPPAddress& address) {
 
 std::string hex2(uint8_t value) { return HIDPPFraming::hex4(value).substr(2); }
 
-std::string joinIDs(const std::vector<HIDPPDevice::ControlEdge>& edges, bool pressed) {
+std::string joinIDs(const std::set<uint16_t>& ids) {
   std::string text;
-  for (const auto& edge : edges) {
-    if (edge.pressed != pressed) continue;
+  for (uint16_t id : ids) {
     if (!text.empty()) text += ",";
-    text += HIDPPFraming::hex4(edge.control.controlID);
+    text += HIDPPFraming::hex4(id);
   }
   return text;
 }
@@ -85,20 +84,30 @@ HIDPPDevice::Notification HIDPPDevice::notification(std::span<const uint8_t> rep
   const auto payload = report.subspan(4);
 
   if (controlsIndex_ && featureIndex == *controlsIndex_) {
-    // Held controls the session did not divert are none of its business.
+    // A direct device's held set is every id the device lists, and its line says them all; a
+    // receiver's slot keeps only the controls it diverted. Only diverted controls make edges.
+    const bool direct = kind_ == HIDPPSessionKind::direct;
     std::set<uint16_t> held;
     for (uint16_t id : LogitechReprogrammableControlsFeature::pressedControls(payload)) {
-      if (controls_.contains(id)) held.insert(id);
+      if (direct || controls_.contains(id)) held.insert(id);
     }
-    std::set<uint16_t> changed;
-    std::set_symmetric_difference(held.begin(), held.end(), pressedControls_.begin(), pressedControls_.end(),
-                                  std::inserter(changed, changed.end()));
-    std::vector<ControlEdge> edges;
-    for (uint16_t id : changed) edges.push_back({controls_.at(id), featureIndex, held.contains(id)});
+    std::set<uint16_t> pressed, released;
+    std::set_difference(held.begin(), held.end(), pressedControls_.begin(), pressedControls_.end(),
+                        std::inserter(pressed, pressed.end()));
+    std::set_difference(pressedControls_.begin(), pressedControls_.end(), held.begin(), held.end(),
+                        std::inserter(released, released.end()));
+    std::set<uint16_t> changed(pressed);
+    changed.insert(released.begin(), released.end());
+    std::vector<ControlEdge> edges;  // in ascending id order
+    for (uint16_t id : changed) {
+      if (auto control = controls_.find(id); control != controls_.end()) {
+        edges.push_back({control->second, featureIndex, pressed.contains(id)});
+      }
+    }
     pressedControls_ = std::move(held);
-    if (!edges.empty()) {
-      logger_.info("Advanced controls" + label_ + " pressed=" + hidpp_device::joinIDs(edges, true) +
-                   " released=" + hidpp_device::joinIDs(edges, false));
+    if (direct && !(pressed.empty() && released.empty())) {
+      logger_.info("Advanced controls pressed=" + hidpp_device::joinIDs(pressed) +
+                   " released=" + hidpp_device::joinIDs(released));
     }
     result.controls = std::move(edges);
     return result;

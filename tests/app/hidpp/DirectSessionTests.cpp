@@ -104,6 +104,30 @@ TEST(HIDPPDirectSession, DivertedPressesReleasesAndStop) {
   EXPECT_TRUE(rig.device->writtenReports().empty());
 }
 
+// A direct device's held set is every control it lists, diverted or not, and the line says them
+// all; only the diverted controls make edges.
+TEST(HIDPPDirectSession, HeldControlsThatAreNotDivertedAreKeptAndSaidButMakeNoEdge) {
+  DirectRig rig;
+  rig.session->start();
+  rig.host.advance(10);
+  ASSERT_FALSE(isDiverted(rig, 0x0053));
+  rig.peer.sendDivertedButtons({0x00C3, 0x0053});
+  rig.host.advance(0.1);
+  EXPECT_EQ(rig.session->pressedControls(), (std::set<uint16_t>{0x0053, 0x00C3}));
+  rig.peer.sendDivertedButtons({0x0053});
+  rig.host.advance(0.1);
+  rig.device->sendInputReport({0x11, 0xFF, kControlsIndex, 0x00, 0x00});  // nothing held
+  rig.host.advance(0.1);
+  EXPECT_EQ(rig.edges, (std::vector<ControlEdge>{{17, true, "button.gesture"}, {17, false, "button.gesture"}}));
+  std::vector<std::string> lines;
+  for (const auto& r : rig.host.log().records("LogitechHIDPP")) {
+    if (r.message.starts_with("Advanced controls")) lines.push_back(r.message);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"Advanced controls pressed=0053,00C3 released=",
+                                             "Advanced controls pressed= released=00C3",
+                                             "Advanced controls pressed= released=0053"}));
+}
+
 // A late reply to one of our own requests carries software id 8 and must not be read as a
 // notification that nothing is held.
 TEST(HIDPPDirectSession, LateReplyIsNotANotification) {

@@ -372,6 +372,8 @@ TEST(HIDPPReceiverControls, DivertPressReleaseAndStop) {
   rig.device->sendInputReport({0x11, 0x02, capabilities[0].featureIndex, 0x08, 0x00, 0x00});
   rig.host.advance(0.1);
   EXPECT_EQ(edges, (std::vector<std::tuple<uint8_t, uint16_t, int, bool>>{{2, 0x00C3, 17, true}, {2, 0x00C4, 18, true}}));
+  // The held controls' line is the direct device's; a slot's presses go to its owner alone.
+  EXPECT_FALSE(rig.host.log().contains("Advanced controls"));
 
   // Held at stop: released; the original reporting is written back.
   edges.clear();
