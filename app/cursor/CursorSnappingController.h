@@ -73,7 +73,7 @@ class CursorSnappingController final {
   };
   // One main-queue job: cancelling it ends its sleep and cuts short its pending request.
   struct Job {
-    std::shared_ptr<CursorSnappingCancellation> cancellation = std::make_shared<CursorSnappingCancellation>();
+    std::shared_ptr<CursorSnappingAXCancellation> cancellation = std::make_shared<CursorSnappingAXCancellation>();
     std::shared_ptr<platform::WorkItem> sleeping;
     void cancel();
     bool isCancelled() const { return cancellation->isCancelled(); }

@@ -48,7 +48,7 @@ struct CursorSnappingSnapshot {
 
 // The cancellation of one asynchronous request, shared by the main thread (which cancels) and
 // the back-end's queue (which checks it before each read).
-class CursorSnappingCancellation {
+class CursorSnappingAXCancellation {
  public:
   void cancel() {
     std::scoped_lock guard(lock);
@@ -79,10 +79,10 @@ class CursorSnappingAccessibility {
  public:
   using Receive = std::function<void(const CursorAXElement& element, const std::string& notification)>;
   virtual ~CursorSnappingAccessibility() = default;
-  virtual void observe(int32_t pid, Receive receive, std::shared_ptr<CursorSnappingCancellation> cancellation,
+  virtual void observe(int32_t pid, Receive receive, std::shared_ptr<CursorSnappingAXCancellation> cancellation,
                        std::function<void(std::shared_ptr<CursorSnappingObservation>)> completion) = 0;
   virtual void snapshot(int32_t pid, const std::string& destination, std::optional<CursorAXElement> previousSurface,
-                        std::shared_ptr<CursorSnappingCancellation> cancellation,
+                        std::shared_ptr<CursorSnappingAXCancellation> cancellation,
                         std::function<void(CursorSnappingSnapshot)> completion) = 0;
 };
 

@@ -22,10 +22,10 @@ constexpr const char* kApplicationNotifications[] = {"AXWindowCreated", "AXSheet
 constexpr const char* kSurfaceNotifications[] = {"AXSheetCreated", "AXUIElementDestroyed", "AXWindowMiniaturized"};
 
 // The read budget of one look.
-struct Budget {
+struct CursorSnappingAXBudget {
   Port& port;
   const platform::Clock& clock;
-  const std::shared_ptr<CursorSnappingCancellation>& cancellation;
+  const std::shared_ptr<CursorSnappingAXCancellation>& cancellation;
   int reads = 0;
   double deadline = 0;
   bool complete = true;
@@ -84,7 +84,7 @@ bool contains(const std::vector<CursorAXElement>& list, const CursorAXElement& e
   return std::find(list.begin(), list.end(), e) != list.end();
 }
 
-bool isDialog(Budget& b, const CursorAXElement& e) {
+bool isDialog(CursorSnappingAXBudget& b, const CursorAXElement& e) {
   auto role = b.string(e, "AXRole");
   if (role == "AXSheet") return true;
   if (role != "AXWindow" && role != "AXGroup") return false;
@@ -93,7 +93,7 @@ bool isDialog(Budget& b, const CursorAXElement& e) {
   return b.boolean(e, "AXModal").value_or(false);
 }
 
-std::vector<CursorAXElement> sheetSearch(Budget& b, const CursorAXElement& window) {
+std::vector<CursorAXElement> sheetSearch(CursorSnappingAXBudget& b, const CursorAXElement& window) {
   std::deque<std::pair<CursorAXElement, int>> queue{{window, 0}};
   std::vector<CursorAXElement> visited;
   std::vector<CursorAXElement> found;
@@ -131,7 +131,7 @@ std::vector<CursorAXElement> sheetSearch(Budget& b, const CursorAXElement& windo
   return found;
 }
 
-std::optional<Point> buttonCentre(Budget& b, const CursorAXElement& button) {
+std::optional<Point> buttonCentre(CursorSnappingAXBudget& b, const CursorAXElement& button) {
   if (b.boolean(button, "AXEnabled") == false || b.boolean(button, "AXHidden") == true) return std::nullopt;
   auto position = b.typed<Point>(button, "AXPosition");
   auto size = b.typed<Size>(button, "AXSize");
@@ -143,7 +143,7 @@ std::optional<Point> buttonCentre(Budget& b, const CursorAXElement& button) {
 }
 
 template <class Test>
-std::optional<Point> buttonSearch(Budget& b, const CursorAXElement& surface, Test titleTest) {
+std::optional<Point> buttonSearch(CursorSnappingAXBudget& b, const CursorAXElement& surface, Test titleTest) {
   std::deque<std::pair<CursorAXElement, int>> queue{{surface, 0}};
   std::vector<CursorAXElement> visited;
   while (b.reads < 155 && !b.expired() && !queue.empty()) {
@@ -165,7 +165,8 @@ std::optional<Point> buttonSearch(Budget& b, const CursorAXElement& surface, Tes
   return std::nullopt;
 }
 
-std::optional<Point> targetIn(Budget& b, const CursorSnappingSurface& surface, const std::string& destination) {
+std::optional<Point> targetIn(CursorSnappingAXBudget& b, const CursorSnappingSurface& surface,
+                              const std::string& destination) {
   using namespace CursorSnappingPolicy;
   if (destination == saveOrConfirmDestination || destination == deleteDestination) {
     if (!surface.isDialog) return std::nullopt;
@@ -173,9 +174,12 @@ std::optional<Point> targetIn(Budget& b, const CursorSnappingSurface& surface, c
       return destination == deleteDestination ? isDeleteButton(title) : isSaveOrConfirmButton(title);
     };
     if (auto button = b.element(surface.element, "AXDefaultButton")) {
-      auto title = b.string(*button, "AXTitle");
-      if (b.string(*button, "AXRole") == "AXButton" && title && test(*title))
-        if (auto centre = buttonCentre(b, *button)) return centre;
+      // The title of something that is no button is never read.
+      if (b.string(*button, "AXRole") == "AXButton") {
+        auto title = b.string(*button, "AXTitle");
+        if (title && test(*title))
+          if (auto centre = buttonCentre(b, *button)) return centre;
+      }
     }
     return buttonSearch(b, surface.element, test);
   }
@@ -194,20 +198,21 @@ std::optional<Point> targetIn(Budget& b, const CursorSnappingSurface& surface, c
 }
 
 // The observer and what it has registered; touched only on the queue.
-struct Registration {
+struct CursorSnappingAXRegistration {
   std::shared_ptr<Port::Observer> observer;
   CursorAXElement application;
   std::vector<std::pair<CursorAXElement, std::string>> tracked;
 };
 
-class Observation final : public CursorSnappingObservation {
+class CursorSnappingAXObservation final : public CursorSnappingObservation {
  public:
-  Observation(std::shared_ptr<Registration> registration, std::shared_ptr<platform::DispatchQueue> queue,
-              std::shared_ptr<Port> port)
+  CursorSnappingAXObservation(std::shared_ptr<CursorSnappingAXRegistration> registration,
+                              std::shared_ptr<platform::DispatchQueue> queue,
+                              std::shared_ptr<Port> port)
       : registration_(std::move(registration)), queue_(std::move(queue)), port_(std::move(port)) {
     registration_->observer->setDelivering(true);
   }
-  ~Observation() override {
+  ~CursorSnappingAXObservation() override {
     registration_->observer->setDelivering(false);
     // Released on the queue, where it is used.
     queue_->async([registration = std::move(registration_)] {});
@@ -246,7 +251,7 @@ class Observation final : public CursorSnappingObservation {
   bool isStopped() const override { return stopped_; }
 
  private:
-  std::shared_ptr<Registration> registration_;
+  std::shared_ptr<CursorSnappingAXRegistration> registration_;
   std::shared_ptr<platform::DispatchQueue> queue_;
   std::shared_ptr<Port> port_;
   bool stopped_ = false;
@@ -273,15 +278,15 @@ std::string LiveCursorSnappingAccessibility::queueLabel(const std::string& appli
 }
 
 void LiveCursorSnappingAccessibility::observe(
-    int32_t pid, Receive receive, std::shared_ptr<CursorSnappingCancellation> cancellation,
+    int32_t pid, Receive receive, std::shared_ptr<CursorSnappingAXCancellation> cancellation,
     std::function<void(std::shared_ptr<CursorSnappingObservation>)> completion) {
   // The queue work holds what it uses, not the back-end, which may go first.
   queue_->async([port_ = port_, queue_ = queue_, &main_ = main_, pid, receive = std::move(receive), cancellation,
                  completion = std::move(completion)]() mutable {
-    auto finish = [&](std::shared_ptr<cursor_snapping_ax::Registration> registration) {
+    auto finish = [&](std::shared_ptr<cursor_snapping_ax::CursorSnappingAXRegistration> registration) {
       main_.async([registration, completion = std::move(completion), queue = queue_, port = port_] {
         if (!registration) return completion(nullptr);
-        completion(std::make_shared<cursor_snapping_ax::Observation>(registration, queue, port));
+        completion(std::make_shared<cursor_snapping_ax::CursorSnappingAXObservation>(registration, queue, port));
       });
     };
     if (cancellation && cancellation->isCancelled()) return finish(nullptr);
@@ -290,7 +295,7 @@ void LiveCursorSnappingAccessibility::observe(
       if (receive) receive(element, name);
     });
     if (!observer) return finish(nullptr);
-    auto registration = std::make_shared<cursor_snapping_ax::Registration>();
+    auto registration = std::make_shared<cursor_snapping_ax::CursorSnappingAXRegistration>();
     registration->observer = std::move(observer);
     registration->application = port_->applicationElement(pid);
     port_->setMessagingTimeout(registration->application, kRegistrationTimeout);
@@ -305,7 +310,7 @@ void LiveCursorSnappingAccessibility::observe(
 
 void LiveCursorSnappingAccessibility::snapshot(int32_t pid, const std::string& destination,
                                                std::optional<CursorAXElement> previousSurface,
-                                               std::shared_ptr<CursorSnappingCancellation> cancellation,
+                                               std::shared_ptr<CursorSnappingAXCancellation> cancellation,
                                                std::function<void(CursorSnappingSnapshot)> completion) {
   queue_->async([port = port_, &clock = clock_, &main_ = main_, pid, destination, previousSurface, cancellation,
                  completion = std::move(completion)]() mutable {
@@ -318,16 +323,16 @@ void LiveCursorSnappingAccessibility::snapshot(int32_t pid, const std::string& d
 
 CursorSnappingSnapshot LiveCursorSnappingAccessibility::look(
     int32_t pid, const std::string& destination, std::optional<CursorAXElement> previousSurface,
-    const std::shared_ptr<CursorSnappingCancellation>& cancellation) const {
+    const std::shared_ptr<CursorSnappingAXCancellation>& cancellation) const {
   return lookAt(*port_, clock_, pid, destination, previousSurface, cancellation);
 }
 
 CursorSnappingSnapshot LiveCursorSnappingAccessibility::lookAt(
     CursorSnappingAXPort& port, const platform::Clock& clock, int32_t pid, const std::string& destination,
-    std::optional<CursorAXElement> previousSurface, const std::shared_ptr<CursorSnappingCancellation>& cancellation) {
+    std::optional<CursorAXElement> previousSurface, const std::shared_ptr<CursorSnappingAXCancellation>& cancellation) {
   using namespace cursor_snapping_ax;
   if (cancellation && cancellation->isCancelled()) return CursorSnappingSnapshot::empty();
-  Budget b{port, clock, cancellation};
+  CursorSnappingAXBudget b{port, clock, cancellation};
   b.deadline = clock.uptime() + kLookBudget;
   const CursorAXElement application = port.applicationElement(pid);
   CursorSnappingSnapshot snapshot;

@@ -38,21 +38,21 @@ class LiveCursorSnappingAccessibility final : public CursorSnappingAccessibility
   // The label of the queue: the identifier's reverse-DNS prefix plus ".cursor-snapping.ax".
   static std::string queueLabel(const std::string& applicationIdentifier);
 
-  void observe(int32_t pid, Receive receive, std::shared_ptr<CursorSnappingCancellation> cancellation,
+  void observe(int32_t pid, Receive receive, std::shared_ptr<CursorSnappingAXCancellation> cancellation,
                std::function<void(std::shared_ptr<CursorSnappingObservation>)> completion) override;
   void snapshot(int32_t pid, const std::string& destination, std::optional<CursorAXElement> previousSurface,
-                std::shared_ptr<CursorSnappingCancellation> cancellation,
+                std::shared_ptr<CursorSnappingAXCancellation> cancellation,
                 std::function<void(CursorSnappingSnapshot)> completion) override;
 
   // The look itself, on the calling thread (the queue's).
   CursorSnappingSnapshot look(int32_t pid, const std::string& destination,
                               std::optional<CursorAXElement> previousSurface,
-                              const std::shared_ptr<CursorSnappingCancellation>& cancellation) const;
+                              const std::shared_ptr<CursorSnappingAXCancellation>& cancellation) const;
 
  private:
   static CursorSnappingSnapshot lookAt(CursorSnappingAXPort& port, const platform::Clock& clock, int32_t pid,
                                        const std::string& destination, std::optional<CursorAXElement> previousSurface,
-                                       const std::shared_ptr<CursorSnappingCancellation>& cancellation);
+                                       const std::shared_ptr<CursorSnappingAXCancellation>& cancellation);
 
   std::shared_ptr<CursorSnappingAXPort> port_;
   platform::DispatchQueue& main_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 #include "app/hid/HIDMonitorDefaultPorts.h"
 #include "app/diagnostics/HidServiceRawHIDProbeManager.h"
@@ -19,6 +20,31 @@
 namespace corvane {
 
 namespace hid_device_monitor {
+
+// "yyyy-MM-dd HH:mm:ss" in the user's own time zone, as the device log shows its lines; empty
+// for a date without a calendar form.
+std::string localLogStamp(Date date) {
+  if (!(date.secondsSinceReferenceDate > Date::kCalendarFormLowerBound &&
+        date.secondsSinceReferenceDate < Date::kCalendarFormUpperBound)) {
+    return {};
+  }
+  const auto seconds = static_cast<std::time_t>(std::floor(date.unixSeconds()));
+  std::tm local{};
+  if (!localtime_r(&seconds, &local)) return {};
+  char buffer[40];
+  if (std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &local) == 0) return {};
+  return buffer;
+}
+
+// "available(percent: 64, charging: true)", or the state's case name alone.
+std::string batteryReadText(const DeviceBatteryState& state) {
+  if (const auto* available = std::get_if<DeviceBatteryState::Available>(&state.value)) {
+    return "available(percent: " + std::to_string(available->percent) +
+           ", charging: " + (available->charging ? "true" : "false") + ")";
+  }
+  const std::string text = state.description();
+  return text.substr(0, text.find('('));
+}
 
 std::string hexID(std::optional<int64_t> id) {
   if (!id) return "unknown";
@@ -526,8 +552,8 @@ DeviceIdentity HIDDeviceMonitor::makeDeviceIdentity(const platform::HidDevice& d
   return identity;
 }
 
-HIDDeviceMonitor::ElementCatalog HIDDeviceMonitor::makeElementCatalog(const platform::HidDevice& device) {
-  ElementCatalog catalog;
+HIDDeviceMonitor::HIDElementCatalog HIDDeviceMonitor::makeElementCatalog(const platform::HidDevice& device) {
+  HIDElementCatalog catalog;
   for (const platform::HidElement& element : device.elements()) {
     if (element.type == platform::HidElementType::collection) continue;
     uint32_t page = element.usagePage;
@@ -544,8 +570,8 @@ HIDDeviceMonitor::ElementCatalog HIDDeviceMonitor::makeElementCatalog(const plat
 }
 
 void HIDDeviceMonitor::deviceConnected(const std::shared_ptr<platform::HidDevice>& device, const std::string& deviceID) {
-  std::erase_if(discoveryDiagnosticKeys_, [&](const auto& key) { return std::get<0>(key) == deviceID; });
-  ElementCatalog catalog = makeElementCatalog(*device);
+  std::erase_if(discoveryDiagnosticKeys_, [&](const auto& key) { return key.deviceID == deviceID; });
+  HIDElementCatalog catalog = makeElementCatalog(*device);
   DeviceIdentity identity = makeDeviceIdentity(*device, catalog.reportedButtonUsages);
   if (identity.vendorID == kLogitechVendorID && hid_device_monitor::isBluetoothTransport(identity.transport) && savedSpecialButtonKeys) {
     if (auto keys = savedSpecialButtonKeys(deviceID); keys && !keys->empty()) {
@@ -887,7 +913,7 @@ bool HIDDeviceMonitor::isButtonDiscoveryDeferred(int64_t usage, const std::strin
         discoveryDiagnosticLimitReported_ = true;
         recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::discoveryDiagnosticLimit, std::nullopt);
       }
-    } else if (discoveryDiagnosticKeys_.insert({deviceID, usage, result}).second) {
+    } else if (discoveryDiagnosticKeys_.insert(DiscoveryDiagnosticKey{deviceID, usage, result}).second) {
       recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::unknownButtonDecision, deviceID,
                                 [&](HIDLifecycleDiagnostic& r) {
                                   r.button = usage;
@@ -1077,16 +1103,23 @@ void HIDDeviceMonitor::readStandardBattery(const std::string& deviceID, int64_t 
     if (!percent) continue;
     bool charging = false;
     for (const platform::HidElement& chargingElement : catalog->second.batteryChargingElements) {
-      if (auto flag = device->getValue(chargingElement); flag && flag->integerValue != 0) charging = true;
+      if (auto flag = device->getValue(chargingElement); flag && flag->integerValue != 0) {
+        charging = true;
+        break;
+      }
     }
-    publishBatteryState(deviceID, generation, DeviceBatteryState::available(*percent, charging),
-                        DeviceBatterySource::standardHID);
+    // Later levels from the value queue carry the flag read here.
+    standardChargingStates_[deviceID] = charging;
+    const auto state = DeviceBatteryState::available(*percent, charging);
+    publishBatteryState(deviceID, generation, state, DeviceBatterySource::standardHID);
+    log("Battery read device=" + deviceID + " source=standardHID state=" + hid_device_monitor::batteryReadText(state));
     return;
   }
   auto readings = SystemBatteryRegistryReader(host_.registry()).readings();
   if (auto match = SystemDeviceBatteryMatcher::bestMatch(*identity, readings)) {
-    publishBatteryState(deviceID, generation, DeviceBatteryState::available(match->percent, match->charging),
-                        DeviceBatterySource::macOSSystem);
+    const auto state = DeviceBatteryState::available(match->percent, match->charging);
+    publishBatteryState(deviceID, generation, state, DeviceBatterySource::macOSSystem);
+    log("Battery read device=" + deviceID + " source=macOSSystem state=" + hid_device_monitor::batteryReadText(state));
     return;
   }
   bool logitech = identity->vendorID == kLogitechVendorID;
@@ -1102,8 +1135,10 @@ void HIDDeviceMonitor::readStandardBattery(const std::string& deviceID, int64_t 
             return;
           }
           if (r.isAvailable()) {
-            monitor.publishBatteryState(deviceID, generation, std::get<DeviceBatteryState>(r.value),
-                                        DeviceBatterySource::macOSSystem);
+            const auto& state = std::get<DeviceBatteryState>(r.value);
+            monitor.publishBatteryState(deviceID, generation, state, DeviceBatterySource::macOSSystem);
+            monitor.log("Battery read device=" + deviceID + " source=bluetoothGATT state=" +
+                        hid_device_monitor::batteryReadText(state));
             return;
           }
           monitor.log("Bluetooth battery read failed device=" + deviceID + " attempt=" + std::to_string(attempt + 1) +
@@ -1184,11 +1219,7 @@ void HIDDeviceMonitor::log(const std::string& line) {
   for (const auto& [id, device] : deviceRefs_) known.push_back(id);
   for (const auto& identity : connectedDevices.value()) known.push_back(identity.id());
   const std::string message = DeviceLogID::redacted(line, known);
-  std::string stamp = host_.clock().now().iso8601();
-  if (stamp.size() >= 19) {
-    stamp = stamp.substr(0, 19);
-    stamp[10] = ' ';
-  }
+  const std::string stamp = hid_device_monitor::localLogStamp(host_.clock().now());
   auto entries = diagnosticLogEntries.value();
   if (entries.size() >= kLogCapacity) entries.erase(entries.begin(), entries.begin() + (entries.size() - (kLogCapacity - 1)));
   entries.push_back(stamp + "  " + message);

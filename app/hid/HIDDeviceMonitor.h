@@ -248,7 +248,7 @@ class HIDDeviceMonitor final {
   }
 
  private:
-  struct ElementCatalog {
+  struct HIDElementCatalog {
     std::set<int64_t> reportedButtonUsages;
     bool hasHorizontalWheel = false;
     bool hasVerticalWheel = false;
@@ -256,6 +256,14 @@ class HIDDeviceMonitor final {
     std::vector<platform::HidElement> batteryChargingElements;
     std::vector<platform::HidElement> pointerElements;
     GenericRawHIDEndpointObserver::InputOwnership ownership;
+  };
+  // One unknown-button decision already recorded for the diagnostic store.
+  struct DiscoveryDiagnosticKey {
+    std::string deviceID;
+    int64_t usage = 0;
+    bool deferred = false;
+    auto operator<=>(const DiscoveryDiagnosticKey&) const = default;
+    bool operator==(const DiscoveryDiagnosticKey&) const = default;
   };
   struct NativeCursorSnapshot {
     DeviceIdentity identity;
@@ -269,7 +277,7 @@ class HIDDeviceMonitor final {
   // The session handlers and the receiver association live with the handlers' own file.
   friend struct HIDSessionHandlerSet;
 
-  static ElementCatalog makeElementCatalog(const platform::HidDevice& device);
+  static HIDElementCatalog makeElementCatalog(const platform::HidDevice& device);
   void handleCollectionMatched(const std::shared_ptr<platform::HidDevice>& device);
   void handleCollectionRemoved(const std::shared_ptr<platform::HidDevice>& device);
   std::shared_ptr<platform::HidDevice> preferredBluetoothCollection(const std::set<uint64_t>& handles) const;
@@ -332,8 +340,14 @@ class HIDDeviceMonitor final {
   // Standard buttons are watched while some control recovery waits for a press.
   void recomputeRecoveryButtonObservation();
   void retireSession(const std::string& deviceID, SessionEntry entry);
+  // After a retirement has completed: sessions again for the devices on that transport.
+  void reconnectRetiredTransport(uint64_t handle);
   // Removes the device's session (telling the owner when a receiver's goes) and retires it.
   void dropSession(const std::string& deviceID);
+  // Drops the device's receiver session and retires it, so that the retirement's completion
+  // starts a fresh one; nothing unless that very session still runs for a connected device whose
+  // receiver interface is still there, and nothing while the system sleeps.
+  void restartReceiverSession(const std::string& deviceID, const std::shared_ptr<HIDPPSessionPort>& session);
   std::shared_ptr<platform::HidDevice> findReceiverEndpoint(const platform::HidDevice& device,
                                                             const DeviceIdentity& identity) const;
   std::optional<DeviceIdentity> connectedIdentity(const std::string& deviceID) const;
@@ -364,7 +378,7 @@ class HIDDeviceMonitor final {
   HIDBluetoothCollectionAliases bluetoothCollectionAliases_;
   std::map<std::string, std::set<uint64_t>> deviceHashesByIdentity_;
   std::map<std::string, std::shared_ptr<platform::HidDevice>> deviceRefs_;
-  std::map<std::string, ElementCatalog> elementCatalogs_;
+  std::map<std::string, HIDElementCatalog> elementCatalogs_;
   std::map<std::string, SessionEntry> sessions_;
   std::map<std::string, uint8_t> receiverPointingSlots_;
   std::set<std::string> receiverGestureControlDeviceIDs_;
@@ -385,7 +399,7 @@ class HIDDeviceMonitor final {
   HIDWakeRecovery wakeRecovery_;
   std::shared_ptr<platform::WorkItem> wakeRecoveryWorkItem_;
   uint64_t diagnosticManagerGeneration_ = 0;
-  std::set<std::tuple<std::string, int64_t, bool>> discoveryDiagnosticKeys_;
+  std::set<DiscoveryDiagnosticKey> discoveryDiagnosticKeys_;
   bool discoveryDiagnosticLimitReported_ = false;
   std::map<std::string, std::set<int64_t>> observedStandardButtons_;
   std::unique_ptr<NativePointerController> nativePointerController_;

@@ -634,12 +634,7 @@ struct HIDSessionHandlerSet {
   // Retires the device's receiver session; the retirement's completion connects it again.
   static void restartReceiverSession(HIDDeviceMonitor& m, const std::string& deviceID,
                                      const std::shared_ptr<Port>& session) {
-    auto entry = m.sessions_.find(deviceID);
-    if (entry == m.sessions_.end() || entry->second.session != session) return;
-    HIDDeviceMonitor::SessionEntry removed = entry->second;
-    m.sessions_.erase(entry);
-    m.receiverPointingSlots_.erase(deviceID);
-    m.retireSession(deviceID, removed);
+    m.restartReceiverSession(deviceID, session);
   }
 
   // An unsolicited long report of the associated slot: the device's raw vendor ingress.

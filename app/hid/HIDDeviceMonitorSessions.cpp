@@ -96,6 +96,24 @@ void HIDDeviceMonitor::dropSession(const std::string& deviceID) {
   retireSession(deviceID, removed);
 }
 
+void HIDDeviceMonitor::restartReceiverSession(const std::string& deviceID,
+                                              const std::shared_ptr<HIDPPSessionPort>& session) {
+  auto entry = sessions_.find(deviceID);
+  if (entry == sessions_.end() || entry->second.session != session) return;
+  auto device = deviceRef(deviceID);
+  auto identity = connectedIdentity(deviceID);
+  if (!device || !identity || !findReceiverEndpoint(*device, *identity)) return;
+  if (wakeRecovery_.isSleeping()) return;
+  SessionEntry removed = entry->second;
+  sessions_.erase(entry);
+  cancelControlRecovery(deviceID);
+  receiverPointingSlots_.erase(deviceID);
+  independentRawIngresses_.erase(deviceID);
+  if (onLogitechReceiverOffline) onLogitechReceiverOffline(deviceID, receiverIdentityText(removed.session->receiverIdentity()));
+  log("Logitech receiver recovery restarting device=" + deviceID);
+  retireSession(deviceID, removed);
+}
+
 void HIDDeviceMonitor::handleReceiverEndpointRemoved(uint64_t handle) {
   // The receiver took its sessions with it; its devices are set up again on what remains.
   for (const auto& [deviceID, device] : std::map(deviceRefs_)) {
@@ -250,12 +268,20 @@ void HIDDeviceMonitor::retireSession(const std::string& deviceID, SessionEntry e
     monitor.retiringSessions_.erase(held);
     monitor.recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sessionRetired, deviceID,
                                       [&](HIDLifecycleDiagnostic& r) { r.sessionKind = kind; });
-    // Devices waiting on this transport get their session now.
-    if (!monitor.isOpen.value()) return;
-    if (auto device = monitor.deviceRef(deviceID)) {
-      if (auto identity = monitor.connectedIdentity(deviceID)) monitor.connectLogitechSession(device, *identity);
-    }
+    monitor.reconnectRetiredTransport(handle);
   });
+}
+
+void HIDDeviceMonitor::reconnectRetiredTransport(uint64_t handle) {
+  // Every device waiting on this transport gets its session now, not only the retired one's:
+  // several devices can run their sessions on one receiver interface.
+  if (!isOpen.value() || wakeRecovery_.isSleeping() || wakeRecoveryWorkItem_) return;
+  for (const auto& [deviceID, device] : std::map(deviceRefs_)) {
+    auto identity = connectedIdentity(deviceID);
+    if (!identity) continue;
+    auto endpoint = findReceiverEndpoint(*device, *identity);
+    if ((endpoint ? endpoint->handle() : device->handle()) == handle) connectLogitechSession(device, *identity);
+  }
 }
 
 std::shared_ptr<HIDPPSessionPort> HIDDeviceMonitor::hardwareSession(const std::string& deviceID) const {
@@ -600,13 +626,14 @@ void HIDDeviceMonitor::handleWake() {
     if (monitor.receiverEndpointObserver_) monitor.receiverEndpointObserver_->refreshDevices();
     // Receiver sessions and Bluetooth direct sessions come back fresh; the others keep running.
     for (const auto& [deviceID, entry] : std::map(monitor.sessions_)) {
-      auto identity = monitor.connectedIdentity(deviceID);
-      bool restart = entry.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver ||
-                     (identity && HIDWakeRecovery::shouldRestartDirectMonitor(identity->vendorID, identity->transport));
-      if (!restart) continue;
-      if (entry.session->kind() == HIDLifecycleDiagnostic::SessionKind::direct) {
-        monitor.log("Logitech Bluetooth wake recovery restarting device=" + deviceID);
+      if (entry.session->kind() == HIDLifecycleDiagnostic::SessionKind::receiver) {
+        monitor.restartReceiverSession(deviceID, entry.session);
+        continue;
       }
+      auto identity = monitor.connectedIdentity(deviceID);
+      if (!identity || !HIDWakeRecovery::shouldRestartDirectMonitor(identity->vendorID, identity->transport)) continue;
+      if (monitor.sessions_.find(deviceID) == monitor.sessions_.end()) continue;
+      monitor.log("Logitech Bluetooth wake recovery restarting device=" + deviceID);
       monitor.sessions_.erase(deviceID);
       monitor.retireSession(deviceID, entry);
     }

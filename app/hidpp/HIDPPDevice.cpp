@@ -42,12 +42,11 @@ std::string labelOf(const LogitechHIDPPAddress& address) {
 
 std::string hex2(uint8_t value) { return HIDPPFraming::hex4(value).substr(2); }
 
-std::string joinIDs(const std::vector<HIDPPDevice::ControlEdge>& edges, bool pressed) {
+std::string joinIDs(const std::set<uint16_t>& ids) {
   std::string text;
-  for (const auto& edge : edges) {
-    if (edge.pressed != pressed) continue;
+  for (uint16_t id : ids) {
     if (!text.empty()) text += ",";
-    text += HIDPPFraming::hex4(edge.control.controlID);
+    text += HIDPPFraming::hex4(id);
   }
   return text;
 }
@@ -85,20 +84,30 @@ HIDPPDevice::Notification HIDPPDevice::notification(std::span<const uint8_t> rep
   const auto payload = report.subspan(4);
 
   if (controlsIndex_ && featureIndex == *controlsIndex_) {
-    // Held controls the session did not divert are none of its business.
+    // A direct device's held set is every id the device lists, and its line says them all; a
+    // receiver's slot keeps only the controls it diverted. Only diverted controls make edges.
+    const bool direct = kind_ == HIDPPSessionKind::direct;
     std::set<uint16_t> held;
     for (uint16_t id : LogitechReprogrammableControlsFeature::pressedControls(payload)) {
-      if (controls_.contains(id)) held.insert(id);
+      if (direct || controls_.contains(id)) held.insert(id);
     }
-    std::set<uint16_t> changed;
-    std::set_symmetric_difference(held.begin(), held.end(), pressedControls_.begin(), pressedControls_.end(),
-                                  std::inserter(changed, changed.end()));
-    std::vector<ControlEdge> edges;
-    for (uint16_t id : changed) edges.push_back({controls_.at(id), featureIndex, held.contains(id)});
+    std::set<uint16_t> pressed, released;
+    std::set_difference(held.begin(), held.end(), pressedControls_.begin(), pressedControls_.end(),
+                        std::inserter(pressed, pressed.end()));
+    std::set_difference(pressedControls_.begin(), pressedControls_.end(), held.begin(), held.end(),
+                        std::inserter(released, released.end()));
+    std::set<uint16_t> changed(pressed);
+    changed.insert(released.begin(), released.end());
+    std::vector<ControlEdge> edges;  // in ascending id order
+    for (uint16_t id : changed) {
+      if (auto control = controls_.find(id); control != controls_.end()) {
+        edges.push_back({control->second, featureIndex, pressed.contains(id)});
+      }
+    }
     pressedControls_ = std::move(held);
-    if (!edges.empty()) {
-      logger_.info("Advanced controls" + label_ + " pressed=" + hidpp_device::joinIDs(edges, true) +
-                   " released=" + hidpp_device::joinIDs(edges, false));
+    if (direct && !(pressed.empty() && released.empty())) {
+      logger_.info("Advanced controls pressed=" + hidpp_device::joinIDs(pressed) +
+                   " released=" + hidpp_device::joinIDs(released));
     }
     result.controls = std::move(edges);
     return result;
@@ -157,11 +166,13 @@ HIDPPDevice::ControlsAttempt HIDPPDevice::configureControls() {
   // The lookup's reply is read here: index 0 ends the configuration as done, without the feature.
   const auto lookup =
       call(0, LogitechRootFeature::getFeature(LogitechHIDPPFeatureTable::ReprogrammableControls::id));
+  const bool slot = kind_ == HIDPPSessionKind::receiverSlot;
   if (!lookup.ok()) {
     result.lookupFailure = lookup.kind;
-    if (lookup.kind == HIDPPReply::Kind::protocolError) {
+    // A direct session's channel has said why already; a receiver's slot says it here.
+    if (slot && lookup.kind == HIDPPReply::Kind::protocolError) {
       logger_.notice("Reprogrammable controls discovery rejected" + label_ + " code=" + std::to_string(lookup.errorCode));
-    } else if (lookup.kind == HIDPPReply::Kind::timedOut) {
+    } else if (slot && lookup.kind == HIDPPReply::Kind::timedOut) {
       logger_.notice("Reprogrammable controls discovery timed out" + label_);
     }
     return result;
@@ -169,7 +180,7 @@ HIDPPDevice::ControlsAttempt HIDPPDevice::configureControls() {
   const auto found = LogitechRootFeature::featureIndex(lookup.payload);
   if (!found) return result;
   if (*found == 0) {
-    logger_.info("Reprogrammable controls unavailable" + label_);
+    if (slot) logger_.info("Reprogrammable controls unavailable" + label_);
     result.discoverySucceeded = true;
     // A receiver's slot without the feature is done; a direct device is asked again while the
     // owner expects buttons the feature would give.
@@ -179,7 +190,11 @@ HIDPPDevice::ControlsAttempt HIDPPDevice::configureControls() {
   const uint8_t index = *found;
   const auto table = HIDPPExchange::readControlTable(*this, index);
   if (!table) {
-    logger_.notice("Reprogrammable controls table unavailable" + label_ + " feature=" + hex2(index));
+    if (!slot) {
+      logger_.error("Could not read HID++ control table");
+    } else {
+      logger_.notice("Reprogrammable controls table unavailable" + label_ + " feature=" + std::to_string(index));
+    }
     return result;
   }
   if (cancelled()) {
@@ -209,8 +224,12 @@ HIDPPDevice::ControlsAttempt HIDPPDevice::configureControls() {
   for (const auto& [id, control] : active) result.active.push_back(control);
   result.featureIndex = index;
   result.released = installControls(index, result.active);
-  logger_.info("Reprogrammable controls" + label_ + " feature=" + hex2(index) +
-               " discovered=" + std::to_string(discovered.size()) + " active=" + std::to_string(result.active.size()));
+  // A direct session says how many advanced controls it configured once it has built its ready
+  // map (LogitechHIDPPMonitor); a receiver's slot says it here.
+  if (slot) {
+    logger_.info("Reprogrammable controls" + label_ + " feature=" + hex2(index) + " discovered=" +
+                 std::to_string(discovered.size()) + " active=" + std::to_string(result.active.size()));
+  }
   // A direct device's unreadable rows are only skipped; behind a receiver they make the attempt
   // count as failed, so that it is tried again.
   result.discoverySucceeded = kind_ == HIDPPSessionKind::direct || table->complete;
@@ -311,7 +330,7 @@ HIDPPDevice::ThumbWheelDetection HIDPPDevice::detectThumbWheel() {
   const auto positive = info.ok() ? LogitechThumbWheelFeature::positiveDirection(info.payload) : std::nullopt;
   if (!positive) {
     logger_.info("Detected Logitech thumb wheel" + label_ + " feature index=" + std::to_string(index) +
-                 (direct ? " direction unknown" : " information unreadable"));
+                 (direct ? "" : " information unreadable"));
     return {End::infoFailed, info.ok() ? HIDPPFailure::malformed : failureOf(info.kind), index,
             WheelInputDirection::horizontalLeft};
   }

@@ -158,7 +158,7 @@ class HIDPPDevice final : public HIDPPFeatureChannel {
   void abandonControlsConfiguration() { configuring_ = false; }
   int controlsAttemptNumber() const { return controlsAttempt_; }
   const std::set<int>& expectedButtons() const { return expectedButtons_; }
-  // Every held control, released.
+  // Every held diverted control, released; nothing is held afterwards.
   std::vector<ControlEdge> releaseHeldControls();
   // Gives every control the reporting it had before it was first diverted.
   void restoreControlReporting();
@@ -235,7 +235,7 @@ class HIDPPDevice final : public HIDPPFeatureChannel {
   std::optional<uint8_t> wirelessStatusIndex_;
   std::optional<uint8_t> controlsIndex_;                  // set while controls are installed
   std::map<uint16_t, HIDPPDivertedControl> controls_;
-  std::set<uint16_t> pressedControls_;
+  std::set<uint16_t> pressedControls_;  // as the last notification listed them (a slot: its diverted ones)
   std::optional<uint8_t> thumbWheelIndex_;
   WheelInputDirection thumbWheelPositiveDirection_ = WheelInputDirection::horizontalLeft;
   bool thumbWheelRecoveryEnabled_ = false;

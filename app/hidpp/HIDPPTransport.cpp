@@ -9,7 +9,7 @@
 namespace corvane {
 
 // What the platform's input-report callback finds: the session while it receives reports.
-struct HIDPPTransport::InputContext {
+struct HIDPPTransport::InputReportCallbackContext {
   std::mutex lock;
   HIDInputReportLifecycle lifecycle;
   std::shared_ptr<void> owner;
@@ -208,7 +208,7 @@ void HIDPPTransport::reopen() {
 }
 
 void HIDPPTransport::startReceiving(std::shared_ptr<void> owner, Handler handler) {
-  auto context = std::make_shared<InputContext>();
+  auto context = std::make_shared<InputReportCallbackContext>();
   {
     std::scoped_lock lock(context->lock);
     context->owner = std::move(owner);
@@ -222,7 +222,7 @@ void HIDPPTransport::startReceiving(std::shared_ptr<void> owner, Handler handler
   // The callback holds the context weakly: a report after the context is gone, or one its
   // lifecycle refuses, is dropped; the session is called outside the context's lock, with the
   // owner held so that it cannot go while it handles the report.
-  std::weak_ptr<InputContext> weak = context;
+  std::weak_ptr<InputReportCallbackContext> weak = context;
   inputSubscription_ = device_->registerInputReportCallback([this, weak](const platform::HidInputReport& report) {
     auto context = weak.lock();
     if (!context) return;
@@ -240,7 +240,7 @@ void HIDPPTransport::startReceiving(std::shared_ptr<void> owner, Handler handler
 }
 
 void HIDPPTransport::stopReceiving() {
-  std::shared_ptr<InputContext> context;
+  std::shared_ptr<InputReportCallbackContext> context;
   {
     std::scoped_lock lock(contextLock_);
     context = inputContext_;
@@ -252,7 +252,7 @@ void HIDPPTransport::stopReceiving() {
 
 void HIDPPTransport::endReceiving() {
   inputSubscription_.cancel();
-  std::shared_ptr<InputContext> context;
+  std::shared_ptr<InputReportCallbackContext> context;
   {
     std::scoped_lock lock(contextLock_);
     context = std::exchange(inputContext_, nullptr);

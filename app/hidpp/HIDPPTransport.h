@@ -83,7 +83,7 @@ class HIDPPTransport final {
   void endReceiving();
 
  private:
-  struct InputContext;
+  struct InputReportCallbackContext;
   bool offerToPendingRequest(const std::vector<uint8_t>& report);
   // send, with requestLock_ held.
   HIDPPReply exchange(uint8_t reportID, const std::vector<uint8_t>& request, Matcher matcher);
@@ -112,7 +112,7 @@ class HIDPPTransport final {
 
   std::atomic<bool> opened_{false};
   std::mutex contextLock_;  // inputContext_ itself: set and cleared on the main thread, read by a stop on the queue
-  std::shared_ptr<InputContext> inputContext_;
+  std::shared_ptr<InputReportCallbackContext> inputContext_;
   Subscription inputSubscription_;  // main thread
 };
 

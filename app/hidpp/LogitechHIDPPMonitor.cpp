@@ -136,6 +136,7 @@ void LogitechHIDPPMonitor::controlsAttempt() {
   postReleases(attempt.released, true);
   std::map<int, std::string> ready;
   for (const auto& control : attempt.active) ready[control.pseudoButton] = control.nameKey;
+  if (attempt.featureIndex) logger_.info("Configured " + std::to_string(ready.size()) + " advanced Logitech controls");
   if (!ready.empty()) {
     postToMain([ready](LogitechHIDPPMonitor& s) {
       if (s.onReady) s.onReady(ready);

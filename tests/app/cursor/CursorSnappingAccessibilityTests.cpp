@@ -34,7 +34,7 @@ class SnappingLookTest : public ::testing::Test {
     desktop->set(app, "AXWindows", {list});
   }
   CursorSnappingSnapshot look(const std::string& destination, std::optional<CursorAXElement> previous = std::nullopt) {
-    return accessibility.look(kApp, destination, previous, std::make_shared<CursorSnappingCancellation>());
+    return accessibility.look(kApp, destination, previous, std::make_shared<CursorSnappingAXCancellation>());
   }
 
   sim::SimulatedHost host;
@@ -94,6 +94,24 @@ TEST_F(SnappingLookTest, DestinationsAndUsableButtons) {
   EXPECT_FALSE(look("defaultButton").target.has_value());
 }
 
+// For the save-or-confirm and delete destinations a default button is taken by its title only
+// when it is a button: its role is read first, and the title of anything else is never read.
+TEST_F(SnappingLookTest, ADefaultButtonsTitleIsReadOnlyForAButton) {
+  auto dialog = window("AXDialog");
+  auto label = desktop->add({{"AXRole", {std::string("AXStaticText")}},
+                             {"AXTitle", {std::string("Save")}},
+                             {"AXPosition", {Point{10, 10}}},
+                             {"AXSize", {Size{80, 24}}}});
+  desktop->set(dialog, "AXDefaultButton", {label});
+  windows(dialog, {dialog});
+  EXPECT_FALSE(look("saveOrConfirmButton").target.has_value());
+  std::vector<std::string> readOfLabel;
+  for (const auto& [element, attribute] : desktop->readAttributes()) {
+    if (element == label) readOfLabel.push_back(attribute);
+  }
+  EXPECT_EQ(readOfLabel, (std::vector<std::string>{"AXRole"}));
+}
+
 TEST_F(SnappingLookTest, OnlyTheFirstDialogIsTried) {
   auto first = window("AXDialog");
   auto second = window("AXSystemDialog");
@@ -106,7 +124,7 @@ TEST_F(SnappingLookTest, OnlyTheFirstDialogIsTried) {
 
 TEST_F(SnappingLookTest, TrackingRegistersTheFirstEightSurfacesOnce) {
   std::shared_ptr<CursorSnappingObservation> observation;
-  accessibility.observe(kApp, nullptr, std::make_shared<CursorSnappingCancellation>(),
+  accessibility.observe(kApp, nullptr, std::make_shared<CursorSnappingAXCancellation>(),
                         [&](std::shared_ptr<CursorSnappingObservation> o) { observation = std::move(o); });
   host.advance(0.01);
   ASSERT_TRUE(observation);
@@ -130,7 +148,7 @@ TEST_F(SnappingLookTest, TrackingRegistersTheFirstEightSurfacesOnce) {
   // No observer for the process: none.
   desktop->setObserverFails(true);
   bool answered = false;
-  accessibility.observe(kApp, nullptr, std::make_shared<CursorSnappingCancellation>(),
+  accessibility.observe(kApp, nullptr, std::make_shared<CursorSnappingAXCancellation>(),
                         [&](std::shared_ptr<CursorSnappingObservation> o) {
                           answered = true;
                           EXPECT_FALSE(o);

@@ -120,7 +120,7 @@ TEST_F(CursorSnappingDesktopTest, ASlowApplicationCostsEachLookAtMostItsBudget) 
   // One look straight on the back-end: every read gives up at the per-element time-out, so the
   // look ends at its budget instead of waiting out the application's 2 s.
   const double start = host.clock().uptime();
-  auto snapshot = accessibility.look(kSlow, "defaultButton", std::nullopt, std::make_shared<CursorSnappingCancellation>());
+  auto snapshot = accessibility.look(kSlow, "defaultButton", std::nullopt, std::make_shared<CursorSnappingAXCancellation>());
   const double took = host.clock().uptime() - start;
   EXPECT_GT(took, 0);
   EXPECT_LE(took, LiveCursorSnappingAccessibility::kLookBudget + LiveCursorSnappingAccessibility::kReadTimeout + 1e-9);
@@ -198,7 +198,7 @@ class CursorSnappingLookTest : public ::testing::Test {
   }
   CursorAXElement element(const std::string& name) { return port->element(host.desktop().element(name)); }
   CursorSnappingSnapshot look(const std::string& destination, std::optional<CursorAXElement> previous = std::nullopt) {
-    return accessibility.look(kApp, destination, previous, std::make_shared<CursorSnappingCancellation>());
+    return accessibility.look(kApp, destination, previous, std::make_shared<CursorSnappingAXCancellation>());
   }
 
   sim::SimulatedHost host;

@@ -52,6 +52,8 @@ class FakeSnappingDesktop final : public CursorSnappingAXPort,
   int reads() const { return reads_; }
   // The time-outs the reads were made with.
   const std::vector<double>& readTimeouts() const { return readTimeouts_; }
+  // The attributes read, in order, with the element each was read from.
+  const std::vector<std::pair<CursorAXElement, std::string>>& readAttributes() const { return readAttributes_; }
 
   // The application posts a notification for an element.
   void notify(const CursorAXElement& element, const std::string& name) {
@@ -79,6 +81,7 @@ class FakeSnappingDesktop final : public CursorSnappingAXPort,
   void setMessagingTimeout(const CursorAXElement& element, double seconds) override { timeouts_[element.id] = seconds; }
   Error copyAttribute(const CursorAXElement& element, std::string_view attribute, Value& value) override {
     ++reads_;
+    readAttributes_.emplace_back(element, std::string(attribute));
     const double timeout = timeouts_.contains(element.id) ? timeouts_[element.id] : 6.0;
     readTimeouts_.push_back(timeout);
     if (disabled_) return Error::apiDisabled;
@@ -128,6 +131,7 @@ class FakeSnappingDesktop final : public CursorSnappingAXPort,
   bool observerFails_ = false;
   int reads_ = 0;
   std::vector<double> readTimeouts_;
+  std::vector<std::pair<CursorAXElement, std::string>> readAttributes_;
 };
 
 }  // namespace corvane::cursor_test

@@ -266,6 +266,27 @@ TEST(HIDDeviceMonitorBattery, StandardElementsPublishPercentageAndCharging) {
   EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::available(63, true));
 }
 
+// The charging flag read with a level is the one later levels from the value queue carry, and
+// the read is logged with its source and state.
+TEST(HIDDeviceMonitorBattery, AReadLevelKeepsItsChargingFlagForLaterLevels) {
+  MonitorRig rig;
+  auto mouse = rig.host.hid().plug(fx::bluetoothMouse());
+  mouse->setElementValue(0x06, 0x20, 64);
+  mouse->setElementValue(0x85, 0x44, 1);
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.01);
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::available(64, true));
+  const auto lines = rig.monitor->diagnosticLogEntries.value();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.ends_with("Battery read device=" + DeviceLogID::of(kBluetoothID) +
+                       " source=standardHID state=available(percent: 64, charging: true)");
+  }));
+  rig.monitor->setInterfaceFeedbackScope({InterfaceFeedbackScope::buttons});
+  mouse->setInput(0x06, 0x20, 63);
+  rig.host.advance(0.01);
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::available(63, true));
+}
+
 TEST(HIDDeviceMonitorBattery, DeviceWithoutElementsIsUnsupportedAndAnUnreadLogitechTimesOut) {
   MonitorRig rig;
   rig.host.hid().plug(fx::usbMouse());

@@ -215,6 +215,67 @@ TEST(HIDDeviceMonitorReceiver, MouseBehindAReceiverGetsAReceiverSessionOnItsHIDp
   EXPECT_FALSE(rig.monitor->receiverSlot(mouseID));
 }
 
+// After a wake a mouse behind a receiver gets a fresh receiver session: the owner is told its
+// receiver went offline, the log says why, and the slot is learnt again from the new session.
+TEST(HIDDeviceMonitorRecovery, WakeRestartsAReceiverSessionThroughTheReceiverRestart) {
+  MonitorRig rig;
+  std::vector<std::string> offline;
+  rig.monitor->onLogitechReceiverOffline = [&](const std::string& id, const std::string& receiver) {
+    offline.push_back(id + " " + receiver);
+  };
+  rig.host.hid().plug(fx::compositeReceiver(fx::ReceiverKind::unifying));
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.1);
+  ASSERT_EQ(rig.connectedIDs().size(), 1u);
+  const std::string mouseID = rig.connectedIDs()[0];
+  ASSERT_EQ(rig.sessions.made.size(), 1u);
+  rig.sessions.made[0]->handlers.onInventory(receiverInventory({{2, 2, true}}));
+  ASSERT_EQ(rig.monitor->receiverSlot(mouseID), 2);
+  rig.sessions.made[0]->receiver.hardwareIdentifier = "RCV-1";
+  rig.monitor->prepareForSleep();
+  rig.monitor->handleWake();
+  rig.host.advance(0.8);
+  const auto log = rig.monitor->diagnosticLogEntries.value();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+    return line.ends_with("Logitech receiver recovery restarting device=" + DeviceLogID::of(mouseID));
+  }));
+  EXPECT_EQ(offline, (std::vector<std::string>{mouseID + " vid=0x046D pid=0xC52B hardware-id=RCV-1"}));
+  EXPECT_EQ(rig.sessions.made[0]->stops, 1);
+  EXPECT_FALSE(rig.monitor->receiverSlot(mouseID));
+  rig.host.advance(0.5);
+  ASSERT_EQ(rig.sessions.made.size(), 2u);
+  EXPECT_EQ(rig.sessions.made[1]->sessionKind, HIDLifecycleDiagnostic::SessionKind::receiver);
+}
+
+// Two pointing devices whose HID++ sessions run on one receiver interface are both retired after
+// a wake; when the interface's retirement completes, every device on it gets its session back,
+// not only the one whose session finished stopping.
+TEST(HIDDeviceMonitorRecovery, ARetiredTransportReconnectsEveryDeviceOnIt) {
+  MonitorRig rig;
+  rig.host.hid().plug(fx::compositeReceiver(fx::ReceiverKind::unifying));
+  sim::SimHidDeviceBuilder second;
+  second.vendorID(0x046D).productID(0xC52C).product("Second").manufacturer("Logitech").transport("USB")
+      .locationID(0x14200000).descriptor(fx::mouseDescriptor());
+  rig.host.hid().plug(second.build());
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.1);
+  const auto ids = rig.connectedIDs();
+  ASSERT_EQ(ids.size(), 2u);
+  ASSERT_EQ(rig.sessions.made.size(), 2u);
+  for (const auto& id : ids) {
+    ASSERT_TRUE(rig.monitor->session(id)) << id;
+    EXPECT_EQ(rig.monitor->session(id)->kind(), HIDLifecycleDiagnostic::SessionKind::receiver) << id;
+  }
+  rig.monitor->prepareForSleep();
+  rig.monitor->handleWake();
+  rig.host.advance(2);
+  EXPECT_EQ(rig.sessions.made.size(), 4u);
+  for (const auto& id : ids) {
+    ASSERT_TRUE(rig.monitor->session(id)) << id << " has no session after the wake";
+    EXPECT_TRUE(rig.monitor->session(id)->isRunning()) << id;
+  }
+}
+
 // The receiver's HID++ interface may come after its mouse, even after the bounded wait for it
 // ran out, and comes back with a restart of the monitor: each time the mouse's session moves
 // onto it as it appears.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
 #include "core/devices/DeviceLogID.h"
 #include "tests/app/hid/HIDMonitorTestSupport.h"
 
@@ -172,6 +176,33 @@ TEST(HIDDeviceMonitorDiscovery, LogKeepsTheLast250Lines) {
   ASSERT_EQ(lines.size(), 250u);
   EXPECT_TRUE(lines.front().ends_with("line 50"));
   EXPECT_TRUE(lines.back().ends_with("line 299"));
+}
+
+// A line's time stamp is the user's own wall clock: the same moment reads differently in two
+// time zones, and the unified log gets the message alone.
+TEST(HIDDeviceMonitorDiscovery, LogLinesAreStampedInTheLocalTimeZone) {
+  struct Zone {
+    const char* tz;
+    const char* stamp;
+  };
+  const std::optional<std::string> saved =
+      std::getenv("TZ") ? std::optional<std::string>(std::getenv("TZ")) : std::nullopt;
+  for (const Zone& zone : {Zone{"UTC0", "2026-03-01 22:30:05"}, Zone{"JST-9", "2026-03-02 07:30:05"}}) {
+    SCOPED_TRACE(zone.tz);
+    setenv("TZ", zone.tz, 1);
+    tzset();
+    MonitorRig rig;
+    rig.host.clock().setDate(*Date::parseIso8601("2026-03-01T22:30:05Z"));
+    rig.monitor->log("HID monitor starting");
+    EXPECT_EQ(rig.monitor->diagnosticLogEntries.value().back(), std::string(zone.stamp) + "  HID monitor starting");
+    EXPECT_TRUE(rig.host.log().contains("HID monitor starting"));
+  }
+  if (saved) {
+    setenv("TZ", saved->c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
 }
 
 TEST(HIDDeviceMonitorDiscovery, LifecycleRecordsCarryExactPhasesAndCounts) {

@@ -399,8 +399,11 @@ TEST(HIDSessionHandlersReceiver, FailuresBeforeTheMouseIsFoundRestartTheSessionT
   EXPECT_EQ(logLines(*rig.monitor, "Logitech receiver recovery"),
             (std::vector<std::string>{
                 "Logitech receiver recovery scheduled device=" + rig.mouseID + " attempt=1 delay=0.20 failure=request-timeout",
+                "Logitech receiver recovery restarting device=" + rig.mouseID,
                 "Logitech receiver recovery scheduled device=" + rig.mouseID + " attempt=2 delay=0.75 failure=request-timeout",
+                "Logitech receiver recovery restarting device=" + rig.mouseID,
                 "Logitech receiver recovery scheduled device=" + rig.mouseID + " attempt=3 delay=1.80 failure=request-timeout",
+                "Logitech receiver recovery restarting device=" + rig.mouseID,
                 "Logitech receiver recovery exhausted device=" + rig.mouseID + " failure=request-timeout"}));
   EXPECT_EQ(rig.sessions.made.size(), 4u);
   EXPECT_EQ(logLines(*rig.monitor, "Logitech receiver lifecycle failure=").size(), 4u);

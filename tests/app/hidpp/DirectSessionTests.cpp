@@ -1,6 +1,8 @@
 // The direct session: lifecycle, controls, DPI and battery against a simulated mouse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/app/hidpp/HIDPPTestSupport.h"
 
 using namespace corvane;
@@ -102,6 +104,30 @@ TEST(HIDPPDirectSession, DivertedPressesReleasesAndStop) {
   EXPECT_TRUE(rig.device->writtenReports().empty());
 }
 
+// A direct device's held set is every control it lists, diverted or not, and the line says them
+// all; only the diverted controls make edges.
+TEST(HIDPPDirectSession, HeldControlsThatAreNotDivertedAreKeptAndSaidButMakeNoEdge) {
+  DirectRig rig;
+  rig.session->start();
+  rig.host.advance(10);
+  ASSERT_FALSE(isDiverted(rig, 0x0053));
+  rig.peer.sendDivertedButtons({0x00C3, 0x0053});
+  rig.host.advance(0.1);
+  EXPECT_EQ(rig.session->pressedControls(), (std::set<uint16_t>{0x0053, 0x00C3}));
+  rig.peer.sendDivertedButtons({0x0053});
+  rig.host.advance(0.1);
+  rig.device->sendInputReport({0x11, 0xFF, kControlsIndex, 0x00, 0x00});  // nothing held
+  rig.host.advance(0.1);
+  EXPECT_EQ(rig.edges, (std::vector<ControlEdge>{{17, true, "button.gesture"}, {17, false, "button.gesture"}}));
+  std::vector<std::string> lines;
+  for (const auto& r : rig.host.log().records("LogitechHIDPP")) {
+    if (r.message.starts_with("Advanced controls")) lines.push_back(r.message);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"Advanced controls pressed=0053,00C3 released=",
+                                             "Advanced controls pressed= released=00C3",
+                                             "Advanced controls pressed= released=0053"}));
+}
+
 // A late reply to one of our own requests carries software id 8 and must not be read as a
 // notification that nothing is held.
 TEST(HIDPPDirectSession, LateReplyIsNotANotification) {
@@ -156,6 +182,41 @@ TEST(HIDPPDirectSession, ControlsRetryUntilTheFourthAttempt) {
   EXPECT_EQ(rig.finished, 1);
   rig.session->stop();
   rig.host.advance(2);
+}
+
+TEST(HIDPPDirectSession, TheControlsConfigurationSaysWhatItConfiguredOrCouldNotRead) {
+  auto withoutControls = sim::SimHidppDeviceState::mouse();
+  std::erase(withoutControls.features, uint16_t{0x1B04});
+  struct Case {
+    const char* name;
+    sim::SimHidppDeviceState state;
+    bool countUnanswered;
+    platform::LogLevel level;
+    const char* line;  // none: the session says nothing of its own about the controls
+  };
+  const Case cases[] = {
+      {"configured", sim::SimHidppDeviceState::mouse(), false, platform::LogLevel::info,
+       "Configured 2 advanced Logitech controls"},
+      {"unreadable table", sim::SimHidppDeviceState::mouse(), true, platform::LogLevel::error,
+       "Could not read HID++ control table"},
+      {"no controls feature", withoutControls, false, platform::LogLevel::info, nullptr},
+  };
+  for (const auto& c : cases) {
+    DirectRig rig(c.state);
+    if (c.countUnanswered) rig.peer.inject(sim::SimHidppFault::missing().on(kControlsIndex, 0).times(1000));
+    rig.session->start();
+    rig.host.advance(10);
+    if (c.line) {
+      const auto records = rig.host.log().records("LogitechHIDPP");
+      const auto said = std::find_if(records.begin(), records.end(),
+                                     [&](const platform::LogRecord& r) { return r.message == c.line; });
+      ASSERT_NE(said, records.end()) << c.name;
+      EXPECT_EQ(said->level, c.level) << c.name;
+    }
+    // The receiver's lines, which name a slot, are not the direct session's.
+    EXPECT_FALSE(rig.host.log().contains("Reprogrammable controls")) << c.name;
+    EXPECT_FALSE(rig.host.log().contains("advanced Logitech controls") && !c.line) << c.name;
+  }
 }
 
 TEST(HIDPPDirectSession, BatteryByFeature) {

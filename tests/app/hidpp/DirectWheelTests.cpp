@@ -189,6 +189,35 @@ TEST(HIDPPDirectWheel, AThumbWheelLookupThatTimedOutIsTriedAgain) {
   }
 }
 
+// The detection line names the feature index, and the two resolutions when the information
+// request answered; nothing else.
+TEST(HIDPPDirectWheel, TheThumbWheelDetectionLine) {
+  struct Case {
+    bool infoAnswered;
+    const char* line;
+  };
+  const Case cases[] = {
+      {true, "Detected Logitech thumb wheel feature index=7 nativeResolution=18 divertedResolution=120"},
+      {false, "Detected Logitech thumb wheel feature index=7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    DirectRig rig;
+    if (!c.infoAnswered) rig.peer.inject(sim::SimHidppFault::missing().on(7, 0).times(1000));
+    rig.session->start();
+    rig.host.advance(10);
+    size_t detections = 0;
+    for (const auto& r : rig.host.log().records("LogitechHIDPP")) {
+      if (r.message.starts_with("Detected Logitech thumb wheel")) {
+        ++detections;
+        EXPECT_EQ(r.message, c.line);
+        EXPECT_EQ(r.level, platform::LogLevel::info);
+      }
+    }
+    EXPECT_EQ(detections, 1u);
+  }
+}
+
 TEST(HIDPPDirectWheel, ThumbWheelRotationAndNativeReporting) {
   auto state = sim::SimHidppDeviceState::mouse();
   state.thumbWheelDiverted = true;

@@ -372,6 +372,8 @@ TEST(HIDPPReceiverControls, DivertPressReleaseAndStop) {
   rig.device->sendInputReport({0x11, 0x02, capabilities[0].featureIndex, 0x08, 0x00, 0x00});
   rig.host.advance(0.1);
   EXPECT_EQ(edges, (std::vector<std::tuple<uint8_t, uint16_t, int, bool>>{{2, 0x00C3, 17, true}, {2, 0x00C4, 18, true}}));
+  // The held controls' line is the direct device's; a slot's presses go to its owner alone.
+  EXPECT_FALSE(rig.host.log().contains("Advanced controls"));
 
   // Held at stop: released; the original reporting is written back.
   edges.clear();
@@ -407,6 +409,32 @@ TEST(HIDPPReceiverControls, RetriesAndRefreshDropsStaleRetries) {
   rig.host.advance(20);
   EXPECT_EQ(attempts.size(), 1u);
   EXPECT_EQ(finished, 1);
+}
+
+// The slot's lines name the feature index the way each says: in decimal where the table could
+// not be read, as two hexadecimal digits in the summary.
+TEST(HIDPPReceiverControls, TheTableLinesNameTheFeatureIndex) {
+  for (const bool countAnswered : {false, true}) {
+    SCOPED_TRACE(countAnswered);
+    ReceiverRig rig;
+    auto slot = mouseSlot();
+    // Features the session never asks about push the controls to index 12.
+    auto& features = slot.device.features;
+    features.insert(features.begin() + 2, {0x0101, 0x0102, 0x0103, 0x0104, 0x0105, 0x0106, 0x0107, 0x0108});
+    ASSERT_EQ(slot.device.featureIndex(0x1B04), std::optional<uint8_t>(12));
+    rig.peer.pair(2, slot);
+    if (!countAnswered) rig.peer.inject(sim::SimHidppFault::missing().on(12, 0).times(1000));
+    rig.session->start();
+    rig.host.advance(5);
+    rig.session->configureReprogrammableControls(2, false);
+    rig.host.advance(20);
+    if (countAnswered) {
+      EXPECT_TRUE(rig.host.log().contains("Reprogrammable controls slot=2 feature=0C discovered=2 active=2"));
+    } else {
+      EXPECT_TRUE(rig.host.log().contains("Reprogrammable controls table unavailable slot=2 feature=12"));
+      EXPECT_FALSE(rig.host.log().contains("feature=0C"));
+    }
+  }
 }
 
 TEST(HIDPPReceiverHardware, SlotSmartShiftAndDPI) {
