@@ -883,8 +883,8 @@ TEST_F(SettingsWindowFixture, AdvancedButtonSheetCommitsDone) {
   QWidget window;
   window.setAttribute(Qt::WA_DontShowOnScreen);
   window.show();
-  AdvancedButtonSettingsSheetPresenter presenter(model->store(), Uuid::random(), &window);
-  AdvancedButtonSettingsSheetPresenter second(model->store(), Uuid::random(), &window);
+  AdvancedButtonSettingsSheetWindowPresenter presenter(model->store(), Uuid::random(), &window);
+  AdvancedButtonSettingsSheetWindowPresenter second(model->store(), Uuid::random(), &window);
   presenter.model().present();
   second.model().present();
   settle();
