@@ -736,6 +736,9 @@ QWidget* ProfilePageView::makeChordRow(const ChordRow& r, QWidget* list) {
     applyArmedDeleteLook(*remove);
     armedButton_ = remove;
   }
+  trigger->setObjectName("chords.row.editTrigger");
+  action->setObjectName("chords.row.editAction");
+  remove->setObjectName("chords.row.delete");
   deleteButtonViews_[m.id] = remove;
   QObject::connect(trigger, &QToolButton::clicked, this, [this, m] { page_.openChordPicker(m); });
   QObject::connect(action, &QToolButton::clicked, this, [this, m] { page_.editChordAction(m); });

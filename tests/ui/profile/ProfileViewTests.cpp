@@ -635,6 +635,38 @@ TEST_F(ProfileViews, TheChordsAreaContextMenuAddsAChord) {
   EXPECT_TRUE(dynamic_cast<ui::ChordPickerDialog*>(v->shownSheet())) << "the new-chord picker did not open";
 }
 
+// A chord row's three buttons carry their identifiers, and the two edit buttons do what theirs
+// name: the trigger button opens the chord picker, the action button the chord's mapping editor.
+TEST_F(ProfileViews, ChordRowButtonsCarryTheirIdentifiers) {
+  const MouseMapping a = mapping(86, chord(2, 3));
+  start({a});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  v->page().selectChord(a.id);
+  QCoreApplication::processEvents();
+  const auto rows = v->findChildren<QWidget*>("chords.row");
+  ASSERT_EQ(rows.size(), 1);
+  auto* trigger = rows[0]->findChild<QToolButton*>("chords.row.editTrigger");
+  auto* action = rows[0]->findChild<QToolButton*>("chords.row.editAction");
+  auto* remove = rows[0]->findChild<QToolButton*>("chords.row.delete");
+  ASSERT_NE(trigger, nullptr);
+  ASSERT_NE(action, nullptr);
+  ASSERT_NE(remove, nullptr);
+  EXPECT_EQ(trigger->toolTip(), ui::profileText("chords.editTrigger"));
+  EXPECT_EQ(action->toolTip(), ui::profileText("chords.editAction"));
+  trigger->click();
+  QCoreApplication::processEvents();
+  auto* picker = dynamic_cast<ui::ChordPickerDialog*>(v->shownSheet());
+  ASSERT_NE(picker, nullptr) << "the trigger button opened no chord picker";
+  picker->reject();
+  QCoreApplication::processEvents();
+  action = v->findChild<QToolButton*>("chords.row.editAction");
+  ASSERT_NE(action, nullptr);
+  action->click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(editors_.request) << "the action button opened no mapping editor";
+  EXPECT_EQ(editors_.request->original->id, a.id);
+}
+
 // The same two presses as a user makes them: real mouse clicks delivered to the window at the
 // button's place (which reach the page's application-wide filter first as the native window),
 // and Space on the focused button. A click elsewhere in the window still disarms.
