@@ -25,6 +25,7 @@
 #include "ui/profile/ProfileConfigurationPanel.h"
 #include "ui/profile/ProfileControls.h"
 #include "ui/profile/ProfilePageView.h"
+#include "ui/titles/SymbolImages.h"
 #include "tests/support/UiTestApplication.h"
 
 #include <QAbstractButton>
@@ -287,6 +288,25 @@ TEST_F(ProfileViews, StripRendersAsReviewed) {
   }
   painter.end();
   expectMatchesGolden(sheet, "profile-strip");
+}
+
+// The add-manually button of the strip shows the "plus.app" symbol (not another application
+// symbol), in the profile icon colour.
+TEST_F(ProfileViews, StripAddManuallyButtonShowsPlusApp) {
+  start({});
+  ui::ApplicationStripView strip(*store_, model_);
+  strip.setPalette(ui::standardPalette(false));
+  strip.show();
+  QCoreApplication::processEvents();
+  QToolButton* manual = nullptr;
+  for (QToolButton* b : strip.findChildren<QToolButton*>()) {
+    if (b->toolTip() == ui::profileText("applicationControls.addManually")) manual = b;
+  }
+  ASSERT_NE(manual, nullptr);
+  const QImage shown = manual->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  auto expected = tintedSymbolImage("plus.app", QSize(16, 16), ui::profileIconColor(false));
+  ASSERT_TRUE(expected.has_value());
+  EXPECT_EQ(shown, expected->convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 // A sheet request made while the chord picker is shown waits for it: saving a new chord opens
