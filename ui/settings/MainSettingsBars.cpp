@@ -194,7 +194,7 @@ void MainWindowDeviceButton::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(tile);
   painter.drawRoundedRect(QRectF(0, 0, 38, 38), 10.5, 10.5);
-  if (auto image = tintedSymbolImage("computermouse", QSize(20, 20), status)) {
+  if (auto image = tintedSymbolImage("computermouse.fill", QSize(20, 20), status)) {
     painter.drawImage(QPointF(9, 9), *image);
   }
   const double left = main_settings_bars::kDeviceTextLeft;

@@ -397,6 +397,18 @@ TEST_F(SettingsWindowFixture, TopBarShowsTheSelectedMouse) {
   EXPECT_GE(device->detailsFont().pixelSize(), 9);
   EXPECT_EQ(device->text().colour, DeviceStatusColour::green);
   EXPECT_EQ(device->toolTip(), "MX Master 3S");
+  {
+    // The mouse is the filled symbol: the middle of its body is the status colour itself, not
+    // the tile's faint backdrop (the outline symbol leaves it empty).
+    QImage shot(device->size(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::transparent);
+    device->render(&shot);
+    const QColor body = shot.pixelColor(19, 21);
+    const QColor green = deviceStatusColour(DeviceStatusColour::green);
+    EXPECT_GT(body.alphaF(), 0.9) << "the body of the mouse symbol is not filled";
+    EXPECT_LE(std::abs(body.green() - green.green()), 12);
+    EXPECT_LE(std::abs(body.red() - green.red()), 12);
+  }
   model->connectedDevices.set({desk, travel});
   model->selectDevice(travel.id());
   settle();
