@@ -23,6 +23,7 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QPointer>
+#include <QRadialGradient>
 #include <QVBoxLayout>
 
 namespace corvane::ui {
@@ -94,11 +95,25 @@ void PermissionCard::paintEvent(QPaintEvent*) {
   // The status dot, left of the button.
   const QRectF dot(button_->geometry().left() - 16 - 12, (height() - 12) / 2.0, 12, 12);
   if (state_.granted) {
-    painter.setBrush(QColor(52, 199, 89));
+    const QColor green(52, 199, 89);
+    // The glow: green at 0.68 at the ring, fading out over the shadow's 4-point radius.
+    QRadialGradient glow(dot.center(), 6 + 4);
+    QColor strong = green;
+    strong.setAlphaF(0.68f);
+    QColor clear = green;
+    clear.setAlphaF(0);
+    glow.setColorAt(0, strong);
+    glow.setColorAt(6.0 / 10.0, strong);
+    glow.setColorAt(1, clear);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(glow);
+    painter.drawEllipse(dot.center(), 6 + 4, 6 + 4);
+    painter.setBrush(green);
     painter.setPen(QPen(QColor(255, 255, 255, 184), 1));
   } else {
+    // The quaternary label colour (the label at 0.1) at 0.38.
     QColor empty = a.label;
-    empty.setAlphaF(0.1f);
+    empty.setAlphaF(0.1f * 0.38f);
     QColor ring = a.label;
     ring.setAlphaF(0.26f * 0.52f);
     painter.setBrush(empty);

@@ -1086,6 +1086,40 @@ TEST_F(SettingsWindowFixture, PermissionRowsOfferThePaneOrSayWhatToDo) {
   EXPECT_TRUE(page.permissionHint(1)->text().contains("/dev/input"));
 }
 
+// A card's status dot: missing, a faint grey disc (the quaternary label colour at 0.38) that
+// barely stands off the card; granted, a green disc with a green glow around its ring.
+TEST_F(SettingsWindowFixture, PermissionDotIsFaintWhenMissingAndGlowsWhenGranted) {
+  auto shot = [](bool granted, int& dotX) {
+    PermissionCardState state;
+    state.symbol = "accessibility";
+    state.titleKey = "permission.accessibility";
+    state.detailKey = "permission.accessibilityDetail";
+    state.granted = granted;
+    state.buttonKey = granted ? "permission.granted" : "permission.allow";
+    state.buttonEnabled = !granted;
+    PermissionCard card(state, nullptr);
+    card.setPalette(standardPalette(false));
+    card.show();
+    QCoreApplication::processEvents();
+    dotX = card.button()->geometry().left() - 16 - 6;
+    QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    card.render(&image);
+    return image;
+  };
+  int dotX = 0;
+  const QImage missing = shot(false, dotX);
+  const QColor plain = missing.pixelColor(dotX, 12);  // the card's own fill above the dot
+  const QColor disc = missing.pixelColor(dotX, 38);
+  EXPECT_LE(std::abs(disc.red() - plain.red()), 12) << "the missing dot is not faint";
+  EXPECT_LE(std::abs(disc.green() - plain.green()), 12);
+  const QImage granted = shot(true, dotX);
+  const QColor glow = granted.pixelColor(dotX + 6 + 2, 38);  // two points outside the ring
+  EXPECT_GT(glow.green() - glow.red(), 20) << "no green glow around the granted dot";
+  const QColor far = granted.pixelColor(dotX + 6 + 8, 38);
+  EXPECT_LE(std::abs(far.green() - far.red()), 6) << "the glow reaches too far";
+}
+
 // The onboarding's cards keep their size, and every card's detail fits its two lines in every
 // language the program ships, whichever way the system grants the permissions.
 TEST_F(SettingsWindowFixture, EveryPermissionDetailFitsItsTwoLinesInEveryLanguage) {
