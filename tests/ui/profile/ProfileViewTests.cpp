@@ -16,6 +16,7 @@
 #include "ui/common/Appearance.h"
 #include "ui/panels/MappingEditorPageFactory.h"
 #include "ui/profile/ApplicationStripView.h"
+#include "ui/controls/AppearanceAwarePopUpButton.h"
 #include "ui/controls/HoverFade.h"
 #include "ui/controls/TriggerDialogWidgets.h"
 #include "ui/profile/AssignmentCardView.h"
@@ -176,6 +177,33 @@ TEST_F(ProfileViews, PageRendersAsReviewed) {
   }
   painter.end();
   expectMatchesGolden(sheet, "profile-page");
+}
+
+// Over a paused application profile the page's content is drawn at 0.72 (over the settings
+// background), blurred, under a white veil of 0.14 in a 16-point rounded panel. A plain stretch
+// of the panel (where the blur changes nothing) shows the veiled colour of the uncovered page.
+TEST_F(ProfileViews, PausedCoverVeilsTheContent) {
+  for (bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    QColor uncovered;
+    QColor covered;
+    // The global profile's page is the same panel without the application's decoration.
+    start({}, {}, false);
+    for (const Uuid& id : {kGlobalID, kAppID}) {
+      auto v = view(id, fiveButtonMouse(), ProfilePageTab::buttons, dark);
+      ASSERT_EQ(v->page().showsPausedCover(), id == kAppID);
+      const QImage shot = v->grab().toImage();
+      (id == kGlobalID ? uncovered : covered) = shot.pixelColor(9, 200);
+    }
+    const QColor behind = ui::settingsWindowBackgroundColor(ui::standardPalette(dark));
+    auto veiled = [&](int content, int background) {
+      const double drawn = 0.72 * content + 0.28 * background;
+      return 0.86 * drawn + 0.14 * 255;
+    };
+    EXPECT_NEAR(covered.red(), veiled(uncovered.red(), behind.red()), 4);
+    EXPECT_NEAR(covered.green(), veiled(uncovered.green(), behind.green()), 4);
+    EXPECT_NEAR(covered.blue(), veiled(uncovered.blue(), behind.blue()), 4);
+  }
 }
 
 TEST_F(ProfileViews, PausedCoverAndChordPickerRender) {
