@@ -32,6 +32,7 @@
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/controls/ApplicationProfileScopeDecoration.h"
 #include "ui/controls/ContentListDivider.h"
+#include "ui/controls/HoverFade.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/shell/SettingsWindowHost.h"
 #include "ui/controls/HoverHint.h"
@@ -383,6 +384,33 @@ TEST_F(SettingsWindowFixture, BarsHaveTheirSizes) {
   EXPECT_TRUE(view.statusBar()->detailLabel()->toolTip().contains(QString(300, 'x')));
   EXPECT_EQ(button->width(), button->sizeHint().width());
   EXPECT_LE(button->geometry().right(), 788 - 20);
+}
+
+// A tab item's hover fill fades in with the 0.12 s ease-out of the hover fade instead of
+// appearing at once: half way through, the fill is between none and the full tint.
+TEST_F(SettingsWindowFixture, TabHoverFadesIn) {
+  auto root = makeRoot(true);
+  MainTabBarItem* item = root->mainView()->tabBar()->items()[1];  // not the selected tab
+  ASSERT_FALSE(item->isSelected());
+  auto fillAt = [item] {
+    QImage shot(item->size(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::black);
+    item->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    return shot.pixelColor(4, item->height() / 2).red();  // left of the title
+  };
+  const int none = fillAt();
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QApplication::sendEvent(item, &enter);
+  auto* fade = item->findChild<HoverFade*>();
+  ASSERT_NE(fade, nullptr) << "the hover fill does not fade";
+  EXPECT_EQ(fade->animation()->duration(), 120);
+  fade->animation()->setCurrentTime(30);
+  const int early = fillAt();
+  fade->animation()->setCurrentTime(120);
+  const int full = fillAt();
+  EXPECT_GT(full, none);
+  EXPECT_GT(early, none);
+  EXPECT_LT(early, full);
 }
 
 TEST_F(SettingsWindowFixture, TopBarShowsTheSelectedMouse) {
