@@ -20,7 +20,8 @@ AssignmentCardView::AssignmentCardView(AssignmentCard card, QWidget* parent) : Q
   setFixedHeight(int(card_.height));
   setMinimumWidth(180);
   setAttribute(Qt::WA_Hover);
-  hover_ = new HoverFade(this);
+  // A card's hover fades over 0.14 s (the tab bar's and the rows' over 0.12 s).
+  hover_ = new HoverFade(this, 140);
   setToolTip(QString::fromStdString(card_.title));
 }
 

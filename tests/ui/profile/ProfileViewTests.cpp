@@ -891,7 +891,7 @@ TEST_F(ProfileViews, AnOpenClearConfirmationGoesWithThePage) {
   EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 1u);
 }
 
-// A card's hover tint fades in and out over 0.12 s, from wherever it is.
+// A card's hover tint fades in and out over 0.14 s, from wherever it is.
 TEST_F(ProfileViews, CardHoverFadesInAndOut) {
   start({});
   auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::buttons, false);
@@ -900,9 +900,9 @@ TEST_F(ProfileViews, CardHoverFadesInAndOut) {
   ui::HoverFade* fade = card->hoverFade();
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
   QCoreApplication::sendEvent(card, &enter);
-  EXPECT_EQ(fade->animation()->duration(), 120);
+  EXPECT_EQ(fade->animation()->duration(), 140);
   EXPECT_EQ(fade->animation()->state(), QAbstractAnimation::Running);
-  fade->animation()->setCurrentTime(60);
+  fade->animation()->setCurrentTime(70);
   const double halfway = fade->value();
   EXPECT_GT(halfway, 0.5) << "ease-out: more than half way at half time";
   EXPECT_LT(halfway, 1.0);
@@ -910,7 +910,7 @@ TEST_F(ProfileViews, CardHoverFadesInAndOut) {
   QCoreApplication::sendEvent(card, &leave);
   fade->animation()->setCurrentTime(0);
   EXPECT_DOUBLE_EQ(fade->value(), halfway) << "fades out from where it was";
-  fade->animation()->setCurrentTime(120);
+  fade->animation()->setCurrentTime(140);
   EXPECT_DOUBLE_EQ(fade->value(), 0.0);
 }
 
