@@ -58,6 +58,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QFont>
 #include <QImage>
 #include <QLabel>
@@ -1112,6 +1115,27 @@ TEST_F(SettingsWindowFixture, PermissionRowsOfferThePaneOrSayWhatToDo) {
   EXPECT_TRUE(page.permissionHint(1)->isVisible());
   EXPECT_EQ(page.permissionHint(1)->text(), localizedQt("permission.inputMonitoringDetail.inputDevices"));
   EXPECT_TRUE(page.permissionHint(1)->text().contains("/dev/input"));
+}
+
+// The onboarding shows the program's icon: with no icon artwork of its own in the resources, the
+// application's icon (the one the desktop shows for its windows).
+TEST_F(SettingsWindowFixture, OnboardingShowsTheApplicationsIcon) {
+  QPixmap red(96, 96);
+  red.fill(QColor(220, 20, 20));
+  const QIcon before = QGuiApplication::windowIcon();
+  QGuiApplication::setWindowIcon(QIcon(red));
+  host.permissions().setListenEventAccess(platform::HIDAccess::denied);
+  model->pollPermissions();
+  auto root = makeRoot(false);
+  ASSERT_NE(root->onboarding(), nullptr);
+  auto* icon = root->onboarding()->findChild<QWidget*>("onboarding.icon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->size(), QSize(96, 96));
+  const QImage shot = icon->grab().toImage();
+  const QColor centre = shot.pixelColor(48, 48);
+  QGuiApplication::setWindowIcon(before);
+  EXPECT_GT(centre.red(), 200);
+  EXPECT_LT(centre.green(), 60) << "the onboarding does not show the application's icon";
 }
 
 // A card's status dot: missing, a faint grey disc (the quaternary label colour at 0.38) that
