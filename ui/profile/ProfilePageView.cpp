@@ -248,12 +248,11 @@ class ChordRowView final : public QWidget {
 // The veil over a paused application profile's content: the content below is drawn at 0.72
 // (the settings background over it at 0.28), then a 16-point rounded panel of white at 0.14,
 // outlined in white at 0.72 except in the dark appearance. It takes every click meant for the
-// content below and is not an accessibility element.
+// content below.
 class PausedCoverBackdrop final : public QWidget {
  public:
   explicit PausedCoverBackdrop(QWidget* parent) : QWidget(parent) {
     setObjectName("profile.pausedCover.backdrop");
-    setAccessibleName(QString());
   }
 
  protected:
