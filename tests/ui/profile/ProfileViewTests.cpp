@@ -491,6 +491,39 @@ TEST_F(ProfileViews, LiveInputHighlightsThePictureAndTheCard) {
   EXPECT_EQ(v->findChild<ui::MousePictureView*>()->activeButton(), std::nullopt);
 }
 
+// The active card casts a soft shadow of the accent colour, 3 points down: the gap under it is
+// tinted while the card is active and plain once it is not.
+TEST_F(ProfileViews, TheActiveCardCastsAnAccentShadow) {
+  start({});
+  DeviceIdentity device = fiveButtonMouse();
+  auto v = view(kGlobalID, device, ProfilePageTab::buttons, false);
+  Published<std::optional<LiveButton>> button;
+  Published<std::optional<LiveWheel>> wheel;
+  Published<std::optional<WheelInputDirection>> direction;
+  v->followLiveInput(button, wheel, direction);
+  auto underCard = [&](int64_t number) {
+    for (auto* card : v->findChildren<ui::AssignmentCardView*>()) {
+      if (card->card().button != number) continue;
+      const QImage shot = v->grab().toImage();
+      return shot.pixelColor(card->mapTo(v.get(), QPoint(card->width() / 2, card->height() + 2)));
+    }
+    return QColor();
+  };
+  const QColor plain = underCard(4);
+  button.set(LiveButton{device.id(), 4, true});
+  QCoreApplication::processEvents();
+  const QColor tinted = underCard(4);
+  const QColor accent = ui::appearance(*v).accent;
+  // Towards the accent: the accent's strongest channel over its weakest grows.
+  auto lean = [&](const QColor& c) {
+    return accent.blue() > accent.red() ? c.blue() - c.red() : c.red() - c.blue();
+  };
+  EXPECT_GT(lean(tinted), lean(plain) + 2) << "no accent shadow under the active card";
+  button.set(LiveButton{device.id(), 4, false});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(underCard(4), plain);
+}
+
 QToolButton* buttonWithTip(QWidget& root, const QString& tip) {
   for (auto* b : root.findChildren<QToolButton*>()) {
     if (b->toolTip() == tip && b->isVisibleTo(&root)) return b;
