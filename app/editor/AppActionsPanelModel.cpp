@@ -284,7 +284,13 @@ void AppActionsPanelModel::syncSelectedApplication() {
   if (current && std::any_of(list.begin(), list.end(), [&](const AppActionApplication& a) { return a.id == *current; }))
     return;
   model_.edit([&](MappingEditorDraft& d) {
-    d.appActionBrowsingApplicationID = list.empty() ? std::nullopt : std::optional<std::string>(list.front().id);
+    if (list.empty()) {
+      d.appActionBrowsingApplicationID.reset();
+      return;
+    }
+    // The newly listed application's category opens with it.
+    d.appActionBrowsingApplicationID = list.front().id;
+    d.expandedAppActionCategoryIDs.insert(list.front().categoryID.value_or("other"));
   });
 }
 

@@ -6,6 +6,7 @@
 #include "ui/controls/ControlStyle.h"
 
 #include <QEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
@@ -26,6 +27,12 @@ class HintLabel final : public QWidget {
         std::ceil(QFontMetricsF(font()).horizontalAdvance(text_)) + 2 * HoverHintState::kLabelMargin;
     setFixedSize(static_cast<int>(width), static_cast<int>(HoverHintState::kLabelHeight));
     setAccessibleName(text_);
+    // A faint shadow of the label colour at 0.08, blurred over 4 points, 2 points down.
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(withAlpha(appearance(*parent).label, 0.08));
+    shadow->setBlurRadius(4);
+    shadow->setOffset(0, 2);
+    setGraphicsEffect(shadow);
   }
 
  protected:

@@ -471,7 +471,18 @@ class ActionLoopKindPanel : public MappingEditorPanel {
     b->setIconSize(QSize(16, 16));
     QColor tint = palette().color(QPalette::WindowText);
     tint.setAlphaF(0.7f);
-    if (auto image = tintedSymbolImage(symbol, QSize(32, 32), tint)) b->setIcon(QIcon(QPixmap::fromImage(*image)));
+    if (auto image = tintedSymbolImage(symbol, QSize(32, 32), tint)) {
+      QIcon icon(QPixmap::fromImage(*image));
+      // A disabled button (the clear button of an empty loop) is drawn at 35 %.
+      QImage dimmed(image->size(), QImage::Format_ARGB32_Premultiplied);
+      dimmed.fill(Qt::transparent);
+      QPainter painter(&dimmed);
+      painter.setOpacity(0.35);
+      painter.drawImage(0, 0, *image);
+      painter.end();
+      icon.addPixmap(QPixmap::fromImage(dimmed), QIcon::Disabled);
+      b->setIcon(icon);
+    }
     b->setGeometry(x, 6, 16, 24);
     return b;
   }

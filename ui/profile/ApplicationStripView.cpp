@@ -261,7 +261,7 @@ void ApplicationStripView::addStripControls(QHBoxLayout* row) {
   add->setToolTip(profileText("applicationControls.addRunningApplication"));
   row->addWidget(add);
   row->addSpacing(4);
-  auto* manual = makeSymbolButton("app.badge", QStringLiteral("+"), profileText("applicationControls.addManually"), QSize(18, 28), content_);
+  auto* manual = makeSymbolButton("plus.app", QStringLiteral("+"), profileText("applicationControls.addManually"), QSize(18, 28), content_);
   QObject::connect(manual, &QToolButton::clicked, this, [this] {
     if (!installedApplications || chooser_) return;  // one chooser at a time
     auto addChosen = [self = QPointer<ApplicationStripView>(this)](const platform::InstalledApplication& chosen) {

@@ -11,6 +11,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,8 +21,17 @@ AssignmentCardView::AssignmentCardView(AssignmentCard card, QWidget* parent) : Q
   setFixedHeight(int(card_.height));
   setMinimumWidth(180);
   setAttribute(Qt::WA_Hover);
-  hover_ = new HoverFade(this);
+  // A card's hover fades over 0.14 s (the tab bar's and the rows' over 0.12 s).
+  hover_ = new HoverFade(this, 140);
   setToolTip(QString::fromStdString(card_.title));
+  if (card_.isActive) {
+    // The active card casts a soft shadow of the accent colour at 0.16, 3 points down.
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(withAlpha(appearance(parent ? *parent : *this).accent, 0.16));
+    shadow->setBlurRadius(8);
+    shadow->setOffset(0, 3);
+    setGraphicsEffect(shadow);
+  }
 }
 
 QRectF AssignmentCardView::restoreRect() const {

@@ -11,6 +11,7 @@
 #include "platform/UserDefaults.h"
 #include "ui/common/Appearance.h"
 #include "ui/common/LocalizedText.h"
+#include "ui/controls/AppearanceAwarePopUpButton.h"
 #include "ui/controls/ApplicationProfileScopeDecoration.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/HoverFade.h"
@@ -242,6 +243,32 @@ class ChordRowView final : public QWidget {
  private:
     ChordRow row_;
   HoverFade* hover_ = nullptr;
+};
+
+// The veil over a paused application profile's content: the content below is drawn at 0.72
+// (the settings background over it at 0.28), then a 16-point rounded panel of white at 0.14,
+// outlined in white at 0.72 except in the dark appearance. It takes every click meant for the
+// content below.
+class PausedCoverBackdrop final : public QWidget {
+ public:
+  explicit PausedCoverBackdrop(QWidget* parent) : QWidget(parent) {
+    setObjectName("profile.pausedCover.backdrop");
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(rect(), withAlpha(settingsWindowBackgroundColor(palette()), 0.28));
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    p.fillPath(shape, withAlpha(QColor(Qt::white), 0.14));
+    if (!appearance(*this).dark) {
+      p.setPen(QPen(withAlpha(QColor(Qt::white), 0.72), 1));
+      p.drawPath(shape);
+    }
+  }
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
 };
 
 }  // namespace profile_page_view
@@ -479,9 +506,8 @@ void ProfilePageView::rebuild() {
 }
 
 void ProfilePageView::buildCover() {
-  auto* cover = new QWidget(content_);
+  auto* cover = new profile_page_view::PausedCoverBackdrop(content_);
   cover->setGeometry(content_->rect());
-  cover->setAttribute(Qt::WA_StyledBackground, false);
   auto* layout = new QVBoxLayout(cover);
   layout->setContentsMargins(24, 24, 24, 24);
   layout->setSpacing(7);
@@ -736,6 +762,9 @@ QWidget* ProfilePageView::makeChordRow(const ChordRow& r, QWidget* list) {
     applyArmedDeleteLook(*remove);
     armedButton_ = remove;
   }
+  trigger->setObjectName("chords.row.editTrigger");
+  action->setObjectName("chords.row.editAction");
+  remove->setObjectName("chords.row.delete");
   deleteButtonViews_[m.id] = remove;
   QObject::connect(trigger, &QToolButton::clicked, this, [this, m] { page_.openChordPicker(m); });
   QObject::connect(action, &QToolButton::clicked, this, [this, m] { page_.editChordAction(m); });

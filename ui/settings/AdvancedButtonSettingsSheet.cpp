@@ -172,19 +172,20 @@ void AdvancedButtonSettingsSheet::update(const BackgroundWindowClickSettings& se
   setFixedSize(size.width, size.height);
 }
 
-AdvancedButtonSettingsSheetPresenter::AdvancedButtonSettingsSheetPresenter(ConfigStore& store, Uuid presenterID,
-                                                                           QWidget* anchor)
+AdvancedButtonSettingsSheetWindowPresenter::AdvancedButtonSettingsSheetWindowPresenter(ConfigStore& store,
+                                                                                       Uuid presenterID,
+                                                                                       QWidget* anchor)
     : anchor_(anchor) {
   const auto window = reinterpret_cast<SheetWindowKey>(anchor ? anchor->window() : nullptr);
   model_ = AdvancedButtonSettingsSheetModel::make(store, presenterID, *this, window);
 }
 
-AdvancedButtonSettingsSheetPresenter::~AdvancedButtonSettingsSheetPresenter() {
+AdvancedButtonSettingsSheetWindowPresenter::~AdvancedButtonSettingsSheetWindowPresenter() {
   model_->tearDown();
   delete sheet_.data();
 }
 
-void AdvancedButtonSettingsSheetPresenter::showSheet(const BackgroundWindowClickSettings& settings) {
+void AdvancedButtonSettingsSheetWindowPresenter::showSheet(const BackgroundWindowClickSettings& settings) {
   delete sheet_.data();
   sheet_ = new AdvancedButtonSettingsSheet(settings, anchor_ ? anchor_->window() : nullptr);
   std::weak_ptr<AdvancedButtonSettingsSheetModel> weak = model_;
@@ -204,7 +205,7 @@ void AdvancedButtonSettingsSheetPresenter::showSheet(const BackgroundWindowClick
   sheet_->open();
 }
 
-void AdvancedButtonSettingsSheetPresenter::closeSheet() {
+void AdvancedButtonSettingsSheetWindowPresenter::closeSheet() {
   if (sheet_ && sheet_->isVisible()) sheet_->done(QDialog::Accepted);
 }
 

@@ -44,11 +44,11 @@ class AdvancedButtonSettingsSheet final : public QDialog {
   QPushButton* done_ = nullptr;
 };
 
-class AdvancedButtonSettingsSheetPresenter final : public AdvancedButtonSheetHost {
+class AdvancedButtonSettingsSheetWindowPresenter final : public AdvancedButtonSheetHost {
  public:
   // `anchor` is a widget of the window the sheet attaches to.
-  AdvancedButtonSettingsSheetPresenter(ConfigStore& store, Uuid presenterID, QWidget* anchor);
-  ~AdvancedButtonSettingsSheetPresenter() override;
+  AdvancedButtonSettingsSheetWindowPresenter(ConfigStore& store, Uuid presenterID, QWidget* anchor);
+  ~AdvancedButtonSettingsSheetWindowPresenter() override;
 
   AdvancedButtonSettingsSheetModel& model() { return *model_; }
   AdvancedButtonSettingsSheet* sheet() const { return sheet_; }

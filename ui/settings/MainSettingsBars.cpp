@@ -1,6 +1,7 @@
 #include "ui/settings/MainSettingsBars.h"
 
 #include "core/foundation/Localization.h"
+#include "ui/controls/HoverFade.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/controls/WindowSurfaces.h"
 #include "ui/titles/SymbolImages.h"
@@ -18,7 +19,8 @@ namespace corvane::ui {
 
 // ----- tab bar -----
 
-MainTabBarItem::MainTabBarItem(SettingsTab tab, QWidget* parent) : QAbstractButton(parent), tab_(tab) {
+MainTabBarItem::MainTabBarItem(SettingsTab tab, QWidget* parent)
+    : QAbstractButton(parent), tab_(tab), hover_(new HoverFade(this)) {
   setFixedSize(128, 36);
   setCursor(Qt::PointingHandCursor);
   setText(localizedQt(SettingsTabs::titleKey(tab)));
@@ -32,15 +34,9 @@ void MainTabBarItem::setSelected(bool selected) {
   update();
 }
 
-void MainTabBarItem::enterEvent(QEnterEvent*) {
-  hovered_ = true;
-  update();
-}
+void MainTabBarItem::enterEvent(QEnterEvent*) { hover_->setHovered(true); }
 
-void MainTabBarItem::leaveEvent(QEvent*) {
-  hovered_ = false;
-  update();
-}
+void MainTabBarItem::leaveEvent(QEvent*) { hover_->setHovered(false); }
 
 void MainTabBarItem::paintEvent(QPaintEvent*) {
   const SettingsPalette p = settingsPalette(*this);
@@ -52,8 +48,10 @@ void MainTabBarItem::paintEvent(QPaintEvent*) {
   if (selected_) {
     fill = toQColor(p.iconAccent);
     title = Qt::white;
-  } else if (hovered_) {
+  } else if (hover_->value() > 0) {
+    // The hover tint fades in and out with an ease-out of 0.12 s.
     fill = toQColor(p.primaryTextTint);
+    fill.setAlphaF(fill.alphaF() * static_cast<float>(hover_->value()));
   }
   if (fill.alpha() > 0) {
     painter.setPen(Qt::NoPen);
@@ -194,7 +192,7 @@ void MainWindowDeviceButton::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(tile);
   painter.drawRoundedRect(QRectF(0, 0, 38, 38), 10.5, 10.5);
-  if (auto image = tintedSymbolImage("computermouse", QSize(20, 20), status)) {
+  if (auto image = tintedSymbolImage("computermouse.fill", QSize(20, 20), status)) {
     painter.drawImage(QPointF(9, 9), *image);
   }
   const double left = main_settings_bars::kDeviceTextLeft;

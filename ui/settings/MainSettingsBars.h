@@ -16,6 +16,8 @@
 
 namespace corvane::ui {
 
+class HoverFade;
+
 // One capsule of the tab bar, 128 by 36.
 class MainTabBarItem final : public QAbstractButton {
  public:
@@ -33,7 +35,7 @@ class MainTabBarItem final : public QAbstractButton {
  private:
   SettingsTab tab_;
   bool selected_ = false;
-  bool hovered_ = false;
+  HoverFade* hover_ = nullptr;
 };
 
 class MainTabBar final : public QWidget {

@@ -294,7 +294,7 @@ void MainSettingsView::hostProfilePage(const MainSettingsPage& page) {
   // The advanced button settings open as a sheet of this window, queued behind any other; the
   // page's button reaches the presenter through the registry by its id.
   const Uuid presenterID = Uuid::random();
-  advancedButtonSheet_ = std::make_unique<AdvancedButtonSettingsSheetPresenter>(app.store(), presenterID, view);
+  advancedButtonSheet_ = std::make_unique<AdvancedButtonSettingsSheetWindowPresenter>(app.store(), presenterID, view);
   view->openBackgroundWindowClickSettings = [presenterID] {
     AdvancedButtonSettingsSheetModel::presentRegistered(presenterID);
   };

@@ -18,7 +18,7 @@ class ProfilePageModelPort;
 
 namespace corvane::ui {
 
-class AdvancedButtonSettingsSheetPresenter;
+class AdvancedButtonSettingsSheetWindowPresenter;
 class ApplicationProfileScopeTab;
 class ApplicationStripView;
 class ProfilePageView;
@@ -88,7 +88,7 @@ class MainSettingsView final : public QWidget {
   QWidget* page() const { return page_; }
   // The profile page while a profile tab is shown.
   ProfilePageView* profilePage() const;
-  AdvancedButtonSettingsSheetPresenter* advancedButtonSheet() const { return advancedButtonSheet_.get(); }
+  AdvancedButtonSettingsSheetWindowPresenter* advancedButtonSheet() const { return advancedButtonSheet_.get(); }
   // The application profile strip in the top bar, shown with the profile pages.
   ApplicationStripView* applicationStrip() const { return strip_; }
   // The tab naming the application above an application profile's page.
@@ -109,7 +109,7 @@ class MainSettingsView final : public QWidget {
   MainSettingsModel& model_;
   MainSettingsPages pages_;
   std::unique_ptr<ProfilePageModelPort> profilePort_;
-  std::unique_ptr<AdvancedButtonSettingsSheetPresenter> advancedButtonSheet_;
+  std::unique_ptr<AdvancedButtonSettingsSheetWindowPresenter> advancedButtonSheet_;
   ApplicationStripView* strip_ = nullptr;
   ApplicationProfileScopeTab* scopeTab_ = nullptr;
   // What the strip was drawn for: the selected profile and whether the program is on.

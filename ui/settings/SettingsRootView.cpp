@@ -18,16 +18,64 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
+#include <QIcon>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
 #include <QPainter>
 #include <QPointer>
+#include <QRadialGradient>
 #include <QVBoxLayout>
 
 namespace corvane::ui {
 
 // ----- onboarding -----
+
+namespace settings_root_view {
+
+// The onboarding's icon, fitted into 96 by 96: the program's icon for the appearance
+// ("CorvaneIconDark" or "CorvaneIcon" in the resources), else the application's own icon (the
+// one its windows show); with neither, the mouse symbol in the accent colour.
+class OnboardingIcon final : public QWidget {
+ public:
+  explicit OnboardingIcon(QWidget* parent) : QWidget(parent) {
+    setObjectName("onboarding.icon");
+    setFixedSize(96, 96);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QImage image = picture();
+    if (!image.isNull()) {
+      const QSize fitted = image.size().scaled(size(), Qt::KeepAspectRatio);
+      painter.drawImage(QRectF(QPointF((width() - fitted.width()) / 2.0, (height() - fitted.height()) / 2.0), fitted),
+                        image);
+      return;
+    }
+    if (auto symbol = tintedSymbolImage("computermouse", QSize(64, 64), palette().color(QPalette::Highlight))) {
+      painter.drawImage(QPointF((width() - 64) / 2.0, (height() - 64) / 2.0), *symbol);
+    }
+  }
+
+ private:
+  QImage picture() const {
+    const char* name = appearance(*this).dark ? "CorvaneIconDark" : "CorvaneIcon";
+    for (const char* extension : {".png", ".svg"}) {
+      const QImage own(QString::fromStdString((resourceBundle() / (std::string(name) + extension)).string()));
+      if (!own.isNull()) return own;
+    }
+    const QIcon application = QGuiApplication::windowIcon();
+    if (!application.isNull()) return application.pixmap(size()).toImage();
+    return {};
+  }
+};
+
+}  // namespace settings_root_view
+
 
 PermissionCard::PermissionCard(const PermissionCardState& state, QWidget* parent) : QWidget(parent), state_(state) {
   setFixedSize(620, 76);
@@ -94,11 +142,25 @@ void PermissionCard::paintEvent(QPaintEvent*) {
   // The status dot, left of the button.
   const QRectF dot(button_->geometry().left() - 16 - 12, (height() - 12) / 2.0, 12, 12);
   if (state_.granted) {
-    painter.setBrush(QColor(52, 199, 89));
+    const QColor green(52, 199, 89);
+    // The glow: green at 0.68 at the ring, fading out over the shadow's 4-point radius.
+    QRadialGradient glow(dot.center(), 6 + 4);
+    QColor strong = green;
+    strong.setAlphaF(0.68f);
+    QColor clear = green;
+    clear.setAlphaF(0);
+    glow.setColorAt(0, strong);
+    glow.setColorAt(6.0 / 10.0, strong);
+    glow.setColorAt(1, clear);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(glow);
+    painter.drawEllipse(dot.center(), 6 + 4, 6 + 4);
+    painter.setBrush(green);
     painter.setPen(QPen(QColor(255, 255, 255, 184), 1));
   } else {
+    // The quaternary label colour (the label at 0.1) at 0.38.
     QColor empty = a.label;
-    empty.setAlphaF(0.1f);
+    empty.setAlphaF(0.1f * 0.38f);
     QColor ring = a.label;
     ring.setAlphaF(0.26f * 0.52f);
     painter.setBrush(empty);
@@ -115,9 +177,7 @@ PermissionOnboardingView::PermissionOnboardingView(PermissionOnboardingModel& mo
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 34, 0, 0);
   column->setSpacing(0);
-  // The program's icon: the mouse symbol in the accent colour until the program has one.
-  auto* icon = new SettingsSymbolView("computermouse", 64, QPalette::Highlight, this);
-  icon->setFixedSize(96, 96);
+  auto* icon = new settings_root_view::OnboardingIcon(this);
   column->addWidget(icon, 0, Qt::AlignHCenter);
   column->addSpacing(12);
   auto* title = new QLabel(localizedQt("onboarding.title"), this);

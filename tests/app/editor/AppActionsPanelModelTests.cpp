@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "app/editor/AppActionsPanelModel.h"
 #include "tests/core/titles/TitlesTestSupport.h"
@@ -263,6 +264,28 @@ TEST(AppActionsPanelModel, RemovingTheChosenApplicationForgetsTheChoice) {
   EXPECT_EQ(f.model->draft().appActionBrowsingApplicationID, std::optional<std::string>("notes"));
   f.panel->removeSelectedApplication();
   EXPECT_EQ(f.model->draft().appActionBrowsingApplicationID, std::nullopt);
+}
+
+// When the listed application is replaced by the first of the list, that application's category
+// is expanded too (an application without one expands "other"); a valid choice expands nothing.
+TEST(AppActionsPanelModel, ANewlyListedApplicationExpandsItsCategory) {
+  PanelFixture f;
+  AppActionApplication notes = panelApp("notes");
+  notes.categoryID.reset();
+  f.added = {panelApp("mail"), notes};
+  const std::set<std::string> before = f.model->draft().expandedAppActionCategoryIDs;
+  f.panel->syncSelectedApplication();
+  EXPECT_EQ(f.model->draft().appActionBrowsingApplicationID, std::optional<std::string>("mail"));
+  std::set<std::string> expected = before;
+  expected.insert("documents");
+  EXPECT_EQ(f.model->draft().expandedAppActionCategoryIDs, expected);
+  f.panel->syncSelectedApplication();  // still valid: nothing more
+  EXPECT_EQ(f.model->draft().expandedAppActionCategoryIDs, expected);
+  f.added = {notes};
+  f.panel->syncSelectedApplication();
+  EXPECT_EQ(f.model->draft().appActionBrowsingApplicationID, std::optional<std::string>("notes"));
+  expected.insert("other");
+  EXPECT_EQ(f.model->draft().expandedAppActionCategoryIDs, expected);
 }
 
 TEST(AppActionsPanelModel, ClearingKeepsEverythingWhenTheWriteFails) {

@@ -413,6 +413,34 @@ TEST_F(ControlViews, HoverHintShowsItsLabelBesideTheControl) {
   EXPECT_EQ(above.label()->geometry().top(), control->geometry().top() - 30);
 }
 
+// The hint's label casts a faint shadow of the label colour, 2 points down: the strip just under
+// the label is darker, summed over its width, than the window further below it.
+TEST_F(ControlViews, HoverHintLabelCastsAShadow) {
+  sim::SimulatedHost host;
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.setPalette(standardPalette(false));
+  window.setAutoFillBackground(true);
+  window.resize(300, 200);
+  auto* control = new QWidget(&window);
+  control->setGeometry(100, 40, 40, 20);
+  HoverHint hint(control, host.dispatch().mainQueue(), "Add Application", HoverHintPlacement::below);
+  window.show();
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(control, &enter);
+  host.advance(HoverHintState::kShowDelay);
+  ASSERT_NE(hint.label(), nullptr);
+  QCoreApplication::processEvents();
+  const QImage shot = window.grab().toImage();
+  const QRect label = hint.label()->geometry();
+  const int plain = shot.pixelColor(label.center().x(), label.bottom() + 14).lightness();
+  int darkness = 0;
+  for (int y = label.bottom() + 1; y <= label.bottom() + 4; ++y) {
+    for (int x = label.left(); x <= label.right(); ++x) darkness += std::max(0, plain - shot.pixelColor(x, y).lightness());
+  }
+  EXPECT_GT(darkness, label.width() / 2) << "no shadow under the hint's label";
+}
+
 // The application controls: 58 by 22; the running menu adds by bundle; Clear asks first and
 // only its destructive button clears; Add runs the page's own way.
 TEST_F(ControlViews, ApplicationControlsAddDeleteAndClearAfterConfirming) {

@@ -323,6 +323,33 @@ TEST_F(MappingEditorWidget, ClickPanelPopUpsAreStyledButtonsThatWriteTheDraft) {
             editor::click_panel::clickMethodTitle(editor::ClickMethodSelection::doubleClick));
 }
 
+// The loop's clear button is drawn at 35 % of its look while the loop is empty, and fully while
+// there is something to clear; the add button is always drawn fully.
+TEST_F(MappingEditorWidget, TheEmptyLoopsClearButtonIsDrawnAt35Percent) {
+  editor::MappingEditorInputs in;
+  in.original = editorMapping(MappingAction::actionLoop(ActionLoopSpec(std::vector<MappingAction>{})));
+  auto& view = open(in);
+  view.show();
+  ASSERT_EQ(view.model().draft().kind, editor::ActionKind::actionLoop);
+  auto* clear = view.findChild<QToolButton*>("actionLoop.clear");
+  auto* add = view.findChild<QToolButton*>("actionLoop.add");
+  ASSERT_TRUE(clear);
+  ASSERT_TRUE(add);
+  EXPECT_FALSE(clear->isEnabled());
+  auto strongestAlpha = [](const QToolButton& button, QIcon::Mode mode) {
+    const QImage image = button.icon().pixmap(QSize(16, 16), mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    double strongest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) strongest = std::max(strongest, qAlpha(image.pixel(x, y)) / 255.0);
+    }
+    return strongest;
+  };
+  const double shown = strongestAlpha(*clear, QIcon::Normal);
+  ASSERT_GT(shown, 0.3);
+  EXPECT_NEAR(strongestAlpha(*clear, QIcon::Disabled), 0.35 * shown, 0.03);
+  EXPECT_TRUE(add->isEnabled());
+}
+
 // The panel area swaps with the kind, the registry's panel replaces an empty one, and the loop's
 // add page adds the draft action and returns to the loop.
 TEST_F(MappingEditorWidget, PanelsFollowTheKindAndTheLoopPageAdds) {

@@ -16,6 +16,7 @@
 #include "ui/common/Appearance.h"
 #include "ui/panels/MappingEditorPageFactory.h"
 #include "ui/profile/ApplicationStripView.h"
+#include "ui/controls/AppearanceAwarePopUpButton.h"
 #include "ui/controls/HoverFade.h"
 #include "ui/controls/TriggerDialogWidgets.h"
 #include "ui/profile/AssignmentCardView.h"
@@ -25,6 +26,7 @@
 #include "ui/profile/ProfileConfigurationPanel.h"
 #include "ui/profile/ProfileControls.h"
 #include "ui/profile/ProfilePageView.h"
+#include "ui/titles/SymbolImages.h"
 #include "tests/support/UiTestApplication.h"
 
 #include <QAbstractButton>
@@ -177,6 +179,33 @@ TEST_F(ProfileViews, PageRendersAsReviewed) {
   expectMatchesGolden(sheet, "profile-page");
 }
 
+// Over a paused application profile the page's content is drawn at 0.72 (over the settings
+// background), blurred, under a white veil of 0.14 in a 16-point rounded panel. A plain stretch
+// of the panel (where the blur changes nothing) shows the veiled colour of the uncovered page.
+TEST_F(ProfileViews, PausedCoverVeilsTheContent) {
+  for (bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    QColor uncovered;
+    QColor covered;
+    // The global profile's page is the same panel without the application's decoration.
+    start({}, {}, false);
+    for (const Uuid& id : {kGlobalID, kAppID}) {
+      auto v = view(id, fiveButtonMouse(), ProfilePageTab::buttons, dark);
+      ASSERT_EQ(v->page().showsPausedCover(), id == kAppID);
+      const QImage shot = v->grab().toImage();
+      (id == kGlobalID ? uncovered : covered) = shot.pixelColor(9, 200);
+    }
+    const QColor behind = ui::settingsWindowBackgroundColor(ui::standardPalette(dark));
+    auto veiled = [&](int content, int background) {
+      const double drawn = 0.72 * content + 0.28 * background;
+      return 0.86 * drawn + 0.14 * 255;
+    };
+    EXPECT_NEAR(covered.red(), veiled(uncovered.red(), behind.red()), 4);
+    EXPECT_NEAR(covered.green(), veiled(uncovered.green(), behind.green()), 4);
+    EXPECT_NEAR(covered.blue(), veiled(uncovered.blue(), behind.blue()), 4);
+  }
+}
+
 TEST_F(ProfileViews, PausedCoverAndChordPickerRender) {
   start({}, {mapping(4, chord(4, 2))}, false);
   auto v = view(kAppID, fiveButtonMouse(), ProfilePageTab::chords, false);
@@ -287,6 +316,25 @@ TEST_F(ProfileViews, StripRendersAsReviewed) {
   }
   painter.end();
   expectMatchesGolden(sheet, "profile-strip");
+}
+
+// The add-manually button of the strip shows the "plus.app" symbol (not another application
+// symbol), in the profile icon colour.
+TEST_F(ProfileViews, StripAddManuallyButtonShowsPlusApp) {
+  start({});
+  ui::ApplicationStripView strip(*store_, model_);
+  strip.setPalette(ui::standardPalette(false));
+  strip.show();
+  QCoreApplication::processEvents();
+  QToolButton* manual = nullptr;
+  for (QToolButton* b : strip.findChildren<QToolButton*>()) {
+    if (b->toolTip() == ui::profileText("applicationControls.addManually")) manual = b;
+  }
+  ASSERT_NE(manual, nullptr);
+  const QImage shown = manual->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  auto expected = tintedSymbolImage("plus.app", QSize(16, 16), ui::profileIconColor(false));
+  ASSERT_TRUE(expected.has_value());
+  EXPECT_EQ(shown, expected->convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 // A sheet request made while the chord picker is shown waits for it: saving a new chord opens
@@ -441,6 +489,39 @@ TEST_F(ProfileViews, LiveInputHighlightsThePictureAndTheCard) {
   button.set(LiveButton{device.id(), 4, false});
   QCoreApplication::processEvents();
   EXPECT_EQ(v->findChild<ui::MousePictureView*>()->activeButton(), std::nullopt);
+}
+
+// The active card casts a soft shadow of the accent colour, 3 points down: the gap under it is
+// tinted while the card is active and plain once it is not.
+TEST_F(ProfileViews, TheActiveCardCastsAnAccentShadow) {
+  start({});
+  DeviceIdentity device = fiveButtonMouse();
+  auto v = view(kGlobalID, device, ProfilePageTab::buttons, false);
+  Published<std::optional<LiveButton>> button;
+  Published<std::optional<LiveWheel>> wheel;
+  Published<std::optional<WheelInputDirection>> direction;
+  v->followLiveInput(button, wheel, direction);
+  auto underCard = [&](int64_t number) {
+    for (auto* card : v->findChildren<ui::AssignmentCardView*>()) {
+      if (card->card().button != number) continue;
+      const QImage shot = v->grab().toImage();
+      return shot.pixelColor(card->mapTo(v.get(), QPoint(card->width() / 2, card->height() + 2)));
+    }
+    return QColor();
+  };
+  const QColor plain = underCard(4);
+  button.set(LiveButton{device.id(), 4, true});
+  QCoreApplication::processEvents();
+  const QColor tinted = underCard(4);
+  const QColor accent = ui::appearance(*v).accent;
+  // Towards the accent: the accent's strongest channel over its weakest grows.
+  auto lean = [&](const QColor& c) {
+    return accent.blue() > accent.red() ? c.blue() - c.red() : c.red() - c.blue();
+  };
+  EXPECT_GT(lean(tinted), lean(plain) + 2) << "no accent shadow under the active card";
+  button.set(LiveButton{device.id(), 4, false});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(underCard(4), plain);
 }
 
 QToolButton* buttonWithTip(QWidget& root, const QString& tip) {
@@ -635,6 +716,38 @@ TEST_F(ProfileViews, TheChordsAreaContextMenuAddsAChord) {
   EXPECT_TRUE(dynamic_cast<ui::ChordPickerDialog*>(v->shownSheet())) << "the new-chord picker did not open";
 }
 
+// A chord row's three buttons carry their identifiers, and the two edit buttons do what theirs
+// name: the trigger button opens the chord picker, the action button the chord's mapping editor.
+TEST_F(ProfileViews, ChordRowButtonsCarryTheirIdentifiers) {
+  const MouseMapping a = mapping(86, chord(2, 3));
+  start({a});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  v->page().selectChord(a.id);
+  QCoreApplication::processEvents();
+  const auto rows = v->findChildren<QWidget*>("chords.row");
+  ASSERT_EQ(rows.size(), 1);
+  auto* trigger = rows[0]->findChild<QToolButton*>("chords.row.editTrigger");
+  auto* action = rows[0]->findChild<QToolButton*>("chords.row.editAction");
+  auto* remove = rows[0]->findChild<QToolButton*>("chords.row.delete");
+  ASSERT_NE(trigger, nullptr);
+  ASSERT_NE(action, nullptr);
+  ASSERT_NE(remove, nullptr);
+  EXPECT_EQ(trigger->toolTip(), ui::profileText("chords.editTrigger"));
+  EXPECT_EQ(action->toolTip(), ui::profileText("chords.editAction"));
+  trigger->click();
+  QCoreApplication::processEvents();
+  auto* picker = dynamic_cast<ui::ChordPickerDialog*>(v->shownSheet());
+  ASSERT_NE(picker, nullptr) << "the trigger button opened no chord picker";
+  picker->reject();
+  QCoreApplication::processEvents();
+  action = v->findChild<QToolButton*>("chords.row.editAction");
+  ASSERT_NE(action, nullptr);
+  action->click();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(editors_.request) << "the action button opened no mapping editor";
+  EXPECT_EQ(editors_.request->original->id, a.id);
+}
+
 // The same two presses as a user makes them: real mouse clicks delivered to the window at the
 // button's place (which reach the page's application-wide filter first as the native window),
 // and Space on the focused button. A click elsewhere in the window still disarms.
@@ -811,7 +924,7 @@ TEST_F(ProfileViews, AnOpenClearConfirmationGoesWithThePage) {
   EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 1u);
 }
 
-// A card's hover tint fades in and out over 0.12 s, from wherever it is.
+// A card's hover tint fades in and out over 0.14 s, from wherever it is.
 TEST_F(ProfileViews, CardHoverFadesInAndOut) {
   start({});
   auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::buttons, false);
@@ -820,9 +933,9 @@ TEST_F(ProfileViews, CardHoverFadesInAndOut) {
   ui::HoverFade* fade = card->hoverFade();
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
   QCoreApplication::sendEvent(card, &enter);
-  EXPECT_EQ(fade->animation()->duration(), 120);
+  EXPECT_EQ(fade->animation()->duration(), 140);
   EXPECT_EQ(fade->animation()->state(), QAbstractAnimation::Running);
-  fade->animation()->setCurrentTime(60);
+  fade->animation()->setCurrentTime(70);
   const double halfway = fade->value();
   EXPECT_GT(halfway, 0.5) << "ease-out: more than half way at half time";
   EXPECT_LT(halfway, 1.0);
@@ -830,7 +943,7 @@ TEST_F(ProfileViews, CardHoverFadesInAndOut) {
   QCoreApplication::sendEvent(card, &leave);
   fade->animation()->setCurrentTime(0);
   EXPECT_DOUBLE_EQ(fade->value(), halfway) << "fades out from where it was";
-  fade->animation()->setCurrentTime(120);
+  fade->animation()->setCurrentTime(140);
   EXPECT_DOUBLE_EQ(fade->value(), 0.0);
 }
 

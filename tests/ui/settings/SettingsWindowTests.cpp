@@ -32,6 +32,7 @@
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/controls/ApplicationProfileScopeDecoration.h"
 #include "ui/controls/ContentListDivider.h"
+#include "ui/controls/HoverFade.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/shell/SettingsWindowHost.h"
 #include "ui/controls/HoverHint.h"
@@ -57,6 +58,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QFont>
 #include <QImage>
 #include <QLabel>
@@ -385,6 +389,33 @@ TEST_F(SettingsWindowFixture, BarsHaveTheirSizes) {
   EXPECT_LE(button->geometry().right(), 788 - 20);
 }
 
+// A tab item's hover fill fades in with the 0.12 s ease-out of the hover fade instead of
+// appearing at once: half way through, the fill is between none and the full tint.
+TEST_F(SettingsWindowFixture, TabHoverFadesIn) {
+  auto root = makeRoot(true);
+  MainTabBarItem* item = root->mainView()->tabBar()->items()[1];  // not the selected tab
+  ASSERT_FALSE(item->isSelected());
+  auto fillAt = [item] {
+    QImage shot(item->size(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::black);
+    item->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    return shot.pixelColor(4, item->height() / 2).red();  // left of the title
+  };
+  const int none = fillAt();
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QApplication::sendEvent(item, &enter);
+  auto* fade = item->findChild<HoverFade*>();
+  ASSERT_NE(fade, nullptr) << "the hover fill does not fade";
+  EXPECT_EQ(fade->animation()->duration(), 120);
+  fade->animation()->setCurrentTime(30);
+  const int early = fillAt();
+  fade->animation()->setCurrentTime(120);
+  const int full = fillAt();
+  EXPECT_GT(full, none);
+  EXPECT_GT(early, none);
+  EXPECT_LT(early, full);
+}
+
 TEST_F(SettingsWindowFixture, TopBarShowsTheSelectedMouse) {
   auto root = makeRoot(false);
   auto* device = root->mainView()->topBar()->deviceButton();
@@ -397,6 +428,18 @@ TEST_F(SettingsWindowFixture, TopBarShowsTheSelectedMouse) {
   EXPECT_GE(device->detailsFont().pixelSize(), 9);
   EXPECT_EQ(device->text().colour, DeviceStatusColour::green);
   EXPECT_EQ(device->toolTip(), "MX Master 3S");
+  {
+    // The mouse is the filled symbol: the middle of its body is the status colour itself, not
+    // the tile's faint backdrop (the outline symbol leaves it empty).
+    QImage shot(device->size(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::transparent);
+    device->render(&shot);
+    const QColor body = shot.pixelColor(19, 21);
+    const QColor green = deviceStatusColour(DeviceStatusColour::green);
+    EXPECT_GT(body.alphaF(), 0.9) << "the body of the mouse symbol is not filled";
+    EXPECT_LE(std::abs(body.green() - green.green()), 12);
+    EXPECT_LE(std::abs(body.red() - green.red()), 12);
+  }
   model->connectedDevices.set({desk, travel});
   model->selectDevice(travel.id());
   settle();
@@ -883,8 +926,8 @@ TEST_F(SettingsWindowFixture, AdvancedButtonSheetCommitsDone) {
   QWidget window;
   window.setAttribute(Qt::WA_DontShowOnScreen);
   window.show();
-  AdvancedButtonSettingsSheetPresenter presenter(model->store(), Uuid::random(), &window);
-  AdvancedButtonSettingsSheetPresenter second(model->store(), Uuid::random(), &window);
+  AdvancedButtonSettingsSheetWindowPresenter presenter(model->store(), Uuid::random(), &window);
+  AdvancedButtonSettingsSheetWindowPresenter second(model->store(), Uuid::random(), &window);
   presenter.model().present();
   second.model().present();
   settle();
@@ -1072,6 +1115,61 @@ TEST_F(SettingsWindowFixture, PermissionRowsOfferThePaneOrSayWhatToDo) {
   EXPECT_TRUE(page.permissionHint(1)->isVisible());
   EXPECT_EQ(page.permissionHint(1)->text(), localizedQt("permission.inputMonitoringDetail.inputDevices"));
   EXPECT_TRUE(page.permissionHint(1)->text().contains("/dev/input"));
+}
+
+// The onboarding shows the program's icon: with no icon artwork of its own in the resources, the
+// application's icon (the one the desktop shows for its windows).
+TEST_F(SettingsWindowFixture, OnboardingShowsTheApplicationsIcon) {
+  QPixmap red(96, 96);
+  red.fill(QColor(220, 20, 20));
+  const QIcon before = QGuiApplication::windowIcon();
+  QGuiApplication::setWindowIcon(QIcon(red));
+  host.permissions().setListenEventAccess(platform::HIDAccess::denied);
+  model->pollPermissions();
+  auto root = makeRoot(false);
+  ASSERT_NE(root->onboarding(), nullptr);
+  auto* icon = root->onboarding()->findChild<QWidget*>("onboarding.icon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->size(), QSize(96, 96));
+  const QImage shot = icon->grab().toImage();
+  const QColor centre = shot.pixelColor(48, 48);
+  QGuiApplication::setWindowIcon(before);
+  EXPECT_GT(centre.red(), 200);
+  EXPECT_LT(centre.green(), 60) << "the onboarding does not show the application's icon";
+}
+
+// A card's status dot: missing, a faint grey disc (the quaternary label colour at 0.38) that
+// barely stands off the card; granted, a green disc with a green glow around its ring.
+TEST_F(SettingsWindowFixture, PermissionDotIsFaintWhenMissingAndGlowsWhenGranted) {
+  auto shot = [](bool granted, int& dotX) {
+    PermissionCardState state;
+    state.symbol = "accessibility";
+    state.titleKey = "permission.accessibility";
+    state.detailKey = "permission.accessibilityDetail";
+    state.granted = granted;
+    state.buttonKey = granted ? "permission.granted" : "permission.allow";
+    state.buttonEnabled = !granted;
+    PermissionCard card(state, nullptr);
+    card.setPalette(standardPalette(false));
+    card.show();
+    QCoreApplication::processEvents();
+    dotX = card.button()->geometry().left() - 16 - 6;
+    QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    card.render(&image);
+    return image;
+  };
+  int dotX = 0;
+  const QImage missing = shot(false, dotX);
+  const QColor plain = missing.pixelColor(dotX, 12);  // the card's own fill above the dot
+  const QColor disc = missing.pixelColor(dotX, 38);
+  EXPECT_LE(std::abs(disc.red() - plain.red()), 12) << "the missing dot is not faint";
+  EXPECT_LE(std::abs(disc.green() - plain.green()), 12);
+  const QImage granted = shot(true, dotX);
+  const QColor glow = granted.pixelColor(dotX + 6 + 2, 38);  // two points outside the ring
+  EXPECT_GT(glow.green() - glow.red(), 20) << "no green glow around the granted dot";
+  const QColor far = granted.pixelColor(dotX + 6 + 8, 38);
+  EXPECT_LE(std::abs(far.green() - far.red()), 6) << "the glow reaches too far";
 }
 
 // The onboarding's cards keep their size, and every card's detail fits its two lines in every
