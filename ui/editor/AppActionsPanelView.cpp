@@ -385,7 +385,7 @@ AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsP
   if (panel.openScanApplication() && panel.applicationIcon(*panel.openScanApplication())) {
     // The application's own icon fills the frame.
     icon->setPixmap(v::applicationIcon(panel, *panel.openScanApplication(), {}).pixmap(56, 56));
-  } else if (auto image = tintedSymbolImage("app", QSize(76, 76), palette().color(QPalette::Highlight))) {
+  } else if (auto image = tintedSymbolImage("app.fill", QSize(76, 76), palette().color(QPalette::Highlight))) {
     icon->setPixmap(QPixmap::fromImage(*image).scaled(38, 38, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   }
   column->addWidget(icon, 0, Qt::AlignHCenter);

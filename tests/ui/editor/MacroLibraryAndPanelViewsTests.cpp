@@ -23,6 +23,7 @@
 #include "ui/editor/MacroLibraryPopoverView.h"
 #include "ui/editor/OpenTargetViews.h"
 #include "ui/editor/SequenceMacroTitleView.h"
+#include "ui/titles/SymbolImages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -165,6 +166,33 @@ TEST_F(MacroLibraryViews, PickingRenamingAndSearchingThroughThePopover) {
   QTest::mouseClick(view.newMacroButton(), Qt::LeftButton);
   EXPECT_EQ(f.dismissals, 1);
   EXPECT_EQ(f.library.selectedID(), std::nullopt);
+}
+
+// The header's buttons draw the symbols of a new document and a new folder, each with its badge.
+// Only the symbol's shape is compared (where it covers the icon), not the tint it was drawn in.
+TEST_F(MacroLibraryViews, TheHeaderButtonsShowTheNewMacroAndNewGroupSymbols) {
+  LibraryViews f;
+  auto& view = f.show();
+  auto coverage = [](const QImage& image) {
+    const QImage alpha = image.convertToFormat(QImage::Format_ARGB32);
+    std::vector<bool> covered;
+    for (int y = 0; y < alpha.height(); ++y) {
+      for (int x = 0; x < alpha.width(); ++x) covered.push_back(qAlpha(alpha.pixel(x, y)) > 0);
+    }
+    return covered;
+  };
+  const struct {
+    QToolButton* button;
+    const char* symbol;
+  } cases[] = {{view.newMacroButton(), "doc.badge.plus"}, {view.newGroupButton(), "folder.badge.plus"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    const auto expected = tintedSymbolImage(c.symbol, QSize(24, 24), Qt::black);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(c.button->iconSize(), QSize(12, 12));
+    EXPECT_TRUE(coverage(c.button->icon().pixmap(QSize(24, 24)).toImage()) == coverage(*expected))
+        << "the button shows another symbol";
+  }
 }
 
 TEST_F(MacroLibraryViews, NamingTheDraftInTheTitle) {
@@ -496,6 +524,18 @@ TEST_F(MacroLibraryViews, AnApplicationThatIsNotRunningIsOpenedForItsScanOnlyAft
     EXPECT_TRUE(scans.empty());
     auto* confirmation = sheet->findChild<AppActionOpenScanConfirmation*>();
     ASSERT_NE(confirmation, nullptr);
+    // Without an icon of its own the application shows the filled application symbol, inset.
+    const auto symbol =
+        tintedSymbolImage("app.fill", QSize(76, 76), confirmation->palette().color(QPalette::Highlight));
+    ASSERT_TRUE(symbol.has_value());
+    const QImage expectedIcon =
+        QPixmap::fromImage(*symbol).scaled(38, 38, Qt::KeepAspectRatio, Qt::SmoothTransformation).toImage();
+    const QLabel* iconLabel = nullptr;
+    for (auto* label : confirmation->findChildren<QLabel*>()) {
+      if (label->size() == QSize(56, 56)) iconLabel = label;
+    }
+    ASSERT_NE(iconLabel, nullptr);
+    EXPECT_TRUE(iconLabel->pixmap().toImage() == expectedIcon) << "another symbol stands for the application";
 
     if (c.confirm) {
       QTest::mouseClick(confirmation->confirmButton(), Qt::LeftButton);
