@@ -158,7 +158,7 @@ TEST_F(PageViews, TheCalibrationAlertFollowsTheFlowAndEscapeCancelsIt) {
   EXPECT_EQ(monitor_.calibrating, hidppMouse().id());
   monitor_.calibrationObserver(ThumbWheelCalibrationObservationValue{hidppMouse().id(), WheelInputDirection::horizontalLeft, 1});
   QCoreApplication::processEvents();
-  EXPECT_EQ(view.page().calibrationStep(), pages::ThumbWheelCalibrationStep::physicalRight);
+  EXPECT_EQ(view.page().thumbWheelCalibrationStep(), pages::ThumbWheelCalibrationStep::physicalRight);
   QTest::keyClick(view.calibrationAlert(), Qt::Key_Escape);
   QCoreApplication::processEvents();
   EXPECT_FALSE(view.calibrationAlert()->isVisible());
@@ -636,9 +636,9 @@ TEST_F(CursorViews, HintBubblesShowAfterTheRestAndHideOnLeaving) {
     EXPECT_TRUE(button->toolTip().isEmpty());
     hover(button, true);
     host_.advance(0.1);
-    EXPECT_FALSE(wheel->page().isCalibrationHintVisible());
+    EXPECT_FALSE(wheel->page().isThumbWheelCalibrationHintVisible());
     host_.advance(0.02);
-    ASSERT_TRUE(wheel->page().isCalibrationHintVisible());
+    ASSERT_TRUE(wheel->page().isThumbWheelCalibrationHintVisible());
     ui::PageHintBubble* bubble = wheel->calibrationHint();
     ASSERT_TRUE(bubble && bubble->isShown());
     EXPECT_EQ(bubble->text().toStdString(), localizedString("wheel.thumbCalibration.recalibrate"));
@@ -654,7 +654,7 @@ TEST_F(CursorViews, HintBubblesShowAfterTheRestAndHideOnLeaving) {
     EXPECT_EQ(bubble->parentWidget(), &window);
     sheet.draw(window, 0, dark, QRect(0, 0, ui::WheelSettingsPageView::kWidth, 190));
     hover(button, false);
-    EXPECT_FALSE(wheel->page().isCalibrationHintVisible());
+    EXPECT_FALSE(wheel->page().isThumbWheelCalibrationHintVisible());
     EXPECT_FALSE(bubble->isShown());
 
     // The help icon of the DPI row: no tooltip, the bubble up and to the right.
