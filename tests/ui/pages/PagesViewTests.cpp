@@ -146,6 +146,23 @@ TEST_F(PageViews, WheelPagesRenderAsReviewed) {
   expectMatchesGolden(sheet.image(), "wheel-pages");
 }
 
+// The four direction cards, 66 high and 15.75 apart under the 32-point header: each top is the
+// exact place rounded, so the last card does not creep up by the fractions left out.
+TEST_F(PageViews, TheDirectionCardsStandAQuarterPointSpacingApart) {
+  start({hidppMouse()});
+  ui::PlaceholderMappingEditorFactory editors;
+  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors);
+  prepare(view, false);
+  const std::pair<WheelInputDirection, int> tops[] = {{WheelInputDirection::verticalUp, 42},
+                                                      {WheelInputDirection::verticalDown, 124},
+                                                      {WheelInputDirection::horizontalLeft, 206},
+                                                      {WheelInputDirection::horizontalRight, 287}};
+  for (const auto& [direction, top] : tops) {
+    ASSERT_NE(view.card(direction), nullptr);
+    EXPECT_EQ(view.card(direction)->geometry(), QRect(12, top, 197, 66)) << rawValue(direction);
+  }
+}
+
 TEST_F(PageViews, TheCalibrationAlertFollowsTheFlowAndEscapeCancelsIt) {
   start({hidppMouse()});
   ui::PlaceholderMappingEditorFactory editors;
