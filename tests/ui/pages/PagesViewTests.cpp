@@ -601,12 +601,27 @@ TEST_F(CursorViews, TheRestoreButtonIsEmphasisedUnderThePointer) {
   auto* emphasis = view.restoreButton()->findChild<ui::SystemButtonHoverEmphasis*>();
   ASSERT_TRUE(emphasis);
   EXPECT_FALSE(emphasis->isHovered());
+  // How strongly the highlight covers the middle of the button, as drawn now.
+  auto coverage = [emphasis] {
+    QImage image(emphasis->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    emphasis->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return qAlpha(image.pixel(image.width() / 2, image.height() / 2));
+  };
+  EXPECT_EQ(coverage(), 0);
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
   QCoreApplication::sendEvent(view.restoreButton(), &enter);
   EXPECT_TRUE(emphasis->isHovered());
+  // The highlight eases in rather than jumping to full strength with the pointer.
+  EXPECT_EQ(coverage(), 0);
+  EXPECT_EQ(emphasis->fade().animation()->duration(), 120);
+  settle(emphasis->fade());
+  EXPECT_EQ(coverage(), int(std::lround(255 * ui::SystemButtonHoverEmphasis::kOpacity)));
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(view.restoreButton(), &leave);
   EXPECT_FALSE(emphasis->isHovered());
+  settle(emphasis->fade());
+  EXPECT_EQ(coverage(), 0);
 }
 
 TEST_F(CursorViews, TheWarningCountsDownInItsMessage) {
