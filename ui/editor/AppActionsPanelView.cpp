@@ -26,6 +26,9 @@ namespace app_actions_panel_view {
 
 QString text(std::string_view key) { return QString::fromStdString(localizedString(key)); }
 
+// The symbol over the list's text when there is nothing to choose.
+constexpr std::string_view kEmptyStateSymbol = "bolt.slash";
+
 QIcon symbolIcon(std::string_view symbol, const QColor& tint) {
   if (auto image = tintedSymbolImage(symbol, QSize(32, 32), tint)) return QIcon(QPixmap::fromImage(*image));
   if (auto fallback = tintedSymbolImage("bolt.square", QSize(32, 32), tint)) return QIcon(QPixmap::fromImage(*fallback));
@@ -294,16 +297,35 @@ void AppActionsPanelView::refresh() {
   radios_.clear();
   shownOperations_.clear();
   if (empty) {
-    auto* state = new QLabel(list_);
-    const QString symbol = "<div align='center'>" + v::text(*empty).toHtmlEscaped() + "</div>";
-    state->setText(symbol);
-    state->setWordWrap(true);
-    state->setFont(editorFont(10, QFont::Normal));
-    state->setContentsMargins(20, 20, 20, 0);
+    // The symbol above the text, 6 points apart, both in the secondary style, 20 points below the top.
+    QColor secondary = palette().color(QPalette::WindowText);
+    secondary.setAlphaF(0.5f);
+    auto* state = new QWidget(list_);
+    auto* column = new QVBoxLayout(state);
+    column->setContentsMargins(20, 20, 20, 0);
+    column->setSpacing(6);
+    emptySymbol_ = new QLabel(state);
+    emptySymbol_->setAlignment(Qt::AlignCenter);
+    if (auto image = tintedSymbolImage(v::kEmptyStateSymbol, QSize(32, 32), secondary)) {
+      QPixmap pixmap = QPixmap::fromImage(*image);
+      pixmap.setDevicePixelRatio(2);
+      emptySymbol_->setPixmap(pixmap);
+    }
+    auto* text = new QLabel(v::text(*empty), state);
+    text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    text->setWordWrap(true);
+    text->setFont(editorFont(10, QFont::Normal));
+    QPalette tp = text->palette();
+    tp.setColor(QPalette::WindowText, secondary);
+    text->setPalette(tp);
+    text->setMaximumHeight(3 * text->fontMetrics().lineSpacing());
+    column->addWidget(emptySymbol_);
+    column->addWidget(text);
     listLayout_->addWidget(state);
     listLayout_->addStretch(1);
     return;
   }
+  emptySymbol_ = nullptr;
   for (const auto& op : operations) {
     auto* r = new QWidget(list_);
     r->setFixedHeight(30);

@@ -488,6 +488,30 @@ TEST_F(MacroLibraryViews, ApplicationControlsClearOnlyAfterTheConfirmation) {
 
 // An added application that is not running is opened and read only after the user agreed in
 // the confirmation sheet; Escape is the same as Cancel and reads nothing.
+// With nothing to choose, the list shows the slashed bolt over its text, in the secondary style.
+TEST_F(MacroLibraryViews, AnEmptyOperationsListShowsTheSlashedBoltOverItsText) {
+  std::vector<AppActionApplication> added;
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  editor::AppActionsPanelModel panel(model, viewsLibrary(added));
+  QWidget window;
+  auto* view = new AppActionsPanelView(panel, {}, {}, &window);
+  window.show();
+  ASSERT_TRUE(panel.emptyStateKey());
+  ASSERT_NE(view->emptyStateSymbol(), nullptr);
+  const auto expected = tintedSymbolImage("bolt.slash", QSize(32, 32), Qt::black);
+  ASSERT_TRUE(expected.has_value());
+  auto coverage = [](const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    std::vector<bool> covered;
+    for (int y = 0; y < argb.height(); ++y) {
+      for (int x = 0; x < argb.width(); ++x) covered.push_back(qAlpha(argb.pixel(x, y)) > 0);
+    }
+    return covered;
+  };
+  EXPECT_TRUE(coverage(view->emptyStateSymbol()->pixmap().toImage()) == coverage(*expected))
+      << "another symbol stands over the empty list";
+}
+
 TEST_F(MacroLibraryViews, AnApplicationThatIsNotRunningIsOpenedForItsScanOnlyAfterConfirming) {
   struct Case {
     const char* name;
