@@ -263,7 +263,7 @@ TEST_F(TrackpadPagesTest, ARefusedOptionShowsTheNoticeUntilACommitIsAccepted) {
   options.windowWide = TrackpadExtensionModifier::command;
   options.moveBetweenDisplays = TrackpadExtensionModifier::option;
   TrackpadGestureOptionsModel model(optionInputs(options, &saved));
-  EXPECT_FALSE(model.commit(TrackpadOptionField::moveBetweenDisplays,
+  EXPECT_FALSE(model.commitOption(TrackpadOptionField::moveBetweenDisplays,
                             static_cast<double>(TrackpadExtensionModifier::command)));
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0].windowWide, TrackpadExtensionModifier::command);
@@ -274,7 +274,7 @@ TEST_F(TrackpadPagesTest, ARefusedOptionShowsTheNoticeUntilACommitIsAccepted) {
   model.selectSegment(2);
   EXPECT_EQ(model.page(), TrackpadOptionsPage::feedback);
   EXPECT_TRUE(model.showsConflictNotice());
-  EXPECT_TRUE(model.commit(TrackpadOptionField::hapticFeedback, 0));
+  EXPECT_TRUE(model.commitOption(TrackpadOptionField::hapticFeedback, 0));
   EXPECT_FALSE(saved.back().hapticFeedback);
   EXPECT_EQ(saved.back().windowWide, TrackpadExtensionModifier::command);
   EXPECT_FALSE(model.showsConflictNotice());
@@ -290,7 +290,7 @@ TEST_F(TrackpadPagesTest, ARefusedOptionShowsTheNoticeUntilACommitIsAccepted) {
   auto inputs = optionInputs(options, &saved);
   inputs.existingConflicts = true;
   model.setInputs(inputs);
-  EXPECT_TRUE(model.commit(TrackpadOptionField::followCursor, 0));
+  EXPECT_TRUE(model.commitOption(TrackpadOptionField::followCursor, 0));
   EXPECT_TRUE(model.showsConflictNotice());
 
   // Segments outside the pages change nothing.
