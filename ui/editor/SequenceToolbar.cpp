@@ -1,6 +1,7 @@
 #include "ui/editor/SequenceToolbar.h"
 
 #include "core/foundation/Localization.h"
+#include "ui/controls/HoverFade.h"
 #include "ui/editor/SequenceGlyphs.h"
 
 #include <QApplication>
@@ -64,6 +65,14 @@ SequenceToolbarControlButton::SequenceToolbarControlButton(editor::MappingEditor
   setFont(toolbar::controlFont(font(), control == editor::SequenceToolbarControl::recording ? QFont::Medium
                                                                                            : QFont::Normal));
   setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  if (control_) {
+    fade_ = new HoverFade(this);
+    // A control that is hovered when the toolbar is built shows its hover at once.
+    if (model_.draft().hoveredSequenceToolbarControl == control_) {
+      fade_->setHovered(true);
+      fade_->animation()->setCurrentTime(fade_->animation()->duration());
+    }
+  }
 }
 
 void SequenceToolbarControlButton::paintEvent(QPaintEvent*) {
@@ -71,8 +80,10 @@ void SequenceToolbarControlButton::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QColor label = palette().color(QPalette::WindowText);
   if (control_) {
+    // The hover background eases between its resting and hovered strengths.
+    fade_->setHovered(model_.draft().hoveredSequenceToolbarControl == control_);
     QColor fill = label;
-    fill.setAlphaF(model_.draft().hoveredSequenceToolbarControl == control_ ? 0.12 : 0.05);
+    fill.setAlphaF(kRestingFill + (kHoveredFill - kRestingFill) * fade_->value());
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 6, 6);
     painter.fillPath(path, fill);

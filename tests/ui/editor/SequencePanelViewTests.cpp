@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "app/editor/MappingEditorModel.h"
@@ -15,6 +16,8 @@
 #include "ui/editor/SequenceStepListView.h"
 #include "ui/editor/SequenceRecordingShortcutGuard.h"
 #include "ui/editor/SequenceWaitField.h"
+#include "ui/controls/HoverFade.h"
+#include "ui/editor/SequenceToolbar.h"
 
 #include <QDialog>
 #include <QDragEnterEvent>
@@ -27,6 +30,7 @@
 #include <QToolButton>
 #include <QTest>
 #include <QWindow>
+#include <QEnterEvent>
 
 namespace corvane::ui {
 namespace {
@@ -296,6 +300,38 @@ TEST_F(SequencePanelViews, ToolbarControlsUseTheirWeights) {
       EXPECT_GT(items, 1);
     }
   }
+}
+
+// Under the pointer a toolbar control's background eases from its resting strength to the
+// hovered one over 0.12 s, and back when the pointer leaves.
+TEST_F(SequencePanelViews, AToolbarControlsHoverBackgroundEasesInAndOut) {
+  auto model = makeModel(false);
+  SequencePanelView panel(*model, nullptr);
+  auto* control = static_cast<SequenceToolbarControlButton*>(panel.toolbar()->countButton());
+  ASSERT_NE(control->fade(), nullptr);
+  // The background's strength near the control's top edge, where no caption is drawn.
+  auto strength = [control] {
+    control->resize(control->sizeHint().expandedTo(QSize(64, 24)));
+    QImage image(control->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    control->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return qAlpha(image.pixel(control->width() / 2, 1));
+  };
+  const int resting = int(std::lround(255 * SequenceToolbarControlButton::kRestingFill));
+  const int hovered = int(std::lround(255 * SequenceToolbarControlButton::kHoveredFill));
+  EXPECT_NEAR(strength(), resting, 1);
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QCoreApplication::sendEvent(control, &enter);
+  EXPECT_EQ(model->draft().hoveredSequenceToolbarControl, editor::SequenceToolbarControl::executionCount);
+  EXPECT_NEAR(strength(), resting, 1) << "the hover background jumps instead of easing in";
+  EXPECT_EQ(control->fade()->animation()->duration(), 120);
+  control->fade()->animation()->setCurrentTime(control->fade()->animation()->duration());
+  EXPECT_NEAR(strength(), hovered, 1);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(control, &leave);
+  strength();
+  control->fade()->animation()->setCurrentTime(control->fade()->animation()->duration());
+  EXPECT_NEAR(strength(), resting, 1);
 }
 
 TEST_F(SequencePanelViews, ExecutionCountMenuAndCustomCount) {
