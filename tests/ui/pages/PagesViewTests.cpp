@@ -449,6 +449,30 @@ TEST_F(CursorViews, CursorPagesRenderAsReviewed) {
   expectMatchesGolden(sheet.image(), "cursor-pages");
 }
 
+// Beside the hardware DPI row the snapping frame is 88 high with rows of 42 points; without it,
+// 92 with rows of 46. The second row starts at 46 in both, and the switches stay centred.
+TEST_F(CursorViews, TheSnappingRowsNarrowBesideTheHardwareDPIRow) {
+  model_.dpiStatuses["B"] = HardwareDPIStatus::ready(HardwareDPIState::make(1000, {400, 800, 1600}));
+  model_.dpiSettings["B"] = HardwareDPISettings(true, 1000);
+  const struct {
+    const char* device;
+    int frameHeight;
+    int rowHeight;
+  } cases[] = {{"A", 92, 46}, {"B", 88, 42}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    model_.selected = c.device;
+    ui::CursorSettingsPageView view(host_, model_, bundles());
+    prepare(view, false);
+    ASSERT_EQ(view.dpiRow() != nullptr, std::string(c.device) == "B");
+    QWidget* returnRow = view.returnAfterDismissCheckbox()->parentWidget();
+    EXPECT_EQ(returnRow->parentWidget()->geometry(), QRect(18, 42, 712, c.frameHeight));
+    EXPECT_EQ(returnRow->geometry(), QRect(370, 46, 342, c.rowHeight));
+    EXPECT_EQ(view.returnAfterDismissCheckbox()->geometry(), QRect(0, (c.rowHeight - 22) / 2, 342, 22));
+    EXPECT_EQ(view.ruleMenu()->geometry(), QRect(108, (c.rowHeight - 24) / 2, 168, 24));
+  }
+}
+
 // A snapping rule is made for an installed desktop entry chosen in the application chooser, as a
 // person does it; an application the section refuses says why beside the title.
 TEST_F(CursorViews, ASnappingRuleForAnInstalledApplication) {
