@@ -1,6 +1,7 @@
 #include "ui/editor/AppActionsPanelView.h"
 
 #include "core/foundation/Localization.h"
+#include "ui/common/Appearance.h"
 #include "ui/editor/EditorViewSupport.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/controls/ChoiceControls.h"
@@ -298,8 +299,7 @@ void AppActionsPanelView::refresh() {
   shownOperations_.clear();
   if (empty) {
     // The symbol above the text, 6 points apart, both in the secondary style, 20 points below the top.
-    QColor secondary = palette().color(QPalette::WindowText);
-    secondary.setAlphaF(0.5f);
+    const QColor secondary = appearance(*this).secondaryLabel;
     auto* state = new QWidget(list_);
     auto* column = new QVBoxLayout(state);
     column->setContentsMargins(20, 20, 20, 0);
@@ -416,6 +416,9 @@ AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsP
   title->setAlignment(Qt::AlignCenter);
   auto* message = new QLabel(QString::fromStdString(panel.openScanMessage()), this);
   message->setFont(editorFont(11, QFont::Normal));
+  QPalette mp = message->palette();
+  mp.setColor(QPalette::WindowText, appearance(*this).secondaryLabel);
+  message->setPalette(mp);
   message->setWordWrap(true);
   message->setAlignment(Qt::AlignCenter);
   auto* texts = new QVBoxLayout;

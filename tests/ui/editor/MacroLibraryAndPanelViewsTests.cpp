@@ -560,6 +560,13 @@ TEST_F(MacroLibraryViews, AnApplicationThatIsNotRunningIsOpenedForItsScanOnlyAft
     }
     ASSERT_NE(iconLabel, nullptr);
     EXPECT_TRUE(iconLabel->pixmap().toImage() == expectedIcon) << "another symbol stands for the application";
+    // The message under the title is in the secondary style.
+    const QLabel* messageLabel = nullptr;
+    for (auto* label : confirmation->findChildren<QLabel*>()) {
+      if (label->text().toStdString() == panel.openScanMessage()) messageLabel = label;
+    }
+    ASSERT_NE(messageLabel, nullptr);
+    EXPECT_EQ(messageLabel->palette().color(QPalette::WindowText), appearance(*confirmation).secondaryLabel);
 
     if (c.confirm) {
       QTest::mouseClick(confirmation->confirmButton(), Qt::LeftButton);
