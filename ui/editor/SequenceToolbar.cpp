@@ -219,6 +219,8 @@ SequenceToolbar::SequenceToolbar(editor::MappingEditorModel& model, MacroLibrary
   library_->setText(toolbar::text(localizedString("macro.library")));
   library_->setAccessibleName(library_->text());
   library_->setFixedWidth(compact ? 70 : 64);
+  // The library control of the popover form and the execution count each stand 6 points in from
+  // the control before them, beside the row's 4-point spacing.
   if (compact) {
     // A plain menu: a new macro or one of the stored macros, nothing else.
     library_->setPopupMode(QToolButton::InstantPopup);
@@ -231,6 +233,7 @@ SequenceToolbar::SequenceToolbar(editor::MappingEditorModel& model, MacroLibrary
       if (libraryPresenter_) libraryPresenter_->toggle(library_);
     });
   }
+  if (!compact) layout->addSpacing(SequenceToolbarControlButton::kLeadingPadding);
   layout->addWidget(library_);
 
   recording_ = new SequenceRecordingButton(model, repaint, this);
@@ -245,6 +248,7 @@ SequenceToolbar::SequenceToolbar(editor::MappingEditorModel& model, MacroLibrary
 
   count_ = new SequenceToolbarControlButton(model, editor::SequenceToolbarControl::executionCount, repaint, this);
   count_->setFixedWidth(compact ? 62 : 64);
+  layout->addSpacing(SequenceToolbarControlButton::kLeadingPadding);
   count_->setPopupMode(QToolButton::InstantPopup);
   count_->setAccessibleName(toolbar::text(localizedString("sequence.executionMode.title")));
   count_->setMenu(new QMenu(count_));

@@ -27,11 +27,13 @@ class MacroLibraryPopoverPresenter {
   virtual void chooseCompactMenuItem(const editor::MacroLibraryMenuItem&) {}
 };
 
-// A toolbar control on its rounded hover background; entering and leaving tell the model.
 class HoverFade;
 
+// A toolbar control on its rounded hover background; entering and leaving tell the model.
 class SequenceToolbarControlButton : public QToolButton {
  public:
+  // The padding on the leading side of the library and execution-count controls.
+  static constexpr int kLeadingPadding = 6;
   SequenceToolbarControlButton(editor::MappingEditorModel& model, std::optional<editor::SequenceToolbarControl> control,
                                std::function<void()> hoverChanged, QWidget* parent);
   // The label colour's strength behind the control, resting and under the pointer.

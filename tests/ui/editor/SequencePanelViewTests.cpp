@@ -21,6 +21,7 @@
 
 #include <QDialog>
 #include <QDragEnterEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -332,6 +333,25 @@ TEST_F(SequencePanelViews, AToolbarControlsHoverBackgroundEasesInAndOut) {
   strength();
   control->fade()->animation()->setCurrentTime(control->fade()->animation()->duration());
   EXPECT_NEAR(strength(), resting, 1);
+}
+
+// The library control (in its popover form) and the execution count stand 6 points in from the
+// control before them, beside the row's 4-point spacing; the radial slot's library menu does not.
+TEST_F(SequencePanelViews, TheLibraryAndCountControlsStandInFromTheirNeighbours) {
+  struct Library final : MacroLibraryPopoverPresenter {
+    void toggle(QWidget*) override {}
+    std::vector<editor::MacroLibraryMenuItem> compactMenuItems() const override { return {}; }
+  } library;
+  for (bool radial : {false, true}) {
+    SCOPED_TRACE(radial ? "radial slot" : "editor");
+    auto model = makeModel(radial);
+    SequencePanelView panel(*model, &library);
+    panel.show();
+    SequenceToolbar* toolbar = panel.toolbar();
+    toolbar->layout()->activate();
+    EXPECT_EQ(toolbar->libraryButton()->x(), radial ? 0 : 6);
+    EXPECT_EQ(toolbar->countButton()->x() - (toolbar->recordingButton()->geometry().right() + 1), 4 + 6);
+  }
 }
 
 TEST_F(SequencePanelViews, ExecutionCountMenuAndCustomCount) {
