@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QPainter>
+#include <QPainterPath>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -405,8 +407,22 @@ AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsP
   icon->setFixedSize(56, 56);
   icon->setAlignment(Qt::AlignCenter);
   if (panel.openScanApplication() && panel.applicationIcon(*panel.openScanApplication())) {
-    // The application's own icon fills the frame.
-    icon->setPixmap(v::applicationIcon(panel, *panel.openScanApplication(), {}).pixmap(56, 56));
+    // The application's own icon fills the frame, clipped to a rounded rectangle of radius 16.
+    constexpr double kRatio = 2;
+    QPixmap clipped(QSize(56, 56) * kRatio);
+    clipped.fill(Qt::transparent);
+    {
+      QPainter painter(&clipped);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      QPainterPath frame;
+      frame.addRoundedRect(QRectF(clipped.rect()), 16 * kRatio, 16 * kRatio);
+      painter.setClipPath(frame);
+      painter.drawPixmap(clipped.rect(),
+                         v::applicationIcon(panel, *panel.openScanApplication(), {}).pixmap(clipped.size()));
+    }
+    clipped.setDevicePixelRatio(kRatio);
+    icon->setPixmap(clipped);
   } else if (auto image = tintedSymbolImage("app.fill", QSize(76, 76), palette().color(QPalette::Highlight))) {
     icon->setPixmap(QPixmap::fromImage(*image).scaled(38, 38, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   }

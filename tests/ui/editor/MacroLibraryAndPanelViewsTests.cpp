@@ -582,6 +582,46 @@ TEST_F(MacroLibraryViews, AnApplicationThatIsNotRunningIsOpenedForItsScanOnlyAft
   }
 }
 
+// The application's own icon in the open-and-scan confirmation is clipped to a rounded
+// rectangle of radius 16: its corners are left out, its middle is the icon.
+TEST_F(MacroLibraryViews, TheConfirmationClipsTheApplicationsIconToARoundedFrame) {
+  std::vector<AppActionApplication> added;
+  editor::MappingEditorInputs inputs;
+  inputs.appActionScans.start = [](const AppActionApplication&, bool, std::function<void(bool)>) { return int64_t(1); };
+  editor::MappingEditorModel model(inputs, {});
+  auto port = viewsLibrary(added);
+  port.isRunning = [](const std::string&) { return false; };
+  port.addApplication = [&added](const std::filesystem::path&) -> std::optional<AppActionApplication> {
+    added.push_back(viewsApp("keynote", "Keynote"));
+    return added.back();
+  };
+  port.applicationIcon = [](const std::string&, const std::vector<std::string>&) -> std::optional<platform::Image> {
+    return platform::Image{2, 2, std::vector<uint8_t>(16, 255)};  // an opaque white square
+  };
+  editor::AppActionsPanelModel panel(model, port);
+  AppActionsPanelView::Choosers choosers;
+  choosers.chooseApplications = [] { return std::vector<std::filesystem::path>{"/opt/keynote/Keynote.app"}; };
+  QWidget window;
+  auto* view = new AppActionsPanelView(panel, choosers, {}, &window);
+  window.show();
+  QTest::mouseClick(view->addApplicationButton(), Qt::LeftButton);
+  ASSERT_NE(view->openScanSheet(), nullptr);
+  auto* confirmation = view->openScanSheet()->findChild<AppActionOpenScanConfirmation*>();
+  ASSERT_NE(confirmation, nullptr);
+  const QLabel* iconLabel = nullptr;
+  for (auto* label : confirmation->findChildren<QLabel*>()) {
+    if (label->size() == QSize(56, 56)) iconLabel = label;
+  }
+  ASSERT_NE(iconLabel, nullptr);
+  const QImage shown = iconLabel->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0) << "the icon's corner is not clipped";
+  EXPECT_EQ(qAlpha(shown.pixel(shown.width() - 1, shown.height() - 1)), 0) << "the icon's corner is not clipped";
+  EXPECT_EQ(qAlpha(shown.pixel(shown.width() / 2, shown.height() / 2)), 255);
+  EXPECT_EQ(qAlpha(shown.pixel(shown.width() / 2, 0)), 255) << "the icon does not fill its frame";
+  QTest::keyClick(view->openScanSheet(), Qt::Key_Escape);
+}
+
 // A menu scan answers well after the application was added and shown: when it ends, the list
 // shows the operations it brought (Featured, as the panel opens) without any other click.
 TEST_F(MacroLibraryViews, TheOperationsFollowAScanThatEndsLater) {
