@@ -8,7 +8,7 @@
 namespace corvane {
 namespace DeviceCenterLayout {
 
-double contentHeight(int deviceCount, bool hasSelection, int conflictCount) {
+double deviceCenterContentHeight(int deviceCount, bool hasSelection, int conflictCount) {
   // The list card: its rows under the heading, or the empty card.
   const double list = deviceCount >= 1 ? minimumListHeight(deviceCount) + 34.5 + 10.5 : 45;
   double estimate = std::max(160.0, list);

@@ -34,7 +34,7 @@ inline constexpr double kMinimumLabelWidth = 65;
 inline constexpr double kMaximumLabelWidth = 132;
 
 // The whole content's height in points (the panel's height).
-double contentHeight(int deviceCount, bool hasSelection, int conflictCount);
+double deviceCenterContentHeight(int deviceCount, bool hasSelection, int conflictCount);
 // The rows' part of the list card: 0, a row of 48 per device with 6 between, at most six rows.
 double minimumListHeight(int deviceCount);
 bool listScrolls(int deviceCount);

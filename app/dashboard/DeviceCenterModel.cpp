@@ -50,7 +50,7 @@ std::string DeviceCenterModel::connectionText(const std::string& deviceID) const
 }
 
 double DeviceCenterModel::contentHeight() const {
-  return DeviceCenterLayout::contentHeight(static_cast<int>(listedDevices().size()), selectedDevice().has_value(),
+  return DeviceCenterLayout::deviceCenterContentHeight(static_cast<int>(listedDevices().size()), selectedDevice().has_value(),
                                            static_cast<int>(port_.driverConflictNames().size()));
 }
 

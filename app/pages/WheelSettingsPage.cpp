@@ -14,7 +14,7 @@
 
 namespace corvane::pages {
 
-using WheelModifierOption = settings::NativeRightAccessoryOption<ModifierWheelPresetTrigger>;
+using ModifierWheelPresetMenuOption = settings::NativeRightAccessoryOption<ModifierWheelPresetTrigger>;
 
 namespace wheel_settings_page {
 
@@ -161,16 +161,16 @@ std::optional<std::string> WheelSettingsPage::legacyReversalDescription() const 
          choice(horizontalPreset) + "\n" + localizedString("wheel.modifier.zoom") + ": " + choice(zoomPreset);
 }
 
-std::vector<WheelModifierOption> WheelSettingsPage::modifierOptions(ModifierWheelPresetKind kind) const {
+std::vector<ModifierWheelPresetMenuOption> WheelSettingsPage::modifierOptions(ModifierWheelPresetKind kind) const {
   const ModifierWheelPresetTrigger current = presetState(kind).trigger;
   const Uuid profileID = currentProfile().id;
   auto enabled = [&](const ModifierWheelPresetTrigger& t) {
     return t == current || store_.canUseModifierWheelPreset(t, kind, profileID);
   };
-  std::vector<WheelModifierOption> out;
+  std::vector<ModifierWheelPresetMenuOption> out;
   out.push_back(settings::NativeRightAccessoryOption<ModifierWheelPresetTrigger>::item(ModifierWheelPresetTrigger::disabled(), localizedString("wheel.modifier.none")));
   {
-    WheelModifierOption o = settings::NativeRightAccessoryOption<ModifierWheelPresetTrigger>::item(ModifierWheelPresetTrigger::noModifier(), localizedString("wheel.modifier.noModifier"));
+    ModifierWheelPresetMenuOption o = settings::NativeRightAccessoryOption<ModifierWheelPresetTrigger>::item(ModifierWheelPresetTrigger::noModifier(), localizedString("wheel.modifier.noModifier"));
     o.isEnabled = enabled(ModifierWheelPresetTrigger::noModifier());
     out.push_back(std::move(o));
   }
@@ -179,7 +179,7 @@ std::vector<WheelModifierOption> WheelSettingsPage::modifierOptions(ModifierWhee
   const auto cases = ModifierSet::allCases();
   for (size_t i = 0; i < cases.size(); ++i) {
     const auto trigger = ModifierWheelPresetTrigger::modifier(cases[i].first);
-    WheelModifierOption o;
+    ModifierWheelPresetMenuOption o;
     if (i == 4) {
       o = settings::NativeRightAccessoryOption<ModifierWheelPresetTrigger>::item(trigger, localizedString("wheel.modifier.function"));
       o.inlineImage = "globe";
@@ -194,7 +194,7 @@ std::vector<WheelModifierOption> WheelSettingsPage::modifierOptions(ModifierWhee
     const auto trigger = ModifierWheelPresetTrigger::heldMouseButton(button);
     const bool listed = std::find(buttons.begin(), buttons.end(), button) != buttons.end();
     if (!listed && !(trigger == current)) continue;
-    WheelModifierOption o = settings::NativeRightAccessoryOption<ModifierWheelPresetTrigger>::item(trigger, localizedString(button == 4 ? "button.back" : "button.forward"));
+    ModifierWheelPresetMenuOption o = settings::NativeRightAccessoryOption<ModifierWheelPresetTrigger>::item(trigger, localizedString(button == 4 ? "button.back" : "button.forward"));
     o.inlineImage = button == 4 ? "arrowshape.backward.fill" : "arrowshape.forward.fill";
     o.isEnabled = enabled(trigger);
     out.push_back(std::move(o));

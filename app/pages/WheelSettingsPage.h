@@ -98,9 +98,9 @@ class WheelSettingsPage final {
   // The alert's isPresented binding was set.
   void setCalibrationPresented(bool presented);
   bool showingThumbWheelCalibration() const { return showingCalibration_; }
-  ThumbWheelCalibrationStep calibrationStep() const { return calibrationStep_; }
+  ThumbWheelCalibrationStep thumbWheelCalibrationStep() const { return calibrationStep_; }
   std::string calibrationMessage() const;
-  bool isCalibrationHintVisible() const { return hintVisible_; }
+  bool isThumbWheelCalibrationHintVisible() const { return hintVisible_; }
   // The recalibrate button's hover hint reports its visibility here.
   void setCalibrationHintVisible(bool visible);
   // The bubble over the page: while the hint is visible and the recalibrate button is there.

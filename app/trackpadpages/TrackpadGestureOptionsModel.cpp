@@ -206,7 +206,7 @@ std::vector<TrackpadOptionRow> TrackpadGestureOptionsModel::rows(TrackpadOptions
   return rows;
 }
 
-bool TrackpadGestureOptionsModel::commit(TrackpadOptionField field, double value) {
+bool TrackpadGestureOptionsModel::commitOption(TrackpadOptionField field, double value) {
   TrackpadGestureOptions copy = inputs_.options;
   trackpad_gesture_options_model::writeField(copy, field, value);
   const bool stored = inputs_.save ? inputs_.save(copy) : false;

@@ -112,7 +112,7 @@ class TrackpadGestureOptionsModel final {
   // ----- writes -----
   // A switch or pop-up: a copy of the options with only that field changed goes to `save`; a
   // refusal shows the notice, an acceptance hides it.
-  bool commit(TrackpadOptionField field, double value);
+  bool commitOption(TrackpadOptionField field, double value);
   bool commitWindowLayout(const WindowLayoutSettings& settings);
   WindowLayoutSettings windowLayoutSettings() const { return WindowLayoutSettings(inputs_.options); }
   void setIgnored(const std::string& bundleIdentifier, bool ignored);

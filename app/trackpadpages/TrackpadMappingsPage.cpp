@@ -119,7 +119,7 @@ std::string TrackpadMappingsPage::refusalTitleKey(const EditResult& result) {
   return editor::MappingEditorModel::refusalKey(result);
 }
 
-EditResult TrackpadMappingsPage::toggleEnabled(const TrackpadMapping& mapping) {
+EditResult TrackpadMappingsPage::toggleMapping(const TrackpadMapping& mapping) {
   TrackpadMapping toggled = mapping;
   toggled.isEnabled = !mapping.isEnabled;
   const EditResult result = store_.replaceTrackpadMappings({toggled}, profileID_);

@@ -85,7 +85,7 @@ class TrackpadMappingsPage final {
   void editTrigger(const TrackpadMapping& mapping);
   void editAction(const TrackpadMapping& mapping);
   // A refusal raises the alert titled by the store's reason.
-  EditResult toggleEnabled(const TrackpadMapping& mapping);
+  EditResult toggleMapping(const TrackpadMapping& mapping);
   void deleteMapping(const TrackpadMapping& mapping);
   // The alert of a refused toggle: its title key, none when no alert is up.
   const std::optional<std::string>& alertTitleKey() const { return alertTitleKey_; }

@@ -40,7 +40,7 @@ std::vector<TrackpadMapping> TrackpadTriggerSheet::conflictingMappings() const {
   return out;
 }
 
-std::optional<TrackpadTriggerNotice> TrackpadTriggerSheet::notice() const {
+std::optional<TrackpadTriggerNotice> TrackpadTriggerSheet::noticeMessage() const {
   const auto conflicts = conflictingMappings();
   if (!refusal_ && conflicts.empty()) {
     if (trigger_.region == TrackpadRegion::anywhere) {

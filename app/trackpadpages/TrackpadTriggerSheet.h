@@ -42,7 +42,7 @@ class TrackpadTriggerSheet final {
   // ----- derived on every read -----
   TrackpadMapping candidate() const;
   std::vector<TrackpadMapping> conflictingMappings() const;
-  std::optional<TrackpadTriggerNotice> notice() const;
+  std::optional<TrackpadTriggerNotice> noticeMessage() const;
   bool canSave() const;
   // The sheet's width for the current gesture and language; `textWidth` measures a text in the
   // 13-point medium system font.

@@ -1,5 +1,7 @@
 #include "ui/dashboard/DeviceBatteryIndicator.h"
 
+#include <cmath>
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -7,6 +9,7 @@
 #include "ui/common/Appearance.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/dashboard/DashboardStyle.h"
+#include "ui/titles/SymbolImages.h"
 
 namespace corvane::ui {
 namespace battery_indicator {
@@ -32,8 +35,15 @@ QPainterPath boltPath(QPointF centre, double size) {
   return path;
 }
 
-// The symbol of the compact style: an outlined battery filled to the symbol's quarter.
+// The symbol of the compact style, in a square as wide as its column, centred on the row; an
+// outlined battery filled to the symbol's quarter when the symbol is missing.
 void drawSymbol(QPainter& painter, const QRectF& box, const std::string& symbol, const QColor& color) {
+  const QRectF square(box.left(), box.center().y() - box.width() / 2, box.width(), box.width());
+  const int pixels = static_cast<int>(std::ceil(box.width() * painter.device()->devicePixelRatioF()));
+  if (const auto image = tintedSymbolImage(symbol, QSize(pixels, pixels), color)) {
+    painter.drawImage(square, *image);
+    return;
+  }
   double level = 0;
   if (symbol == "battery.100percent") level = 1;
   else if (symbol == "battery.75percent") level = 0.75;

@@ -1,6 +1,7 @@
 #include "ui/editor/AppActionsPanelView.h"
 
 #include "core/foundation/Localization.h"
+#include "ui/common/Appearance.h"
 #include "ui/editor/EditorViewSupport.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/controls/ChoiceControls.h"
@@ -9,6 +10,8 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QPainter>
+#include <QPainterPath>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -25,6 +28,9 @@ namespace corvane::ui {
 namespace app_actions_panel_view {
 
 QString text(std::string_view key) { return QString::fromStdString(localizedString(key)); }
+
+// The symbol over the list's text when there is nothing to choose.
+constexpr std::string_view kEmptyStateSymbol = "bolt.slash";
 
 QIcon symbolIcon(std::string_view symbol, const QColor& tint) {
   if (auto image = tintedSymbolImage(symbol, QSize(32, 32), tint)) return QIcon(QPixmap::fromImage(*image));
@@ -294,16 +300,34 @@ void AppActionsPanelView::refresh() {
   radios_.clear();
   shownOperations_.clear();
   if (empty) {
-    auto* state = new QLabel(list_);
-    const QString symbol = "<div align='center'>" + v::text(*empty).toHtmlEscaped() + "</div>";
-    state->setText(symbol);
-    state->setWordWrap(true);
-    state->setFont(editorFont(10, QFont::Normal));
-    state->setContentsMargins(20, 20, 20, 0);
+    // The symbol above the text, 6 points apart, both in the secondary style, 20 points below the top.
+    const QColor secondary = appearance(*this).secondaryLabel;
+    auto* state = new QWidget(list_);
+    auto* column = new QVBoxLayout(state);
+    column->setContentsMargins(20, 20, 20, 0);
+    column->setSpacing(6);
+    emptySymbol_ = new QLabel(state);
+    emptySymbol_->setAlignment(Qt::AlignCenter);
+    if (auto image = tintedSymbolImage(v::kEmptyStateSymbol, QSize(32, 32), secondary)) {
+      QPixmap pixmap = QPixmap::fromImage(*image);
+      pixmap.setDevicePixelRatio(2);
+      emptySymbol_->setPixmap(pixmap);
+    }
+    auto* text = new QLabel(v::text(*empty), state);
+    text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    text->setWordWrap(true);
+    text->setFont(editorFont(10, QFont::Normal));
+    QPalette tp = text->palette();
+    tp.setColor(QPalette::WindowText, secondary);
+    text->setPalette(tp);
+    text->setMaximumHeight(3 * text->fontMetrics().lineSpacing());
+    column->addWidget(emptySymbol_);
+    column->addWidget(text);
     listLayout_->addWidget(state);
     listLayout_->addStretch(1);
     return;
   }
+  emptySymbol_ = nullptr;
   for (const auto& op : operations) {
     auto* r = new QWidget(list_);
     r->setFixedHeight(30);
@@ -383,9 +407,23 @@ AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsP
   icon->setFixedSize(56, 56);
   icon->setAlignment(Qt::AlignCenter);
   if (panel.openScanApplication() && panel.applicationIcon(*panel.openScanApplication())) {
-    // The application's own icon fills the frame.
-    icon->setPixmap(v::applicationIcon(panel, *panel.openScanApplication(), {}).pixmap(56, 56));
-  } else if (auto image = tintedSymbolImage("app", QSize(76, 76), palette().color(QPalette::Highlight))) {
+    // The application's own icon fills the frame, clipped to a rounded rectangle of radius 16.
+    constexpr double kRatio = 2;
+    QPixmap clipped(QSize(56, 56) * kRatio);
+    clipped.fill(Qt::transparent);
+    {
+      QPainter painter(&clipped);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      QPainterPath frame;
+      frame.addRoundedRect(QRectF(clipped.rect()), 16 * kRatio, 16 * kRatio);
+      painter.setClipPath(frame);
+      painter.drawPixmap(clipped.rect(),
+                         v::applicationIcon(panel, *panel.openScanApplication(), {}).pixmap(clipped.size()));
+    }
+    clipped.setDevicePixelRatio(kRatio);
+    icon->setPixmap(clipped);
+  } else if (auto image = tintedSymbolImage("app.fill", QSize(76, 76), palette().color(QPalette::Highlight))) {
     icon->setPixmap(QPixmap::fromImage(*image).scaled(38, 38, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   }
   column->addWidget(icon, 0, Qt::AlignHCenter);
@@ -394,6 +432,9 @@ AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsP
   title->setAlignment(Qt::AlignCenter);
   auto* message = new QLabel(QString::fromStdString(panel.openScanMessage()), this);
   message->setFont(editorFont(11, QFont::Normal));
+  QPalette mp = message->palette();
+  mp.setColor(QPalette::WindowText, appearance(*this).secondaryLabel);
+  message->setPalette(mp);
   message->setWordWrap(true);
   message->setAlignment(Qt::AlignCenter);
   auto* texts = new QVBoxLayout;

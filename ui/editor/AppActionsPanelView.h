@@ -64,6 +64,8 @@ class AppActionsPanelView : public QWidget {
   ApplicationChooserDialog* applicationChooser() const { return chooser_; }
   // The line that says why an application was not added or not read; hidden when nothing failed.
   QLabel* failureLabel() const { return failure_; }
+  // The symbol over the text of an empty list; none while operations are listed.
+  QLabel* emptyStateSymbol() const { return emptySymbol_; }
   // The operation rows' select buttons, in list order.
   const std::vector<QPushButton*>& operationButtons() const { return operationButtons_; }
   // The operations' shortcut texts, in the same order.
@@ -103,6 +105,7 @@ class AppActionsPanelView : public QWidget {
   // What the rows show, so that a refresh keeps them while the operations stay.
   std::vector<editor::AppActionsPanelModel::OperationRow> shownOperations_;
   QLabel* failure_;
+  QLabel* emptySymbol_ = nullptr;
   QPointer<ApplicationChooserDialog> chooser_;
   QPointer<QDialog> openScanSheet_;
 };

@@ -32,6 +32,10 @@ namespace macro_library_view {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+// The header's buttons: a new document and a new folder, each with its badge.
+constexpr std::string_view kNewMacroSymbol = "doc.badge.plus";
+constexpr std::string_view kNewGroupSymbol = "folder.badge.plus";
+
 void tintButton(QToolButton* button, std::string_view symbol, int iconPixels, const QColor& tint) {
   if (auto image = tintedSymbolImage(symbol, QSize(iconPixels * 2, iconPixels * 2), tint)) {
     button->setIcon(QIcon(QPixmap::fromImage(*image)));
@@ -290,8 +294,8 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   QPalette hp = header_->palette();
   hp.setColor(QPalette::WindowText, withAlpha(palette().color(QPalette::WindowText), 0.5));
   header_->setPalette(hp);
-  newMacro_ = macro_library_view::symbolButton("plus", 16, 12, header);
-  newGroup_ = macro_library_view::symbolButton("folder", 16, 12, header);
+  newMacro_ = macro_library_view::symbolButton(macro_library_view::kNewMacroSymbol, 16, 12, header);
+  newGroup_ = macro_library_view::symbolButton(macro_library_view::kNewGroupSymbol, 16, 12, header);
   newMacro_->setToolTip(macro_library_view::qs(localizedString("macro.new")));
   newMacro_->setAccessibleName(newMacro_->toolTip());
   newGroup_->setToolTip(macro_library_view::qs(localizedString("macro.group.create")));
@@ -351,8 +355,8 @@ void MacroLibraryPopoverView::changeEvent(QEvent* event) {
   if (event->type() != QEvent::PaletteChange) return;
   // Symbols and faded texts follow the appearance.
   const QColor label = palette().color(QPalette::WindowText);
-  macro_library_view::tintButton(newMacro_, "plus", 12, label);
-  macro_library_view::tintButton(newGroup_, "folder", 12, label);
+  macro_library_view::tintButton(newMacro_, macro_library_view::kNewMacroSymbol, 12, label);
+  macro_library_view::tintButton(newGroup_, macro_library_view::kNewGroupSymbol, 12, label);
   QPalette hp = header_->palette();
   hp.setColor(QPalette::WindowText, withAlpha(label, 0.5));
   header_->setPalette(hp);

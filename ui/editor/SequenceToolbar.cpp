@@ -1,6 +1,7 @@
 #include "ui/editor/SequenceToolbar.h"
 
 #include "core/foundation/Localization.h"
+#include "ui/controls/HoverFade.h"
 #include "ui/editor/SequenceGlyphs.h"
 
 #include <QApplication>
@@ -64,6 +65,14 @@ SequenceToolbarControlButton::SequenceToolbarControlButton(editor::MappingEditor
   setFont(toolbar::controlFont(font(), control == editor::SequenceToolbarControl::recording ? QFont::Medium
                                                                                            : QFont::Normal));
   setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  if (control_) {
+    fade_ = new HoverFade(this);
+    // A control that is hovered when the toolbar is built shows its hover at once.
+    if (model_.draft().hoveredSequenceToolbarControl == control_) {
+      fade_->setHovered(true);
+      fade_->animation()->setCurrentTime(fade_->animation()->duration());
+    }
+  }
 }
 
 void SequenceToolbarControlButton::paintEvent(QPaintEvent*) {
@@ -71,8 +80,10 @@ void SequenceToolbarControlButton::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QColor label = palette().color(QPalette::WindowText);
   if (control_) {
+    // The hover background eases between its resting and hovered strengths.
+    fade_->setHovered(model_.draft().hoveredSequenceToolbarControl == control_);
     QColor fill = label;
-    fill.setAlphaF(model_.draft().hoveredSequenceToolbarControl == control_ ? 0.12 : 0.05);
+    fill.setAlphaF(kRestingFill + (kHoveredFill - kRestingFill) * fade_->value());
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 6, 6);
     painter.fillPath(path, fill);
@@ -208,6 +219,8 @@ SequenceToolbar::SequenceToolbar(editor::MappingEditorModel& model, MacroLibrary
   library_->setText(toolbar::text(localizedString("macro.library")));
   library_->setAccessibleName(library_->text());
   library_->setFixedWidth(compact ? 70 : 64);
+  // The library control of the popover form and the execution count each stand 6 points in from
+  // the control before them, beside the row's 4-point spacing.
   if (compact) {
     // A plain menu: a new macro or one of the stored macros, nothing else.
     library_->setPopupMode(QToolButton::InstantPopup);
@@ -220,6 +233,7 @@ SequenceToolbar::SequenceToolbar(editor::MappingEditorModel& model, MacroLibrary
       if (libraryPresenter_) libraryPresenter_->toggle(library_);
     });
   }
+  if (!compact) layout->addSpacing(SequenceToolbarControlButton::kLeadingPadding);
   layout->addWidget(library_);
 
   recording_ = new SequenceRecordingButton(model, repaint, this);
@@ -234,6 +248,7 @@ SequenceToolbar::SequenceToolbar(editor::MappingEditorModel& model, MacroLibrary
 
   count_ = new SequenceToolbarControlButton(model, editor::SequenceToolbarControl::executionCount, repaint, this);
   count_->setFixedWidth(compact ? 62 : 64);
+  layout->addSpacing(SequenceToolbarControlButton::kLeadingPadding);
   count_->setPopupMode(QToolButton::InstantPopup);
   count_->setAccessibleName(toolbar::text(localizedString("sequence.executionMode.title")));
   count_->setMenu(new QMenu(count_));

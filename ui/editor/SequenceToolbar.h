@@ -27,11 +27,20 @@ class MacroLibraryPopoverPresenter {
   virtual void chooseCompactMenuItem(const editor::MacroLibraryMenuItem&) {}
 };
 
+class HoverFade;
+
 // A toolbar control on its rounded hover background; entering and leaving tell the model.
 class SequenceToolbarControlButton : public QToolButton {
  public:
+  // The padding on the leading side of the library and execution-count controls.
+  static constexpr int kLeadingPadding = 6;
   SequenceToolbarControlButton(editor::MappingEditorModel& model, std::optional<editor::SequenceToolbarControl> control,
                                std::function<void()> hoverChanged, QWidget* parent);
+  // The label colour's strength behind the control, resting and under the pointer.
+  static constexpr double kRestingFill = 0.05;
+  static constexpr double kHoveredFill = 0.12;
+  // The hover background's fade; none for a control without a hover background.
+  HoverFade* fade() const { return fade_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -43,6 +52,7 @@ class SequenceToolbarControlButton : public QToolButton {
   editor::MappingEditorModel& model_;
   std::optional<editor::SequenceToolbarControl> control_;
   std::function<void()> hoverChanged_;
+  HoverFade* fade_ = nullptr;
 };
 
 // The recording control: its clicks are never recorded (it tells the recorder where it is).

@@ -155,6 +155,22 @@ void CursorSettingsPageView::buildPointerSection() {
   divider->setGeometry(0, pointer_->height() - 1, kWidth, 1);
   pointer_->show();
   snappingSection_->setGeometry(0, int(layout.pointerSectionHeight), kWidth, int(layout.snappingSectionHeight));
+  layoutSnappingRows(layout.showsDPIRow);
+}
+
+void CursorSettingsPageView::layoutSnappingRows(bool compact) {
+  // Beside the hardware DPI row the rows are 42 high and 4 apart (46 and 0 otherwise), so
+  // the second row starts at 46 either way.
+  const int rowHeight = compact ? 42 : 46;
+  snappingFrame_->setGeometry(18, 42, 712, compact ? 88 : 92);
+  for (QWidget* r : snappingRows_) r->setGeometry(r->x(), r->y(), r->width(), rowHeight);
+  for (QWidget* l : snappingRowLabels_) l->setGeometry(0, 0, 108, rowHeight);
+  rule_->move(108, (rowHeight - 24) / 2);
+  applicationControls_->move(108 + 168 + 6, (rowHeight - 22) / 2);
+  destination_->widget()->move(108, (rowHeight - 24) / 2);
+  moveInstantly_->move(0, (rowHeight - 22) / 2);
+  returnAfter_->move(0, (rowHeight - 22) / 2);
+  for (QWidget* d : snappingDividers_) d->setGeometry(d->x(), rowHeight - 1, d->width(), 1);
 }
 
 void CursorSettingsPageView::buildSnappingSection() {
@@ -170,12 +186,15 @@ void CursorSettingsPageView::buildSnappingSection() {
   auto* frame = new QWidget(snappingSection_);
   frame->setObjectName("snappingFrame");
   frame->setGeometry(18, 42, 712, 92);
+  snappingFrame_ = frame;
   auto row = [&](int x, int y, int w, const char* key) {
     auto* r = new QWidget(frame);
     r->setGeometry(x, y, w, 46);
+    snappingRows_.push_back(r);
     if (key) {
       auto* l = pageLabel(localizedQt(key), 13, PageWeight::medium, r);
       l->setGeometry(0, 0, 108, 46);
+      snappingRowLabels_.push_back(l);
     }
     return r;
   };
@@ -252,6 +271,7 @@ void CursorSettingsPageView::buildSnappingSection() {
   for (int x : {0, 370}) {
     auto* d = new cursor_settings_page_view::PageDivider(frame);
     d->setGeometry(x, 45, x == 0 ? 340 : 342, 1);
+    snappingDividers_.push_back(d);
   }
 
   connect(rule_, &QComboBox::activated, this, [this](int index) {

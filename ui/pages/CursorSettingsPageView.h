@@ -68,6 +68,8 @@ class CursorSettingsPageView : public QWidget {
  private:
   void buildPointerSection();
   void buildSnappingSection();
+  // The frame 92 high with 46-point rows, or 88 with 42-point rows beside the hardware DPI row.
+  void layoutSnappingRows(bool compact);
   void refreshSnapping();
   void refreshWarning();
   void scheduleRefresh();
@@ -88,6 +90,11 @@ class CursorSettingsPageView : public QWidget {
   HardwareDPITuningRowView* dpi_ = nullptr;
   QPushButton* restore_ = nullptr;
   QWidget* snappingSection_ = nullptr;
+  // The snapping frame and what it holds, laid out by `layoutSnappingRows`.
+  QWidget* snappingFrame_ = nullptr;
+  std::vector<QWidget*> snappingRows_;
+  std::vector<QWidget*> snappingRowLabels_;
+  std::vector<QWidget*> snappingDividers_;
   QComboBox* rule_ = nullptr;
   std::unique_ptr<NativeComboBox<std::string>> destination_;
   InlineApplicationManagementControls* applicationControls_ = nullptr;

@@ -86,16 +86,19 @@ void setPageOpacity(QWidget* widget, double opacity) {
   effect->setOpacity(opacity);
 }
 
-SystemButtonHoverEmphasis::SystemButtonHoverEmphasis(QWidget* button) : QWidget(button) {
+SystemButtonHoverEmphasis::SystemButtonHoverEmphasis(QWidget* button)
+    : QWidget(button), fade_(new HoverFade(this)) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setGeometry(button->rect());
   button->installEventFilter(this);
 }
 
+bool SystemButtonHoverEmphasis::isHovered() const { return fade_->isHovered(); }
+
 bool SystemButtonHoverEmphasis::eventFilter(QObject*, QEvent* event) {
   switch (event->type()) {
-    case QEvent::Enter: hovered_ = true; update(); break;
-    case QEvent::Leave: hovered_ = false; update(); break;
+    case QEvent::Enter: fade_->setHovered(true); break;
+    case QEvent::Leave: fade_->setHovered(false); break;
     case QEvent::Resize: setGeometry(parentWidget()->rect()); break;
     default: break;
   }
@@ -103,11 +106,11 @@ bool SystemButtonHoverEmphasis::eventFilter(QObject*, QEvent* event) {
 }
 
 void SystemButtonHoverEmphasis::paintEvent(QPaintEvent*) {
-  if (!hovered_) return;
+  if (fade_->value() <= 0) return;
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  p.setBrush(primaryColor(palette(), kOpacity));
+  p.setBrush(primaryColor(palette(), kOpacity * fade_->value()));
   p.drawRoundedRect(QRectF(rect()), 6, 6);
 }
 

@@ -32,6 +32,8 @@ void followPageAppearance(QWidget* root);
 // Draws the whole widget at `opacity` (none at 1).
 void setPageOpacity(QWidget* widget, double opacity);
 
+class HoverFade;
+
 // A faint rounded highlight (radius 6, the label colour at 6 %) over a button while the
 // pointer rests on it; it never takes pointer input.
 class SystemButtonHoverEmphasis : public QWidget {
@@ -40,17 +42,18 @@ class SystemButtonHoverEmphasis : public QWidget {
  public:
   static constexpr double kOpacity = 0.06;
   explicit SystemButtonHoverEmphasis(QWidget* button);
-  bool isHovered() const { return hovered_; }
+  bool isHovered() const;
+  // The highlight eases in and out over 0.12 s.
+  HoverFade& fade() { return *fade_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  bool hovered_ = false;
+  HoverFade* fade_;
 };
 
-class HoverFade;
 class HoverHint;
 
 // The hint bubble of the wheel and cursor pages: 11-point text on a light rounded panel (radius

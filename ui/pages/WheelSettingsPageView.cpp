@@ -350,19 +350,22 @@ void WheelSettingsPageView::rebuildCards() {
   for (auto& [d, view] : cards_) delete view;
   cards_.clear();
   const bool accessible = page_->horizontalCardsAccessible();
-  int y = 10 + 32;
+  // The cards stand 15.75 points apart: each card's top is placed from the column's start, so
+  // the fractions do not add up to a drift.
+  int index = 0;
   for (WheelInputDirection d : {WheelInputDirection::verticalUp, WheelInputDirection::verticalDown,
                                 WheelInputDirection::horizontalLeft, WheelInputDirection::horizontalRight}) {
     AssignmentCard c = page_->card(d);
     c.badge = wheel_settings_page_view::arrowGlyph(c.badge);
     auto* view = new AssignmentCardView(c, column_);
+    const int y = int(std::lround(10 + 32 + index * (pages::WheelSettingsPage::kCardHeight + 15.75)));
     view->setGeometry(12, y, 197, int(pages::WheelSettingsPage::kCardHeight));
     view->edit = [this, d] { page_->edit(d); };
     view->restoreDefault = [this, d] { page_->restoreDefault(d); };
     if (isVertical(d) ? false : !accessible) view->setAccessibleName(QString());
     view->show();
     cards_[d] = view;
-    y += int(pages::WheelSettingsPage::kCardHeight + 15.75);
+    ++index;
   }
 }
 

@@ -166,7 +166,7 @@ QWidget* TrackpadGestureOptionsView::makeControl(const TrackpadOptionRow& row, Q
       control->setChecked(row.isOn);
       control->setAccessibleName(localizedQt(row.labelKey));
       QObject::connect(control, &QAbstractButton::clicked, this, [this, field](bool on) {
-        model_.commit(field, on ? 1 : 0);
+        model_.commitOption(field, on ? 1 : 0);
         QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
       });
       return control;
@@ -185,7 +185,7 @@ QWidget* TrackpadGestureOptionsView::makeControl(const TrackpadOptionRow& row, Q
       const double shown = row.selectedItem ? row.items[*row.selectedItem].value : std::nan("");
       picker->update({{[shown] { return shown; },
                        [this, field](const double& value) {
-                         model_.commit(field, value);
+                         model_.commitOption(field, value);
                          QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
                        }},
                       std::move(options),

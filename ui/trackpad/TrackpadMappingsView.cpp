@@ -298,7 +298,7 @@ void TrackpadMappingsView::rebuildRows() {
     actions.editTrigger = [this, m] { page_->editTrigger(m); };
     actions.editAction = [this, m] { page_->editAction(m); };
     actions.toggleEnabled = [this, m] {
-      QMetaObject::invokeMethod(this, [this, m] { page_->toggleEnabled(m); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(this, [this, m] { page_->toggleMapping(m); }, Qt::QueuedConnection);
     };
     actions.remove = [this, m] { QMetaObject::invokeMethod(this, [this, m] { pressDelete(m); }, Qt::QueuedConnection); };
     actions.hovered = [this, id = m.id](bool on) { hoverChanged(id, on); };

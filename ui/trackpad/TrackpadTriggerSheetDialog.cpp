@@ -137,7 +137,7 @@ void TrackpadTriggerSheetDialog::refresh() {
 
   delete notice_;
   notice_ = nullptr;
-  if (const auto notice = sheet_.notice()) {
+  if (const auto notice = sheet_.noticeMessage()) {
     const QColor color = notice->tone == TrackpadTriggerNoticeTone::warning ? QColor(255, 149, 0)
                                                                            : primaryColor(palette(), 0.5);
     notice_ = new TriggerDialogNotice(QString::fromStdString(notice->message), color, width - 64, card_);

@@ -101,7 +101,7 @@ TEST(DeviceCenterLayoutTest, ContentHeights) {
       {4, true, 7, 485},   {2, true, 10, 485},  {6, true, 0, 423},  {0, false, 5, 220},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DeviceCenterLayout::contentHeight(c.devices, c.selected, c.conflicts), c.height)
+    EXPECT_EQ(DeviceCenterLayout::deviceCenterContentHeight(c.devices, c.selected, c.conflicts), c.height)
         << c.devices << " devices, selected " << c.selected << ", " << c.conflicts << " conflicts";
   }
 }

@@ -300,9 +300,9 @@ TEST_F(WheelPageTest, CalibrationStoresWhichRawDirectionIsPhysicalLeft) {
             "Corvane learns which way your thumb wheel turns.\nTurn the thumb wheel up (towards the back of the mouse).");
   observe(plainMouse().id(), D::horizontalLeft);
   observe(id, D::verticalUp);
-  EXPECT_EQ(p->calibrationStep(), ThumbWheelCalibrationStep::physicalLeft);
+  EXPECT_EQ(p->thumbWheelCalibrationStep(), ThumbWheelCalibrationStep::physicalLeft);
   observe(id, D::horizontalRight);  // the physical left reported as right
-  EXPECT_EQ(p->calibrationStep(), ThumbWheelCalibrationStep::physicalRight);
+  EXPECT_EQ(p->thumbWheelCalibrationStep(), ThumbWheelCalibrationStep::physicalRight);
   observe(id, D::horizontalRight);  // the same way again: ignored
   EXPECT_TRUE(p->showingThumbWheelCalibration());
   observe(id, D::horizontalLeft);
@@ -319,7 +319,7 @@ TEST_F(WheelPageTest, CalibrationStoresWhichRawDirectionIsPhysicalLeft) {
   EXPECT_FALSE(monitor_.calibrating);
   EXPECT_EQ(storedDevice(id).thumbWheelDirectionCalibration, ThumbWheelDirectionCalibration::rawRightIsPhysicalLeft);
   p->startCalibration();
-  EXPECT_EQ(p->calibrationStep(), ThumbWheelCalibrationStep::physicalLeft);
+  EXPECT_EQ(p->thumbWheelCalibrationStep(), ThumbWheelCalibrationStep::physicalLeft);
   p.reset();
   EXPECT_FALSE(monitor_.calibrating);
 

@@ -130,16 +130,16 @@ TEST_F(TrackpadPagesTest, ARefusedToggleIsTitledByTheStoresReason) {
   auto& p = page();
   const auto rows = stored();
 
-  EXPECT_FALSE(p.toggleEnabled(rows[1]));
+  EXPECT_FALSE(p.toggleMapping(rows[1]));
   EXPECT_EQ(p.alertTitleKey(), "trackpad.trigger.regionConflict");
   EXPECT_FALSE(stored()[1].isEnabled);
   p.dismissAlert();
 
-  EXPECT_FALSE(p.toggleEnabled(rows[2]));
+  EXPECT_FALSE(p.toggleMapping(rows[2]));
   EXPECT_EQ(p.alertTitleKey(), "mapping.unsafe");
   p.dismissAlert();
 
-  EXPECT_TRUE(p.toggleEnabled(rows[5]));
+  EXPECT_TRUE(p.toggleMapping(rows[5]));
   EXPECT_FALSE(p.alertTitleKey());
   EXPECT_TRUE(stored()[5].isEnabled);
 
@@ -191,7 +191,7 @@ TEST_F(TrackpadPagesTest, ANewStatusClosesTheSheetsButNotThePopoverOrRadialEdito
   p.setShowsOptions(true);
   p.customizeRadial();
   p.setShowsOptions(true);
-  p.toggleEnabled(TrackpadMapping(Uuid::fromCounter(77), {G::swipeUp, R::anywhere, {}}, MappingAction::noAction(), true));
+  p.toggleMapping(TrackpadMapping(Uuid::fromCounter(77), {G::swipeUp, R::anywhere, {}}, MappingAction::noAction(), true));
   ASSERT_TRUE(p.alertTitleKey());
 
   // The same (absent) status changes nothing.

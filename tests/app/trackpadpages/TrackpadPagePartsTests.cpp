@@ -104,12 +104,12 @@ TEST_F(TrackpadPagesTest, TheTriggerSheetKeepsAGestureTheEditorNoLongerOffers) {
 
 TEST_F(TrackpadPagesTest, AnywhereNeedsAModifier) {
   TrackpadTriggerSheet sheet(rule(1, G::swipeUp, R::titlebar), {}, nullptr);
-  EXPECT_FALSE(sheet.notice());
+  EXPECT_FALSE(sheet.noticeMessage());
   sheet.setRegion(R::anywhere);
   EXPECT_EQ(sheet.trigger().modifiers, ModifierSet::function);
-  ASSERT_TRUE(sheet.notice());
-  EXPECT_EQ(sheet.notice()->message, localizedString("trackpad.anywhereHint"));
-  EXPECT_EQ(sheet.notice()->tone, TrackpadTriggerNoticeTone::secondary);
+  ASSERT_TRUE(sheet.noticeMessage());
+  EXPECT_EQ(sheet.noticeMessage()->message, localizedString("trackpad.anywhereHint"));
+  EXPECT_EQ(sheet.noticeMessage()->tone, TrackpadTriggerNoticeTone::secondary);
   EXPECT_TRUE(sheet.canSave());
   sheet.setModifiers({});
   EXPECT_FALSE(sheet.canSave());
@@ -117,7 +117,7 @@ TEST_F(TrackpadPagesTest, AnywhereNeedsAModifier) {
   // Opened at anywhere with no modifier: nothing is added until the region changes.
   TrackpadTriggerSheet stored(rule(2, G::swipeUp, R::anywhere), {}, nullptr);
   EXPECT_FALSE(stored.canSave());
-  EXPECT_TRUE(stored.notice());
+  EXPECT_TRUE(stored.noticeMessage());
   stored.setRegion(R::anywhere);
   EXPECT_EQ(stored.trigger().modifiers, ModifierSet{});
   stored.setRegion(R::dock);
@@ -146,7 +146,7 @@ TEST_F(TrackpadPagesTest, TheTriggerSheetShowsConflictsAsTheyArise) {
     TrackpadMapping m = rule(1, G::pinchIn, R::dock, {}, c.enabled);
     m.trigger = c.trigger;
     TrackpadTriggerSheet sheet(m, existing, nullptr);
-    const auto notice = sheet.notice();
+    const auto notice = sheet.noticeMessage();
     if (!c.key) {
       EXPECT_FALSE(notice) << notice->message;
       EXPECT_TRUE(sheet.canSave());
@@ -169,16 +169,16 @@ TEST_F(TrackpadPagesTest, ARefusedSaveStaysOpenWithTheRefusalForTheSheetsLife) {
   });
   EXPECT_FALSE(sheet.save());
   EXPECT_TRUE(sheet.hasError());
-  EXPECT_EQ(sheet.notice()->message, "\u26A0 " + localizedString("mapping.conflict"));
+  EXPECT_EQ(sheet.noticeMessage()->message, "\u26A0 " + localizedString("mapping.conflict"));
   sheet.setGesture(G::pinchOut);
-  EXPECT_EQ(sheet.notice()->message, "\u26A0 " + localizedString("mapping.conflict"));
+  EXPECT_EQ(sheet.noticeMessage()->message, "\u26A0 " + localizedString("mapping.conflict"));
   EXPECT_TRUE(sheet.canSave());
 
   // A refusal for another reason is titled by it.
   TrackpadTriggerSheet unsafe(rule(1, G::swipeUp, R::titlebar), {},
                               [](const TrackpadMapping&) { return EditResult::refused(EditRefusal::unsafe); });
   EXPECT_FALSE(unsafe.save());
-  EXPECT_EQ(unsafe.notice()->message, "\u26A0 " + localizedString("mapping.unsafe"));
+  EXPECT_EQ(unsafe.noticeMessage()->message, "\u26A0 " + localizedString("mapping.unsafe"));
 
   answer = EditResult::written(true);
   EXPECT_TRUE(sheet.save());
@@ -263,7 +263,7 @@ TEST_F(TrackpadPagesTest, ARefusedOptionShowsTheNoticeUntilACommitIsAccepted) {
   options.windowWide = TrackpadExtensionModifier::command;
   options.moveBetweenDisplays = TrackpadExtensionModifier::option;
   TrackpadGestureOptionsModel model(optionInputs(options, &saved));
-  EXPECT_FALSE(model.commit(TrackpadOptionField::moveBetweenDisplays,
+  EXPECT_FALSE(model.commitOption(TrackpadOptionField::moveBetweenDisplays,
                             static_cast<double>(TrackpadExtensionModifier::command)));
   ASSERT_EQ(saved.size(), 1u);
   EXPECT_EQ(saved[0].windowWide, TrackpadExtensionModifier::command);
@@ -274,7 +274,7 @@ TEST_F(TrackpadPagesTest, ARefusedOptionShowsTheNoticeUntilACommitIsAccepted) {
   model.selectSegment(2);
   EXPECT_EQ(model.page(), TrackpadOptionsPage::feedback);
   EXPECT_TRUE(model.showsConflictNotice());
-  EXPECT_TRUE(model.commit(TrackpadOptionField::hapticFeedback, 0));
+  EXPECT_TRUE(model.commitOption(TrackpadOptionField::hapticFeedback, 0));
   EXPECT_FALSE(saved.back().hapticFeedback);
   EXPECT_EQ(saved.back().windowWide, TrackpadExtensionModifier::command);
   EXPECT_FALSE(model.showsConflictNotice());
@@ -290,7 +290,7 @@ TEST_F(TrackpadPagesTest, ARefusedOptionShowsTheNoticeUntilACommitIsAccepted) {
   auto inputs = optionInputs(options, &saved);
   inputs.existingConflicts = true;
   model.setInputs(inputs);
-  EXPECT_TRUE(model.commit(TrackpadOptionField::followCursor, 0));
+  EXPECT_TRUE(model.commitOption(TrackpadOptionField::followCursor, 0));
   EXPECT_TRUE(model.showsConflictNotice());
 
   // Segments outside the pages change nothing.

@@ -396,6 +396,42 @@ TEST_F(DashboardViews, DeviceCenterPanelFollowsItsContent) {
 }
 
 // The version line keeps its size while it fits and shrinks to three quarters at most.
+// The compact indicator draws the battery symbol of its level in the 17-point column, centred
+// on the row: compared by where the drawing covers, not by its tint.
+TEST_F(DashboardViews, TheCompactBatteryShowsTheSymbolOfItsLevel) {
+  const std::pair<int64_t, const char*> cases[] = {{95, "battery.100percent"},
+                                                   {70, "battery.75percent"},
+                                                   {50, "battery.50percent"},
+                                                   {25, "battery.25percent"},
+                                                   {5, "battery.0percent"}};
+  auto coverage = [](const QImage& image) {
+    std::vector<bool> covered;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < 17; ++x) covered.push_back(qAlpha(image.pixel(x, y)) > 0);
+    }
+    return covered;
+  };
+  for (const auto& [percent, symbol] : cases) {
+    SCOPED_TRACE(symbol);
+    ui::DeviceBatteryIndicator indicator(DeviceBatteryState::available(percent, false),
+                                         DeviceBatteryIndicatorStyle::compact);
+    indicator.resize(indicator.sizeHint());
+    QImage shown(indicator.size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    indicator.render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+    QImage expected(indicator.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    {
+      const auto image = tintedSymbolImage(symbol, QSize(17, 17), Qt::black);
+      ASSERT_TRUE(image.has_value());
+      QPainter painter(&expected);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.drawImage(QRectF(0, expected.height() / 2.0 - 8.5, 17, 17), *image);
+    }
+    EXPECT_TRUE(coverage(shown) == coverage(expected)) << "another drawing stands for the level";
+  }
+}
+
 TEST_F(DashboardViews, ALongVersionLineShrinksToThreeQuartersAtMost) {
   ui::SettingsDashboardView plain(*model, host.defaults().standard(), services());
   auto longer = services();

@@ -23,6 +23,7 @@
 #include "ui/editor/MacroLibraryPopoverView.h"
 #include "ui/editor/OpenTargetViews.h"
 #include "ui/editor/SequenceMacroTitleView.h"
+#include "ui/titles/SymbolImages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -165,6 +166,33 @@ TEST_F(MacroLibraryViews, PickingRenamingAndSearchingThroughThePopover) {
   QTest::mouseClick(view.newMacroButton(), Qt::LeftButton);
   EXPECT_EQ(f.dismissals, 1);
   EXPECT_EQ(f.library.selectedID(), std::nullopt);
+}
+
+// The header's buttons draw the symbols of a new document and a new folder, each with its badge.
+// Only the symbol's shape is compared (where it covers the icon), not the tint it was drawn in.
+TEST_F(MacroLibraryViews, TheHeaderButtonsShowTheNewMacroAndNewGroupSymbols) {
+  LibraryViews f;
+  auto& view = f.show();
+  auto coverage = [](const QImage& image) {
+    const QImage alpha = image.convertToFormat(QImage::Format_ARGB32);
+    std::vector<bool> covered;
+    for (int y = 0; y < alpha.height(); ++y) {
+      for (int x = 0; x < alpha.width(); ++x) covered.push_back(qAlpha(alpha.pixel(x, y)) > 0);
+    }
+    return covered;
+  };
+  const struct {
+    QToolButton* button;
+    const char* symbol;
+  } cases[] = {{view.newMacroButton(), "doc.badge.plus"}, {view.newGroupButton(), "folder.badge.plus"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol);
+    const auto expected = tintedSymbolImage(c.symbol, QSize(24, 24), Qt::black);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(c.button->iconSize(), QSize(12, 12));
+    EXPECT_TRUE(coverage(c.button->icon().pixmap(QSize(24, 24)).toImage()) == coverage(*expected))
+        << "the button shows another symbol";
+  }
 }
 
 TEST_F(MacroLibraryViews, NamingTheDraftInTheTitle) {
@@ -460,6 +488,30 @@ TEST_F(MacroLibraryViews, ApplicationControlsClearOnlyAfterTheConfirmation) {
 
 // An added application that is not running is opened and read only after the user agreed in
 // the confirmation sheet; Escape is the same as Cancel and reads nothing.
+// With nothing to choose, the list shows the slashed bolt over its text, in the secondary style.
+TEST_F(MacroLibraryViews, AnEmptyOperationsListShowsTheSlashedBoltOverItsText) {
+  std::vector<AppActionApplication> added;
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  editor::AppActionsPanelModel panel(model, viewsLibrary(added));
+  QWidget window;
+  auto* view = new AppActionsPanelView(panel, {}, {}, &window);
+  window.show();
+  ASSERT_TRUE(panel.emptyStateKey());
+  ASSERT_NE(view->emptyStateSymbol(), nullptr);
+  const auto expected = tintedSymbolImage("bolt.slash", QSize(32, 32), Qt::black);
+  ASSERT_TRUE(expected.has_value());
+  auto coverage = [](const QImage& image) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    std::vector<bool> covered;
+    for (int y = 0; y < argb.height(); ++y) {
+      for (int x = 0; x < argb.width(); ++x) covered.push_back(qAlpha(argb.pixel(x, y)) > 0);
+    }
+    return covered;
+  };
+  EXPECT_TRUE(coverage(view->emptyStateSymbol()->pixmap().toImage()) == coverage(*expected))
+      << "another symbol stands over the empty list";
+}
+
 TEST_F(MacroLibraryViews, AnApplicationThatIsNotRunningIsOpenedForItsScanOnlyAfterConfirming) {
   struct Case {
     const char* name;
@@ -496,6 +548,25 @@ TEST_F(MacroLibraryViews, AnApplicationThatIsNotRunningIsOpenedForItsScanOnlyAft
     EXPECT_TRUE(scans.empty());
     auto* confirmation = sheet->findChild<AppActionOpenScanConfirmation*>();
     ASSERT_NE(confirmation, nullptr);
+    // Without an icon of its own the application shows the filled application symbol, inset.
+    const auto symbol =
+        tintedSymbolImage("app.fill", QSize(76, 76), confirmation->palette().color(QPalette::Highlight));
+    ASSERT_TRUE(symbol.has_value());
+    const QImage expectedIcon =
+        QPixmap::fromImage(*symbol).scaled(38, 38, Qt::KeepAspectRatio, Qt::SmoothTransformation).toImage();
+    const QLabel* iconLabel = nullptr;
+    for (auto* label : confirmation->findChildren<QLabel*>()) {
+      if (label->size() == QSize(56, 56)) iconLabel = label;
+    }
+    ASSERT_NE(iconLabel, nullptr);
+    EXPECT_TRUE(iconLabel->pixmap().toImage() == expectedIcon) << "another symbol stands for the application";
+    // The message under the title is in the secondary style.
+    const QLabel* messageLabel = nullptr;
+    for (auto* label : confirmation->findChildren<QLabel*>()) {
+      if (label->text().toStdString() == panel.openScanMessage()) messageLabel = label;
+    }
+    ASSERT_NE(messageLabel, nullptr);
+    EXPECT_EQ(messageLabel->palette().color(QPalette::WindowText), appearance(*confirmation).secondaryLabel);
 
     if (c.confirm) {
       QTest::mouseClick(confirmation->confirmButton(), Qt::LeftButton);
@@ -509,6 +580,46 @@ TEST_F(MacroLibraryViews, AnApplicationThatIsNotRunningIsOpenedForItsScanOnlyAft
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sheet.isNull()) << "the answered sheet stays";
   }
+}
+
+// The application's own icon in the open-and-scan confirmation is clipped to a rounded
+// rectangle of radius 16: its corners are left out, its middle is the icon.
+TEST_F(MacroLibraryViews, TheConfirmationClipsTheApplicationsIconToARoundedFrame) {
+  std::vector<AppActionApplication> added;
+  editor::MappingEditorInputs inputs;
+  inputs.appActionScans.start = [](const AppActionApplication&, bool, std::function<void(bool)>) { return int64_t(1); };
+  editor::MappingEditorModel model(inputs, {});
+  auto port = viewsLibrary(added);
+  port.isRunning = [](const std::string&) { return false; };
+  port.addApplication = [&added](const std::filesystem::path&) -> std::optional<AppActionApplication> {
+    added.push_back(viewsApp("keynote", "Keynote"));
+    return added.back();
+  };
+  port.applicationIcon = [](const std::string&, const std::vector<std::string>&) -> std::optional<platform::Image> {
+    return platform::Image{2, 2, std::vector<uint8_t>(16, 255)};  // an opaque white square
+  };
+  editor::AppActionsPanelModel panel(model, port);
+  AppActionsPanelView::Choosers choosers;
+  choosers.chooseApplications = [] { return std::vector<std::filesystem::path>{"/opt/keynote/Keynote.app"}; };
+  QWidget window;
+  auto* view = new AppActionsPanelView(panel, choosers, {}, &window);
+  window.show();
+  QTest::mouseClick(view->addApplicationButton(), Qt::LeftButton);
+  ASSERT_NE(view->openScanSheet(), nullptr);
+  auto* confirmation = view->openScanSheet()->findChild<AppActionOpenScanConfirmation*>();
+  ASSERT_NE(confirmation, nullptr);
+  const QLabel* iconLabel = nullptr;
+  for (auto* label : confirmation->findChildren<QLabel*>()) {
+    if (label->size() == QSize(56, 56)) iconLabel = label;
+  }
+  ASSERT_NE(iconLabel, nullptr);
+  const QImage shown = iconLabel->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0) << "the icon's corner is not clipped";
+  EXPECT_EQ(qAlpha(shown.pixel(shown.width() - 1, shown.height() - 1)), 0) << "the icon's corner is not clipped";
+  EXPECT_EQ(qAlpha(shown.pixel(shown.width() / 2, shown.height() / 2)), 255);
+  EXPECT_EQ(qAlpha(shown.pixel(shown.width() / 2, 0)), 255) << "the icon does not fill its frame";
+  QTest::keyClick(view->openScanSheet(), Qt::Key_Escape);
 }
 
 // A menu scan answers well after the application was added and shown: when it ends, the list

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "app/editor/MappingEditorModel.h"
@@ -15,9 +16,12 @@
 #include "ui/editor/SequenceStepListView.h"
 #include "ui/editor/SequenceRecordingShortcutGuard.h"
 #include "ui/editor/SequenceWaitField.h"
+#include "ui/controls/HoverFade.h"
+#include "ui/editor/SequenceToolbar.h"
 
 #include <QDialog>
 #include <QDragEnterEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -27,6 +31,7 @@
 #include <QToolButton>
 #include <QTest>
 #include <QWindow>
+#include <QEnterEvent>
 
 namespace corvane::ui {
 namespace {
@@ -295,6 +300,57 @@ TEST_F(SequencePanelViews, ToolbarControlsUseTheirWeights) {
       }
       EXPECT_GT(items, 1);
     }
+  }
+}
+
+// Under the pointer a toolbar control's background eases from its resting strength to the
+// hovered one over 0.12 s, and back when the pointer leaves.
+TEST_F(SequencePanelViews, AToolbarControlsHoverBackgroundEasesInAndOut) {
+  auto model = makeModel(false);
+  SequencePanelView panel(*model, nullptr);
+  auto* control = static_cast<SequenceToolbarControlButton*>(panel.toolbar()->countButton());
+  ASSERT_NE(control->fade(), nullptr);
+  // The background's strength near the control's top edge, where no caption is drawn.
+  auto strength = [control] {
+    control->resize(control->sizeHint().expandedTo(QSize(64, 24)));
+    QImage image(control->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    control->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return qAlpha(image.pixel(control->width() / 2, 1));
+  };
+  const int resting = int(std::lround(255 * SequenceToolbarControlButton::kRestingFill));
+  const int hovered = int(std::lround(255 * SequenceToolbarControlButton::kHoveredFill));
+  EXPECT_NEAR(strength(), resting, 1);
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+  QCoreApplication::sendEvent(control, &enter);
+  EXPECT_EQ(model->draft().hoveredSequenceToolbarControl, editor::SequenceToolbarControl::executionCount);
+  EXPECT_NEAR(strength(), resting, 1) << "the hover background jumps instead of easing in";
+  EXPECT_EQ(control->fade()->animation()->duration(), 120);
+  control->fade()->animation()->setCurrentTime(control->fade()->animation()->duration());
+  EXPECT_NEAR(strength(), hovered, 1);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(control, &leave);
+  strength();
+  control->fade()->animation()->setCurrentTime(control->fade()->animation()->duration());
+  EXPECT_NEAR(strength(), resting, 1);
+}
+
+// The library control (in its popover form) and the execution count stand 6 points in from the
+// control before them, beside the row's 4-point spacing; the radial slot's library menu does not.
+TEST_F(SequencePanelViews, TheLibraryAndCountControlsStandInFromTheirNeighbours) {
+  struct Library final : MacroLibraryPopoverPresenter {
+    void toggle(QWidget*) override {}
+    std::vector<editor::MacroLibraryMenuItem> compactMenuItems() const override { return {}; }
+  } library;
+  for (bool radial : {false, true}) {
+    SCOPED_TRACE(radial ? "radial slot" : "editor");
+    auto model = makeModel(radial);
+    SequencePanelView panel(*model, &library);
+    panel.show();
+    SequenceToolbar* toolbar = panel.toolbar();
+    toolbar->layout()->activate();
+    EXPECT_EQ(toolbar->libraryButton()->x(), radial ? 0 : 6);
+    EXPECT_EQ(toolbar->countButton()->x() - (toolbar->recordingButton()->geometry().right() + 1), 4 + 6);
   }
 }
 

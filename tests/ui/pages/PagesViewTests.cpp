@@ -146,6 +146,23 @@ TEST_F(PageViews, WheelPagesRenderAsReviewed) {
   expectMatchesGolden(sheet.image(), "wheel-pages");
 }
 
+// The four direction cards, 66 high and 15.75 apart under the 32-point header: each top is the
+// exact place rounded, so the last card does not creep up by the fractions left out.
+TEST_F(PageViews, TheDirectionCardsStandAQuarterPointSpacingApart) {
+  start({hidppMouse()});
+  ui::PlaceholderMappingEditorFactory editors;
+  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors);
+  prepare(view, false);
+  const std::pair<WheelInputDirection, int> tops[] = {{WheelInputDirection::verticalUp, 42},
+                                                      {WheelInputDirection::verticalDown, 124},
+                                                      {WheelInputDirection::horizontalLeft, 206},
+                                                      {WheelInputDirection::horizontalRight, 287}};
+  for (const auto& [direction, top] : tops) {
+    ASSERT_NE(view.card(direction), nullptr);
+    EXPECT_EQ(view.card(direction)->geometry(), QRect(12, top, 197, 66)) << rawValue(direction);
+  }
+}
+
 TEST_F(PageViews, TheCalibrationAlertFollowsTheFlowAndEscapeCancelsIt) {
   start({hidppMouse()});
   ui::PlaceholderMappingEditorFactory editors;
@@ -158,7 +175,7 @@ TEST_F(PageViews, TheCalibrationAlertFollowsTheFlowAndEscapeCancelsIt) {
   EXPECT_EQ(monitor_.calibrating, hidppMouse().id());
   monitor_.calibrationObserver(ThumbWheelCalibrationObservationValue{hidppMouse().id(), WheelInputDirection::horizontalLeft, 1});
   QCoreApplication::processEvents();
-  EXPECT_EQ(view.page().calibrationStep(), pages::ThumbWheelCalibrationStep::physicalRight);
+  EXPECT_EQ(view.page().thumbWheelCalibrationStep(), pages::ThumbWheelCalibrationStep::physicalRight);
   QTest::keyClick(view.calibrationAlert(), Qt::Key_Escape);
   QCoreApplication::processEvents();
   EXPECT_FALSE(view.calibrationAlert()->isVisible());
@@ -432,6 +449,30 @@ TEST_F(CursorViews, CursorPagesRenderAsReviewed) {
   expectMatchesGolden(sheet.image(), "cursor-pages");
 }
 
+// Beside the hardware DPI row the snapping frame is 88 high with rows of 42 points; without it,
+// 92 with rows of 46. The second row starts at 46 in both, and the switches stay centred.
+TEST_F(CursorViews, TheSnappingRowsNarrowBesideTheHardwareDPIRow) {
+  model_.dpiStatuses["B"] = HardwareDPIStatus::ready(HardwareDPIState::make(1000, {400, 800, 1600}));
+  model_.dpiSettings["B"] = HardwareDPISettings(true, 1000);
+  const struct {
+    const char* device;
+    int frameHeight;
+    int rowHeight;
+  } cases[] = {{"A", 92, 46}, {"B", 88, 42}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.device);
+    model_.selected = c.device;
+    ui::CursorSettingsPageView view(host_, model_, bundles());
+    prepare(view, false);
+    ASSERT_EQ(view.dpiRow() != nullptr, std::string(c.device) == "B");
+    QWidget* returnRow = view.returnAfterDismissCheckbox()->parentWidget();
+    EXPECT_EQ(returnRow->parentWidget()->geometry(), QRect(18, 42, 712, c.frameHeight));
+    EXPECT_EQ(returnRow->geometry(), QRect(370, 46, 342, c.rowHeight));
+    EXPECT_EQ(view.returnAfterDismissCheckbox()->geometry(), QRect(0, (c.rowHeight - 22) / 2, 342, 22));
+    EXPECT_EQ(view.ruleMenu()->geometry(), QRect(108, (c.rowHeight - 24) / 2, 168, 24));
+  }
+}
+
 // A snapping rule is made for an installed desktop entry chosen in the application chooser, as a
 // person does it; an application the section refuses says why beside the title.
 TEST_F(CursorViews, ASnappingRuleForAnInstalledApplication) {
@@ -584,12 +625,27 @@ TEST_F(CursorViews, TheRestoreButtonIsEmphasisedUnderThePointer) {
   auto* emphasis = view.restoreButton()->findChild<ui::SystemButtonHoverEmphasis*>();
   ASSERT_TRUE(emphasis);
   EXPECT_FALSE(emphasis->isHovered());
+  // How strongly the highlight covers the middle of the button, as drawn now.
+  auto coverage = [emphasis] {
+    QImage image(emphasis->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    emphasis->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    return qAlpha(image.pixel(image.width() / 2, image.height() / 2));
+  };
+  EXPECT_EQ(coverage(), 0);
   QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
   QCoreApplication::sendEvent(view.restoreButton(), &enter);
   EXPECT_TRUE(emphasis->isHovered());
+  // The highlight eases in rather than jumping to full strength with the pointer.
+  EXPECT_EQ(coverage(), 0);
+  EXPECT_EQ(emphasis->fade().animation()->duration(), 120);
+  settle(emphasis->fade());
+  EXPECT_EQ(coverage(), int(std::lround(255 * ui::SystemButtonHoverEmphasis::kOpacity)));
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(view.restoreButton(), &leave);
   EXPECT_FALSE(emphasis->isHovered());
+  settle(emphasis->fade());
+  EXPECT_EQ(coverage(), 0);
 }
 
 TEST_F(CursorViews, TheWarningCountsDownInItsMessage) {
@@ -636,9 +692,9 @@ TEST_F(CursorViews, HintBubblesShowAfterTheRestAndHideOnLeaving) {
     EXPECT_TRUE(button->toolTip().isEmpty());
     hover(button, true);
     host_.advance(0.1);
-    EXPECT_FALSE(wheel->page().isCalibrationHintVisible());
+    EXPECT_FALSE(wheel->page().isThumbWheelCalibrationHintVisible());
     host_.advance(0.02);
-    ASSERT_TRUE(wheel->page().isCalibrationHintVisible());
+    ASSERT_TRUE(wheel->page().isThumbWheelCalibrationHintVisible());
     ui::PageHintBubble* bubble = wheel->calibrationHint();
     ASSERT_TRUE(bubble && bubble->isShown());
     EXPECT_EQ(bubble->text().toStdString(), localizedString("wheel.thumbCalibration.recalibrate"));
@@ -654,7 +710,7 @@ TEST_F(CursorViews, HintBubblesShowAfterTheRestAndHideOnLeaving) {
     EXPECT_EQ(bubble->parentWidget(), &window);
     sheet.draw(window, 0, dark, QRect(0, 0, ui::WheelSettingsPageView::kWidth, 190));
     hover(button, false);
-    EXPECT_FALSE(wheel->page().isCalibrationHintVisible());
+    EXPECT_FALSE(wheel->page().isThumbWheelCalibrationHintVisible());
     EXPECT_FALSE(bubble->isShown());
 
     // The help icon of the DPI row: no tooltip, the bubble up and to the right.

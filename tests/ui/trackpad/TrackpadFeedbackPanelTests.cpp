@@ -145,6 +145,19 @@ TEST(TrackpadFeedbackPanel, SymbolBadgeAndPreviewsRender) {
 }
 
 // The six move glyphs, light and dark, side by side.
+// The plates' shared shadow is blurred by 3 points: it reaches past their edges on every side,
+// also above them although it falls one point down.
+TEST(TrackpadMoveGlyphs, ThePlatesShadowIsBlurred) {
+  const QImage image = trackpadMoveGlyphImage(TrackpadMoveGlyph::display(TrackpadDirection::left), false, 1, 1);
+  ASSERT_EQ(image.size(), QSize(88, 38));
+  // The plates cover rows 5 to 32 and columns 5 to 82; around them only the shadow draws.
+  EXPECT_GT(qAlpha(image.pixel(20, 3)), 0) << "no shadow above the plates";
+  EXPECT_GT(qAlpha(image.pixel(3, 20)), 0) << "no shadow beside the plates";
+  // Two rows below the plates the shadow is stronger than two rows above them.
+  EXPECT_GT(qAlpha(image.pixel(20, 34)), qAlpha(image.pixel(20, 3))) << "the shadow does not fall down";
+  EXPECT_LT(qAlpha(image.pixel(20, 34)), 56) << "the shadow is not spread out";
+}
+
 TEST(TrackpadMoveGlyphs, MatchTheReviewedSheet) {
   trackpadApplication();
   const std::vector<TrackpadMoveGlyph> glyphs{

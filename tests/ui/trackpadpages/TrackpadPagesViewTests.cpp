@@ -187,7 +187,7 @@ TEST_F(TrackpadViews, SheetsAndOptionsRenderAsReviewed) {
       inputs.ignoredApplications = {"com.example.game"};
       auto* options = new ui::TrackpadGestureOptionsView(inputs, nullptr, nullptr);
       options->model().setPage(page);
-      if (page == TrackpadOptionsPage::gestures) options->model().commit(TrackpadOptionField::windowWide, 2);
+      if (page == TrackpadOptionsPage::gestures) options->model().commitOption(TrackpadOptionField::windowWide, 2);
       options->update(inputs);
       QCoreApplication::processEvents();
       draw(keep(options));
@@ -244,7 +244,7 @@ TEST_F(TrackpadViews, TheOptionsPopoverShowsEveryControlOfEachPage) {
       if (page == 0) {
         // A refused choice: the notice shows, and the popover grows for it.
         const auto displays = static_cast<double>(v->page()->options().moveBetweenDisplays);
-        EXPECT_FALSE(options->model().commit(TrackpadOptionField::windowWide, displays));
+        EXPECT_FALSE(options->model().commitOption(TrackpadOptionField::windowWide, displays));
         options->update(options->model().inputs());
         settle(host_);
         ASSERT_TRUE(options->conflictNotice()->isVisible());
@@ -374,7 +374,7 @@ TEST_F(TrackpadViews, TheOptionsPopoverOpensOnClickAndClosesWhenTheWindowMoves) 
   const int frame = 2 * button->popover()->frameWidth();
   const int before = button->popover()->height();
   const auto displays = static_cast<double>(v->page()->options().moveBetweenDisplays);
-  EXPECT_FALSE(options->model().commit(TrackpadOptionField::windowWide, displays));  // refused: the notice shows
+  EXPECT_FALSE(options->model().commitOption(TrackpadOptionField::windowWide, displays));  // refused: the notice shows
   options->update(options->model().inputs());
   for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(button->popover()->height(), before);
