@@ -151,7 +151,7 @@ def mapped_press_holds_the_keyboard(s):
     key), and it is let go with the button; the shortcut reaches the desktop as ever, and
     nothing of the button does."""
     keyboard_node = node_of("QEMU Virtio Keyboard")
-    expect(s.program.grabs(keyboard_node) == [], "the keyboard was taken before the press")
+    expect(not s.program.holds(keyboard_node), "the keyboard was taken before the press")
     s.qemu.button(VIRTIO, "side", True)
     wait_until(lambda: s.program.holds(keyboard_node), 30, "the keyboard to be taken while the mapped button is held")
     s.qemu.button(VIRTIO, "side", False)
