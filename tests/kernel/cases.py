@@ -499,9 +499,26 @@ def high_resolution_wheels_at_the_desktop(s):
             leaked.extend(passed)
             sums.append((what, notches, pointer.presses(5), pointer.scrolled[3]))
             print("%s, %d notches down: %d button-5 presses at X, %.0f units on its scroll valuator" % sums[-1])
-        wrong = [row for row in sums if row[2] != row[1] or abs(row[3] - 120 * row[1]) > 0.5]
+        # libinput holds a scroll of less than half a notch that comes after a pause (a wheel's
+        # wobble) until more comes: on a loaded machine the last of a row's small steps can come
+        # that late and reach X with the next row. So a row may be short or over by less than
+        # half a notch, and one plain notch more ends the turns with everything taken.
+        pointer.clear()
+        wheel.send([(EV_REL, REL_WHEEL, -1), (EV_REL, REL_WHEEL_HI_RES, -120)])
+        wanted = 120 * (sum(n for _, n, _, _ in sums) + 1)
+        if wait_until_or_none(lambda: pointer.read() is not None and
+                              sum(row[3] for row in sums) + pointer.scrolled[3] >= wanted - 0.5, 60) is None:
+            print("the last notch: the server's scroll valuator did not reach every notch within 60 s")
+        s.posting.settle(1.5)
+        pointer.read()
+        sums.append(("a plain notch to end the turns", 1, pointer.presses(5), pointer.scrolled[3]))
+        print("%s, %d notches down: %d button-5 presses at X, %.0f units on its scroll valuator" % sums[-1])
+        wrong = [row for row in sums if abs(row[2] - row[1]) > 1 or abs(row[3] - 120 * row[1]) >= 60]
         expect(not wrong, "at X (notches, button-5 presses, scroll units):\n  " + "\n  ".join(
             "%s: %d, %d, %.0f (%.0f wanted)" % (what, n, presses, units, 120 * n) for what, n, presses, units in wrong))
+        total = [sum(row[i] for row in sums) for i in (1, 2, 3)]
+        expect(total[1] == total[0] and abs(total[2] - 120 * total[0]) < 0.5,
+               "at X over every turn: %d button-5 presses and %.0f units for %d notches" % (total[1], total[2], total[0]))
         expect(leaked == [], "the wheel passed through the mirror: %s" % describe(leaked))
         s.posting.take()
     finally:
