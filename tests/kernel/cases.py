@@ -1157,7 +1157,8 @@ def taken_mid_stream(s):
             through = relayed.take()
             values = [v for t, c, v in desktop + through if (t, c) == (EV_REL, REL_X)]
             duplicated.append(len(values) - len(set(values)))
-            held.append(still_held(desktop) + still_held(through))
+            # What the desktop still holds from the mouse itself, and through its mirror.
+            held.append((still_held(desktop), still_held(through)) if still_held(desktop) + still_held(through) else ())
             # A recorder of these tests that fell behind the kernel's buffer (SYN_DROPPED) lost
             # reports itself: those plugs do not count what the program lost.
             overflowed.append(any((t, c) == (EV_SYN, SYN_DROPPED) for t, c, v in desktop + through))
@@ -1189,7 +1190,8 @@ def taken_mid_stream(s):
               plugs, counts, duplicated, held, lost, overflowed))
     expect(sum(duplicated) == 0, "%d reports reached the desktop twice (from the mouse, then again through the mirror)"
            " over %d plugs: %s" % (sum(duplicated), plugs, duplicated))
-    expect(not any(held), "a press stayed held at the desktop: %s" % held)
+    expect(not any(held), "a press stayed held at the desktop (per plug: from the mouse itself, through the mirror;"
+           " the program read too late for the kernel's buffer %s times): %s" % (late, held))
     expect(not all(overflowed), "the recorders here overflowed on every plug: what the program lost is unknown")
     # A report the kernel stamps within the grab's ioctl may have reached the desktop or the
     # program alone, which its stamp cannot tell: it is not mirrored, so at most that one is lost
