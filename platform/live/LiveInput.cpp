@@ -522,7 +522,10 @@ void LiveInput::removeDevice(int number, bool endPresses) {
     }
   }
   if (device.mirrorFd >= 0) options_.nodes->destroyVirtualDevice(device.mirrorFd);
-  if (device.info.grabbed) options_.nodes->grab(device.fd, false);
+  if (device.info.grabbed) {
+    options_.nodes->grab(device.fd, false);
+    logger_.info("Input device event" + std::to_string(device.info.number) + " is let go");
+  }
   ::epoll_ctl(epoll_, EPOLL_CTL_DEL, device.fd, nullptr);
   numberOfFd_.erase(device.fd);
   options_.nodes->close(device.fd);
@@ -743,6 +746,10 @@ void LiveInput::updateGrab(Device& device) {
   }
   device.grabbedAt = options_.nodes->clockMicroseconds(device.fd);
   device.info.grabbed = true;
+  // Said each time, with no record's content: whoever waits for the program to hold a device
+  // (a support request, the kernel tests) reads it here rather than trying a grab of its own.
+  logger_.info("Input device event" + std::to_string(device.info.number) +
+               " is grabbed: what the mappings leave reaches the desktop through the program's mirror");
   if (touch) device.touchMirror = Device::TouchMirror{};  // nothing down; every slot to restate
 }
 
@@ -762,6 +769,7 @@ void LiveInput::letGo(Device& device) {
   options_.nodes->grab(device.fd, false);
   device.ungrabbedAt = options_.nodes->clockMicroseconds(device.fd);
   device.info.grabbed = false;
+  logger_.info("Input device event" + std::to_string(device.info.number) + " is let go");
 }
 
 bool LiveInput::reachedDesktop(const Device& device, const input_event& record) const {

@@ -151,11 +151,11 @@ def mapped_press_holds_the_keyboard(s):
     key), and it is let go with the button; the shortcut reaches the desktop as ever, and
     nothing of the button does."""
     keyboard_node = node_of("QEMU Virtio Keyboard")
-    expect(grab_is_free(keyboard_node), "the keyboard was taken before the press")
+    expect(not s.program.holds(keyboard_node), "the keyboard was taken before the press")
     s.qemu.button(VIRTIO, "side", True)
-    wait_until(lambda: not grab_is_free(keyboard_node), 30, "the keyboard to be taken while the mapped button is held")
+    wait_until(lambda: s.program.holds(keyboard_node), 30, "the keyboard to be taken while the mapped button is held")
     s.qemu.button(VIRTIO, "side", False)
-    wait_until(lambda: grab_is_free(keyboard_node), 30, "the keyboard to be let go with the mapped button")
+    wait_until(lambda: not s.program.holds(keyboard_node), 30, "the keyboard to be let go with the mapped button")
     s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
     settle_all([s.posting] + list(s.mirrors.values()))
     expect_records(s.posting.take(), COMMAND_SHIFT_4, "the posting device")
@@ -213,7 +213,7 @@ def hot_plug(s):
     for name in names:
         source = wait_until(lambda: set(nodes_named(name)) - sources[name], 60, "the plugged " + name)
         node = wait_until(lambda: set(nodes_named(mirror(name))) - before[name], 60, "the plugged %s's mirror" % name)
-        wait_until(lambda: not grab_is_free(next(iter(source))), 60, "the program's grab of the plugged " + name)
+        wait_until(lambda: s.program.holds(next(iter(source))), 60, "the program's grab of the plugged " + name)
         added[name] = next(iter(node))
     recorders = {name: s.record(node) for name, node in added.items()}
     s.qemu.click("virtio-mouse-2", "side")
@@ -232,7 +232,7 @@ def hot_plug(s):
         wait_until(lambda: node not in nodes_named(mirror(name)), 60, "the unplugged %s's mirror to go" % name)
         expect(set(nodes_named(mirror(name))) == before[name], "the mirrors of %s changed" % name)
         expect(set(nodes_named(name)) == sources[name], "the unplugged %s is still there" % name)
-        expect(not grab_is_free(next(iter(sources[name]))), "the first %s is no longer grabbed" % name)
+        expect(s.program.holds(next(iter(sources[name]))), "the first %s is no longer grabbed" % name)
 
 
 def extreme_values(s):
@@ -243,7 +243,7 @@ def extreme_values(s):
     m = UinputDevice(name, BUS_USB, 0x1209, 0x0001, keys=(BTN_LEFT, BTN_RIGHT), rel=(REL_X, REL_Y, REL_WHEEL))
     try:
         node = wait_until(lambda: set(nodes_named(mirror(name))) - before, 60, "the extreme mouse's mirror")
-        wait_until(lambda: not grab_is_free(m.node), 60, "the program's grab of the extreme mouse")
+        wait_until(lambda: s.program.holds(m.node), 60, "the program's grab of the extreme mouse")
         r = s.record(next(iter(node)))
         top, bottom = 2**31 - 1, -2**31
         # Two records of one axis in a frame: their sum is beyond the type.
@@ -287,7 +287,7 @@ def stopped_with_buttons_held(s, sig, mapped, posted_click):
     clicker = UinputDevice(name, BUS_USB, 0x1209, 0x0005, keys=(BTN_LEFT, BTN_RIGHT, BTN_BACK), rel=(REL_X, REL_Y))
     try:
         clicker_mirror = s.record(node_of(mirror(name), 60))
-        wait_until(lambda: not grab_is_free(clicker.node), 60, "the program's grab of the clicking mouse")
+        wait_until(lambda: s.program.holds(clicker.node), 60, "the program's grab of the clicking mouse")
         stop_holding(s, sig, mapped, clicker, clicker_mirror, posted_click)
     finally:
         clicker.destroy()
@@ -301,7 +301,7 @@ def stop_holding(s, sig, mapped, clicker, clicker_mirror, posted_click):
     s.qemu.button(USB, "left", True)
     s.mirrors[USB_MOUSE].wait_for((EV_KEY, BTN_LEFT, 1))
     s.qemu.button(VIRTIO, mapped, True)
-    wait_until(lambda: not grab_is_free(keyboard_node), 30, "the keyboard to be taken while a mapped button is held")
+    wait_until(lambda: s.program.holds(keyboard_node), 30, "the keyboard to be taken while a mapped button is held")
     # Before Shift is held: button 7's mapping is the one without modifiers.
     clicker.send([(EV_KEY, BTN_BACK, 1)])
     s.posting.wait_for((EV_KEY, posted_click, 1))
@@ -460,7 +460,7 @@ def high_resolution_wheels_at_the_desktop(s):
     server = None
     try:
         wheel_mirror = s.record(node_of(mirror(name), 60))
-        wait_until(lambda: not grab_is_free(wheel.node), 60, "the program's grab of the wheel mouse")
+        wait_until(lambda: s.program.holds(wheel.node), 60, "the program's grab of the wheel mouse")
         server, pointer = x_server_listening([node_of(POSTING)], probe)
         sums = []
         leaked = []
@@ -499,9 +499,26 @@ def high_resolution_wheels_at_the_desktop(s):
             leaked.extend(passed)
             sums.append((what, notches, pointer.presses(5), pointer.scrolled[3]))
             print("%s, %d notches down: %d button-5 presses at X, %.0f units on its scroll valuator" % sums[-1])
-        wrong = [row for row in sums if row[2] != row[1] or abs(row[3] - 120 * row[1]) > 0.5]
+        # libinput holds a scroll of less than half a notch that comes after a pause (a wheel's
+        # wobble) until more comes: on a loaded machine the last of a row's small steps can come
+        # that late and reach X with the next row. So a row may be short or over by less than
+        # half a notch, and one plain notch more ends the turns with everything taken.
+        pointer.clear()
+        wheel.send([(EV_REL, REL_WHEEL, -1), (EV_REL, REL_WHEEL_HI_RES, -120)])
+        wanted = 120 * (sum(n for _, n, _, _ in sums) + 1)
+        if wait_until_or_none(lambda: pointer.read() is not None and
+                              sum(row[3] for row in sums) + pointer.scrolled[3] >= wanted - 0.5, 60) is None:
+            print("the last notch: the server's scroll valuator did not reach every notch within 60 s")
+        s.posting.settle(1.5)
+        pointer.read()
+        sums.append(("a plain notch to end the turns", 1, pointer.presses(5), pointer.scrolled[3]))
+        print("%s, %d notches down: %d button-5 presses at X, %.0f units on its scroll valuator" % sums[-1])
+        wrong = [row for row in sums if abs(row[2] - row[1]) > 1 or abs(row[3] - 120 * row[1]) >= 60]
         expect(not wrong, "at X (notches, button-5 presses, scroll units):\n  " + "\n  ".join(
             "%s: %d, %d, %.0f (%.0f wanted)" % (what, n, presses, units, 120 * n) for what, n, presses, units in wrong))
+        total = [sum(row[i] for row in sums) for i in (1, 2, 3)]
+        expect(total[1] == total[0] and abs(total[2] - 120 * total[0]) < 0.5,
+               "at X over every turn: %d button-5 presses and %.0f units for %d notches" % (total[1], total[2], total[0]))
         expect(leaked == [], "the wheel passed through the mirror: %s" % describe(leaked))
         s.posting.take()
     finally:
@@ -553,7 +570,7 @@ def high_buttons_only_once_posted(s):
     server = None
     try:
         many_mirror = s.record(node_of(mirror(name), 60))
-        wait_until(lambda: not grab_is_free(many.node), 60, "the program's grab of the many-button mouse")
+        wait_until(lambda: s.program.holds(many.node), 60, "the program's grab of the many-button mouse")
         posting = node_of(POSTING)
         expect(program_joysticks() == [], "the program has joystick nodes: %s" % program_joysticks())
         expect(not declares_key(posting, BTN_TRIGGER_HAPPY1), "the posting device declares button 17 before any is posted")
@@ -639,7 +656,7 @@ def back_and_forward_at_the_desktop(s):
     server = None
     try:
         mouse_mirror = s.record(node_of(mirror(name), 60))
-        wait_until(lambda: not grab_is_free(mouse.node), 60, "the program's grab of the back-forward mouse")
+        wait_until(lambda: s.program.holds(mouse.node), 60, "the program's grab of the back-forward mouse")
         server = XServer([node_of(POSTING), probe.node])
         events = server.watch_keys()
 
@@ -799,7 +816,7 @@ def posted_hold_outlasts_the_keyboards(s):
                "C typed while the sequence held Super reached the X server with modifiers %s, not Super" % state)
         expect(pressed(begun) == [KEY_A], "the sequence pressed %s while the keyboard held Super" % describe(begun))
         s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0), timeout=30)
-        wait_until(lambda: grab_is_free(k.node), 30, "the keyboard to be let go once the sequence ended")
+        wait_until(lambda: not s.program.holds(k.node), 30, "the keyboard to be let go once the sequence ended")
         settle_all([s.posting])
         expect_records(s.posting.take(), [(EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN],
                        "the posting device after the keyboard let go")
@@ -819,13 +836,13 @@ def escape_ends_a_held_behaviour(s):
         s.qemu.click(VIRTIO, "extra")
         clicked = time.monotonic()
         s.posting.wait_for((EV_KEY, KEY_A, 0))
-        wait_until(lambda: not grab_is_free(k.node), 30, "the keyboard to be taken while the sequence runs")
+        wait_until(lambda: s.program.holds(k.node), 30, "the keyboard to be taken while the sequence runs")
         k.send([(EV_KEY, KEY_C, 1)])
         k.send([(EV_KEY, KEY_C, 0)])
         kmirror.wait_for((EV_KEY, KEY_C, 0))
         k.send([(EV_KEY, KEY_ESC, 1)])
         k.send([(EV_KEY, KEY_ESC, 0)])
-        wait_until(lambda: grab_is_free(k.node), 30, "the keyboard to be let go once Escape ended the sequence")
+        wait_until(lambda: not s.program.holds(k.node), 30, "the keyboard to be let go once Escape ended the sequence")
         # The sequence's B was due three seconds after its A: wait past that.
         wait_until(lambda: time.monotonic() - clicked > 6, 10, "the sequence's time")
         settle_all([s.posting, kmirror])
@@ -877,7 +894,7 @@ def touchpad_present_at_start(s):
     s.first_pad = pad
     try:
         s.begin()
-        wait_until(lambda: not grab_is_free(pad.node), 60, "the program to take the touchpad")
+        wait_until(lambda: s.program.holds(pad.node), 60, "the program to take the touchpad")
         s.quiet()
         swipe_right_with_option(s, pad, k)
     finally:
@@ -896,10 +913,10 @@ def touchpad_plugged_after_start(s):
     pad = touchpad("Kernel Test Touchpad (later)")
     first = s.first_pad
     try:
-        wait_until(lambda: not grab_is_free(pad.node), 60, "the program to take the touchpad")
+        wait_until(lambda: s.program.holds(pad.node), 60, "the program to take the touchpad")
         swipe_right_with_option(s, pad, k)
         if first is not None:
-            wait_until(lambda: not grab_is_free(first.node), 60, "the program to keep the first touchpad")
+            wait_until(lambda: s.program.holds(first.node), 60, "the program to keep the first touchpad")
             swipe_right_with_option(s, first, k)
     finally:
         pad.destroy()
@@ -1047,7 +1064,7 @@ def no_freeze_at_start(s):
             s.qemu.move(VIRTIO, value, 0)
             if mirror_recorder is None and nodes_named(mirror(VIRTIO_MOUSE)):
                 mirror_recorder = Recorder(node_of(mirror(VIRTIO_MOUSE)))
-            if ready_at is None and mirror_recorder and nodes_named(POSTING) and not grab_is_free(node_of(VIRTIO_MOUSE)):
+            if ready_at is None and mirror_recorder and nodes_named(POSTING) and s.program.holds(node_of(VIRTIO_MOUSE)):
                 ready_at = time.monotonic()
                 print("the program took the mouse %.1f s after its start" % (ready_at - s.program.started))
             if ready_at and time.monotonic() - ready_at > 8:
@@ -1140,7 +1157,8 @@ def taken_mid_stream(s):
             through = relayed.take()
             values = [v for t, c, v in desktop + through if (t, c) == (EV_REL, REL_X)]
             duplicated.append(len(values) - len(set(values)))
-            held.append(still_held(desktop) + still_held(through))
+            # What the desktop still holds from the mouse itself, and through its mirror.
+            held.append((still_held(desktop), still_held(through)) if still_held(desktop) + still_held(through) else ())
             # A recorder of these tests that fell behind the kernel's buffer (SYN_DROPPED) lost
             # reports itself: those plugs do not count what the program lost.
             overflowed.append(any((t, c) == (EV_SYN, SYN_DROPPED) for t, c, v in desktop + through))
@@ -1172,7 +1190,8 @@ def taken_mid_stream(s):
               plugs, counts, duplicated, held, lost, overflowed))
     expect(sum(duplicated) == 0, "%d reports reached the desktop twice (from the mouse, then again through the mirror)"
            " over %d plugs: %s" % (sum(duplicated), plugs, duplicated))
-    expect(not any(held), "a press stayed held at the desktop: %s" % held)
+    expect(not any(held), "a press stayed held at the desktop (per plug: from the mouse itself, through the mirror;"
+           " the program read too late for the kernel's buffer %s times): %s" % (late, held))
     expect(not all(overflowed), "the recorders here overflowed on every plug: what the program lost is unknown")
     # A report the kernel stamps within the grab's ioctl may have reached the desktop or the
     # program alone, which its stamp cannot tell: it is not mirrored, so at most that one is lost
@@ -1465,7 +1484,7 @@ def given_back_press_released_at_the_desktop(s):
     failures = []
     try:
         own_mirror = s.record(node_of(mirror(name), 60))
-        wait_until(lambda: not grab_is_free(own.node), 60, "the program's grab of the tests' mouse")
+        wait_until(lambda: s.program.holds(own.node), 60, "the program's grab of the tests' mouse")
         mirrors = {"qemu": s.mirrors[VIRTIO_MOUSE], "own": own_mirror}
         # The posting device alone (and the probe): the server's pointer never switches to another
         # device, whose change `xinput test-xi2` prints (and may end at, on a label the server
@@ -1632,10 +1651,14 @@ def group_route(s):
                        check=True, timeout=60)
         os.makedirs("/run/udev", exist_ok=True)
         udevd = subprocess.Popen(["/lib/systemd/systemd-udevd"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # It is told of rules only once its control socket answers.
+        wait_until(lambda: udevd.poll() is None and subprocess.run(
+            ["udevadm", "control", "--ping", "--timeout=5"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            timeout=30).returncode == 0, 60, "udevd to answer on its control socket")
 
         def apply_rules():
-            subprocess.run(["udevadm", "control", "--reload"], timeout=60)
-            subprocess.run(["udevadm", "trigger", "--action=add"], timeout=60)
+            subprocess.run(["udevadm", "control", "--reload"], check=True, timeout=60)
+            subprocess.run(["udevadm", "trigger", "--action=add"], check=True, timeout=60)
             subprocess.run(["udevadm", "settle", "--timeout=60"], timeout=90)
 
         apply_rules()

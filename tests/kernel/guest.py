@@ -35,7 +35,6 @@ INPUT_PROP_POINTER, INPUT_PROP_BUTTONPAD = 0x00, 0x02
 BUS_USB, BUS_BLUETOOTH, BUS_I2C = 0x03, 0x05, 0x18
 
 EVENT = struct.Struct("llHHi")
-EVIOCGRAB = 0x40044590
 EVIOCSCLOCKID = 0x400445A0
 CLOCK_MONOTONIC = 1
 
@@ -193,19 +192,6 @@ def node_of(name, timeout=30):
         nodes = [n for n in nodes_named(name) if os.path.exists(n)]
         return nodes[-1] if nodes else None
     return wait_until(find, timeout, "the input device %r" % name)
-
-
-def grab_is_free(node):
-    """Whether nobody holds an exclusive grab of the device: a grab of our own succeeds."""
-    fd = os.open(node, os.O_RDONLY | os.O_NONBLOCK)
-    try:
-        fcntl.ioctl(fd, EVIOCGRAB, 1)
-        fcntl.ioctl(fd, EVIOCGRAB, 0)
-        return True
-    except OSError:
-        return False
-    finally:
-        os.close(fd)
 
 
 def keys_down(node):
@@ -434,8 +420,27 @@ class Program:
         for name in mirrors:
             node_of(mirror(name), timeout)
             source = nodes_named(name)
-            wait_until(lambda: not all(grab_is_free(n) for n in source), timeout, "the program's grab of " + name)
+            wait_until(lambda: any(self.holds(n) for n in source), timeout, "the program's grab of " + name)
         return time.monotonic() - self.started
+
+    def grabs(self, node):
+        """The program's own word on its grab of `node`, in order: True where it said it grabbed
+        the device, False where it said it let it go (the cases never try a grab of their own,
+        which could make the program's fail)."""
+        name = os.path.basename(node)
+        taken, gone = "Input device %s is grabbed:" % name, "Input device %s is let go" % name
+        said = []
+        for line in self.log_text().splitlines():
+            if line.endswith(gone):
+                said.append(False)
+            elif taken in line:
+                said.append(True)
+        return said
+
+    def holds(self, node):
+        """Whether the program said last that it grabbed `node`."""
+        said = self.grabs(node)
+        return bool(said) and said[-1]
 
     def main_thread_seconds(self):
         """The processor time the program's main thread (its main queue) has used so far."""

@@ -696,7 +696,13 @@ TEST_F(LiveInputTest, AKeyboardIsGrabbedOnlyWhileABehaviourHasThePointer) {
   send(keys, frame({evdevRecord(EV_KEY, KEY_ESC, 1)}));
   send(keys, frame({evdevRecord(EV_KEY, KEY_ESC, 0)}));
   EXPECT_TRUE(mirrorRecords().empty());
-  EXPECT_EQ(log.records().size(), logLines) << "typing wrote to the log";
+  // The span's grab and its end are said, and nothing of what was typed.
+  std::vector<std::string> said;
+  for (size_t i = logLines; i < log.records().size(); ++i) said.push_back(log.records()[i].message);
+  const std::string node = "Input device event" + std::to_string(keys);
+  EXPECT_EQ(said, (std::vector<std::string>{
+                      node + " is grabbed: what the mappings leave reaches the desktop through the program's mirror",
+                      node + " is let go"}));
 }
 
 // The edges of a span never split a key's press from its release on the desktop's side: a
@@ -1688,9 +1694,17 @@ TEST_F(LiveInputTest, AKeyboardWhoseGrabIsRefusedKeepsItsMirrorAndIsLoggedOnce) 
   for (const auto& r : log.records())
     if (r.message.find("Cannot grab input device event" + std::to_string(keys)) != std::string::npos) ++said;
   EXPECT_EQ(said, 1u);
+  const auto grabbedLines = [&] {
+    size_t n = 0;
+    for (const auto& r : log.records())
+      if (r.message.find("Input device event" + std::to_string(keys) + " is grabbed") != std::string::npos) ++n;
+    return n;
+  };
+  EXPECT_EQ(grabbedLines(), 0u) << "a refused grab was said to be taken";
   nodes->close(other);
   send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}));
   EXPECT_TRUE(nodes->isGrabbed(keys)) << "the next span takes the keyboard once it is free";
+  EXPECT_EQ(grabbedLines(), 1u);
   EXPECT_EQ(mirrorSink("Example Keyboard"), mirror);
 }
 
