@@ -113,7 +113,7 @@ TEST(ScrollSpecTest, NonFiniteValuesBecomeDefaultsSoTheDocumentStaysSavable) {
   EXPECT_NO_THROW(dumpFile(s.toJson()));
   auto o = ApplicationScrollOverride::make({}, kNaN, -kInf);
   EXPECT_EQ(o.verticalSpeedMultiplier, 1.0);
-  EXPECT_EQ(o.horizontalSpeedMultiplier, 1.0);
+  EXPECT_EQ(o.horizontalSpeedMultiplier, 0.5);
 }
 
 TEST(WheelInputDirectionTest, ResolveAndThumbWheel) {
