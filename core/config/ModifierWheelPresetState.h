@@ -67,7 +67,7 @@ struct ModifierWheelPresetState {
   bool isReversed = false;
   VariableWheelSpeedMode speedMode = VariableWheelSpeedMode::accelerated;
 
-  // Both clamp the multiplier into 0.5...2.0 (a value that is not finite becomes 1.0).
+  // Both clamp the multiplier into 0.5...2.0 (a value that is no number becomes 1.0).
   static ModifierWheelPresetState make(ModifierWheelPresetTrigger trigger, double speedMultiplier, bool isReversed,
                                        VariableWheelSpeedMode speedMode);
   // An absent modifier set gives a disabled trigger.

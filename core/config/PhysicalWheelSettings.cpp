@@ -6,7 +6,9 @@
 namespace corvane {
 
 double WheelAxisSettings::clampedSpeed(double value) {
-  if (!std::isfinite(value)) return defaultSpeed;
+  // A value that is no number fails every comparison and would pass the clamp unchanged, so it
+  // gets the neutral speed; an infinite one is clamped like any other.
+  if (std::isnan(value)) return defaultSpeed;
   return speedRange.clamped(value);
 }
 

@@ -22,7 +22,7 @@ struct WheelAxisSettings {
   double speedMultiplier = defaultSpeed;
   bool isReversed = false;
 
-  // Clamps the multiplier into 0.5...2.0; a value that is not finite becomes 1.0.
+  // Clamps the multiplier into 0.5...2.0; a value that is no number becomes 1.0.
   static WheelAxisSettings make(double speedMultiplier, bool isReversed);
   static double clampedSpeed(double value);
 

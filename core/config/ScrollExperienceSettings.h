@@ -50,7 +50,7 @@ struct ApplicationScrollOverride {
   double horizontalSpeedMultiplier = defaultMultiplier;
   std::optional<WheelScrollSpeed> unifiedSpeed;
 
-  // Clamps both multipliers into 0.5...2.0 (a value that is not finite becomes 1.0).
+  // Clamps both multipliers into 0.5...2.0 (a value that is no number becomes 1.0).
   static ApplicationScrollOverride make(ScrollExperienceSettings experience, double verticalSpeedMultiplier,
                                         double horizontalSpeedMultiplier,
                                         std::optional<WheelScrollSpeed> unifiedSpeed = std::nullopt,

@@ -5,21 +5,21 @@
 namespace corvane {
 
 double ScrollSpec::clampedAcceleration(double value) {
-  if (!std::isfinite(value)) return defaultAcceleration;
+  if (std::isnan(value)) return defaultAcceleration;
   if (value <= 0) value = 0;
   if (value > 20) value = 20;
   return value;
 }
 
 double ScrollSpec::clampedSensitivity(double value) {
-  if (!std::isfinite(value)) return defaultSensitivity;
+  if (std::isnan(value)) return defaultSensitivity;
   if (value <= -1) value = -1;
   if (value > 1) value = 1;
   return value;
 }
 
 double ScrollSpec::clampedSpeed(double value) {
-  if (!std::isfinite(value)) return defaultSpeed;
+  if (std::isnan(value)) return defaultSpeed;
   if (value <= 0) value = 0;
   if (value > 20) value = 20;
   return value;

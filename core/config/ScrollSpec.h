@@ -60,8 +60,9 @@ struct ScrollSpec {
   double speed = defaultSpeed;
   bool reverseDirection = false;
 
-  // Clamps acceleration to 0...20, sensitivity to -1...1 and speed to 0...20; a value that is
-  // not finite becomes the field's default (a NaN would make every later save fail).
+  // Clamps acceleration to 0...20, sensitivity to -1...1 and speed to 0...20, infinite values
+  // included; a value that is no number becomes the field's default (it would pass the clamp and
+  // make every later save fail).
   static ScrollSpec make(ScrollDirection direction, ScrollMode mode, ModifierSet modifiers, double acceleration,
                          double sensitivity, ScrollBehavior behavior, ScrollInputMode inputMode, double speed,
                          bool reverseDirection);

@@ -343,22 +343,27 @@ TEST_F(EditTest, DeviceWheelSpeedsAndReversal) {
 }
 
 // A speed that is no number (a broken slider value) is stored as the neutral 1.0, on the device
-// and in an application's override, so the document stays savable.
+// and in an application's override, so the document stays savable; an infinite one takes the
+// nearer end of the range like any other speed beyond it.
 TEST_F(EditTest, WheelSpeedMultipliersThatAreNotNumbersBecomeNeutral) {
   const std::string id = device(50).id();
   store->setApplicationWheelSettingsCustom(true, kApp, id);
-  const double nan = std::numeric_limits<double>::quiet_NaN();
   const double infinity = std::numeric_limits<double>::infinity();
-  for (double value : {nan, infinity, -infinity}) {
-    store->setWheelSpeedMultipliers(id, kGlobal, value, 1.5);
+  struct Case {
+    double value;
+    double stored;
+  };
+  for (const Case c : {Case{std::numeric_limits<double>::quiet_NaN(), 1.0}, Case{infinity, 2.0},
+                       Case{-infinity, 0.5}}) {
+    store->setWheelSpeedMultipliers(id, kGlobal, c.value, 1.5);
     const PhysicalWheelSettings wheel = *store->configuration().devices[0].physicalWheelSettings;
-    EXPECT_EQ(wheel.vertical.speedMultiplier, 1.0) << value;
-    EXPECT_EQ(wheel.horizontal.speedMultiplier, 1.5) << value;
-    store->setWheelSpeedMultipliers(id, kApp, 0.75, value);
+    EXPECT_EQ(wheel.vertical.speedMultiplier, c.stored) << c.value;
+    EXPECT_EQ(wheel.horizontal.speedMultiplier, 1.5) << c.value;
+    store->setWheelSpeedMultipliers(id, kApp, 0.75, c.value);
     const ApplicationScrollOverride own = *profile(kApp).applicationScrollOverride;
-    EXPECT_EQ(own.verticalSpeedMultiplier, 0.75) << value;
-    EXPECT_EQ(own.horizontalSpeedMultiplier, 1.0) << value;
-    EXPECT_NO_THROW(dumpFile(store->configuration().toJson())) << value;
+    EXPECT_EQ(own.verticalSpeedMultiplier, 0.75) << c.value;
+    EXPECT_EQ(own.horizontalSpeedMultiplier, c.stored) << c.value;
+    EXPECT_NO_THROW(dumpFile(store->configuration().toJson())) << c.value;
   }
 }
 

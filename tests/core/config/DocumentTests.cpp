@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "core/config/CorvaneConfiguration.h"
@@ -127,6 +129,28 @@ TEST(DeviceIdentityTest, IdentityAndButtons) {
   auto read = decodeText<DeviceIdentity>(R"({"transport":"USB","manufacturer":"","productName":"M","buttonUsages":[1]})");
   EXPECT_FALSE(read.toJson().contains("hardwareWheelSettings"));
   EXPECT_FALSE(decodeErrorText<DeviceIdentity>(R"({"transport":"USB","manufacturer":"","productName":"M"})").empty());
+}
+
+// Every wheel speed multiplier of the document is clamped by one rule: a value beyond the range,
+// infinite ones included, takes the nearer end; a value that is no number takes the neutral 1.0.
+TEST(PhysicalWheelSettingsTest, EveryWheelMultiplierClampsAlike) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double in;
+    double stored;
+  };
+  for (const Case c : {Case{std::nan(""), 1.0}, Case{inf, 2.0}, Case{-inf, 0.5}, Case{3, 2.0}, Case{0.1, 0.5},
+                       Case{1.25, 1.25}}) {
+    EXPECT_EQ(WheelAxisSettings::make(c.in, false).speedMultiplier, c.stored) << c.in;
+    const auto own = ApplicationScrollOverride::make({}, c.in, c.in);
+    EXPECT_EQ(own.verticalSpeedMultiplier, c.stored) << c.in;
+    EXPECT_EQ(own.horizontalSpeedMultiplier, c.stored) << c.in;
+    EXPECT_EQ(ModifierWheelPresetState::make(ModifierWheelPresetTrigger::modifier(ModifierSet::option), c.in, false,
+                                             VariableWheelSpeedMode::accelerated)
+                  .speedMultiplier,
+              c.stored)
+        << c.in;
+  }
 }
 
 TEST(PhysicalWheelSettingsTest, JsonEditsAndDeltas) {

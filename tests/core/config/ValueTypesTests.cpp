@@ -104,16 +104,31 @@ TEST(ScrollSpecTest, DefaultsClampsAndStrictEnums) {
   EXPECT_FALSE(decodeErrorText<ScrollSpec>(R"({"mode":"linear"})").empty());
 }
 
-TEST(ScrollSpecTest, NonFiniteValuesBecomeDefaultsSoTheDocumentStaysSavable) {
+// A value that is no number becomes the field's default, so the document stays savable; an
+// infinite one is clamped to the nearer end of its range like any other value beyond it.
+TEST(ScrollSpecTest, NoNumberBecomesTheDefaultAndInfinityIsClamped) {
   auto s = ScrollSpec::make(ScrollDirection::up, ScrollMode::acceleration, {}, kNaN, kNaN, ScrollBehavior::verticalOnly,
-                            ScrollInputMode::mouse, kInf, false);
+                            ScrollInputMode::mouse, kNaN, false);
   EXPECT_EQ(s.acceleration, ScrollSpec::defaultAcceleration);
   EXPECT_EQ(s.sensitivity, ScrollSpec::defaultSensitivity);
   EXPECT_EQ(s.speed, ScrollSpec::defaultSpeed);
   EXPECT_NO_THROW(dumpFile(s.toJson()));
+  struct Case {
+    double in;
+    double acceleration;
+    double sensitivity;
+    double speed;
+  };
+  for (const Case c : {Case{kInf, 20, 1, 20}, Case{-kInf, 0, -1, 0}}) {
+    auto clamped = ScrollSpec::make(ScrollDirection::up, ScrollMode::acceleration, {}, c.in, c.in,
+                                    ScrollBehavior::verticalOnly, ScrollInputMode::mouse, c.in, false);
+    EXPECT_EQ(clamped.acceleration, c.acceleration) << c.in;
+    EXPECT_EQ(clamped.sensitivity, c.sensitivity) << c.in;
+    EXPECT_EQ(clamped.speed, c.speed) << c.in;
+  }
   auto o = ApplicationScrollOverride::make({}, kNaN, -kInf);
   EXPECT_EQ(o.verticalSpeedMultiplier, 1.0);
-  EXPECT_EQ(o.horizontalSpeedMultiplier, 1.0);
+  EXPECT_EQ(o.horizontalSpeedMultiplier, 0.5);
 }
 
 TEST(WheelInputDirectionTest, ResolveAndThumbWheel) {
