@@ -18,6 +18,7 @@
 #include "app/actions/HostDesktopWindows.h"
 #include "app/actions/ImageViewerRotationResolver.h"
 #include "platform/Host.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 
 namespace corvane {
 
@@ -64,8 +65,7 @@ std::optional<std::pair<int64_t, int64_t>> lineAmounts(ScrollDirection direction
 }
 
 std::string queueLabelPrefix(const std::string& applicationIdentifier) {
-  const auto dot = applicationIdentifier.rfind('.');
-  return dot == std::string::npos ? applicationIdentifier : applicationIdentifier.substr(0, dot);
+  return reverseDNSPrefix(applicationIdentifier);
 }
 
 }  // namespace ActionExecutorDispatch

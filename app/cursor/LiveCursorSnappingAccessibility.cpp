@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/Host.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 
 namespace corvane {
 
@@ -272,9 +273,7 @@ LiveCursorSnappingAccessibility::LiveCursorSnappingAccessibility(platform::Host&
           host.clock()) {}
 
 std::string LiveCursorSnappingAccessibility::queueLabel(const std::string& applicationIdentifier) {
-  const auto dot = applicationIdentifier.rfind('.');
-  const std::string prefix = dot == std::string::npos ? applicationIdentifier : applicationIdentifier.substr(0, dot);
-  return prefix + ".cursor-snapping.ax";
+  return reverseDNSPrefix(applicationIdentifier) + ".cursor-snapping.ax";
 }
 
 void LiveCursorSnappingAccessibility::observe(

@@ -1,6 +1,7 @@
 #include "app/hidpp/HIDPPFraming.h"
 
 #include <cstdio>
+#include "core/foundation/ReverseDNSPrefix.h"
 
 namespace corvane::HIDPPFraming {
 
@@ -33,9 +34,7 @@ std::string describeReportIDs(const std::set<uint32_t>& ids) {
 }
 
 std::string queueLabel(const std::string& applicationIdentifier) {
-  const auto dot = applicationIdentifier.rfind('.');
-  const std::string base = dot == std::string::npos ? applicationIdentifier : applicationIdentifier.substr(0, dot);
-  return base + ".logitech-hidpp";
+  return reverseDNSPrefix(applicationIdentifier) + ".logitech-hidpp";
 }
 
 std::string hex4(uint16_t value) {

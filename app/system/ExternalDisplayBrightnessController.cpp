@@ -1,12 +1,11 @@
 #include "app/system/ExternalDisplayBrightnessController.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 
 namespace corvane {
 
 namespace ExternalDisplayBrightnessDetail {
 std::string brightnessQueueLabel(const std::string& identifier) {
-  const auto dot = identifier.rfind('.');
-  const std::string base = dot == std::string::npos ? identifier : identifier.substr(0, dot);
-  return base + ".external-display-brightness";
+  return reverseDNSPrefix(identifier) + ".external-display-brightness";
 }
 }  // namespace ExternalDisplayBrightnessDetail
 

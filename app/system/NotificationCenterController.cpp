@@ -6,13 +6,13 @@
 
 #include "app/system/HostMenuBarAccessibility.h"
 #include "core/foundation/Text.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 
 namespace corvane {
 
 namespace NotificationCenterControllerDetail {
 std::string notificationQueueLabel(const std::string& identifier) {
-  const auto dot = identifier.rfind('.');
-  return (dot == std::string::npos ? identifier : identifier.substr(0, dot)) + ".notification-center-accessibility";
+  return reverseDNSPrefix(identifier) + ".notification-center-accessibility";
 }
 }  // namespace NotificationCenterControllerDetail
 

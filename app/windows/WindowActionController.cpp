@@ -10,6 +10,7 @@
 #include "platform/Displays.h"
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 
 namespace corvane {
 
@@ -22,8 +23,7 @@ using windowports::WindowTargetID;
 namespace window_action_controller {
 
 std::string workerLabel(const std::string& applicationIdentifier) {
-  const auto dot = applicationIdentifier.rfind('.');
-  return (dot == std::string::npos ? applicationIdentifier : applicationIdentifier.substr(0, dot)) + ".window-actions";
+  return reverseDNSPrefix(applicationIdentifier) + ".window-actions";
 }
 
 bool framesAgree(const Rect& a, const Rect& b) {

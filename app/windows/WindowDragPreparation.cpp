@@ -10,6 +10,7 @@
 #include "platform/SystemServices.h"
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 
 namespace corvane {
 
@@ -19,8 +20,7 @@ using platform::AXUIElementRef;
 namespace window_drag_preparation {
 
 std::string queueLabel(const std::string& applicationIdentifier, const char* suffix) {
-  const auto dot = applicationIdentifier.rfind('.');
-  return (dot == std::string::npos ? applicationIdentifier : applicationIdentifier.substr(0, dot)) + suffix;
+  return reverseDNSPrefix(applicationIdentifier) + suffix;
 }
 
 double defaultInset() { return WindowDragController::defaultTitleInset(0); }
