@@ -259,8 +259,7 @@ WindowResizeController::Environment WindowDragPreparation::resizeEnvironment() {
         const Rect& v = screen->visibleFrame;
         prepared.visibleFrame = Rect(v.minX(), h - v.maxY(), v.absWidth(), v.absHeight());
       }
-      // The screens here report no refresh rate: the lower bound.
-      prepared.readInterval = readInterval(std::nullopt);
+      prepared.readInterval = readInterval(screen ? screen->maximumFramesPerSecond : std::nullopt);
       completion(prepared);
     });
   };

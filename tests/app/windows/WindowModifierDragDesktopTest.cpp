@@ -114,5 +114,31 @@ TEST_F(WindowModifierDragDesktopTest, WhenEventsCannotBeMadeNoButtonIsLeftDown) 
   EXPECT_FALSE(drag.hasSession());
 }
 
+TEST_F(WindowModifierDragDesktopTest, TheResizeReadsTheFrameAtTheScreensRefreshRateWithinItsBounds) {
+  struct Case {
+    std::optional<double> framesPerSecond;
+    double interval;
+  };
+  const auto environment = preparation.resizeEnvironment();
+  for (const Case& c : std::vector<Case>{{144.0, 1.0 / 120}, {30.0, 1.0 / 60}, {90.0, 1.0 / 90}, {std::nullopt, 1.0 / 60}}) {
+    SCOPED_TRACE(c.framesPerSecond.value_or(0));
+    sim::SimDisplay display;
+    display.framesPerSecond = c.framesPerSecond;
+    host.displays().setDisplays({display});
+    const auto target = environment.capture({500, 300});
+    ASSERT_TRUE(target);
+    std::optional<WindowResizeController::Prepared> prepared;
+    bool completed = false;
+    environment.prepare(*target, [] { return true; }, [&](std::optional<WindowResizeController::Prepared> p) {
+      prepared = std::move(p);
+      completed = true;
+    });
+    for (int i = 0; i < 100 && !completed; ++i) host.advance(0.01);
+    ASSERT_TRUE(completed);
+    ASSERT_TRUE(prepared);
+    EXPECT_DOUBLE_EQ(prepared->readInterval, c.interval);
+  }
+}
+
 }  // namespace window_modifier_drag_desktop_test
 }  // namespace corvane
