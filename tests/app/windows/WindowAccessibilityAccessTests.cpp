@@ -234,6 +234,11 @@ class FakeOwnWindows final : public WindowEngineOwnWindows {
     }
     return out;
   }
+  std::optional<DragStyle> dragStyle(platform::WindowID w) override {
+    if (!frames.contains(w)) return std::nullopt;
+    return DragStyle{true, resizable, false};
+  }
+  bool orderFrontForDrag(platform::WindowID w) override { return frames.contains(w); }
   std::map<platform::WindowID, Rect> frames;
   bool resizable = true;
 
