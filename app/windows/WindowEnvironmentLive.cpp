@@ -119,10 +119,15 @@ void liveEnvironmentBindCaptures(WindowAXEnvironment& env, const std::shared_ptr
                                const std::vector<WindowDisplay>&) {
     auto windows = parts->access->axOrderedWindows(anchor, display, true, kOrderedWindowLimit);
     if (!parts->own) return windows;
-    // The program's own windows follow as they come: the engine itself takes only the windows
-    // that lie mostly on the arrangement's display.
+    // The program's own windows pass the same display test as every other window, so an
+    // arrangement never pulls one across from another display (the direct arrangements place
+    // whatever this list holds).
     parts->onMain<bool>([&] {
-      for (auto& target : parts->own->orderedWindowTargets()) windows.push_back(std::move(target));
+      for (auto& target : parts->own->orderedWindowTargets()) {
+        if (!target.nativeWindow) continue;
+        const auto frame = parts->own->frame(*target.nativeWindow);
+        if (frame && display.visibleFrame.contains(frame->center())) windows.push_back(std::move(target));
+      }
       return true;
     });
     return windows;

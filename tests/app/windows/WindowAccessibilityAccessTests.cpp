@@ -246,7 +246,7 @@ class FakeOwnWindows final : public WindowEngineOwnWindows {
   const WindowAccessibilityAccess& access_;
 };
 
-TEST_F(DesktopTest, OwnWindowsFollowTheOtherWindowsAsTheyCome) {
+TEST_F(DesktopTest, OwnWindowsOnAnotherDisplayAreNotOfferedForArrangement) {
   addRightDisplay();
   auto own = std::make_shared<FakeOwnWindows>(*access);
   own->frames[900] = {300, 300, 400, 300};   // on the built-in display
@@ -256,10 +256,9 @@ TEST_F(DesktopTest, OwnWindowsFollowTheOtherWindowsAsTheyCome) {
   const auto anchor = addWindow("anchor", {200, 150, 700, 500});
   const auto snapshot = displays();
   const auto ordered = env.orderedWindows(anchor, snapshot[0], snapshot);
-  ASSERT_EQ(ordered.size(), 3u);
+  ASSERT_EQ(ordered.size(), 2u);
   EXPECT_EQ(ordered[0].id, other.id);
-  EXPECT_EQ(ordered[1].nativeWindow, 900u) << "own windows come last";
-  EXPECT_EQ(ordered[2].nativeWindow, 901u) << "with no display test of their own";
+  EXPECT_EQ(ordered[1].nativeWindow, 900u) << "own windows come last, and only those on the display";
 
   // An own window that cannot resize accepts a new place but no new size.
   own->resizable = false;
