@@ -45,22 +45,13 @@ QFont systemFont(double points, QFont::Weight weight = QFont::Normal) {
   return font;
 }
 
-// The incomplete mark: an exclamation mark in a ring (the "exclamationmark.circle" symbol) in
-// orange, 16 points square at twice the resolution.
+// The incomplete mark: the "exclamationmark.circle" symbol in orange, 16 points square at twice
+// the resolution.
 QPixmap incompleteSymbol() {
-  QPixmap pixmap(32, 32);
+  const auto image = tintedSymbolImage("exclamationmark.circle", QSize(32, 32), QColor(0xFF, 0x95, 0x00));
+  if (!image) return {};
+  QPixmap pixmap = QPixmap::fromImage(*image);
   pixmap.setDevicePixelRatio(2);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QColor orange(0xFF, 0x95, 0x00);
-  painter.setPen(QPen(orange, 1.2));
-  painter.drawEllipse(QRectF(1.6, 1.6, 12.8, 12.8));
-  painter.setPen(QPen(orange, 1.4, Qt::SolidLine, Qt::RoundCap));
-  painter.drawLine(QPointF(8, 4.6), QPointF(8, 8.9));
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(orange);
-  painter.drawEllipse(QPointF(8, 11.3), 0.85, 0.85);
   return pixmap;
 }
 

@@ -25,6 +25,7 @@
 #include "ui/panels/RadialWheelEditorView.h"
 #include "ui/panels/WindowManagementPanel.h"
 #include "ui/profile/PlaceholderMappingEditorFactory.h"
+#include "ui/titles/SymbolImages.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -295,6 +296,11 @@ TEST_F(SlotEditorViewFixture, TheEmbeddedSlotEditorReportsIntoTheDraft) {
   EXPECT_GT(orange, 0);
   EXPECT_EQ(markImage.pixelColor(markImage.width() / 2, markImage.height() * 3 / 16).alpha(), 0)
       << "an outlined circle: the symbol's face between the ring and the mark is clear";
+  const auto bundled = tintedSymbolImage("exclamationmark.circle", markImage.size(), QColor(0xFF, 0x95, 0x00));
+  ASSERT_TRUE(bundled) << "the symbol is one of the bundled drawings";
+  EXPECT_EQ(markImage.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            bundled->convertToFormat(QImage::Format_ARGB32_Premultiplied))
+      << "drawn from the bundled symbol, like every other symbol of the program";
   // The slot menu is labelled by the "ellipsis" symbol.
   auto* menu = view.findChild<QToolButton*>("radial.slotMenu");
   ASSERT_NE(menu, nullptr);
