@@ -34,6 +34,8 @@ struct Screen {
   Rect visibleFrame;
   std::string localizedName;
   double backingScaleFactor = 1.0;
+  // The screen's refresh rate in frames per second; absent when the screen reports none.
+  std::optional<double> maximumFramesPerSecond;
 
   bool operator==(const Screen&) const = default;
 };

@@ -397,6 +397,7 @@ S['cursorarrow.rays'] = (small_cursor(12, 10.5, 0.62) + line(12, 2.5, 12, 6) + l
                          line(18, 4.5, 15.5, 7) + line(6, 16.5, 8.5, 14))
 S['doc.badge.plus'] = doc_shape(3, 2.75, 12.5, 18.5) + line(19, 14.5, 19, 21) + line(15.75, 17.75, 22.25, 17.75)
 S['envelope'] = rect(2.75, 5.25, 18.5, 13.5, 2.25) + path('M3.5 6.75l8.5 6.5 8.5-6.5')
+S['exclamationmark.circle'] = circle(12, 12, 9.25) + line(12, 7.25, 12, 12.75) + dot(12, 16.25, 1.1)
 S['exclamationmark.triangle'] = path(TRIANGLE) + line(12, 9.25, 12, 13.75) + dot(12, 17, 1)
 S['exclamationmark.triangle.fill'] = cutout(TRIANGLE, 'M11.1 8.75h1.8v5.5h-1.8z', ring(12, 17, 1.1))
 S['eye.slash.fill'] = (path('M5.5 7.6C3.9 8.8 2.6 10.3 1.75 12c2.25 4.5 6 6.75 10.25 6.75 1.6 0 3.1-.3 4.5-.95'

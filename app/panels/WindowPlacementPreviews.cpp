@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/foundation/CubicBezier.h"
+
 namespace corvane::panels {
+
+double placementPreviewGlideProgress(double linear) { return cubicBezierTiming(linear, 0.22, 1.0, 0.47, 1.0); }
 
 bool isUsablePreviewFrame(const Rect& frame) {
   if (!(std::isfinite(frame.x) && std::isfinite(frame.y) && std::isfinite(frame.width) && std::isfinite(frame.height))) {

@@ -29,6 +29,8 @@ class PlacementPreviewWindow {
 };
 
 inline constexpr double kPlacementPreviewGlide = 0.25;
+// The glide's timing: the cubic Bézier with control points (0.22, 1) and (0.47, 1).
+double placementPreviewGlideProgress(double linear);
 inline constexpr double kPlacementPreviewDefaultBorder = 4;
 inline constexpr double kPlacementPreviewInset = 3;
 

@@ -200,4 +200,27 @@ std::vector<windowengine::WindowTarget> OwnWindowEngineAdapter::orderedWindowTar
   return targets;
 }
 
+std::shared_ptr<OwnWindow> OwnWindowEngineAdapter::anyWindow(platform::WindowID window) const {
+  for (const auto& own : application_.orderedWindows()) {
+    if (own && own->windowNumber() == window) return own;
+  }
+  return nullptr;
+}
+
+std::optional<windowengine::WindowEngineOwnWindows::DragStyle> OwnWindowEngineAdapter::dragStyle(
+    platform::WindowID window) {
+  const auto own = anyWindow(window);
+  if (!own) return std::nullopt;
+  const uint32_t style = own->styleMask();
+  return DragStyle{(style & kOwnWindowTitled) != 0, (style & kOwnWindowResizable) != 0,
+                   (style & kOwnWindowFullScreen) != 0};
+}
+
+bool OwnWindowEngineAdapter::orderFrontForDrag(platform::WindowID window) {
+  const auto own = anyWindow(window);
+  if (!own) return false;
+  own->makeKeyAndOrderFront();
+  return true;
+}
+
 }  // namespace corvane

@@ -84,9 +84,13 @@ class OwnWindowEngineAdapter final : public windowengine::WindowEngineOwnWindows
   bool raise(platform::WindowID window) override;
   bool toggleFullScreen(platform::WindowID window) override;
   std::vector<windowengine::WindowTarget> orderedWindowTargets() override;
+  std::optional<DragStyle> dragStyle(platform::WindowID window) override;
+  bool orderFrontForDrag(platform::WindowID window) override;
 
  private:
   std::shared_ptr<TrackpadOwnWindow> handle(platform::WindowID window) const;
+  // Among all of the program's windows, usable or not.
+  std::shared_ptr<OwnWindow> anyWindow(platform::WindowID window) const;
 
   TrackpadOwnWindowController& controller_;
   OwnApplication& application_;

@@ -121,7 +121,7 @@ class AppModelTrackpadWindows final : public TrackpadWindowEnginePort {
   }
   std::vector<trackpadport::WindowDisplay> displaySnapshot() override {
     std::vector<trackpadport::WindowDisplay> out;
-    for (const auto& d : windowengine::WindowEngineDisplaySnapshot::take(host_)) {
+    for (const auto& d : windowengine::WindowEngineDisplaySnapshot::displaySnapshot(host_)) {
       out.push_back(trackpadport::WindowDisplay{d.id, d.frame, d.visibleFrame, d.name});
     }
     return out;

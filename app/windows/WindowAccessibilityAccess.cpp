@@ -32,7 +32,7 @@ void WindowAccessibilityAccess::onMainIfOwn(const platform::AXUIElementRef& elem
 
 // --- reads
 
-std::optional<platform::AXValue> WindowAccessibilityAccess::copyAttribute(const platform::AXUIElementRef& element,
+std::optional<platform::AXValue> WindowAccessibilityAccess::axCopyAttribute(const platform::AXUIElementRef& element,
                                                                           std::string_view name) {
   if (!element) return std::nullopt;
   std::optional<platform::AXValue> result;
@@ -46,7 +46,7 @@ std::optional<platform::AXValue> WindowAccessibilityAccess::copyAttribute(const 
   return result;
 }
 
-bool WindowAccessibilityAccess::isSettable(const platform::AXUIElementRef& element, std::string_view name) {
+bool WindowAccessibilityAccess::axAttributeIsSettable(const platform::AXUIElementRef& element, std::string_view name) {
   if (!element) return false;
   bool settable = false;
   onMainIfOwn(element, [&] {
@@ -61,14 +61,14 @@ bool WindowAccessibilityAccess::isSettable(const platform::AXUIElementRef& eleme
 
 std::optional<bool> WindowAccessibilityAccess::readBool(const platform::AXUIElementRef& element,
                                                         std::string_view name) {
-  const auto value = copyAttribute(element, name);
+  const auto value = axCopyAttribute(element, name);
   if (!value || !std::holds_alternative<bool>(value->value)) return std::nullopt;
   return std::get<bool>(value->value);
 }
 
 std::optional<std::string> WindowAccessibilityAccess::readText(const platform::AXUIElementRef& element,
                                                                std::string_view name) {
-  const auto value = copyAttribute(element, name);
+  const auto value = axCopyAttribute(element, name);
   if (!value || !std::holds_alternative<std::string>(value->value)) return std::nullopt;
   return std::get<std::string>(value->value);
 }
@@ -87,13 +87,13 @@ std::optional<uint32_t> WindowAccessibilityAccess::windowNumber(platform::Access
 }
 
 std::optional<Rect> WindowAccessibilityAccess::axWindowFrame(const platform::AXUIElementRef& element) {
-  if (const auto frame = copyAttribute(element, platform::kAXFrameAttribute);
+  if (const auto frame = axCopyAttribute(element, platform::kAXFrameAttribute);
       frame && std::holds_alternative<Rect>(frame->value) && isUsable(std::get<Rect>(frame->value))) {
     return std::get<Rect>(frame->value);
   }
-  const auto position = copyAttribute(element, platform::kAXPositionAttribute);
+  const auto position = axCopyAttribute(element, platform::kAXPositionAttribute);
   if (!position || !std::holds_alternative<Point>(position->value)) return std::nullopt;
-  const auto size = copyAttribute(element, platform::kAXSizeAttribute);
+  const auto size = axCopyAttribute(element, platform::kAXSizeAttribute);
   if (!size || !std::holds_alternative<Size>(size->value)) return std::nullopt;
   return Rect(std::get<Point>(position->value), std::get<Size>(size->value));
 }
@@ -116,7 +116,7 @@ WindowTarget WindowAccessibilityAccess::makeTarget(int32_t pid, platform::AXUIEl
 
 std::optional<WindowTarget> WindowAccessibilityAccess::focusedWindow(int32_t pid) {
   const auto app = host_.accessibility().createApplication(pid);
-  const auto value = copyAttribute(app, platform::kAXFocusedWindowAttribute);
+  const auto value = axCopyAttribute(app, platform::kAXFocusedWindowAttribute);
   if (!value) return std::nullopt;
   auto element = value->elementValue();
   if (!element) return std::nullopt;
@@ -127,7 +127,7 @@ std::optional<WindowTarget> WindowAccessibilityAccess::focusedWindow(int32_t pid
 
 std::vector<platform::AXUIElementRef> WindowAccessibilityAccess::applicationWindows(int32_t pid, size_t limit) {
   const auto app = host_.accessibility().createApplication(pid);
-  const auto value = copyAttribute(app, platform::kAXWindowsAttribute);
+  const auto value = axCopyAttribute(app, platform::kAXWindowsAttribute);
   std::vector<platform::AXUIElementRef> windows;
   if (!value) return windows;
   if (auto elements = value->elementsValue()) windows = std::move(*elements);
@@ -164,8 +164,8 @@ bool WindowAccessibilityAccess::isStandardWindow(const WindowTarget& target) {
       break;
     }
   }
-  const bool canMove = isSettable(id.element, platform::kAXPositionAttribute);
-  const bool canResize = isSettable(id.element, platform::kAXSizeAttribute);
+  const bool canMove = axAttributeIsSettable(id.element, platform::kAXPositionAttribute);
+  const bool canResize = axAttributeIsSettable(id.element, platform::kAXSizeAttribute);
   const auto modal = readBool(id.element, platform::kAXModalAttribute);
   return CustomWorkspaceWindowPolicy::accepts(role, subrole, listed, boundsAgree, modal, minimized, canMove, canResize);
 }
@@ -179,15 +179,15 @@ bool offersPress(platform::Accessibility& ax, const platform::AXUIElementRef& el
 }
 }  // namespace WindowAccessibilityAccessButtons
 
-platform::AXUIElementRef WindowAccessibilityAccess::minimizeButton(const WindowTarget& target) {
-  const auto value = copyAttribute(target.id.element, platform::kAXMinimizeButtonAttribute);
+platform::AXUIElementRef WindowAccessibilityAccess::axMinimizeButton(const WindowTarget& target) {
+  const auto value = axCopyAttribute(target.id.element, platform::kAXMinimizeButtonAttribute);
   auto button = value ? value->elementValue() : nullptr;
   if (!button || readBool(button, platform::kAXEnabledAttribute) != std::optional<bool>(true)) return nullptr;
   return button;
 }
 
-platform::AXUIElementRef WindowAccessibilityAccess::zoomButton(const WindowTarget& target) {
-  const auto value = copyAttribute(target.id.element, platform::kAXZoomButtonAttribute);
+platform::AXUIElementRef WindowAccessibilityAccess::axZoomButton(const WindowTarget& target) {
+  const auto value = axCopyAttribute(target.id.element, platform::kAXZoomButtonAttribute);
   auto button = value ? value->elementValue() : nullptr;
   if (!button || readBool(button, platform::kAXEnabledAttribute) != std::optional<bool>(true)) return nullptr;
   bool press = false;
@@ -196,14 +196,14 @@ platform::AXUIElementRef WindowAccessibilityAccess::zoomButton(const WindowTarge
 }
 
 platform::AXUIElementRef WindowAccessibilityAccess::closeButton(const WindowTarget& target) {
-  const auto value = copyAttribute(target.id.element, platform::kAXCloseButtonAttribute);
+  const auto value = axCopyAttribute(target.id.element, platform::kAXCloseButtonAttribute);
   auto button = value ? value->elementValue() : nullptr;
   if (!button || readBool(button, platform::kAXEnabledAttribute) != std::optional<bool>(true)) return nullptr;
   return button;
 }
 
-bool WindowAccessibilityAccess::pressAttributeElement(const WindowTarget& target, std::string_view name) {
-  const auto value = copyAttribute(target.id.element, name);
+bool WindowAccessibilityAccess::axPressAttributeElement(const WindowTarget& target, std::string_view name) {
+  const auto value = axCopyAttribute(target.id.element, name);
   const auto button = value ? value->elementValue() : nullptr;
   if (!button) return false;
   bool pressed = false;
@@ -213,7 +213,7 @@ bool WindowAccessibilityAccess::pressAttributeElement(const WindowTarget& target
   return pressed;
 }
 
-bool WindowAccessibilityAccess::minimize(const WindowTarget& target) {
+bool WindowAccessibilityAccess::axMinimize(const WindowTarget& target) {
   const auto& element = target.id.element;
   bool done = false;
   onMainIfOwn(element, [&] {
@@ -226,14 +226,14 @@ bool WindowAccessibilityAccess::minimize(const WindowTarget& target) {
       done = true;
       return;
     }
-    const auto button = minimizeButton(target);
+    const auto button = axMinimizeButton(target);
     done =
         button && host_.accessibility().performAction(button, platform::kAXPressAction) == platform::AXError::success;
   });
   return done;
 }
 
-bool WindowAccessibilityAccess::toggleFullScreen(const WindowTarget& target) {
+bool WindowAccessibilityAccess::axToggleFullScreen(const WindowTarget& target) {
   const auto& element = target.id.element;
   bool done = false;
   onMainIfOwn(element, [&] {
@@ -244,12 +244,12 @@ bool WindowAccessibilityAccess::toggleFullScreen(const WindowTarget& target) {
       done = true;
       return;
     }
-    done = pressAttributeElement(target, platform::kAXFullScreenButtonAttribute);
+    done = axPressAttributeElement(target, platform::kAXFullScreenButtonAttribute);
   });
   return done;
 }
 
-bool WindowAccessibilityAccess::raise(const WindowTarget& target) {
+bool WindowAccessibilityAccess::raiseWindow(const WindowTarget& target) {
   const auto& element = target.id.element;
   onMainIfOwn(element, [&] {
     auto& ax = host_.accessibility();
@@ -291,10 +291,10 @@ bool WindowAccessibilityAccess::setPositionBottomLeft(const WindowTarget& target
   return error == platform::AXError::success;
 }
 
-bool WindowAccessibilityAccess::setFrame(const WindowTarget& target, const Rect& frame) {
+bool WindowAccessibilityAccess::axSetFrame(const WindowTarget& target, const Rect& frame) {
   bool done = false;
-  if (isSettable(target.id.element, platform::kAXSizeAttribute)) {
-    done = applyFrame(target, frame);
+  if (axAttributeIsSettable(target.id.element, platform::kAXSizeAttribute)) {
+    done = axApplyFrame(target, frame);
   } else if (isUsable(frame)) {
     const Rect f = frame.standardized();
     done = setPositionBottomLeft(target, f.origin(), f.height, mainDisplayMaxY());
@@ -302,7 +302,7 @@ bool WindowAccessibilityAccess::setFrame(const WindowTarget& target, const Rect&
   return done || framesMatch(windowFrame(target), frame);
 }
 
-bool WindowAccessibilityAccess::applyFrame(const WindowTarget& target, const Rect& frame) {
+bool WindowAccessibilityAccess::axApplyFrame(const WindowTarget& target, const Rect& frame) {
   if (!isUsable(frame)) return false;
   const auto& element = target.id.element;
   bool done = false;

@@ -43,8 +43,8 @@ class WindowAccessibilityAccess final {
   platform::Host& host() const { return host_; }
 
   // --- reads
-  std::optional<platform::AXValue> copyAttribute(const platform::AXUIElementRef& element, std::string_view name);
-  bool isSettable(const platform::AXUIElementRef& element, std::string_view name);
+  std::optional<platform::AXValue> axCopyAttribute(const platform::AXUIElementRef& element, std::string_view name);
+  bool axAttributeIsSettable(const platform::AXUIElementRef& element, std::string_view name);
   std::optional<bool> readBool(const platform::AXUIElementRef& element, std::string_view name);
   std::optional<std::string> readText(const platform::AXUIElementRef& element, std::string_view name);
   std::optional<uint32_t> windowNumber(const platform::AXUIElementRef& element);
@@ -63,18 +63,18 @@ class WindowAccessibilityAccess final {
   bool isStandardWindow(const WindowTarget& target);
 
   // --- buttons and state
-  platform::AXUIElementRef minimizeButton(const WindowTarget& target);
-  platform::AXUIElementRef zoomButton(const WindowTarget& target);
+  platform::AXUIElementRef axMinimizeButton(const WindowTarget& target);
+  platform::AXUIElementRef axZoomButton(const WindowTarget& target);
   platform::AXUIElementRef closeButton(const WindowTarget& target);
-  bool pressAttributeElement(const WindowTarget& target, std::string_view name);
-  bool minimize(const WindowTarget& target);
-  bool toggleFullScreen(const WindowTarget& target);
-  bool raise(const WindowTarget& target);
+  bool axPressAttributeElement(const WindowTarget& target, std::string_view name);
+  bool axMinimize(const WindowTarget& target);
+  bool axToggleFullScreen(const WindowTarget& target);
+  bool raiseWindow(const WindowTarget& target);
   bool withEnhancedUserInterfaceDisabled(const WindowTarget& target, const std::function<bool()>& body);
 
   // --- frames
-  bool setFrame(const WindowTarget& target, const Rect& frame);
-  bool applyFrame(const WindowTarget& target, const Rect& frame);
+  bool axSetFrame(const WindowTarget& target, const Rect& frame);
+  bool axApplyFrame(const WindowTarget& target, const Rect& frame);
   // Shrink, move to an interim origin inside the union of old and new frame, grow, correct the
   // origin. All in one space; exact comparisons. Without readFrame: size, position, size.
   static bool stagedFrameChange(const Rect& wanted, const std::function<bool(Size)>& setSize,
@@ -82,30 +82,31 @@ class WindowAccessibilityAccess final {
                                 const std::function<std::optional<Rect>()>& readFrame);
 
   // --- resolving
-  // Bounded like the other resolvers: at most 32 windows within 0.45 s.
-  std::optional<WindowTarget> resolveCaptured(int32_t pid, const Rect& frame);
-  std::optional<WindowTarget> resolveCapturedWindow(int32_t pid, uint32_t number, const Rect& frame);
-  std::optional<WindowTarget> resolveCapturedWindows(int32_t pid, const std::vector<WindowCapturedWindow>& stack);
+  // Every window of the application; the two that follow look at no more than 32 windows
+  // within 0.45 s.
+  std::optional<WindowTarget> axResolveCaptured(int32_t pid, const Rect& frame);
+  std::optional<WindowTarget> axResolveCapturedWindow(int32_t pid, uint32_t number, const Rect& frame);
+  std::optional<WindowTarget> axResolveCapturedWindows(int32_t pid, const std::vector<WindowCapturedWindow>& stack);
   StackDecision capturedStackDecision(const WindowTarget& target, double deadline);
   // Other processes' windows whose centre lies in the display's work area, front to back.
-  std::vector<WindowTarget> orderedWindows(const WindowTarget& anchor, const WindowDisplay& display, bool excludeSelf,
+  std::vector<WindowTarget> axOrderedWindows(const WindowTarget& anchor, const WindowDisplay& display, bool excludeSelf,
                                            size_t limit);
 
   // --- displays
   static Point centerPosition(Size size, const Rect& visible);
-  bool prepareDisplay(const WindowTarget& target, const WindowDisplay& display);
-  bool transferFrame(const WindowTarget& target, const Rect& current, const Rect& destination,
+  bool axPrepareDisplay(const WindowTarget& target, const WindowDisplay& display);
+  bool axTransferFrame(const WindowTarget& target, const Rect& current, const Rect& destination,
                      const WindowDisplay& display, const WindowIsCurrent& isCurrent);
   // isCurrent may be null: waits without asking.
   bool waitUntilOnDisplay(const WindowTarget& target, const WindowDisplay& display, const WindowIsCurrent* isCurrent);
-  bool moveOntoDisplay(const WindowTarget& target, const WindowDisplay& display, const WindowIsCurrent& isCurrent);
+  bool axMoveOntoDisplay(const WindowTarget& target, const WindowDisplay& display, const WindowIsCurrent& isCurrent);
   bool animatedPositionMove(const WindowTarget& target, Point from, Point to, Size size, bool reduceMotion,
                             const WindowIsCurrent& isCurrent, double mainMaxY);
 
   // --- guest windows
-  std::optional<bool> guestMaximized(const WindowTarget& target);
-  bool canPrepareGuestLayout(const WindowTarget& target);
-  bool setGuestMaximized(const WindowTarget& target, bool maximized, const WindowIsCurrent& allowed);
+  std::optional<bool> axGuestMaximized(const WindowTarget& target);
+  bool axCanPrepareGuestLayout(const WindowTarget& target);
+  bool axSetGuestMaximized(const WindowTarget& target, bool maximized, const WindowIsCurrent& allowed);
 
   void pause(double seconds);
   double now() const;

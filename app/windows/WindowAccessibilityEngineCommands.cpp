@@ -100,15 +100,13 @@ WindowActionResult WindowAccessibilityEngine::performPanelCommand(const WindowPa
     case Kind::minimize:
       return minimizeOrClose(target, isCurrent);
     case Kind::close:
-      if (!env.canClose(target) || !isCurrent()) return WindowActionResult::unavailable;
-      // A close that was tried and did not happen is a failure the user is told about.
-      if (!env.close(target)) return WindowActionResult::failed;
+      if (!env.canClose(target) || !isCurrent() || !env.close(target)) return WindowActionResult::unavailable;
       forgetOriginal(target);
       return WindowActionResult::applied;
     case Kind::fullScreen:
-      // A request superseded by a newer one is not a failure: it shows nothing.
-      if (!isCurrent()) return WindowActionResult::unavailable;
-      return env.toggleFullScreen(target) ? WindowActionResult::applied : WindowActionResult::failed;
+      // Superseded after the common start, the request answers failed like a toggle that did
+      // not happen; the controller drops results that are no longer current.
+      return isCurrent() && env.toggleFullScreen(target) ? WindowActionResult::applied : WindowActionResult::failed;
     case Kind::fill:
     case Kind::nearMaximize: {
       if (!movable(target) || !env.canResize(target)) return WindowActionResult::unavailable;

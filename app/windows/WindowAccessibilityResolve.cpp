@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "app/windows/WindowAccessibilityAccess.h"
@@ -12,18 +13,16 @@ namespace corvane::windowengine {
 
 // --- resolving captured windows
 
-std::optional<WindowTarget> WindowAccessibilityAccess::resolveCaptured(int32_t pid, const Rect& frame) {
-  // Bounded like the other resolvers, so a slow application cannot hold a worker for long.
-  const double deadline = now() + kCapturedBudget;
-  for (auto& element : applicationWindows(pid, kCapturedWindowLimit)) {
-    if (now() >= deadline) return std::nullopt;
+std::optional<WindowTarget> WindowAccessibilityAccess::axResolveCaptured(int32_t pid, const Rect& frame) {
+  // Every window of the application, without a count limit or a time budget.
+  for (auto& element : applicationWindows(pid, std::numeric_limits<size_t>::max())) {
     auto target = makeTarget(pid, element);
     if (framesMatch(windowFrame(target), frame) && isStandardWindow(target)) return target;
   }
   return std::nullopt;
 }
 
-std::optional<WindowTarget> WindowAccessibilityAccess::resolveCapturedWindow(int32_t pid, uint32_t number,
+std::optional<WindowTarget> WindowAccessibilityAccess::axResolveCapturedWindow(int32_t pid, uint32_t number,
                                                                              const Rect& frame) {
   const double deadline = now() + kCapturedBudget;
   std::vector<Candidate> candidates;
@@ -45,7 +44,7 @@ std::optional<WindowTarget> WindowAccessibilityAccess::resolveCapturedWindow(int
   return targets[*index];
 }
 
-std::optional<WindowTarget> WindowAccessibilityAccess::resolveCapturedWindows(
+std::optional<WindowTarget> WindowAccessibilityAccess::axResolveCapturedWindows(
     int32_t pid, const std::vector<WindowCapturedWindow>& stack) {
   const double deadline = now() + kCapturedBudget;
   std::vector<Candidate> candidates;
@@ -110,7 +109,7 @@ WindowAccessibilityAccess::StackDecision WindowAccessibilityAccess::capturedStac
 
 // --- the windows of a display
 
-std::vector<WindowTarget> WindowAccessibilityAccess::orderedWindows(const WindowTarget& anchor,
+std::vector<WindowTarget> WindowAccessibilityAccess::axOrderedWindows(const WindowTarget& anchor,
                                                                     const WindowDisplay& display, bool excludeSelf,
                                                                     size_t limit) {
   constexpr double kBudget = 0.5;
@@ -166,7 +165,7 @@ Point WindowAccessibilityAccess::centerPosition(Size size, const Rect& visible) 
                std::min(visible.maxY() - size.height, visible.midY() - size.height * 0.5)};
 }
 
-bool WindowAccessibilityAccess::prepareDisplay(const WindowTarget& target, const WindowDisplay& display) {
+bool WindowAccessibilityAccess::axPrepareDisplay(const WindowTarget& target, const WindowDisplay& display) {
   const auto frame = windowFrame(target);
   if (!frame || !isUsable(display.visibleFrame)) return false;
   const Point origin = centerPosition(frame->size(), display.visibleFrame);
@@ -193,7 +192,7 @@ bool WindowAccessibilityAccess::waitUntilOnDisplay(const WindowTarget& target, c
   }
 }
 
-bool WindowAccessibilityAccess::moveOntoDisplay(const WindowTarget& target, const WindowDisplay& display,
+bool WindowAccessibilityAccess::axMoveOntoDisplay(const WindowTarget& target, const WindowDisplay& display,
                                                 const WindowIsCurrent& isCurrent) {
   if (!isCurrent()) return false;
   const auto frame = windowFrame(target);
@@ -206,7 +205,7 @@ bool WindowAccessibilityAccess::moveOntoDisplay(const WindowTarget& target, cons
   return moved && waitUntilOnDisplay(target, display, &isCurrent);
 }
 
-bool WindowAccessibilityAccess::transferFrame(const WindowTarget& target, const Rect& current, const Rect& destination,
+bool WindowAccessibilityAccess::axTransferFrame(const WindowTarget& target, const Rect& current, const Rect& destination,
                                               const WindowDisplay& display, const WindowIsCurrent& isCurrent) {
   if (!isCurrent()) return false;
   const Rect c = current.standardized();
@@ -230,10 +229,10 @@ bool WindowAccessibilityAccess::transferFrame(const WindowTarget& target, const 
     if (!isCurrent()) return false;
   }
   if (!arrived) {
-    if (!moveOntoDisplay(target, display, isCurrent) || !isCurrent()) return false;
+    if (!axMoveOntoDisplay(target, display, isCurrent) || !isCurrent()) return false;
   }
   if (!isCurrent()) return false;
-  applyFrame(target, destination);  // the verification that follows decides
+  axApplyFrame(target, destination);  // the verification that follows decides
   return isCurrent();
 }
 
@@ -284,37 +283,37 @@ bool WindowAccessibilityAccess::isGuestProcess(int32_t pid) const {
   return bundle && bundle->starts_with(GuestWindowLayoutPolicy::bundlePrefix);
 }
 
-std::optional<bool> WindowAccessibilityAccess::guestMaximized(const WindowTarget& target) {
+std::optional<bool> WindowAccessibilityAccess::axGuestMaximized(const WindowTarget& target) {
   if (target.nativeWindow || !isGuestProcess(target.id.pid)) return std::nullopt;
   return readBool(target.id.element, kGuestMaximizedAttribute);
 }
 
-bool WindowAccessibilityAccess::canPrepareGuestLayout(const WindowTarget& target) {
+bool WindowAccessibilityAccess::axCanPrepareGuestLayout(const WindowTarget& target) {
   const auto& element = target.id.element;
   return GuestWindowLayoutPolicy::canPrepare(GuestWindowLayoutPolicy::GuestWindowFacts{
       .bundleID = [&] { return bundleIdentifier(target.id.pid); },
-      .maximized = [&] { return guestMaximized(target); },
+      .maximized = [&] { return axGuestMaximized(target); },
       // An unreadable state counts as full screen.
       .fullscreen = [&] { return readBool(element, platform::kAXFullScreenAttribute) != std::optional<bool>(false); },
-      .resizable = [&] { return isSettable(element, platform::kAXSizeAttribute); },
-      .hasZoomButton = [&] { return zoomButton(target) != nullptr; }});
+      .resizable = [&] { return axAttributeIsSettable(element, platform::kAXSizeAttribute); },
+      .hasZoomButton = [&] { return axZoomButton(target) != nullptr; }});
 }
 
-bool WindowAccessibilityAccess::setGuestMaximized(const WindowTarget& target, bool maximized,
+bool WindowAccessibilityAccess::axSetGuestMaximized(const WindowTarget& target, bool maximized,
                                                   const WindowIsCurrent& allowed) {
   if (target.nativeWindow || !isGuestProcess(target.id.pid)) return false;
   const auto number = windowNumber(target.id.element);
   if (!number) return false;
   const auto& element = target.id.element;
   return GuestWindowLayoutPolicy::setMaximized(
-      maximized, [&] { return guestMaximized(target); },
-      [&] { return isSettable(element, platform::kAXPositionAttribute); },
+      maximized, [&] { return axGuestMaximized(target); },
+      [&] { return axAttributeIsSettable(element, platform::kAXPositionAttribute); },
       [&] {
         return isStandardWindow(target) && windowNumber(element) == number &&
                readBool(element, platform::kAXFullScreenAttribute) == std::optional<bool>(false);
       },
       [&] {
-        const auto button = zoomButton(target);
+        const auto button = axZoomButton(target);
         if (!button || !allowed()) return;
         onMainIfOwn(button, [&] { host_.accessibility().performAction(button, platform::kAXPressAction); });
       },

@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "app/windows/WindowEngineDisplaySnapshot.h"
 #include "core/foundation/Localization.h"
 #include "platform/SystemServices.h"
 #include "platform/Displays.h"
@@ -48,13 +49,7 @@ WindowActionController::WindowActionController(platform::Host& host,
     if (auto app = host.workspace().frontmostApplication()) return app->processIdentifier;
     return std::nullopt;
   };
-  displaySnapshot = [&host] {
-    std::vector<WindowDisplay> displays;
-    for (const auto& screen : host.displays().screens()) {
-      displays.push_back(WindowDisplay{screen.number.value_or(0), screen.frame, screen.visibleFrame, screen.localizedName});
-    }
-    return displays;
-  };
+  displaySnapshot = [&host] { return windowengine::WindowEngineDisplaySnapshot::displaySnapshot(host); };
   if (showsPanels_) captureInputWindow = [&host](int32_t pid) { return captureFrontWindows(host, pid); };
   warpPointer = [&host](Point p) { host.eventSystem().warpCursor(p); };
   mouseLocation = [&host] {

@@ -34,6 +34,22 @@ WindowDragPreparation::WindowDragPreparation(platform::Host& host)
       feedbackQueue_(host.dispatch().makeSerialQueue(
           window_drag_preparation::queueLabel(host.applicationIdentifier(), ".window-resize-feedback"))) {}
 
+bool WindowDragPreparation::isOwnTarget(const WindowDragTarget& target) const {
+  return ownWindows && target.pid == host_.workspace().currentApplication().processIdentifier;
+}
+
+std::optional<windowengine::WindowEngineOwnWindows::DragStyle> WindowDragPreparation::ownDragStyle(
+    const WindowDragTarget& target) {
+  std::optional<windowengine::WindowEngineOwnWindows::DragStyle> style;
+  const auto read = [&] { style = ownWindows->dragStyle(target.number); };
+  if (host_.dispatch().isMainThread()) {
+    read();
+  } else {
+    host_.dispatch().mainQueue().sync(read);
+  }
+  return style;
+}
+
 std::optional<Rect> WindowDragPreparation::axFrame(const AXUIElementRef& element) {
   auto& ax = host_.accessibility();
   ax.setMessagingTimeout(element, messagingTimeout);
@@ -51,6 +67,11 @@ WindowDragPreparation::ProbeResult WindowDragPreparation::probeTitle(const Windo
                                                                      Point pointer) {
   const double d = window_drag_preparation::defaultInset();
   if (!shouldContinue()) return {d, true};
+  if (isOwnTarget(target)) {
+    // An own window activates the program exactly when it is titled; one that is gone does.
+    const auto style = ownDragStyle(target);
+    return {d, !style || style->titled};
+  }
   auto& ax = host_.accessibility();
   const double deadline = host_.clock().uptime() + probeBudget;
   const auto alive = [&] { return shouldContinue() && host_.clock().uptime() < deadline; };
@@ -112,6 +133,24 @@ bool WindowDragPreparation::activateTarget(const WindowDragTarget& target, bool 
   if (!shouldContinue() || !host_.permissions().isProcessTrusted()) return false;
   const auto running = host_.workspace().runningApplication(target.pid);
   if (!running || running->isTerminated || running->launchDate != target.launchDate) return false;
+  if (isOwnTarget(target)) {
+    // Every own window is movable by its title bar and none by its background.
+    bool done = false;
+    const auto front = [&] {
+      const auto style = ownWindows->dragStyle(target.number);
+      if (!style || !style->titled || style->fullScreen || !shouldContinue()) return;
+      if (activateApplication) {
+        host_.workspace().activateApplication(target.pid, platform::ApplicationActivationOptions::activateIgnoringOtherApps);
+      }
+      done = ownWindows->orderFrontForDrag(target.number);
+    };
+    if (host_.dispatch().isMainThread()) {
+      front();
+    } else {
+      host_.dispatch().mainQueue().sync(front);
+    }
+    return done;
+  }
   auto& ax = host_.accessibility();
   auto& workspace = host_.workspace();
   const auto activate = [&] {
@@ -239,8 +278,14 @@ WindowResizeController::Environment WindowDragPreparation::resizeEnvironment() {
   e.capture = [&host](Point p) { return window_synthetic_drag::targetAt(host, p); };
   e.prepare = [this, &host](const WindowDragTarget& target, std::function<bool()> isCurrent,
                             std::function<void(std::optional<WindowResizeController::Prepared>)> completion) {
-    prepareForResize(target, isCurrent, [&host, target, isCurrent, completion](bool ok) {
+    prepareForResize(target, isCurrent, [this, &host, target, isCurrent, completion](bool ok) {
       if (!ok || !isCurrent()) return completion(std::nullopt);
+      // An own window that cannot be resized is not resized by a drag; one that is gone passes.
+      if (isOwnTarget(target)) {
+        if (const auto style = ownWindows->dragStyle(target.number); style && !style->resizable) {
+          return completion(std::nullopt);
+        }
+      }
       auto& displays = host.displays();
       const double h = displays.displayBounds(displays.mainDisplayID()).maxY();
       const Rect& f = target.frame;
@@ -259,8 +304,7 @@ WindowResizeController::Environment WindowDragPreparation::resizeEnvironment() {
         const Rect& v = screen->visibleFrame;
         prepared.visibleFrame = Rect(v.minX(), h - v.maxY(), v.absWidth(), v.absHeight());
       }
-      // The screens here report no refresh rate: the lower bound.
-      prepared.readInterval = readInterval(std::nullopt);
+      prepared.readInterval = readInterval(screen ? screen->maximumFramesPerSecond : std::nullopt);
       completion(prepared);
     });
   };

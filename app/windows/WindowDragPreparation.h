@@ -11,6 +11,7 @@
 
 #include "app/windows/WindowDragController.h"
 #include "app/windows/WindowDragFlagScrubber.h"
+#include "app/windows/WindowEngineOwnWindows.h"
 #include "app/windows/WindowResizeController.h"
 #include "platform/Accessibility.h"
 
@@ -49,6 +50,10 @@ class WindowDragPreparation final {
 
   std::shared_ptr<platform::DispatchQueue> queue() const { return queue_; }
 
+  // The program's own windows, asked about a target of this very process (on the main thread);
+  // without them such a target is probed and activated like any other application's.
+  std::shared_ptr<windowengine::WindowEngineOwnWindows> ownWindows;
+
   // The live environments. The scrubber must outlive the drag environment.
   WindowDragController::Environment dragEnvironment(WindowDragFlagScrubber& scrubber);
   WindowResizeController::Environment resizeEnvironment();
@@ -60,6 +65,9 @@ class WindowDragPreparation final {
 
  private:
   std::optional<Rect> axFrame(const platform::AXUIElementRef& element);
+  bool isOwnTarget(const WindowDragTarget& target) const;
+  // The style of an own window, read on the main thread.
+  std::optional<windowengine::WindowEngineOwnWindows::DragStyle> ownDragStyle(const WindowDragTarget& target);
   platform::Host& host_;
   std::shared_ptr<platform::DispatchQueue> queue_;
   std::shared_ptr<platform::DispatchQueue> feedbackQueue_;

@@ -6,7 +6,7 @@ namespace corvane::windowengine {
 
 namespace WindowEngineDisplaySnapshot {
 
-std::vector<WindowDisplay> take(platform::Host& host) {
+std::vector<WindowDisplay> displaySnapshot(platform::Host& host) {
   bool dockHidden = false;
   WindowDockEdge dockEdge = WindowDockEdge::bottom;
   if (const auto dock = host.defaults().persistentDomain(kDockDomain)) {

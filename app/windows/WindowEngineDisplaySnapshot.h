@@ -14,7 +14,7 @@ namespace WindowEngineDisplaySnapshot {
 
 inline constexpr const char* kDockDomain = "com.apple.dock";
 
-std::vector<WindowDisplay> take(platform::Host& host);
+std::vector<WindowDisplay> displaySnapshot(platform::Host& host);
 
 }  // namespace WindowEngineDisplaySnapshot
 

@@ -35,6 +35,18 @@ class WindowEngineOwnWindows {
   virtual bool toggleFullScreen(platform::WindowID window) = 0;
   // The usable own windows, front to back.
   virtual std::vector<WindowTarget> orderedWindowTargets() = 0;
+
+  // What a modifier drag asks of the program's window with this number, found among all of its
+  // windows (usable or not); none when the program has no such window. The window system moves
+  // every window by its title bar; none is movable by its background.
+  struct DragStyle {
+    bool titled = false;
+    bool resizable = false;
+    bool fullScreen = false;
+  };
+  virtual std::optional<DragStyle> dragStyle(platform::WindowID window) = 0;
+  // Makes that window key and orders it to the front; false when the program has no such window.
+  virtual bool orderFrontForDrag(platform::WindowID window) = 0;
 };
 
 }  // namespace corvane::windowengine

@@ -46,16 +46,16 @@ void liveEnvironmentBindQueries(WindowAXEnvironment& env, const std::shared_ptr<
   };
   env.canMove = [parts](const WindowTarget& t) {
     if (t.nativeWindow) return true;
-    return parts->access->isSettable(t.id.element, platform::kAXPositionAttribute);
+    return parts->access->axAttributeIsSettable(t.id.element, platform::kAXPositionAttribute);
   };
   env.canResize = [parts](const WindowTarget& t) {
     if (t.nativeWindow) return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.canResize(w); });
-    return parts->access->isSettable(t.id.element, platform::kAXSizeAttribute);
+    return parts->access->axAttributeIsSettable(t.id.element, platform::kAXSizeAttribute);
   };
   env.canMinimize = [parts](const WindowTarget& t) {
     if (t.nativeWindow) return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.canMinimize(w); });
-    return parts->access->isSettable(t.id.element, platform::kAXMinimizedAttribute) ||
-           parts->access->minimizeButton(t) != nullptr;
+    return parts->access->axAttributeIsSettable(t.id.element, platform::kAXMinimizedAttribute) ||
+           parts->access->axMinimizeButton(t) != nullptr;
   };
   env.canClose = [parts](const WindowTarget& t) {
     if (t.nativeWindow) return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.canClose(w); });
@@ -76,27 +76,27 @@ void liveEnvironmentBindCommands(WindowAXEnvironment& env, const std::shared_ptr
       if (!isUsable(frame)) return false;
       return parts->ownWindow<bool>(t, false, [&frame](Own& o, ID w) { return o.applyLayout(w, frame); });
     }
-    return parts->access->setFrame(t, frame);
+    return parts->access->axSetFrame(t, frame);
   };
   env.minimize = [parts](const WindowTarget& t) {
     if (t.nativeWindow) {
       return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.canMinimize(w) && o.miniaturize(w); });
     }
-    return parts->access->minimize(t);
+    return parts->access->axMinimize(t);
   };
   env.close = [parts](const WindowTarget& t) {
     if (t.nativeWindow) {
       return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.canClose(w) && o.close(w); });
     }
-    return parts->access->pressAttributeElement(t, platform::kAXCloseButtonAttribute);
+    return parts->access->axPressAttributeElement(t, platform::kAXCloseButtonAttribute);
   };
   env.activateAndRaise = [parts](const WindowTarget& t) {
     if (t.nativeWindow) return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.raise(w); });
-    return parts->access->raise(t);
+    return parts->access->raiseWindow(t);
   };
   env.toggleFullScreen = [parts](const WindowTarget& t) {
     if (t.nativeWindow) return parts->ownWindow<bool>(t, false, [](Own& o, ID w) { return o.toggleFullScreen(w); });
-    return parts->access->toggleFullScreen(t);
+    return parts->access->axToggleFullScreen(t);
   };
   env.waitForArrangement = [parts] { parts->access->pause(WindowAccessibilityAccess::kSettleDelay); };
   env.transferFrame = [parts](const WindowTarget& t, const Rect& current, const Rect& destination,
@@ -105,11 +105,11 @@ void liveEnvironmentBindCommands(WindowAXEnvironment& env, const std::shared_ptr
       return parts->ownWindow<bool>(t, false,
                                     [&](Own& o, ID w) { return o.animateFrame(w, isCurrent, current, destination); });
     }
-    return parts->access->transferFrame(t, current, destination, display, isCurrent);
+    return parts->access->axTransferFrame(t, current, destination, display, isCurrent);
   };
   env.prepareDisplay = [parts](const WindowTarget& t, const WindowDisplay& display) {
     if (t.nativeWindow) return true;  // own windows are not moved ahead
-    return parts->access->prepareDisplay(t, display);
+    return parts->access->axPrepareDisplay(t, display);
   };
 }
 
@@ -117,10 +117,11 @@ void liveEnvironmentBindCommands(WindowAXEnvironment& env, const std::shared_ptr
 void liveEnvironmentBindCaptures(WindowAXEnvironment& env, const std::shared_ptr<LiveWindowEnvironmentParts>& parts) {
   env.orderedWindows = [parts](const WindowTarget& anchor, const WindowDisplay& display,
                                const std::vector<WindowDisplay>&) {
-    auto windows = parts->access->orderedWindows(anchor, display, true, kOrderedWindowLimit);
+    auto windows = parts->access->axOrderedWindows(anchor, display, true, kOrderedWindowLimit);
     if (!parts->own) return windows;
     // The program's own windows pass the same display test as every other window, so an
-    // arrangement never pulls one across from another display.
+    // arrangement never pulls one across from another display (the direct arrangements place
+    // whatever this list holds).
     parts->onMain<bool>([&] {
       for (auto& target : parts->own->orderedWindowTargets()) {
         if (!target.nativeWindow) continue;
@@ -131,20 +132,20 @@ void liveEnvironmentBindCaptures(WindowAXEnvironment& env, const std::shared_ptr
     });
     return windows;
   };
-  env.resolveCaptured = [parts](int32_t pid, const Rect& frame) { return parts->access->resolveCaptured(pid, frame); };
+  env.resolveCaptured = [parts](int32_t pid, const Rect& frame) { return parts->access->axResolveCaptured(pid, frame); };
   env.resolveCapturedWindow = [parts](int32_t pid, uint32_t number, const Rect& frame) {
-    return parts->access->resolveCapturedWindow(pid, number, frame);
+    return parts->access->axResolveCapturedWindow(pid, number, frame);
   };
   env.resolveCapturedWindows = [parts](int32_t pid, const std::vector<WindowCapturedWindow>& stack) {
-    return parts->access->resolveCapturedWindows(pid, stack);
+    return parts->access->axResolveCapturedWindows(pid, stack);
   };
   env.resolvesNativeSelfWindows = true;
   env.canPrepareGuestLayout = [parts](const WindowTarget& t) {
-    return !t.nativeWindow && parts->access->canPrepareGuestLayout(t);
+    return !t.nativeWindow && parts->access->axCanPrepareGuestLayout(t);
   };
-  env.guestMaximized = [parts](const WindowTarget& t) { return parts->access->guestMaximized(t); };
+  env.guestMaximized = [parts](const WindowTarget& t) { return parts->access->axGuestMaximized(t); };
   env.setGuestMaximized = [parts](const WindowTarget& t, bool maximized, const WindowIsCurrent& allowed) {
-    return parts->access->setGuestMaximized(t, maximized, allowed);
+    return parts->access->axSetGuestMaximized(t, maximized, allowed);
   };
 }
 }  // namespace

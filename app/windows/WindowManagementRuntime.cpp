@@ -49,6 +49,7 @@ WindowManagementRuntime::WindowManagementRuntime(platform::Host& host, Collabora
   }
 
   preparation_ = std::make_unique<WindowDragPreparation>(host);
+  preparation_->ownWindows = collaborators_.ownWindows;
   scrubber_ = std::make_unique<WindowDragFlagScrubber>(host.eventSystem(), host.dispatch());
   drag_ = std::make_unique<WindowDragController>(preparation_->dragEnvironment(*scrubber_), host.dispatch().mainQueue(),
                                                  preparation_->queue(), &host);

@@ -7,7 +7,7 @@ namespace corvane {
 
 namespace symbol_catalog_detail {
 // Sorted, so a lookup is a binary search.
-constexpr std::array<std::string_view, 210> kSymbolNames{
+constexpr std::array<std::string_view, 211> kSymbolNames{
     "1.magnifyingglass",
     "accessibility",
     "app",
@@ -92,6 +92,7 @@ constexpr std::array<std::string_view, 210> kSymbolNames{
     "ellipsis",
     "ellipsis.circle",
     "envelope",
+    "exclamationmark.circle",
     "exclamationmark.triangle",
     "exclamationmark.triangle.fill",
     "eye",

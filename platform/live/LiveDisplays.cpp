@@ -93,6 +93,7 @@ void LiveDisplays::refresh(QScreen* leaving) {
       e.availableBounds = Rect(a.x(), a.y(), a.width(), a.height());
       e.name = s->name().toStdString();
       e.scale = s->devicePixelRatio();
+      if (s->refreshRate() > 0) e.framesPerSecond = s->refreshRate();
       e.builtin = isBuiltInConnector(e.name);
       e.uuid = uuidForScreen(s->manufacturer().toStdString(), s->model().toStdString(),
                              s->serialNumber().toStdString(), e.name);
@@ -113,7 +114,8 @@ std::vector<Screen> LiveDisplays::screens() const {
                          .frame = platform::DisplayCoordinates::flip(e.bounds, mainMaxY),
                          .visibleFrame = platform::DisplayCoordinates::flip(e.availableBounds, mainMaxY),
                          .localizedName = e.name,
-                         .backingScaleFactor = e.scale});
+                         .backingScaleFactor = e.scale,
+                         .maximumFramesPerSecond = e.framesPerSecond});
   return out;
 }
 

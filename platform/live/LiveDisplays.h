@@ -49,6 +49,7 @@ class LiveDisplays final : public platform::Displays {
     Rect availableBounds;  // top-left space
     std::string name;
     double scale = 1;
+    std::optional<double> framesPerSecond;  // none when the screen reports no refresh rate
     bool builtin = false;
     Uuid uuid;
   };

@@ -35,7 +35,8 @@ Screen SimDisplays::screenOf(const SimDisplay& d, double mainMaxY) {
                 .frame = platform::DisplayCoordinates::flip(bounds, mainMaxY),
                 .visibleFrame = platform::DisplayCoordinates::flip(visible, mainMaxY),
                 .localizedName = d.name,
-                .backingScaleFactor = d.scale};
+                .backingScaleFactor = d.scale,
+                .maximumFramesPerSecond = d.framesPerSecond};
 }
 
 std::vector<Screen> SimDisplays::screens() const {

@@ -27,6 +27,7 @@ struct SimDisplay {
   SimDockEdge dockEdge = SimDockEdge::none;
   double dockSize = 0;
   bool hasScreenNumber = true;  // false: the screen's device description lacks its number
+  std::optional<double> framesPerSecond;  // the refresh rate the screen reports, if any
 
   bool operator==(const SimDisplay&) const = default;
 };

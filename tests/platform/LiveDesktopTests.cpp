@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QImage>
 
 #include <algorithm>
@@ -176,6 +178,10 @@ TEST(LiveDisplaysTest, OffscreenScreensInBothSpaces) {
   EXPECT_TRUE(displays.displayUUID(main));
   EXPECT_FALSE(displays.displayUUID(main + 100));
   EXPECT_EQ(displays.mainScreen(), screens[0]);
+  // The refresh rate the screen reports, which paces a window resize's read-back.
+  const double refreshRate = QGuiApplication::primaryScreen()->refreshRate();
+  ASSERT_GT(refreshRate, 0);
+  EXPECT_EQ(screens[0].maximumFramesPerSecond, std::optional<double>(refreshRate));
 }
 
 TEST(LiveDisplaysTest, DisplayIdentityFromTheScreensTexts) {

@@ -40,17 +40,13 @@ DiagnosticsPrivacyNoticeView::DiagnosticsPrivacyNoticeView(QWidget* parent) : QF
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // The scroll bar shows only when there is something to scroll.
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll->setFixedHeight(static_cast<int>(DiagnosticsPrivacyNotice::kMessageHeight));
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   auto* message = new QLabel(qtText(DiagnosticsPrivacyNotice::message()));
   message->setFont(controlFont(12));
   message->setWordWrap(true);
   message->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   message->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  // As tall as the message at the notice's width, at most 300 points: a short message leaves no
-  // empty space below it, a longer one scrolls inside and the popover does not grow.
-  const int messageHeight = message->heightForWidth(static_cast<int>(DiagnosticsPrivacyNotice::kWidth));
-  scroll->setFixedHeight(std::min(messageHeight, static_cast<int>(DiagnosticsPrivacyNotice::kMessageHeight)));
   scroll->setWidget(message);
   scroll->viewport()->setAutoFillBackground(false);
   message->setAutoFillBackground(false);

@@ -12,9 +12,10 @@ namespace corvane::ui {
 
 namespace WindowActionFeedbackHUDWindowDetail {
 
+// The system font of 13 screen points (one point, one logical pixel, as every panel measures).
 QFont panelFont() {
   QFont font = QApplication::font();
-  font.setPointSizeF(WindowActionFeedbackHUDWindow::kFontSize);
+  font.setPixelSize(static_cast<int>(WindowActionFeedbackHUDWindow::kFontSize));
   return font;
 }
 

@@ -6,6 +6,7 @@
 #include "ui/panels/MappingEditorPageFactory.h"
 #include "ui/panels/WindowManagementPanel.h"
 #include "ui/panels/WindowRadialPanel.h"
+#include "ui/titles/SymbolImages.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -42,6 +43,16 @@ QFont systemFont(double points, QFont::Weight weight = QFont::Normal) {
   font.setPointSizeF(points * 0.75);
   font.setWeight(weight);
   return font;
+}
+
+// The incomplete mark: the "exclamationmark.circle" symbol in orange, 16 points square at twice
+// the resolution.
+QPixmap incompleteSymbol() {
+  const auto image = tintedSymbolImage("exclamationmark.circle", QSize(32, 32), QColor(0xFF, 0x95, 0x00));
+  if (!image) return {};
+  QPixmap pixmap = QPixmap::fromImage(*image);
+  pixmap.setDevicePixelRatio(2);
+  return pixmap;
 }
 
 // The canvas column's frame: a rounded outline in the primary colour at 10 %.
@@ -446,7 +457,6 @@ QWidget* RadialWheelEditorView::buildCanvasFrame() {
   selectionRow->addWidget(selection_);
   auto* menuButton = new QToolButton(canvasFrame_);
   menuButton->setObjectName("radial.slotMenu");
-  menuButton->setText(QString::fromUtf8("\u2026"));
   menuButton->setAccessibleName(text("radial.slotMenu"));
   menuButton->setAutoRaise(true);
   menuButton->setPopupMode(QToolButton::InstantPopup);
@@ -479,14 +489,13 @@ QWidget* RadialWheelEditorView::buildFooter() {
   connect(restoreAll, &QPushButton::clicked, this, [this] { model_.restoreAll(); });
   footer->addWidget(restoreAll);
   footer->addStretch(1);
-  incompleteMark_ = new QLabel(QStringLiteral("!"), this);
+  incompleteMark_ = new QLabel(this);
   incompleteMark_->setObjectName("radial.incomplete");
   incompleteMark_->setToolTip(text("radial.incomplete"));
   incompleteMark_->setAccessibleName(text("radial.incomplete"));
-  incompleteMark_->setFont(systemFont(13, QFont::Bold));
   incompleteMark_->setFixedSize(18, 18);
   incompleteMark_->setAlignment(Qt::AlignCenter);
-  incompleteMark_->setStyleSheet("color: white; background: #FF9500; border-radius: 9px;");
+  incompleteMark_->setPixmap(incompleteSymbol());
   footer->addWidget(incompleteMark_);
   auto* cancel = new QPushButton(text("common.cancel"), this);
   cancel->setObjectName("radial.editor.cancel");
@@ -538,6 +547,10 @@ void RadialWheelEditorView::refresh() {
     dot->setToolTip(title);
     dot->setAccessibleName(title);
     dot->setAccessibleDescription(p == page ? text("radial.selected") : QString());
+  }
+  // The slot menu is labelled by the "ellipsis" symbol in the label colour.
+  if (auto* menuButton = findChild<QToolButton*>("radial.slotMenu")) {
+    if (auto icon = tintedSymbolIcon("ellipsis", 13, look.label)) menuButton->setIcon(*icon);
   }
   incompleteMark_->setVisible(model_.incomplete());
   done_->setEnabled(model_.isDoneEnabled());

@@ -41,9 +41,15 @@ void WindowPlacementPreviewWindow::animateFrame(const Rect& frame, double durati
   glide_->setDuration(static_cast<int>(duration * 1000));
   glide_->setStartValue(geometry());
   glide_->setEndValue(target);
-  glide_->setEasingCurve(QEasingCurve::OutCubic);
+  glide_->setEasingCurve(glideCurve());
   glide_->start(QAbstractAnimation::DeleteWhenStopped);
   connect(glide_, &QObject::destroyed, this, [this] { glide_ = nullptr; });
+}
+
+QEasingCurve WindowPlacementPreviewWindow::glideCurve() {
+  QEasingCurve curve;
+  curve.setCustomType([](qreal linear) { return static_cast<qreal>(panels::placementPreviewGlideProgress(linear)); });
+  return curve;
 }
 
 void WindowPlacementPreviewWindow::stopAnimation() {

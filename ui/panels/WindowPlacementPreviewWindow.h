@@ -9,6 +9,7 @@
 
 #include "app/panels/WindowPlacementPreviews.h"
 
+#include <QEasingCurve>
 #include <QWidget>
 
 class QPropertyAnimation;
@@ -31,6 +32,8 @@ class WindowPlacementPreviewWindow : public QWidget, public panels::PlacementPre
   void close() override;
 
   double borderWidth() const { return borderWidth_; }
+  // The timing of a glide.
+  static QEasingCurve glideCurve();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -115,5 +115,36 @@ TEST_F(EngineAdapterTest, OwnWindowsAreLaidOutThroughTheOwnWindowController) {
   EXPECT_EQ(entry->original, Rect(300, 300, 500, 400));
 }
 
+// A modifier drag asks the program's own windows for their style, among all of them (a hidden
+// or minimised one too), and brings one forward by making it key.
+TEST_F(EngineAdapterTest, OwnWindowsTellADragTheirStyleAndComeForward) {
+  auto titled = std::make_shared<test::FakeOwnWindow>(900, Rect(300, 300, 500, 400));
+  auto fixed = std::make_shared<test::FakeOwnWindow>(901, Rect(0, 0, 200, 100), kOwnWindowTitled);
+  auto panel = std::make_shared<test::FakeOwnWindow>(902, Rect(0, 0, 200, 100), kOwnWindowResizable);
+  auto full = std::make_shared<test::FakeOwnWindow>(903, Rect(0, 0, 200, 100),
+                                                    kOwnWindowTitled | kOwnWindowResizable | kOwnWindowFullScreen);
+  fixed->minimized = true;
+  panel->visible = false;
+  ownApp.windows = {titled, fixed, panel, full};
+  struct Case {
+    platform::WindowID number;
+    bool titled, resizable, fullScreen;
+  };
+  for (const Case& c : std::vector<Case>{{900, true, true, false}, {901, true, false, false},
+                                         {902, false, true, false}, {903, true, true, true}}) {
+    SCOPED_TRACE(c.number);
+    const auto style = ownForEngine->dragStyle(c.number);
+    ASSERT_TRUE(style);
+    EXPECT_EQ(style->titled, c.titled);
+    EXPECT_EQ(style->resizable, c.resizable);
+    EXPECT_EQ(style->fullScreen, c.fullScreen);
+  }
+  EXPECT_FALSE(ownForEngine->dragStyle(904)) << "no such window";
+  EXPECT_TRUE(ownForEngine->orderFrontForDrag(901));
+  EXPECT_EQ(fixed->calls, std::vector<std::string>{"makeKeyAndOrderFront"});
+  EXPECT_FALSE(ownForEngine->orderFrontForDrag(904));
+  EXPECT_TRUE(titled->calls.empty());
+}
+
 }  // namespace pointer_target_engine_adapter_test
 }  // namespace corvane

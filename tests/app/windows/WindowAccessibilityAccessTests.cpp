@@ -97,12 +97,12 @@ TEST_F(DesktopTest, ReadsRetryOnceOnlyWhenTheApplicationCouldNotComplete) {
   const auto target = addWindow("w", {200, 150, 700, 500});
   const auto& element = target.id.element;
   host.desktop().failNext("w", platform::kAXSizeAttribute, platform::AXError::cannotComplete, 1);
-  EXPECT_TRUE(access->isSettable(element, platform::kAXSizeAttribute));
+  EXPECT_TRUE(access->axAttributeIsSettable(element, platform::kAXSizeAttribute));
   host.desktop().failNext("w", platform::kAXSizeAttribute, platform::AXError::cannotComplete, 2);
-  EXPECT_FALSE(access->isSettable(element, platform::kAXSizeAttribute));
+  EXPECT_FALSE(access->axAttributeIsSettable(element, platform::kAXSizeAttribute));
   host.desktop().failNext("w", platform::kAXSizeAttribute, platform::AXError::failure, 1);
-  EXPECT_FALSE(access->isSettable(element, platform::kAXSizeAttribute)) << "no retry after another error";
-  EXPECT_TRUE(access->isSettable(element, platform::kAXSizeAttribute));
+  EXPECT_FALSE(access->axAttributeIsSettable(element, platform::kAXSizeAttribute)) << "no retry after another error";
+  EXPECT_TRUE(access->axAttributeIsSettable(element, platform::kAXSizeAttribute));
 
   host.desktop().failNext("w", platform::kAXTitleAttribute, platform::AXError::cannotComplete, 1);
   EXPECT_EQ(access->readText(element, platform::kAXTitleAttribute), "");
@@ -118,9 +118,9 @@ TEST_F(DesktopTest, ANumberedWindowThatIsNotStandardEndsTheSearch) {
   dialog.subrole = "AXDialog";
   addWindow(dialog);
   addWindow("lookalike", {100, 100, 600, 400});
-  EXPECT_FALSE(access->resolveCapturedWindow(kPid, *host.desktop().windowNumber("dialog"), frameOf("dialog")))
+  EXPECT_FALSE(access->axResolveCapturedWindow(kPid, *host.desktop().windowNumber("dialog"), frameOf("dialog")))
       << "its number matches; the look-alike frame of another window is never tried";
-  EXPECT_TRUE(access->resolveCapturedWindow(kPid, *host.desktop().windowNumber("lookalike"), frameOf("dialog")));
+  EXPECT_TRUE(access->axResolveCapturedWindow(kPid, *host.desktop().windowNumber("lookalike"), frameOf("dialog")));
 }
 
 TEST_F(DesktopTest, CustomWorkspaceAreasAreStandardOnlyWhenEverythingAgrees) {
@@ -151,42 +151,48 @@ TEST_F(DesktopTest, AHelpTagInFrontIsSkippedUnlessItsModalStateIsUnknown) {
   addWindow("front", {900, 500, 300, 200});  // keeps focus and main away from the tag
   const std::vector<WindowCapturedWindow> stack{{*host.desktop().windowNumber("tag"), frameOf("tag")},
                                                 {*host.desktop().windowNumber("back"), frameOf("back")}};
-  const auto found = access->resolveCapturedWindows(kPid, stack);
+  const auto found = access->axResolveCapturedWindows(kPid, stack);
   ASSERT_TRUE(found);
   EXPECT_EQ(found->id, back.id);
   host.desktop().failNext("tag", platform::kAXModalAttribute, platform::AXError::failure, 1);
-  EXPECT_FALSE(access->resolveCapturedWindows(kPid, stack));
+  EXPECT_FALSE(access->axResolveCapturedWindows(kPid, stack));
 }
 
-TEST_F(DesktopTest, CapturedFramesAreResolvedOnlyWithinTheWindowAndTimeBudget) {
+TEST_F(DesktopTest, CapturedFramesReachEveryWindowWhileCapturedStacksStopAtTheThirtySecond) {
   std::vector<WindowTarget> targets;
   // Added back to front, so "w0" is the first entry of the application's window list.
   for (int i = 33; i >= 0; --i) targets.push_back(addWindow("w" + std::to_string(i), {10.0 + i * 20, 60, 400, 300}));
   const Rect first = frameOf("w0");
-  const Rect thirtyThird = frameOf("w32");
-  const auto found = access->resolveCaptured(kPid, first);
+  const auto stackOf = [&](const std::string& name) {
+    return std::vector<WindowCapturedWindow>{{*host.desktop().windowNumber(name), frameOf(name)}};
+  };
+  const auto found = access->axResolveCaptured(kPid, first);
   ASSERT_TRUE(found);
   EXPECT_EQ(host.desktop().nameOf(found->id.element), "w0");
-  EXPECT_EQ(host.desktop().nameOf(access->resolveCaptured(kPid, frameOf("w31"))->id.element), "w31");
-  EXPECT_FALSE(access->resolveCaptured(kPid, thirtyThird)) << "the 33rd window is beyond the bound";
+  const auto thirtyThird = access->axResolveCaptured(kPid, frameOf("w32"));
+  ASSERT_TRUE(thirtyThird) << "a frame is looked for among all of the application's windows";
+  EXPECT_EQ(host.desktop().nameOf(thirtyThird->id.element), "w32");
+  EXPECT_TRUE(access->axResolveCapturedWindows(kPid, stackOf("w31")));
+  EXPECT_FALSE(access->axResolveCapturedWindows(kPid, stackOf("w32"))) << "the 33rd window is beyond the bound";
 
   host.desktop().setLatency(kPid, 0.05);  // within the messaging time-out, but slow
-  EXPECT_FALSE(access->resolveCaptured(kPid, frameOf("w12"))) << "0.45 s run out before the twelfth window";
-  EXPECT_TRUE(access->resolveCaptured(kPid, first));
+  const auto slow = access->axResolveCaptured(kPid, frameOf("w12"));
+  ASSERT_TRUE(slow) << "no time budget for a frame";
+  EXPECT_EQ(host.desktop().nameOf(slow->id.element), "w12");
 }
 
 TEST_F(DesktopTest, CapturedWindowsByNumberAndByStack) {
   const auto back = addWindow("back", {100, 100, 600, 400});
   const auto front = addWindow("front", {120, 120, 600, 400});
   const auto number = *host.desktop().windowNumber("back");
-  const auto byNumber = access->resolveCapturedWindow(kPid, number, frameOf("front"));
+  const auto byNumber = access->axResolveCapturedWindow(kPid, number, frameOf("front"));
   ASSERT_TRUE(byNumber);
   EXPECT_EQ(byNumber->id, back.id) << "the number wins over a frame that fits another window";
-  const auto stack = access->resolveCapturedWindows(
+  const auto stack = access->axResolveCapturedWindows(
       kPid, {{*host.desktop().windowNumber("front"), frameOf("front")}, {number, frameOf("back")}});
   ASSERT_TRUE(stack);
   EXPECT_EQ(stack->id, front.id);
-  EXPECT_FALSE(access->resolveCapturedWindows(kPid, {{9999, {5000, 5000, 10, 10}}, {number, frameOf("back")}}))
+  EXPECT_FALSE(access->axResolveCapturedWindows(kPid, {{9999, {5000, 5000, 10, 10}}, {number, frameOf("back")}}))
       << "a first entry that matches nothing ends the search";
 }
 
@@ -228,6 +234,11 @@ class FakeOwnWindows final : public WindowEngineOwnWindows {
     }
     return out;
   }
+  std::optional<DragStyle> dragStyle(platform::WindowID w) override {
+    if (!frames.contains(w)) return std::nullopt;
+    return DragStyle{true, resizable, false};
+  }
+  bool orderFrontForDrag(platform::WindowID w) override { return frames.contains(w); }
   std::map<platform::WindowID, Rect> frames;
   bool resizable = true;
 
@@ -265,7 +276,7 @@ TEST_F(DesktopTest, OrderedWindowsLeaveOutTheAnchorTheDockAndWindowsUnderTheMenu
   const auto back = addWindow("back", {300, 300, 400, 300});
   addWindow("menu", {300, -180, 400, 400});  // centre at y 20: under the menu bar
   const auto anchor = addWindow("anchor", {200, 150, 700, 500});
-  const auto ordered = access->orderedWindows(anchor, displays()[0], true, 12);
+  const auto ordered = access->axOrderedWindows(anchor, displays()[0], true, 12);
   ASSERT_EQ(ordered.size(), 1u);
   EXPECT_EQ(ordered[0].id, back.id);
 }
@@ -275,7 +286,7 @@ TEST_F(DesktopTest, PrepareDisplayCentresTheWindowOnTheOtherDisplay) {
   const auto target = addWindow("w", {200, 150, 700, 500});
   const auto snapshot = displays();
   const double start = host.clock().uptime();
-  EXPECT_TRUE(access->prepareDisplay(target, snapshot[1]));
+  EXPECT_TRUE(access->axPrepareDisplay(target, snapshot[1]));
   EXPECT_NEAR(host.clock().uptime() - start, 0.1, 0.01) << "arrives at the first check";
   EXPECT_EQ(frameOf("w"), Rect(1512 + 610, -98 + 290, 700, 500));
   EXPECT_EQ(WindowAccessibilityAccess::centerPosition({700, 1000}, {0, 0, 1000, 800}), (Point{150, -200}))
@@ -288,9 +299,9 @@ TEST_F(DesktopTest, TransferStopsWhenTheRequestIsSuperseded) {
   const auto snapshot = displays();
   const Rect start = frameOf("w");
   int asked = 0;
-  EXPECT_FALSE(access->transferFrame(target, start, {1600, 100, 800, 600}, snapshot[1], [&] { return ++asked < 4; }));
+  EXPECT_FALSE(access->axTransferFrame(target, start, {1600, 100, 800, 600}, snapshot[1], [&] { return ++asked < 4; }));
   EXPECT_NE(frameOf("w").size(), (Size{800, 600})) << "the final frame is never set";
-  EXPECT_TRUE(access->transferFrame(target, frameOf("w"), {1600, 100, 800, 600}, snapshot[1], always()));
+  EXPECT_TRUE(access->axTransferFrame(target, frameOf("w"), {1600, 100, 800, 600}, snapshot[1], always()));
   EXPECT_EQ(frameOf("w"), Rect(1600, 100, 800, 600));
 }
 
@@ -333,16 +344,16 @@ TEST_F(DesktopTest, EnhancedUserInterfaceIsOffOnlyWhileAFrameChanges) {
   }));
   EXPECT_EQ(during, false);
   EXPECT_EQ(access->readBool(app, platform::kAXEnhancedUserInterfaceAttribute), true) << "switched back on";
-  EXPECT_TRUE(access->setFrame(target, {0, 70, 756, 888}));
+  EXPECT_TRUE(access->axSetFrame(target, {0, 70, 756, 888}));
   EXPECT_EQ(frameOf("w"), Rect(0, 70, 756, 888));
   EXPECT_EQ(access->readBool(app, platform::kAXEnhancedUserInterfaceAttribute), true);
 }
 
 TEST_F(DesktopTest, OrdinaryWindowsAreNoGuestWindows) {
   const auto target = addWindow("w", {200, 150, 700, 500});
-  EXPECT_FALSE(access->guestMaximized(target));
-  EXPECT_FALSE(access->canPrepareGuestLayout(target));
-  EXPECT_FALSE(access->setGuestMaximized(target, false, always()));
+  EXPECT_FALSE(access->axGuestMaximized(target));
+  EXPECT_FALSE(access->axCanPrepareGuestLayout(target));
+  EXPECT_FALSE(access->axSetGuestMaximized(target, false, always()));
 }
 
 // A window of a virtual machine's guest application can be prepared for a layout exactly when
@@ -400,8 +411,8 @@ TEST_F(DesktopTest, GuestWindowsArePreparedByTheGuestWindowRule) {
     if (!reachesZoom) {
       host.desktop().failNext(spec.name, platform::kAXZoomButtonAttribute, platform::AXError::failure);
     }
-    EXPECT_EQ(access->canPrepareGuestLayout(target), expected);
-    if (!reachesZoom) EXPECT_FALSE(access->copyAttribute(target.id.element, platform::kAXZoomButtonAttribute));
+    EXPECT_EQ(access->axCanPrepareGuestLayout(target), expected);
+    if (!reachesZoom) EXPECT_FALSE(access->axCopyAttribute(target.id.element, platform::kAXZoomButtonAttribute));
   }
   EXPECT_TRUE(GuestWindowLayoutPolicy::canPrepare(guestApp.bundleIdentifier, true, false, true, true))
       << "the first case is preparable";
@@ -410,13 +421,13 @@ TEST_F(DesktopTest, GuestWindowsArePreparedByTheGuestWindowRule) {
 TEST_F(DesktopTest, MinimiseFallsBackToTheButtonAndFailsWhenBothFail) {
   const auto target = addWindow("w", {200, 150, 700, 500});
   host.desktop().failNext("w", platform::kAXMinimizedAttribute, platform::AXError::cannotComplete, 1);
-  EXPECT_TRUE(access->minimize(target)) << "the minimise button stands in";
+  EXPECT_TRUE(access->axMinimize(target)) << "the minimise button stands in";
   EXPECT_TRUE(host.desktop().window("w")->minimized);
 
   const auto second = addWindow("v", {200, 150, 700, 500});
   host.desktop().failNext("v", platform::kAXMinimizedAttribute, platform::AXError::failure, 2);
   host.desktop().failNext("v.minimize", platform::kAXPressAction, platform::AXError::failure, 1);
-  EXPECT_FALSE(access->minimize(second)) << "the set, the read and the button all failed";
+  EXPECT_FALSE(access->axMinimize(second)) << "the set, the read and the button all failed";
   EXPECT_FALSE(host.desktop().window("v")->minimized);
   EXPECT_FALSE(host.desktop().window("v")->closed);
 }

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "app/windows/WindowEngineDisplaySnapshot.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/app/windows/EditorDesktop.h"
 #include "tests/app/windows/FakeWindowEngine.h"
@@ -185,6 +186,24 @@ TEST_F(WindowActionControllerTest, AFrameAgreesWithinTwoPoints) {
               c.agrees)
         << c.frame.x << "," << c.frame.y << " " << c.frame.width << "x" << c.frame.height;
   }
+}
+
+TEST_F(WindowActionControllerTest, CommandsSeeTheDockCorrectedWorkAreasOfNumberedScreens) {
+  sim::SimDisplay main;
+  main.dockEdge = sim::SimDockEdge::left;
+  main.dockSize = 70;
+  sim::SimDisplay unnumbered;
+  unnumbered.id = 2;
+  unnumbered.bounds = {1512, 0, 1000, 800};
+  unnumbered.hasScreenNumber = false;
+  host.displays().setDisplays({main, unnumbered});
+  host.defaultsStore().setDomain(windowengine::WindowEngineDisplaySnapshot::kDockDomain,
+                                 {{"autohide", platform::DefaultsValue(true)},
+                                  {"orientation", platform::DefaultsValue(std::string("left"))}});
+  const auto displays = controller->displaySnapshot();
+  EXPECT_EQ(displays, windowengine::WindowEngineDisplaySnapshot::displaySnapshot(host));
+  ASSERT_EQ(displays.size(), 1u) << "a screen without its number is left out";
+  EXPECT_EQ(displays[0].visibleFrame.minX(), displays[0].frame.minX()) << "the hidden Dock's strip is given back";
 }
 
 }  // namespace window_action_controller_test

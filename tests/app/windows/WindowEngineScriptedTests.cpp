@@ -1,6 +1,7 @@
 // Engine decisions against a scripted environment: what it asks for and what it answers when
 // a window misbehaves in ways the simulated desktop does not offer.
 
+#include <memory>
 #include <set>
 
 #include "WindowEngineTestSupport.h"
@@ -161,9 +162,11 @@ TEST_F(ScriptedTest, AFailedOrRefusedMinimiseNeverClosesTheWindow) {
   EXPECT_FALSE(script[target].closed);
 }
 
-TEST_F(ScriptedTest, CloseAnswersFailedWhenTheCloseDidNotHappen) {
+TEST_F(ScriptedTest, CloseAnswersUnavailableWhenTheCloseDidNotHappen) {
   script[target].closeWorks = false;
-  EXPECT_EQ(perform(WindowPanelCommand::close()), WindowActionResult::failed);
+  engine().rememberOriginal(target, std::nullopt, {1, 1, 100, 100});
+  EXPECT_EQ(perform(WindowPanelCommand::close()), WindowActionResult::unavailable);
+  EXPECT_TRUE(engine().originalFrame(target)) << "a window that stayed open is still remembered";
   script[target].canClose = false;
   EXPECT_EQ(perform(WindowPanelCommand::close()), WindowActionResult::unavailable);
   script[target].canClose = true;
@@ -173,8 +176,11 @@ TEST_F(ScriptedTest, CloseAnswersFailedWhenTheCloseDidNotHappen) {
   EXPECT_FALSE(engine().originalFrame(target)) << "a closed window is forgotten";
 }
 
-TEST_F(ScriptedTest, ASupersededFullScreenRequestShowsNothing) {
-  EXPECT_EQ(perform(WindowPanelCommand::fullScreen(), [] { return false; }), WindowActionResult::unavailable);
+TEST_F(ScriptedTest, AFullScreenRequestSupersededAfterTheStartAnswersFailed) {
+  EXPECT_EQ(perform(WindowPanelCommand::fullScreen(), [] { return false; }), WindowActionResult::unavailable)
+      << "superseded before the common start";
+  auto asked = std::make_shared<int>(0);
+  EXPECT_EQ(perform(WindowPanelCommand::fullScreen(), [asked] { return ++*asked == 1; }), WindowActionResult::failed);
   EXPECT_FALSE(called("toggleFullScreen"));
   script[target].toggleWorks = false;
   EXPECT_EQ(perform(WindowPanelCommand::fullScreen()), WindowActionResult::failed);

@@ -72,7 +72,7 @@ class DesktopTest : public ::testing::Test {
     right.menuBarHeight = 0;
     host.displays().addDisplay(right);
   }
-  std::vector<WindowDisplay> displays() { return WindowEngineDisplaySnapshot::take(host); }
+  std::vector<WindowDisplay> displays() { return WindowEngineDisplaySnapshot::displaySnapshot(host); }
   WindowActionResult perform(const WindowPanelCommand& command, const WindowTarget& target,
                              std::optional<uint32_t> display = std::nullopt) {
     return engine->performPanelCommand(command, target, displays(), display, always());

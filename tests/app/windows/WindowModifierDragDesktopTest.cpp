@@ -2,6 +2,8 @@
 // the event tap engine and routes the middle button to the drag or resize controller.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app/windows/WindowDragController.h"
 #include "app/windows/WindowDragFlagScrubber.h"
 #include "app/windows/WindowDragPreparation.h"
@@ -112,6 +114,129 @@ TEST_F(WindowModifierDragDesktopTest, WhenEventsCannotBeMadeNoButtonIsLeftDown) 
   EXPECT_EQ(frame(), Rect(200, 100, 800, 600));
   EXPECT_TRUE(leftButtonUp());
   EXPECT_FALSE(drag.hasSession());
+}
+
+TEST_F(WindowModifierDragDesktopTest, TheResizeReadsTheFrameAtTheScreensRefreshRateWithinItsBounds) {
+  struct Case {
+    std::optional<double> framesPerSecond;
+    double interval;
+  };
+  const auto environment = preparation.resizeEnvironment();
+  for (const Case& c : std::vector<Case>{{144.0, 1.0 / 120}, {30.0, 1.0 / 60}, {90.0, 1.0 / 90}, {std::nullopt, 1.0 / 60}}) {
+    SCOPED_TRACE(c.framesPerSecond.value_or(0));
+    sim::SimDisplay display;
+    display.framesPerSecond = c.framesPerSecond;
+    host.displays().setDisplays({display});
+    const auto target = environment.capture({500, 300});
+    ASSERT_TRUE(target);
+    std::optional<WindowResizeController::Prepared> prepared;
+    bool completed = false;
+    environment.prepare(*target, [] { return true; }, [&](std::optional<WindowResizeController::Prepared> p) {
+      prepared = std::move(p);
+      completed = true;
+    });
+    for (int i = 0; i < 100 && !completed; ++i) host.advance(0.01);
+    ASSERT_TRUE(completed);
+    ASSERT_TRUE(prepared);
+    EXPECT_DOUBLE_EQ(prepared->readInterval, c.interval);
+  }
+}
+
+// The program's own windows, as ui/ describes them to a modifier drag; the rest of the port is
+// not used by the preparation.
+struct DragOwnWindows final : windowengine::WindowEngineOwnWindows {
+  std::map<platform::WindowID, DragStyle> styles;
+  std::vector<platform::WindowID> orderedFront;
+  bool isUsable(platform::WindowID) override { return true; }
+  std::optional<Rect> frame(platform::WindowID) override { return std::nullopt; }
+  bool canResize(platform::WindowID) override { return false; }
+  bool canMinimize(platform::WindowID) override { return false; }
+  bool canClose(platform::WindowID) override { return false; }
+  bool isFullScreen(platform::WindowID) override { return false; }
+  bool applyLayout(platform::WindowID, const Rect&) override { return false; }
+  bool animateFrame(platform::WindowID, const windowengine::WindowIsCurrent&, const Rect&, const Rect&) override {
+    return false;
+  }
+  bool miniaturize(platform::WindowID) override { return false; }
+  bool close(platform::WindowID) override { return false; }
+  bool raise(platform::WindowID) override { return false; }
+  bool toggleFullScreen(platform::WindowID) override { return false; }
+  std::vector<windowengine::WindowTarget> orderedWindowTargets() override { return {}; }
+  std::optional<DragStyle> dragStyle(platform::WindowID window) override {
+    auto it = styles.find(window);
+    if (it == styles.end()) return std::nullopt;
+    return it->second;
+  }
+  bool orderFrontForDrag(platform::WindowID window) override {
+    orderedFront.push_back(window);
+    return styles.contains(window);
+  }
+};
+
+TEST_F(WindowModifierDragDesktopTest, TheProgramsOwnWindowsArePreparedByTheirStyle) {
+  auto own = std::make_shared<DragOwnWindows>();
+  own->styles[7] = {.titled = true, .resizable = true, .fullScreen = false};
+  own->styles[8] = {.titled = false, .resizable = true, .fullScreen = false};
+  own->styles[9] = {.titled = true, .resizable = false, .fullScreen = true};
+  preparation.ownWindows = own;
+  const int32_t self = host.workspace().currentApplication().processIdentifier;
+  const auto running = host.workspace().runningApplication(self);
+  ASSERT_TRUE(running);
+  const auto targetOf = [&](platform::WindowID number) {
+    return WindowDragTarget{self, number, Rect(100, 100, 400, 300), std::nullopt, running->launchDate};
+  };
+  const auto always = [] { return true; };
+  struct Case {
+    platform::WindowID number;
+    bool activatesApplication;
+    bool activated;
+  };
+  for (const Case& c : std::vector<Case>{{7, true, true}, {8, false, false}, {9, true, false}, {6, true, false}}) {
+    SCOPED_TRACE(c.number);
+    own->orderedFront.clear();
+    EXPECT_EQ(preparation.probeTitle(targetOf(c.number), always, {150, 110}).activatesApplication,
+              c.activatesApplication)
+        << "an own window activates the program exactly when it is titled; one that is gone does";
+    EXPECT_EQ(preparation.activateTarget(targetOf(c.number), true, always), c.activated)
+        << "only a titled window that is not full screen is brought forward";
+    EXPECT_EQ(own->orderedFront, c.activated ? std::vector<platform::WindowID>{c.number}
+                                             : std::vector<platform::WindowID>{});
+  }
+  EXPECT_FALSE(preparation.activateTarget(targetOf(7), true, [] { return false; }));
+  EXPECT_TRUE(own->orderedFront.empty());
+}
+
+TEST_F(WindowModifierDragDesktopTest, AnOwnWindowThatCannotBeResizedIsNotPreparedForAResize) {
+  const int32_t self = host.workspace().currentApplication().processIdentifier;
+  sim::SimApplicationSpec program;
+  program.pid = self;
+  program.bundleIdentifier = "com.corvane.test";
+  program.name = "Corvane";
+  sim::SimWindowSpec settings;
+  settings.name = "settings";
+  settings.number = 7;
+  settings.frame = Rect(1100, 100, 300, 300);  // beside the editor
+  program.windows.push_back(settings);
+  host.desktop().addApplication(program);
+  auto own = std::make_shared<DragOwnWindows>();
+  preparation.ownWindows = own;
+  const auto environment = preparation.resizeEnvironment();
+  for (const bool resizable : {true, false}) {
+    SCOPED_TRACE(resizable);
+    own->styles[7] = {.titled = true, .resizable = resizable, .fullScreen = false};
+    const auto target = environment.capture({1250, 250});
+    ASSERT_TRUE(target);
+    ASSERT_EQ(target->pid, self);
+    std::optional<WindowResizeController::Prepared> prepared;
+    bool completed = false;
+    environment.prepare(*target, [] { return true; }, [&](std::optional<WindowResizeController::Prepared> p) {
+      prepared = std::move(p);
+      completed = true;
+    });
+    for (int i = 0; i < 100 && !completed; ++i) host.advance(0.01);
+    ASSERT_TRUE(completed);
+    EXPECT_EQ(prepared.has_value(), resizable);
+  }
 }
 
 }  // namespace window_modifier_drag_desktop_test

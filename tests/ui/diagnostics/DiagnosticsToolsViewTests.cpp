@@ -173,44 +173,53 @@ TEST_F(DiagnosticsViewFixture, ThePrivacyPopoverClosesWithItsButton) {
   EXPECT_FALSE(button->notice().isShowing());
 }
 
-// The notice is as tall as its message and shows a scroll bar only when the message needs one:
-// a short message leaves no empty scroll view under it, a long one scrolls inside 300 points.
-TEST_F(DiagnosticsViewFixture, ThePrivacyNoticeHugsItsMessageAndScrollsOnlyALongOne) {
-  auto shown = [this](ui::DiagnosticsPrivacyNoticeView& notice) {
+// The message scrolls inside a scroll view of 300 points with its scroll bar shown, whatever its
+// length: a short one sits at the top, a long one scrolls and the notice does not grow.
+TEST_F(DiagnosticsViewFixture, ThePrivacyNoticeScrollsItsMessageInAFixedHeight) {
+  struct Shown {
+    int noticeHeight = 0;
+    int scrollHeight = 0;
+    bool scrollBarVisible = false;
+    int scrollMaximum = 0;
+    int messageTop = -1;
+  };
+  auto shown = [this] {
+    ui::DiagnosticsPrivacyNoticeView notice;
     notice.setAttribute(Qt::WA_DontShowOnScreen);
     notice.show();
     settle();
+    Shown result;
     auto* scroll = notice.findChild<QScrollArea*>("diagnostics.privacy.scroll");
     EXPECT_NE(scroll, nullptr);
-    return scroll;
+    if (!scroll) return result;
+    result = {notice.height(), scroll->height(), scroll->verticalScrollBar()->isVisible(),
+              scroll->verticalScrollBar()->maximum(), scroll->widget() ? scroll->widget()->y() : -1};
+    return result;
   };
-  {
-    ui::DiagnosticsPrivacyNoticeView notice;
-    QScrollArea* scroll = shown(notice);
-    ASSERT_NE(scroll, nullptr);
-    auto* message = qobject_cast<QLabel*>(scroll->widget());
-    ASSERT_NE(message, nullptr);
-    EXPECT_EQ(scroll->height(), message->heightForWidth(scroll->viewport()->width()));
-    EXPECT_LT(scroll->height(), DiagnosticsPrivacyNotice::kMessageHeight / 2);
-    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
-    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
-  }
+  const Shown brief = shown();
+  EXPECT_EQ(brief.scrollHeight, static_cast<int>(DiagnosticsPrivacyNotice::kMessageHeight))
+      << "a short message does not shrink the scroll view";
+  EXPECT_TRUE(brief.scrollBarVisible);
+  EXPECT_EQ(brief.scrollMaximum, 0);
+  EXPECT_EQ(brief.messageTop, 0);
+
   // A translation ten times as long.
   sim::TemporaryFolder folder;
   fs::create_directories(folder.path() / "en.lproj");
   std::string longMessage;
   for (int i = 0; i < 10; ++i) longMessage += localizedString("diagnostics.privacy.message") + " ";
   std::ofstream(folder.path() / "en.lproj" / "Localizable.json")
-      << Json{{"diagnostics.privacy.title", "About"}, {"diagnostics.privacy.message", longMessage}}.dump();
+      << Json{{"diagnostics.privacy.title", "About Diagnostics and Privacy"},
+              {"diagnostics.privacy.message", longMessage}}
+             .dump();
   ScopedLocalization longer({[] { return std::optional<std::string>("en"); },
                              [] { return std::vector<std::string>{"en"}; }, [] { return std::string("en_US"); }},
                             folder.path());
-  ui::DiagnosticsPrivacyNoticeView notice;
-  QScrollArea* scroll = shown(notice);
-  ASSERT_NE(scroll, nullptr);
-  EXPECT_EQ(scroll->height(), static_cast<int>(DiagnosticsPrivacyNotice::kMessageHeight));
-  EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
-  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+  const Shown lengthy = shown();
+  EXPECT_EQ(lengthy.scrollHeight, static_cast<int>(DiagnosticsPrivacyNotice::kMessageHeight));
+  EXPECT_TRUE(lengthy.scrollBarVisible);
+  EXPECT_GT(lengthy.scrollMaximum, 0) << "the long message scrolls inside";
+  EXPECT_EQ(lengthy.noticeHeight, brief.noticeHeight) << "the notice does not grow with its message";
 }
 
 TEST_F(DiagnosticsViewFixture, Pictures) {

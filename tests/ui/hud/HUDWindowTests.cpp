@@ -4,6 +4,7 @@
 #include "app/windows/WindowManagementRuntime.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPixmap>
 #include <QWindow>
@@ -223,6 +224,10 @@ TEST(HUDWindows, WindowActionFeedbackPanelUnderTheTopOfTheScreen) {
   QApplication::processEvents();
   EXPECT_GT(window.width(), 360 + 2 * 14) << "the compact form grows with its text";
   EXPECT_LT(window.height(), wrappedHeight);
+  QFont thirteen = QApplication::font();
+  thirteen.setPixelSize(13);
+  EXPECT_NEAR(window.height(), QFontMetricsF(thirteen).height() + 2 * 14, 1.0)
+      << "one line of the system font of 13 points inside the 14-point inset";
   host.advance(2.1);
   QApplication::processEvents();
   EXPECT_FALSE(window.isVisible());

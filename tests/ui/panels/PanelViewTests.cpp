@@ -64,6 +64,14 @@ TEST_F(PanelViews, PanelsAreNonActivatingClickThroughOverlaysAtTheirLevels) {
   EXPECT_EQ(preview.accessibleName().toStdString(), localizedString("windowTiling.title"));
 }
 
+TEST_F(PanelViews, APreviewGlidesOnItsBezierCurve) {
+  // Control points (0.22, 1) and (0.47, 1), solved independently.
+  const QEasingCurve curve = WindowPlacementPreviewWindow::glideCurve();
+  for (const auto& [linear, eased] : std::vector<std::pair<double, double>>{{0.1, 0.380098}, {0.25, 0.721079}, {0.5, 0.943733}}) {
+    EXPECT_NEAR(curve.valueForProgress(linear), eased, 1e-4) << linear;
+  }
+}
+
 TEST_F(PanelViews, RadialPanelSizesAndSelection) {
   WindowRadialPanel big(radialCommands(), std::nullopt, 516);
   EXPECT_EQ(big.metrics().margin, 40);

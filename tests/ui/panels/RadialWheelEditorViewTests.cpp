@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QToolButton>
+
 #include "app/panels/RadialWheelEditorModel.h"
 #include "core/foundation/Localization.h"
 #include "core/vocabulary/WindowRadialGeometry.h"
@@ -22,6 +25,7 @@
 #include "ui/panels/RadialWheelEditorView.h"
 #include "ui/panels/WindowManagementPanel.h"
 #include "ui/profile/PlaceholderMappingEditorFactory.h"
+#include "ui/titles/SymbolImages.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -275,6 +279,33 @@ TEST_F(SlotEditorViewFixture, TheEmbeddedSlotEditorReportsIntoTheDraft) {
   slot->view().refresh();
   EXPECT_TRUE(sheet->incomplete());
   EXPECT_FALSE(view.findChild<QPushButton*>("radial.editor.save")->isEnabled());
+  // The footer marks it with the orange "exclamationmark.circle" symbol, not a text.
+  auto* mark = view.findChild<QLabel*>("radial.incomplete");
+  ASSERT_NE(mark, nullptr);
+  EXPECT_TRUE(mark->isVisible());
+  EXPECT_TRUE(mark->text().isEmpty());
+  const QImage markImage = mark->pixmap().toImage();
+  ASSERT_FALSE(markImage.isNull());
+  int orange = 0;
+  for (int y = 0; y < markImage.height(); ++y) {
+    for (int x = 0; x < markImage.width(); ++x) {
+      const QColor c = markImage.pixelColor(x, y);
+      if (c.alpha() > 200 && c.red() > 240 && c.green() > 130 && c.green() < 170 && c.blue() < 20) ++orange;
+    }
+  }
+  EXPECT_GT(orange, 0);
+  EXPECT_EQ(markImage.pixelColor(markImage.width() / 2, markImage.height() * 3 / 16).alpha(), 0)
+      << "an outlined circle: the symbol's face between the ring and the mark is clear";
+  const auto bundled = tintedSymbolImage("exclamationmark.circle", markImage.size(), QColor(0xFF, 0x95, 0x00));
+  ASSERT_TRUE(bundled) << "the symbol is one of the bundled drawings";
+  EXPECT_EQ(markImage.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            bundled->convertToFormat(QImage::Format_ARGB32_Premultiplied))
+      << "drawn from the bundled symbol, like every other symbol of the program";
+  // The slot menu is labelled by the "ellipsis" symbol.
+  auto* menu = view.findChild<QToolButton*>("radial.slotMenu");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_FALSE(menu->icon().isNull());
+  EXPECT_TRUE(menu->text().isEmpty());
   ASSERT_NE(sheet->draft().slots[0].action.mouseMapping(), nullptr);
   EXPECT_EQ(sheet->draft().slots[0].action.mouseMapping()->action, MappingAction::noAction());
 
