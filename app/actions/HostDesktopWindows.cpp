@@ -1,14 +1,12 @@
 #include "app/actions/HostDesktopWindows.h"
 
 #include "platform/Host.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 
 namespace corvane {
 
 HostDesktopWindows::HostDesktopWindows(platform::Host& host) : host_(host) {
-  const auto& id = host.applicationIdentifier();
-  const auto dot = id.rfind('.');
-  hideQueue_ = host.dispatch().makeSerialQueue((dot == std::string::npos ? id : id.substr(0, dot)) +
-                                               ".show-desktop-hide");
+  hideQueue_ = host.dispatch().makeSerialQueue(reverseDNSPrefix(host.applicationIdentifier()) + ".show-desktop-hide");
 }
 
 std::optional<std::vector<DesktopWindowInfo>> HostDesktopWindows::onScreenWindows() {

@@ -4,6 +4,7 @@
 
 #include "app/appactions/HostMenuAccessibility.h"
 #include "platform/Host.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 
 namespace corvane {
 
@@ -74,10 +75,7 @@ ApplicationMenuShortcutScanner::ApplicationMenuShortcutScanner(platform::Host& h
     : host_(host), port_(std::move(port)), limits_(limits) {
   if (!port_.menuBar && !port_.stringAttribute && !port_.integerAttribute && !port_.children)
     port_ = HostMenuAccessibility::makePort(host);
-  const auto& id = host.applicationIdentifier();
-  const auto dot = id.rfind('.');
-  queue_ = host.dispatch().makeSerialQueue((dot == std::string::npos ? id : id.substr(0, dot)) +
-                                           ".app-action-menu-scan");
+  queue_ = host.dispatch().makeSerialQueue(reverseDNSPrefix(host.applicationIdentifier()) + ".app-action-menu-scan");
 }
 
 ApplicationMenuShortcutScanner::~ApplicationMenuShortcutScanner() {

@@ -20,6 +20,7 @@
 #include "core/foundation/Text.h"
 #include "core/foundation/Uuid.h"
 #include "platform/Host.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 
 namespace corvane {
 namespace fs = std::filesystem;
@@ -145,9 +146,7 @@ struct DiagnosticStore::Impl final : MouseClickTraceStore, std::enable_shared_fr
         diagnosticID(identifier),
         session(Uuid::random().uuidString(), h.clock().now(), std::nullopt, app.version, app.buildNumber),
         diagnosticIDValue(std::move(identifier)) {
-    std::string label = h.applicationIdentifier();
-    if (auto dot = label.rfind('.'); dot != std::string::npos) label.erase(dot);
-    ioQueue = h.dispatch().makeSerialQueue(label + ".diagnostics.io");
+    ioQueue = h.dispatch().makeSerialQueue(reverseDNSPrefix(h.applicationIdentifier()) + ".diagnostics.io");
   }
 
   platform::Host& host;
