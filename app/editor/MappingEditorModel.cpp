@@ -16,6 +16,7 @@
 #include "core/titles/ActionTitles.h"
 #include "core/titles/MappingSummaries.h"
 #include "core/windows/WindowCommandConversions.h"
+#include "core/windows/WindowDragGeometry.h"
 
 namespace corvane::editor {
 
@@ -83,8 +84,7 @@ MappingEditorModel::MappingEditorModel(MappingEditorInputs inputs, SaveMapping s
   }
   if (!inputs_.outputButtonNameKeys) inputs_.outputButtonNameKeys = inputs_.buttonNameKeys;
 
-  const double fallback = inputs_.windowTransitionDurationFallback;
-  windowTransitionDurationFallback_ = std::isfinite(fallback) ? std::clamp(fallback, 0.0, 0.3) : 0.0;
+  windowTransitionDurationFallback_ = WindowTransition::normalized(inputs_.windowTransitionDurationFallback);
 
   loadOriginal();
   loadedDraft_ = draft_;

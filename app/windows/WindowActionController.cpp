@@ -12,6 +12,7 @@
 #include "platform/WindowServer.h"
 #include "platform/Workspace.h"
 #include "core/foundation/ReverseDNSPrefix.h"
+#include "core/windows/WindowDragGeometry.h"
 
 namespace corvane {
 
@@ -116,7 +117,7 @@ void WindowActionController::perform(const WindowPanelCommand& command, double d
     generation = ++placementGeneration;
     seenEpoch = epoch;
   }
-  const double clamped = std::isfinite(duration) ? std::clamp(duration, 0.0, 0.3) : 0.0;
+  const double clamped = WindowTransition::normalized(duration);
   std::weak_ptr<WindowActionController*> weak = self_;
   worker_->async([weak, seenEpoch, pid = *pid, input, capture = captureInputWindow, clamped, generation, command,
                   displays = std::move(displays)] {
