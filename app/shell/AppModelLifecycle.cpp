@@ -24,14 +24,9 @@ void AppModel::prepareForTermination() {
   trace("prepareForTermination");
   if (driverInterceptionRefresh_) driverInterceptionRefresh_->cancel();
   driverInterceptionRefresh_.reset();
-  if (!interfaceFeedbackScope_.isEmpty()) {
-    interfaceFeedbackScope_ = {};
-    endThumbWheelCalibration();
-    setShadowObservation(diagnostics_->isReproducing().value());
-    engine_->setInterfaceFeedbackEnabled(false);
-    hidMonitor_->setInterfaceFeedbackScope(interfaceFeedbackScope_);
-    applyConfiguration();
-  }
+  // Leaving the feedback scope ends a calibration and switches the engine's and the monitor's
+  // feedback off before anything stops.
+  if (!interfaceFeedbackScope_.isEmpty()) setInterfaceFeedbackScope({});
   engine_->stop();
   stopTrackpadEngine();
   if (trackpadPresence_) trackpadPresence_->stop();

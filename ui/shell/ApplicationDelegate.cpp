@@ -12,11 +12,17 @@
 #include <QPixmap>
 
 #include "core/foundation/Localization.h"
+#include "ui/common/Appearance.h"
 #include "ui/shell/ApplicationQuit.h"
 #include "ui/shell/StatusItemIcon.h"
 #include "ui/titles/SymbolImages.h"
 
 namespace corvane::ui {
+
+namespace {
+// The menu's symbols, as the system draws a menu item's symbol.
+constexpr int kMenuSymbolPoints = 13;
+}  // namespace
 
 ApplicationDelegate::ApplicationDelegate(platform::Host& host, AppModel& model, std::unique_ptr<SettingsContent> content)
     : host_(host),
@@ -28,10 +34,13 @@ ApplicationDelegate::ApplicationDelegate(platform::Host& host, AppModel& model, 
 
 bool ApplicationDelegate::eventFilter(QObject* watched, QEvent* event) {
   if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange) {
-    // The appearance changed: the icon follows it once the change has been delivered.
+    // The appearance changed: the icon, and the menu's symbols drawn in the menu's text colour,
+    // follow it once the change has been delivered.
     QPointer<ApplicationDelegate> self(this);
     host_.dispatch().mainQueue().async([self] {
-      if (self) self->updateApplicationIcon();
+      if (!self) return;
+      self->updateApplicationIcon();
+      self->rebuildStatusItemMenu();
     });
   }
   if (event->type() == QEvent::KeyPress) {
@@ -110,8 +119,7 @@ void ApplicationDelegate::updateStatusItemImage() {
 }
 
 void ApplicationDelegate::updateApplicationIcon() {
-  const QColor window = QGuiApplication::palette().color(QPalette::Window);
-  const bool dark = window.lightness() < 128;
+  const bool dark = appearance(QGuiApplication::palette()).dark;
   const char* name = dark ? "CorvaneIconDark.svg" : "CorvaneIcon.svg";
   QSvgRenderer drawing(QString::fromStdString((Localization::resourceFolder() / name).string()));
   if (drawing.isValid()) {
@@ -134,8 +142,10 @@ void ApplicationDelegate::rebuildStatusItemMenu() {
   auto menu = std::make_unique<QMenu>();
   for (const auto& item : StatusItemPresentation::menuItems()) {
     QAction* action = menu->addAction(QString::fromStdString(localizedString(item.titleKey)));
-    // Each entry shows its symbol as a template image (none when the drawing is missing).
-    if (auto icon = symbolImage(item.symbol)) action->setIcon(*icon);
+    // Each entry shows its symbol as a template image, which takes the menu's text colour
+    // (none when the drawing is missing).
+    if (auto icon = tintedSymbolIcon(item.symbol, kMenuSymbolPoints, menu->palette().color(QPalette::Text)))
+      action->setIcon(*icon);
     const auto kind = item.action;
     connect(action, &QAction::triggered, this, [this, kind] { perform(kind); });
   }

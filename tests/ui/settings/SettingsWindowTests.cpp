@@ -633,6 +633,28 @@ TEST_F(SettingsWindowFixture, TheDashboardLeadsToTheGeneralSettingsWhereConsentI
   general->close();
 }
 
+// The wheel page's interface feedback lasts while the window shows it: hiding the window ends it
+// at once (well before the hidden pages are let go), showing it again applies it again.
+TEST_F(SettingsWindowFixture, HidingTheWindowEndsThePageFeedbackScope) {
+  auto ownedContent = std::make_unique<MainSettingsContent>(host, *model, [] {}, GeneralSettingsModel::Services());
+  SettingsWindowPages windowPages(host, *model, ownedContent->generalServices());
+  windowPages.install(ownedContent->pages());
+  SettingsWindowController controller(host, std::move(ownedContent));
+  MainSettingsNavigation::shared().select(SettingsTab::wheel);
+  controller.showSettingsWindow();
+  settle();
+  host.runDue();
+  EXPECT_EQ(model->interfaceFeedbackScope().rawValue, 2);
+  controller.hideSettingsWindow();
+  settle();
+  EXPECT_TRUE(model->interfaceFeedbackScope().isEmpty());
+  controller.showSettingsWindow();
+  settle();
+  host.runDue();
+  EXPECT_EQ(model->interfaceFeedbackScope().rawValue, 2);
+  controller.hideSettingsWindow();
+}
+
 // Records the pages the profile page asks for, so a test sees which tab was made for what.
 class RecordingTabPages final : public ProfileTabPageFactory {
  public:

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -263,6 +264,30 @@ QAction* statusItemAction(ApplicationDelegate& delegate, StatusItemPresentation:
   return nullptr;
 }
 
+// Every drawn pixel of each status-menu symbol is in the menu's text colour (the symbols are
+// drawn on the menu's own background, light or dark).
+void expectMenuSymbolsInTextColour(ApplicationDelegate& delegate) {
+  ASSERT_NE(delegate.statusItemMenu(), nullptr);
+  const QColor text = delegate.statusItemMenu()->palette().color(QPalette::Text);
+  for (QAction* action : delegate.statusItemMenu()->actions()) {
+    const QImage image = action->icon().pixmap(QSize(13, 13)).toImage().convertToFormat(QImage::Format_ARGB32);
+    int drawn = 0;
+    int otherColour = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        if (qAlpha(pixel) < 128) continue;
+        ++drawn;
+        const int distance = std::abs(qRed(pixel) - text.red()) + std::abs(qGreen(pixel) - text.green()) +
+                             std::abs(qBlue(pixel) - text.blue());
+        if (distance > 24) ++otherColour;
+      }
+    }
+    EXPECT_GT(drawn, 0) << action->text().toStdString();
+    EXPECT_EQ(otherColour, 0) << action->text().toStdString() << " in " << text.name().toStdString();
+  }
+}
+
 TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
   shellApplication();
   sim::SimulatedHost host;
@@ -283,20 +308,27 @@ TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
       EXPECT_FALSE(action->icon().isNull()) << action->text().toStdString();
     }
     // The program's icon follows the appearance: the light drawing, then the dark one once the
-    // palette turns dark.
+    // palette turns dark. The menu's symbols take the menu's text colour, so that they stay
+    // visible on a dark menu.
     EXPECT_FALSE(QApplication::windowIcon().isNull());
     EXPECT_EQ(delegate.applicationIconIsDark(), std::optional<bool>(false));
+    expectMenuSymbolsInTextColour(delegate);
     const QPalette light = QApplication::palette();
     QPalette dark = light;
     dark.setColor(QPalette::Window, QColor(30, 30, 32));
+    dark.setColor(QPalette::Base, QColor(30, 30, 32));
+    dark.setColor(QPalette::Text, QColor(242, 242, 247));
+    dark.setColor(QPalette::WindowText, QColor(242, 242, 247));
     QApplication::setPalette(dark);
     QApplication::processEvents();
     host.runDue();
     EXPECT_EQ(delegate.applicationIconIsDark(), std::optional<bool>(true));
+    expectMenuSymbolsInTextColour(delegate);
     QApplication::setPalette(light);
     QApplication::processEvents();
     host.runDue();
     EXPECT_EQ(delegate.applicationIconIsDark(), std::optional<bool>(false));
+    expectMenuSymbolsInTextColour(delegate);
     EXPECT_EQ(model.permissions().guide, &delegate.permissionGuide());
     // The menu's Settings opens the window on the device tab, where the general preferences are.
     delegate.settingsWindowController().hideSettingsWindow();
