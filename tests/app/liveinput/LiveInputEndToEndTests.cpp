@@ -1153,7 +1153,8 @@ TEST_F(LiveInputEndToEnd, TheLogOfAStartNamesNoInputDevice) {
   for (const auto& r : host.log().records()) {
     EXPECT_EQ(r.message.find("Example"), std::string::npos) << r.message;
     EXPECT_EQ(r.message.find("KB-0042"), std::string::npos) << r.message;
-    if (r.message.starts_with("Input device event")) ++inputLines;
+    // Each device's own line ("Input device eventN: <ids> (<roles>)"); the mouse's grab is said too.
+    if (r.message.starts_with("Input device event") && r.message.find(" is ") == std::string::npos) ++inputLines;
   }
   EXPECT_EQ(inputLines, 2u);
 }
