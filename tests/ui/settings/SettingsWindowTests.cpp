@@ -58,6 +58,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QApplication>
+#include <QVariantAnimation>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -1549,6 +1550,11 @@ TEST_F(SettingsWindowFixture, SheetsPopoversAndMenusMatchTheirReviewedImage) {
       QEvent enter(QEvent::Enter);
       QCoreApplication::sendEvent(controls->addButton(), &enter);
       host.advance(HoverHintState::kShowDelay);
+      settle();
+      // Drawn as it stands once it has faded in.
+      for (auto* label : shot.window.findChildren<QWidget*>("hoverHint.label")) {
+        for (auto* transition : label->findChildren<QVariantAnimation*>()) transition->setCurrentTime(transition->duration());
+      }
       settle();
       expectCleanTree(shot.window, "hover hint");
       add("hover hint", dark, grabbed(shot.window));
