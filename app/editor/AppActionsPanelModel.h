@@ -94,6 +94,12 @@ class AppActionsPanelModel {
 
   // The key of the text that says why the last addition or scan failed; none after a success.
   std::optional<std::string> failureMessageKey() const { return model_.draft().appActionFailureMessage; }
+  // The alert that reports a failure is shown while there is one, titled with its text; should
+  // the message go while the alert is still up, it is titled with the failed scan's text.
+  bool showsFailureAlert() const { return failureMessageKey().has_value(); }
+  std::string failureAlertTitleKey() const { return failureMessageKey().value_or("appAction.scanFailed"); }
+  // The alert's OK, or any other way of dismissing it: the message goes, nothing else changes.
+  void dismissFailureAlert() { setFailure(std::nullopt); }
 
   // ----- adding and removing -----
   void addRunningApplication(const std::filesystem::path& bundleURL);

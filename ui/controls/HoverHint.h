@@ -23,7 +23,8 @@ class HoverHint final : public QObject {
   ~HoverHint() override;
 
   HoverHintState& state() { return state_; }
-  // The label while it is shown (it lives in the control's window).
+  // The label while the hint shows it (it lives in the control's window); a label that leaves
+  // fades out on its own, no longer this one.
   QWidget* label() const { return label_; }
   std::function<void(bool)> onVisibilityChange;
 

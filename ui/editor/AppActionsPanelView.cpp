@@ -81,17 +81,6 @@ AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Ch
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   column->addWidget(buildHeader(width));
-  // A refusal says why on screen, between the header and the list.
-  failure_ = new QLabel(this);
-  failure_->setTextFormat(Qt::PlainText);
-  failure_->setWordWrap(true);
-  failure_->setFont(editorFont(11, QFont::Normal));
-  failure_->setFixedWidth(width);
-  QPalette warning = failure_->palette();
-  warning.setColor(QPalette::WindowText, QColor(255, 141, 41));
-  failure_->setPalette(warning);
-  failure_->hide();
-  column->addWidget(failure_);
   auto* scroll = new QScrollArea(this);
   scroll->setFixedSize(width, listHeight());
   scroll->setWidgetResizable(true);
@@ -214,6 +203,42 @@ void AppActionsPanelView::useHoverHints(platform::DispatchQueue& mainQueue, Hove
   controls_->useHoverHints(mainQueue);
 }
 
+void AppActionsPanelView::syncFailureAlert() {
+  namespace v = app_actions_panel_view;
+  if (!panel_.showsFailureAlert()) {
+    // The message went (a later success cleared it): the alert goes with it.
+    if (QMessageBox* shown = failureAlert_) {
+      failureAlert_ = nullptr;
+      shown->done(QMessageBox::Cancel);
+    }
+    return;
+  }
+  if (!failureAlert_) {
+    auto* alert = new QMessageBox(window());
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setObjectName("appAction.failureAlert");
+    alert->setIcon(QMessageBox::NoIcon);
+    alert->setTextFormat(Qt::PlainText);
+    QPushButton* ok = alert->addButton(v::text("common.ok"), QMessageBox::RejectRole);
+    alert->setDefaultButton(ok);
+    alert->setEscapeButton(ok);
+    // OK, Escape or the window's close button: the message goes, nothing else changes.
+    QObject::connect(alert, &QDialog::finished, this, [this, alert] {
+      if (failureAlert_ != alert) return;  // closed because the message went
+      failureAlert_ = nullptr;
+      panel_.dismissFailureAlert();
+      refresh();
+      if (changed_) changed_();
+    });
+    failureAlert_ = alert;
+    alert->setText(v::text(panel_.failureAlertTitleKey()));
+    alert->open();
+    return;
+  }
+  failureAlert_->setText(v::text(panel_.failureAlertTitleKey()));
+}
+
 void AppActionsPanelView::syncOpenScanSheet() {
   if (!panel_.openScanApplication()) {
     // Answered (or the application was removed): the sheet goes without a second answer.
@@ -266,9 +291,7 @@ void AppActionsPanelView::refresh() {
                      QString::fromStdString(a.id));
     if (selected && selected->id == a.id) picker_->setCurrentIndex(picker_->count() - 1);
   }
-  const auto failure = panel_.failureMessageKey();
-  failure_->setText(failure ? v::text(*failure) : QString());
-  failure_->setVisible(failure.has_value());
+  syncFailureAlert();
   controls_->model().inputs.canDeleteCurrent = panel_.removableApplication().has_value();
   controls_->model().inputs.canClearAll = panel_.canClearApplications();
 

@@ -28,6 +28,8 @@ namespace corvane::platform {
 class DispatchQueue;
 }
 
+class QMessageBox;
+
 namespace corvane::ui {
 
 class AppActionScopeControl;
@@ -62,10 +64,11 @@ class AppActionsPanelView : public QWidget {
   QToolButton* runningApplicationsButton() const;
   // The application chooser while it is open.
   ApplicationChooserDialog* applicationChooser() const { return chooser_; }
-  // The line that says why an application was not added or not read; hidden when nothing failed.
-  QLabel* failureLabel() const { return failure_; }
   // The symbol over the text of an empty list; none while operations are listed.
   QLabel* emptyStateSymbol() const { return emptySymbol_; }
+  // The alert that says why an application was not added or not read, while the panel's model
+  // holds a failure: window-modal, titled with the failure's text, with one OK button.
+  QMessageBox* failureAlert() const { return failureAlert_; }
   // The operation rows' select buttons, in list order.
   const std::vector<QPushButton*>& operationButtons() const { return operationButtons_; }
   // The operations' shortcut texts, in the same order.
@@ -83,6 +86,7 @@ class AppActionsPanelView : public QWidget {
   int listHeight() const;
   void addApplicationsManually();
   void syncOpenScanSheet();
+  void syncFailureAlert();
   // Whether the operations are the ones the rows show (their choice aside).
   bool sameOperations(const std::vector<editor::AppActionsPanelModel::OperationRow>& operations) const;
   // What a row's buttons do: choose its operation.
@@ -104,8 +108,8 @@ class AppActionsPanelView : public QWidget {
   std::vector<MacRadioButton*> radios_;
   // What the rows show, so that a refresh keeps them while the operations stay.
   std::vector<editor::AppActionsPanelModel::OperationRow> shownOperations_;
-  QLabel* failure_;
   QLabel* emptySymbol_ = nullptr;
+  QPointer<QMessageBox> failureAlert_;
   QPointer<ApplicationChooserDialog> chooser_;
   QPointer<QDialog> openScanSheet_;
 };

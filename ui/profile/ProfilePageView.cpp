@@ -512,14 +512,21 @@ void ProfilePageView::buildCover() {
   layout->setContentsMargins(24, 24, 24, 24);
   layout->setSpacing(7);
   layout->addStretch(1);
-  auto* title = profile_page_view::label(QString::fromStdString(page_.pausedCoverTitle().value_or("")), 20, QFont::DemiBold, cover);
-  title->setAlignment(Qt::AlignCenter);
-  title->setWordWrap(true);
-  title->setMaximumWidth(420);
-  auto* text = profile_page_view::label(profileText("profile.applicationMappingsPaused.usingGlobalFormat"), 13, QFont::Normal, cover);
-  text->setAlignment(Qt::AlignCenter);
-  text->setWordWrap(true);
-  text->setMaximumWidth(420);
+  // The message is at most 420 points wide (less when the cover is narrower) and wraps only
+  // past that; each label is sized to its wrapped lines, since a centred label in a layout
+  // would otherwise get Qt's narrow guess for wrapped text and lose its second line.
+  const int room = std::min(420, cover->width() - 48);
+  auto fitted = [room](QLabel* l) {
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    const int width = std::max(1, std::min(room, l->fontMetrics().horizontalAdvance(l->text()) + 1));
+    l->setFixedSize(width, l->heightForWidth(width));
+    return l;
+  };
+  auto* title = fitted(profile_page_view::label(QString::fromStdString(page_.pausedCoverTitle().value_or("")), 20,
+                                                QFont::DemiBold, cover));
+  auto* text = fitted(profile_page_view::label(profileText("profile.applicationMappingsPaused.usingGlobalFormat"), 13,
+                                               QFont::Normal, cover));
   auto* resume = new QPushButton(profileText("profile.applicationMappingsPaused.resume"), cover);
   resume->setDefault(true);
   QObject::connect(resume, &QPushButton::clicked, this, [this] { page_.resumeApplicationMappings(); });

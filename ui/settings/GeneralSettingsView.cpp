@@ -189,16 +189,20 @@ void GeneralSettingsView::addUpdatesSection(QWidget* form, QVBoxLayout* rows) {
   rows->addLayout(versionRow);
   auto* resultRow = new QHBoxLayout();
   resultRow->addWidget(new QLabel(localizedQt("settings.updates.lastResult"), form), 1);
+  // The result and, once a check has a date, its age: one trailing column, 2 points apart.
+  auto* resultLines = new QVBoxLayout();
+  resultLines->setSpacing(2);
   lastResult_ = new QLabel(form);
   lastResult_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  resultRow->addWidget(lastResult_);
-  rows->addLayout(resultRow);
+  resultLines->addWidget(lastResult_, 0, Qt::AlignRight);
   lastCheckAge_ = new QLabel(form);
   lastCheckAge_->setObjectName("preferences.lastCheckAge");
   lastCheckAge_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   lastCheckAge_->setFont(controlFont(11));
   lastCheckAge_->setForegroundRole(kSecondaryTextRole);
-  rows->addWidget(lastCheckAge_);
+  resultLines->addWidget(lastCheckAge_, 0, Qt::AlignRight);
+  resultRow->addLayout(resultLines);
+  rows->addLayout(resultRow);
   // The age stays current while the page is open.
   auto* ageTimer = new QTimer(this);
   ageTimer->setInterval(30000);

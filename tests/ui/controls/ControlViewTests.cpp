@@ -19,8 +19,10 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QPointer>
 #include <QScreen>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 namespace corvane::ui {
 namespace {
@@ -430,6 +432,9 @@ TEST_F(ControlViews, HoverHintLabelCastsAShadow) {
   QCoreApplication::sendEvent(control, &enter);
   host.advance(HoverHintState::kShowDelay);
   ASSERT_NE(hint.label(), nullptr);
+  auto* transition = hint.label()->findChild<QVariantAnimation*>();
+  ASSERT_NE(transition, nullptr);
+  transition->setCurrentTime(transition->duration());
   QCoreApplication::processEvents();
   const QImage shot = window.grab().toImage();
   const QRect label = hint.label()->geometry();
@@ -439,6 +444,60 @@ TEST_F(ControlViews, HoverHintLabelCastsAShadow) {
     for (int x = label.left(); x <= label.right(); ++x) darkness += std::max(0, plain - shot.pixelColor(x, y).lightness());
   }
   EXPECT_GT(darkness, label.width() / 2) << "no shadow under the hint's label";
+}
+
+// The hint's label fades in over the 0.12 s of the hover fade; leaving, it fades out the same
+// way and is gone once it has.
+TEST_F(ControlViews, HoverHintLabelFadesInAndOut) {
+  sim::SimulatedHost host;
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.setPalette(standardPalette(false));
+  window.setAutoFillBackground(true);
+  window.resize(300, 200);
+  auto* control = new QWidget(&window);
+  control->setGeometry(100, 40, 40, 20);
+  HoverHint hint(control, host.dispatch().mainQueue(), "Add Application", HoverHintPlacement::below);
+  window.show();
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(control, &enter);
+  host.advance(HoverHintState::kShowDelay);
+  QPointer<QWidget> label = hint.label();
+  ASSERT_NE(label, nullptr);
+  auto* transition = label->findChild<QVariantAnimation*>();
+  ASSERT_NE(transition, nullptr) << "the label appears at once";
+  EXPECT_EQ(transition->duration(), 120);
+  // How far the label's text shows: the darkest point over the label against the window.
+  auto ink = [&] {
+    const QImage shot = window.grab().toImage();
+    const QRect r = label->geometry();
+    const int plain = shot.pixelColor(r.left() - 4, r.center().y()).lightness();
+    int darkest = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      for (int x = r.left(); x <= r.right(); ++x) darkest = std::max(darkest, plain - shot.pixelColor(x, y).lightness());
+    }
+    return darkest;
+  };
+  transition->setCurrentTime(0);
+  const int start = ink();
+  transition->setCurrentTime(30);
+  const int early = ink();
+  transition->setCurrentTime(120);
+  const int full = ink();
+  EXPECT_LT(start, 8) << "the label does not start faded out";
+  EXPECT_GT(early, start);
+  EXPECT_LT(early, full);
+
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(control, &leave);
+  EXPECT_EQ(hint.label(), nullptr);
+  ASSERT_FALSE(label.isNull()) << "the label goes without fading out";
+  transition->setCurrentTime(60);
+  EXPECT_GT(ink(), 0);
+  EXPECT_LT(ink(), full);
+  transition->setCurrentTime(120);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(label.isNull()) << "the label stays once it has faded out";
 }
 
 // The application controls: 58 by 22; the running menu adds by bundle; Clear asks first and

@@ -659,11 +659,37 @@ TEST_F(MacroLibraryViews, TheOperationsFollowAScanThatEndsLater) {
   ASSERT_EQ(view->operationButtons().size(), 3u) << "the list still shows the state from before the scan";
   EXPECT_EQ(view->operationButtons()[0]->text(), "Save");
   EXPECT_GT(changes, changesBefore) << "the editor is told too";
-  // A scan that fails says so at once.
+  // A scan that fails says so at once, in an alert titled with the message and one OK button
+  // (the cancel role). OK clears the message and nothing else; the next failure alerts again,
+  // and Escape dismisses it alike.
+  const auto selectedBefore = panel.selectedApplication();
   QTest::mouseClick(view->addApplicationButton(), Qt::LeftButton);
   endScan(false);
-  EXPECT_TRUE(view->failureLabel()->isVisibleTo(view));
-  EXPECT_EQ(view->failureLabel()->text().toStdString(), localizedString("appAction.scanFailed"));
+  QMessageBox* alert = view->failureAlert();
+  ASSERT_NE(alert, nullptr) << "a failed scan shows no alert";
+  EXPECT_TRUE(alert->isVisible());
+  EXPECT_EQ(alert->windowModality(), Qt::WindowModal);
+  EXPECT_EQ(alert->text().toStdString(), localizedString("appAction.scanFailed"));
+  EXPECT_TRUE(alert->informativeText().isEmpty());
+  ASSERT_EQ(alert->buttons().size(), 1);
+  QAbstractButton* ok = alert->buttons()[0];
+  EXPECT_EQ(ok->text().toStdString(), localizedString("common.ok"));
+  EXPECT_EQ(alert->buttonRole(ok), QMessageBox::RejectRole);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(panel.failureMessageKey(), std::nullopt);
+  EXPECT_EQ(view->failureAlert(), nullptr);
+  EXPECT_EQ(panel.selectedApplication(), selectedBefore) << "dismissing the alert changed the selection";
+  view->refresh();
+  EXPECT_EQ(view->failureAlert(), nullptr) << "the alert came back without a new failure";
+  QTest::mouseClick(view->addApplicationButton(), Qt::LeftButton);
+  endScan(false);
+  alert = view->failureAlert();
+  ASSERT_NE(alert, nullptr) << "the next failure shows no alert";
+  QTest::keyClick(alert, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(panel.failureMessageKey(), std::nullopt);
+  EXPECT_EQ(view->failureAlert(), nullptr);
 }
 
 // The option rows write what is clicked and nothing else: a restore-policy button its policy

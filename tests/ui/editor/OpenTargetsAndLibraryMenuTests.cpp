@@ -47,6 +47,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -502,7 +503,7 @@ TEST_F(OpenTargetsAndLibraryMenu, ManagementButtonsShowHoverHints) {
 }
 
 // The application actions' add button chooses among the installed desktop entries, and the
-// library takes the chosen entry; an application the library cannot take says why in the panel.
+// library takes the chosen entry; an application the library cannot take says why in an alert.
 TEST_F(OpenTargetsAndLibraryMenu, TheApplicationActionsTakeAnInstalledDesktopEntry) {
   installApplications();
   sim::TemporaryFolder folder;
@@ -522,7 +523,7 @@ TEST_F(OpenTargetsAndLibraryMenu, TheApplicationActionsTakeAnInstalledDesktopEnt
   auto* view = new AppActionsPanelView(panel, panelChoosers, {}, &window);
   window.show();
   QCoreApplication::processEvents();
-  EXPECT_FALSE(view->failureLabel()->isVisible());
+  EXPECT_EQ(view->failureAlert(), nullptr);
 
   QTest::mouseClick(view->addApplicationButton(), Qt::LeftButton);
   ApplicationChooserDialog* chooser = view->applicationChooser();
@@ -539,11 +540,12 @@ TEST_F(OpenTargetsAndLibraryMenu, TheApplicationActionsTakeAnInstalledDesktopEnt
   EXPECT_EQ(panel.selectedApplication()->name, "Text Editor");
   EXPECT_EQ(panel.failureMessageKey(), std::nullopt);
 
-  // A file that is no installed application is refused, and the panel says so on screen.
+  // A file that is no installed application is refused, and an alert says so.
   panel.addApplications({"/home/someone/notes.txt"});
   view->refresh();
-  EXPECT_TRUE(view->failureLabel()->isVisible());
-  EXPECT_EQ(view->failureLabel()->text(), QString::fromStdString(localizedString("appAction.addApplicationFailed")));
+  ASSERT_NE(view->failureAlert(), nullptr);
+  EXPECT_TRUE(view->failureAlert()->isVisible());
+  EXPECT_EQ(view->failureAlert()->text(), QString::fromStdString(localizedString("appAction.addApplicationFailed")));
   EXPECT_EQ(library.size(), 1u);
 }
 

@@ -27,6 +27,7 @@
 #include "ui/profile/ProfileControls.h"
 #include "ui/profile/ProfilePageView.h"
 #include "ui/titles/SymbolImages.h"
+#include "tests/support/ShownText.h"
 #include "tests/support/UiTestApplication.h"
 
 #include <QAbstractButton>
@@ -204,6 +205,37 @@ TEST_F(ProfileViews, PausedCoverVeilsTheContent) {
     EXPECT_NEAR(covered.green(), veiled(uncovered.green(), behind.green()), 4);
     EXPECT_NEAR(covered.blue(), veiled(uncovered.blue(), behind.blue()), 4);
   }
+}
+
+// The paused cover's message shows all of its lines: the title and the explanation wrap only
+// past the 420-point width (a title that fits takes one line), each label as high as its
+// wrapped text, and the three stand 7 points apart without overlapping.
+TEST_F(ProfileViews, PausedCoverMessageShowsAllItsLines) {
+  start({}, {}, false);
+  auto v = view(kAppID, fiveButtonMouse(), ProfilePageTab::buttons, false);
+  ASSERT_TRUE(v->page().showsPausedCover());
+  QWidget* cover = v->findChild<QWidget*>("profile.pausedCover.backdrop");
+  ASSERT_NE(cover, nullptr);
+  const QString titleText = QString::fromStdString(*v->page().pausedCoverTitle());
+  QLabel* title = nullptr;
+  QLabel* explanation = nullptr;
+  for (auto* l : cover->findChildren<QLabel*>()) {
+    if (l->text() == titleText) title = l;
+    if (l->text() == ui::profileText("profile.applicationMappingsPaused.usingGlobalFormat")) explanation = l;
+  }
+  auto* resume = cover->findChild<QPushButton*>();
+  ASSERT_TRUE(title && explanation && resume);
+  for (QLabel* l : {title, explanation}) {
+    SCOPED_TRACE(l->text().toStdString());
+    if (auto cut = test_support::cutLabelText(*l)) ADD_FAILURE() << *cut;
+    EXPECT_LE(l->width(), 420);
+    const int natural = l->fontMetrics().horizontalAdvance(l->text());
+    if (natural <= 420) {
+      EXPECT_GE(l->width(), natural) << "wrapped although it fits";
+    }
+  }
+  EXPECT_EQ(explanation->geometry().top() - title->geometry().bottom() - 1, 7);
+  EXPECT_EQ(resume->geometry().top() - explanation->geometry().bottom() - 1, 7);
 }
 
 TEST_F(ProfileViews, PausedCoverAndChordPickerRender) {

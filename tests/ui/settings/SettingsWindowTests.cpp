@@ -58,6 +58,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QApplication>
+#include <QVariantAnimation>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPixmap>
@@ -999,6 +1000,33 @@ TEST_F(SettingsWindowFixture, TheAdvancedButtonSheetStandsOnTheWindowSurface) {
   }
 }
 
+// The last result row: the result and, once a check has a date, its age below it, both at the
+// trailing edge, 2 points apart.
+TEST_F(SettingsWindowFixture, TheLastCheckAgeStandsUnderTheResult) {
+  UpdateController updates(host, {"2.4.1", "310", std::nullopt, false, true});
+  GeneralSettingsModel::Services services;
+  services.updates = &updates;
+  services.hasUpdateKey = true;
+  services.clock = &host.clock();
+  updates.checkState.set(UpdateCheckState{UpdateCheckResult::upToDate, host.clock().now(), std::nullopt});
+  host.advance(5 * 60 + 10);
+  GeneralSettingsView page(*model, host.defaults().standard(), services);
+  page.setAttribute(Qt::WA_DontShowOnScreen);
+  page.show();
+  settle();
+  QLabel* age = page.lastCheckAge();
+  ASSERT_TRUE(age->isVisible());
+  QLabel* result = nullptr;
+  for (auto* l : page.findChildren<QLabel*>()) {
+    if (l->text() == QString::fromStdString(localizedString("settings.updates.result.upToDate"))) result = l;
+  }
+  ASSERT_NE(result, nullptr);
+  const QRect r(result->mapTo(&page, QPoint()), result->size());
+  const QRect a(age->mapTo(&page, QPoint()), age->size());
+  EXPECT_EQ(a.top() - r.bottom() - 1, 2) << "the age is not 2 points under the result";
+  EXPECT_EQ(a.right(), r.right());
+}
+
 // The general settings: change the appearance (the whole application follows), turn launch at
 // login on, and try to hide both ways back into the program.
 TEST_F(SettingsWindowFixture, APersonsPathThroughTheGeneralSettings) {
@@ -1544,6 +1572,11 @@ TEST_F(SettingsWindowFixture, SheetsPopoversAndMenusMatchTheirReviewedImage) {
       QEvent enter(QEvent::Enter);
       QCoreApplication::sendEvent(controls->addButton(), &enter);
       host.advance(HoverHintState::kShowDelay);
+      settle();
+      // Drawn as it stands once it has faded in.
+      for (auto* label : shot.window.findChildren<QWidget*>("hoverHint.label")) {
+        for (auto* transition : label->findChildren<QVariantAnimation*>()) transition->setCurrentTime(transition->duration());
+      }
       settle();
       expectCleanTree(shot.window, "hover hint");
       add("hover hint", dark, grabbed(shot.window));
