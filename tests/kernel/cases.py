@@ -464,56 +464,69 @@ def high_resolution_wheels_at_the_desktop(s):
         server, pointer = x_server_listening([node_of(POSTING)], probe)
         sums = []
         leaked = []
+        # libinput holds a scroll of less than half a notch that comes after a pause (a wheel's
+        # wobble) until more comes: on a loaded machine the last of a row's small steps can come
+        # that late and reach X with the next row. So the server is followed over every turn,
+        # never cleared between rows, a row is done once the server has all the program wrote
+        # but for less than half a notch, and it may be short or over by less than that; plain
+        # notches at the end take everything held with them, and the totals are exact.
+        held = 60
+        pointer.clear()
+        posted_all = []
+
+        def server_took_it(within):
+            posted_all.extend(r for r in s.posting.take() if r[:2] == (EV_REL, REL_WHEEL_HI_RES))
+            pointer.read()
+            return abs(pointer.scrolled[3] + sum(r[2] for r in posted_all)) < within
+
         for what, steps, notches, interval in WHEEL_TURNS:
-            pointer.clear()
+            server_took_it(held)
+            presses_before, scrolled_before, posted_before = pointer.presses(5), pointer.scrolled[3], len(posted_all)
             for step in range(steps * notches):
                 records = [(EV_REL, REL_WHEEL_HI_RES, -120 // steps)]
                 if (step + 1) % steps == 0:
                     records = [(EV_REL, REL_WHEEL, -1)] + records
                 wheel.send(records)
                 time.sleep(interval)
-            # The row ends when the server has taken all the program wrote for it: the
-            # program's scrolling has reached the row's notches (or, short of them, stopped
-            # for good) and the server's scroll valuator sums what the posting device wrote,
-            # however late the program's frames and the server's events come on a loaded
-            # machine; only then does the next row begin.
-            posted = []
-
-            def server_took_it():
-                posted.extend(r for r in s.posting.take() if r[:2] == (EV_REL, REL_WHEEL_HI_RES))
-                pointer.read()
-                return abs(pointer.scrolled[3] + sum(r[2] for r in posted)) < 0.5
+            # The row ends when the server has taken what the program wrote for it (but for what
+            # libinput holds): the program's scrolling has reached the row's notches (or, short
+            # of them, stopped for good), however late the program's frames and the server's
+            # events come on a loaded machine; only then does the next row begin.
 
             def row_done():
-                return server_took_it() and -sum(r[2] for r in posted) >= 120 * notches
+                return server_took_it(held) and -sum(r[2] for r in posted_all[posted_before:]) >= 120 * notches
 
             if wait_until_or_none(row_done, 60) is None:
                 print("%s: the program's scrolling fell short of %d notches within 60 s" % (what, notches))
             # What the program writes beyond the notches, with the server's taking it.
             s.posting.settle(1.5)
-            if wait_until_or_none(server_took_it, 60) is None:
+            if wait_until_or_none(lambda: server_took_it(held), 60) is None:
                 print("%s: the server's scroll valuator did not reach what the program posted within 60 s" % what)
+            posted = posted_all[posted_before:]
             passed = [r for r in wheel_mirror.take() if r[0] == EV_REL]
             print("the program posted %d high-resolution units in %d records (%s); %d records passed the mirror" % (
                 -sum(r[2] for r in posted), len(posted), " ".join(str(r[2]) for r in posted), len(passed)))
             leaked.extend(passed)
-            sums.append((what, notches, pointer.presses(5), pointer.scrolled[3]))
+            sums.append((what, notches, pointer.presses(5) - presses_before, pointer.scrolled[3] - scrolled_before))
             print("%s, %d notches down: %d button-5 presses at X, %.0f units on its scroll valuator" % sums[-1])
-        # libinput holds a scroll of less than half a notch that comes after a pause (a wheel's
-        # wobble) until more comes: on a loaded machine the last of a row's small steps can come
-        # that late and reach X with the next row. So a row may be short or over by less than
-        # half a notch, and one plain notch more ends the turns with everything taken.
-        pointer.clear()
-        wheel.send([(EV_REL, REL_WHEEL, -1), (EV_REL, REL_WHEEL_HI_RES, -120)])
-        wanted = 120 * (sum(n for _, n, _, _ in sums) + 1)
-        if wait_until_or_none(lambda: pointer.read() is not None and
-                              sum(row[3] for row in sums) + pointer.scrolled[3] >= wanted - 0.5, 60) is None:
-            print("the last notch: the server's scroll valuator did not reach every notch within 60 s")
-        s.posting.settle(1.5)
-        pointer.read()
-        sums.append(("a plain notch to end the turns", 1, pointer.presses(5), pointer.scrolled[3]))
+        # The turns end with plain notches, a few at most: each one's first step takes with it
+        # what libinput held, and the program's last frames of one may be held in turn.
+        presses_before, scrolled_before, posted_before = pointer.presses(5), pointer.scrolled[3], len(posted_all)
+        ends = 0
+        while ends < 4:
+            wheel.send([(EV_REL, REL_WHEEL, -1), (EV_REL, REL_WHEEL_HI_RES, -120)])
+            ends += 1
+            wait_until_or_none(lambda: server_took_it(held) and
+                               -sum(r[2] for r in posted_all[posted_before:]) >= 120 * ends, 60)
+            s.posting.settle(1.5)
+            if wait_until_or_none(lambda: server_took_it(0.5), 10) is not None:
+                break
+        else:
+            print("the last notches: the server's scroll valuator did not reach what the program posted")
+        sums.append(("plain notches to end the turns", ends, pointer.presses(5) - presses_before,
+                     pointer.scrolled[3] - scrolled_before))
         print("%s, %d notches down: %d button-5 presses at X, %.0f units on its scroll valuator" % sums[-1])
-        wrong = [row for row in sums if abs(row[2] - row[1]) > 1 or abs(row[3] - 120 * row[1]) >= 60]
+        wrong = [row for row in sums if abs(row[2] - row[1]) > 1 or abs(row[3] - 120 * row[1]) >= held]
         expect(not wrong, "at X (notches, button-5 presses, scroll units):\n  " + "\n  ".join(
             "%s: %d, %d, %.0f (%.0f wanted)" % (what, n, presses, units, 120 * n) for what, n, presses, units in wrong))
         total = [sum(row[i] for row in sums) for i in (1, 2, 3)]
@@ -909,11 +922,14 @@ def touchpad_plugged_after_start(s):
     the earlier case ran): the trackpad engine takes it, and ⌥ with a two-finger swipe to the
     right acts as its mapping (⌘B) as soon as it is taken; the desktop sees the swipe lifted.
     The first pad then acts as well."""
+    # The program's word on the new pad comes after this: an earlier device of its number,
+    # taken and gone, may not have been said to be let go yet.
+    logged = len(s.program.log_text())
     k = keyboard("Kernel Test Keyboard (later)")
     pad = touchpad("Kernel Test Touchpad (later)")
     first = s.first_pad
     try:
-        wait_until(lambda: s.program.holds(pad.node), 60, "the program to take the touchpad")
+        wait_until(lambda: s.program.holds(pad.node, since=logged), 60, "the program to take the touchpad")
         swipe_right_with_option(s, pad, k)
         if first is not None:
             wait_until(lambda: s.program.holds(first.node), 60, "the program to keep the first touchpad")

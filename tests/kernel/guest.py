@@ -423,23 +423,24 @@ class Program:
             wait_until(lambda: any(self.holds(n) for n in source), timeout, "the program's grab of " + name)
         return time.monotonic() - self.started
 
-    def grabs(self, node):
+    def grabs(self, node, since=0):
         """The program's own word on its grab of `node`, in order: True where it said it grabbed
         the device, False where it said it let it go (the cases never try a grab of their own,
-        which could make the program's fail)."""
+        which could make the program's fail); from the log's character `since` on."""
         name = os.path.basename(node)
         taken, gone = "Input device %s is grabbed:" % name, "Input device %s is let go" % name
         said = []
-        for line in self.log_text().splitlines():
+        for line in self.log_text()[since:].splitlines():
             if line.endswith(gone):
                 said.append(False)
             elif taken in line:
                 said.append(True)
         return said
 
-    def holds(self, node):
-        """Whether the program said last that it grabbed `node`."""
-        said = self.grabs(node)
+    def holds(self, node, since=0):
+        """Whether the program said last that it grabbed `node` (since the log's character
+        `since`: a device plugged later may have the number of one taken and gone before)."""
+        said = self.grabs(node, since)
         return bool(said) and said[-1]
 
     def main_thread_seconds(self):

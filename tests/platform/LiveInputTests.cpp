@@ -1502,8 +1502,20 @@ TEST_F(LiveInputTest, ARemovedDeviceLetsGoOfWhatItHeld) {
   ASSERT_GE(mirror, 0);
   nodes->drain(static_cast<size_t>(mirror));
   seen.clear();
+  // The grabbed mouse's going is said as its let-go, as the keyboard's end of the span is: a
+  // reader of the log never takes a gone device's number for one still held.
+  const auto letGoLines = [&](int number) {
+    size_t n = 0;
+    for (const auto& r : log.records())
+      if (r.message == "Input device event" + std::to_string(number) + " is let go") ++n;
+    return n;
+  };
+  ASSERT_EQ(letGoLines(mouse), 0u);
+  const size_t keyboardLetGo = letGoLines(again);
   nodes->unplug(mouse);
   pump();
+  EXPECT_EQ(letGoLines(mouse), 1u);
+  EXPECT_EQ(letGoLines(again), keyboardLetGo + 1);
   std::vector<EventType> types;
   for (const auto& e : seen) types.push_back(e.type());
   EXPECT_EQ(types, (std::vector<EventType>{EventType::leftMouseUp, EventType::otherMouseUp}));
