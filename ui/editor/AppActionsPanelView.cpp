@@ -335,8 +335,10 @@ void AppActionsPanelView::refresh() {
     r->setAccessibleName(QString::fromStdString(op.title));
     r->setAccessibleDescription(QString::fromStdString(op.shortcutText));
     auto* layout = new QHBoxLayout(r);
+    // The radio and the title 8 apart, then 20 to the shortcut's column, 18 from the trailing edge:
+    // while the shortcut fits its 79 points, the title's group is the panel's width less 117.
     layout->setContentsMargins(0, 0, 18, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(0);
     auto* radio = new MacRadioButton(r);
     auto* button = new v::OperationTitleButton(r);
     button->setFlat(true);
@@ -355,7 +357,9 @@ void AppActionsPanelView::refresh() {
     shortcut->setFixedWidth(std::max(79, shortcut->sizeHint().width()));
     QObject::connect(shortcut, &QPushButton::clicked, r, select);
     layout->addWidget(radio);
+    layout->addSpacing(8);
     layout->addWidget(button, 1);
+    layout->addSpacing(20);
     layout->addWidget(shortcut);
     listLayout_->addWidget(r);
     operationButtons_.push_back(button);
