@@ -2,6 +2,7 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/editor/EditorOptionViews.h"
 #include "ui/editor/EditorViewSupport.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/controls/ChoiceControls.h"
@@ -403,9 +404,11 @@ AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsP
                                                              std::function<void()> changed, QWidget* parent)
     : QWidget(parent) {
   namespace v = app_actions_panel_view;
-  setFixedWidth(280);
+  constexpr int kWidth = 280;
+  constexpr int kMargin = 20;
+  setFixedWidth(kWidth);
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(20, 20, 20, 20);
+  column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
   column->setSpacing(14);
   auto* icon = new QLabel(this);
   icon->setFixedSize(56, 56);
@@ -434,13 +437,12 @@ AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsP
   auto* title = new QLabel(v::text("appAction.openAndScanTitle"), this);
   title->setFont(editorFont(15, QFont::DemiBold));
   title->setAlignment(Qt::AlignCenter);
-  auto* message = new QLabel(QString::fromStdString(panel.openScanMessage()), this);
-  message->setFont(editorFont(11, QFont::Normal));
+  // The message at 11.5 points, wrapped and centred, in the secondary style.
+  auto* message = new HalfStepParagraph(QString::fromStdString(panel.openScanMessage()), 11.5, QFont::Normal,
+                                        kWidth - 2 * kMargin, this);
   QPalette mp = message->palette();
   mp.setColor(QPalette::WindowText, appearance(*this).secondaryLabel);
   message->setPalette(mp);
-  message->setWordWrap(true);
-  message->setAlignment(Qt::AlignCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(7);
   texts->addWidget(title);

@@ -605,13 +605,19 @@ TEST_F(MacroLibraryViews, AnApplicationThatIsNotRunningIsOpenedForItsScanOnlyAft
     }
     ASSERT_NE(iconLabel, nullptr);
     EXPECT_TRUE(iconLabel->pixmap().toImage() == expectedIcon) << "another symbol stands for the application";
-    // The message under the title is in the secondary style.
-    const QLabel* messageLabel = nullptr;
-    for (auto* label : confirmation->findChildren<QLabel*>()) {
-      if (label->text().toStdString() == panel.openScanMessage()) messageLabel = label;
+    // The message under the title: 11.5 points in the secondary style, wrapped within the
+    // column and laid out as tall as its lines.
+    const HalfStepParagraph* message = nullptr;
+    for (auto* widget : confirmation->findChildren<QWidget*>()) {
+      if (auto* paragraph = dynamic_cast<HalfStepParagraph*>(widget)) message = paragraph;
     }
-    ASSERT_NE(messageLabel, nullptr);
-    EXPECT_EQ(messageLabel->palette().color(QPalette::WindowText), appearance(*confirmation).secondaryLabel);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text().toStdString(), panel.openScanMessage());
+    EXPECT_EQ(message->style().pixels(), 11.5);
+    EXPECT_EQ(message->palette().color(QPalette::WindowText), appearance(*confirmation).secondaryLabel);
+    EXPECT_EQ(message->width(), 240);
+    EXPECT_GT(message->height(), 1.5 * message->style().height()) << "the message is not wrapped";
+    EXPECT_EQ(message->height(), message->heightForWidth(message->width()));
 
     if (c.confirm) {
       QTest::mouseClick(confirmation->confirmButton(), Qt::LeftButton);
