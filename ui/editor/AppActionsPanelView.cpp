@@ -2,6 +2,7 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/editor/EditorOptionViews.h"
 #include "ui/editor/EditorViewSupport.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/controls/ChoiceControls.h"
@@ -358,8 +359,10 @@ void AppActionsPanelView::refresh() {
     r->setAccessibleName(QString::fromStdString(op.title));
     r->setAccessibleDescription(QString::fromStdString(op.shortcutText));
     auto* layout = new QHBoxLayout(r);
+    // The radio and the title 8 apart, then 20 to the shortcut's column, 18 from the trailing edge:
+    // while the shortcut fits its 79 points, the title's group is the panel's width less 117.
     layout->setContentsMargins(0, 0, 18, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(0);
     auto* radio = new MacRadioButton(r);
     auto* button = new v::OperationTitleButton(r);
     button->setFlat(true);
@@ -378,7 +381,9 @@ void AppActionsPanelView::refresh() {
     shortcut->setFixedWidth(std::max(79, shortcut->sizeHint().width()));
     QObject::connect(shortcut, &QPushButton::clicked, r, select);
     layout->addWidget(radio);
+    layout->addSpacing(8);
     layout->addWidget(button, 1);
+    layout->addSpacing(20);
     layout->addWidget(shortcut);
     listLayout_->addWidget(r);
     operationButtons_.push_back(button);
@@ -422,9 +427,11 @@ AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsP
                                                              std::function<void()> changed, QWidget* parent)
     : QWidget(parent) {
   namespace v = app_actions_panel_view;
-  setFixedWidth(280);
+  constexpr int kWidth = 280;
+  constexpr int kMargin = 20;
+  setFixedWidth(kWidth);
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(20, 20, 20, 20);
+  column->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
   column->setSpacing(14);
   auto* icon = new QLabel(this);
   icon->setFixedSize(56, 56);
@@ -453,13 +460,12 @@ AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsP
   auto* title = new QLabel(v::text("appAction.openAndScanTitle"), this);
   title->setFont(editorFont(15, QFont::DemiBold));
   title->setAlignment(Qt::AlignCenter);
-  auto* message = new QLabel(QString::fromStdString(panel.openScanMessage()), this);
-  message->setFont(editorFont(11, QFont::Normal));
+  // The message at 11.5 points, wrapped and centred, in the secondary style.
+  auto* message = new HalfStepParagraph(QString::fromStdString(panel.openScanMessage()), 11.5, QFont::Normal,
+                                        kWidth - 2 * kMargin, this);
   QPalette mp = message->palette();
   mp.setColor(QPalette::WindowText, appearance(*this).secondaryLabel);
   message->setPalette(mp);
-  message->setWordWrap(true);
-  message->setAlignment(Qt::AlignCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(7);
   texts->addWidget(title);

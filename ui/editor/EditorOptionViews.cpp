@@ -311,6 +311,11 @@ QString HalfStepText::elided(const QString& text, double width) const {
   return QFontMetricsF(doubled_).elidedText(text, Qt::ElideRight, 2 * width);
 }
 
+double HalfStepText::wrappedHeight(const QString& text, double width) const {
+  const QRectF room(0, 0, 2 * width, 1e6);
+  return QFontMetricsF(doubled_).boundingRect(room, Qt::AlignHCenter | Qt::TextWordWrap, text).height() / 2;
+}
+
 void HalfStepText::draw(QPainter& painter, const QRectF& rect, int flags, const QString& text) const {
   painter.save();
   painter.setFont(doubled_);
@@ -334,6 +339,33 @@ void HalfStepLabel::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setPen(palette().color(QPalette::WindowText));
   style_.draw(painter, QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, text_);
+}
+
+HalfStepParagraph::HalfStepParagraph(const QString& text, double pixels, QFont::Weight weight, int wrapWidth,
+                                     QWidget* parent)
+    : QWidget(parent), text_(text), style_(pixels, weight), wrapWidth_(wrapWidth) {
+  setAccessibleName(text);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+int HalfStepParagraph::heightForWidth(int width) const {
+  return static_cast<int>(std::ceil(style_.wrappedHeight(text_, width)));
+}
+
+QSize HalfStepParagraph::sizeHint() const {
+  const int width = std::min(wrapWidth_, static_cast<int>(std::ceil(style_.width(text_))));
+  return QSize(width, heightForWidth(width));
+}
+
+QSize HalfStepParagraph::minimumSizeHint() const { return QSize(0, static_cast<int>(std::ceil(style_.height()))); }
+
+void HalfStepParagraph::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setPen(palette().color(QPalette::WindowText));
+  style_.draw(painter, QRectF(rect()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text_);
 }
 
 // ----- rows -----

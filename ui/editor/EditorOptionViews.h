@@ -89,6 +89,8 @@ class HalfStepText {
   double width(const QString& text) const;
   double height() const;
   QString elided(const QString& text, double width) const;
+  // The height of `text` wrapped at word boundaries within `width`.
+  double wrappedHeight(const QString& text, double width) const;
   void draw(QPainter& painter, const QRectF& rect, int flags, const QString& text) const;
 
  private:
@@ -110,6 +112,29 @@ class HalfStepLabel : public QWidget {
  private:
   QString text_;
   HalfStepText style_;
+};
+
+// A text in a `HalfStepText` size wrapped at word boundaries to its width, centred, its height
+// following the width; drawn in the palette's window-text colour. Its size hint is the text
+// wrapped within `wrapWidth`, the width its owner lays it out in.
+class HalfStepParagraph : public QWidget {
+ public:
+  HalfStepParagraph(const QString& text, double pixels, QFont::Weight weight, int wrapWidth,
+                    QWidget* parent = nullptr);
+  QString text() const { return text_; }
+  const HalfStepText& style() const { return style_; }
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString text_;
+  HalfStepText style_;
+  int wrapWidth_;
 };
 
 // The zoom restore-policy row: title and hint, then one button per policy. `changed` runs

@@ -395,7 +395,6 @@ TEST_F(DashboardViews, DeviceCenterPanelFollowsItsContent) {
   EXPECT_NE(controller.panel(), nullptr);
 }
 
-// The version line keeps its size while it fits and shrinks to three quarters at most.
 // The compact indicator draws the battery symbol of its level in the 17-point column, centred
 // on the row: compared by where the drawing covers, not by its tint.
 TEST_F(DashboardViews, TheCompactBatteryShowsTheSymbolOfItsLevel) {
@@ -432,6 +431,7 @@ TEST_F(DashboardViews, TheCompactBatteryShowsTheSymbolOfItsLevel) {
   }
 }
 
+// The version line keeps its size while it fits and shrinks to three quarters at most.
 TEST_F(DashboardViews, ALongVersionLineShrinksToThreeQuartersAtMost) {
   ui::SettingsDashboardView plain(*model, host.defaults().standard(), services());
   auto longer = services();

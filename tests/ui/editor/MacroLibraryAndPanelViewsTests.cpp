@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLayout>
 #include <QDialog>
 #include <QEnterEvent>
 #include <QLabel>
@@ -294,6 +295,50 @@ QAction* moreEntry(AppActionsPanelView& view, std::string_view key) {
   return nullptr;
 }
 
+// An operation's row: the radio and the title in a group 8 apart, then 20 points to the shortcut's
+// column, 18 from the trailing edge. A shortcut that fits gets its 79 points and leaves the group
+// 271 wide (208 in the radial slot); a longer one widens its column and the group gives way.
+TEST_F(MacroLibraryViews, AnOperationRowKeepsItsColumnsApart) {
+  std::vector<AppActionApplication> added{viewsApp("pages", "Pages")};
+  AppActionDefinition plain = added[0].actions[0];
+  plain.id = "pages.print";
+  plain.name = "Print";
+  plain.shortcut = ShortcutSpec(35, ModifierSet{}, "P");
+  added[0].actions.insert(added[0].actions.begin(), plain);
+  const struct {
+    bool radial;
+    int width;
+    int group;
+  } cases[] = {{false, 388, 271}, {true, 325, 208}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.radial ? "radial slot" : "editor");
+    editor::MappingEditorInputs inputs;
+    inputs.editsRadialSlot = c.radial;
+    editor::MappingEditorModel model(inputs, {});
+    editor::AppActionsPanelModel panel(model, viewsLibrary(added));
+    AppActionsPanelView view(panel, {}, {});
+    view.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(view.operationButtons().size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+      SCOPED_TRACE(view.operationButtons()[i]->accessibleName().toStdString());
+      QWidget* row = view.operationButtons()[i]->parentWidget();
+      row->layout()->activate();
+      ASSERT_EQ(row->width(), c.width);
+      const QRect title = view.operationButtons()[i]->geometry();
+      const QRect shortcut = view.shortcutButtons()[i]->geometry();
+      EXPECT_EQ(shortcut.left() - (title.right() + 1), 20);
+      EXPECT_EQ(row->width() - (shortcut.right() + 1), 18);
+      if (i == 0) {
+        EXPECT_EQ(shortcut.width(), 79);
+        EXPECT_EQ(title.right() + 1, c.group);
+      } else {
+        EXPECT_GE(shortcut.width(), 79);
+      }
+    }
+  }
+}
+
 TEST_F(MacroLibraryViews, ChoosingAnApplicationAction) {
   std::vector<AppActionApplication> added{viewsApp("pages", "Pages"), viewsApp("notes", "Notes")};
   AppActionDefinition wide = added[0].actions[2];
@@ -486,8 +531,6 @@ TEST_F(MacroLibraryViews, ApplicationControlsClearOnlyAfterTheConfirmation) {
   EXPECT_FALSE(moreEntry(*view, "applicationControls.clear")->isEnabled());
 }
 
-// An added application that is not running is opened and read only after the user agreed in
-// the confirmation sheet; Escape is the same as Cancel and reads nothing.
 // With nothing to choose, the list shows the slashed bolt over its text, in the secondary style.
 TEST_F(MacroLibraryViews, AnEmptyOperationsListShowsTheSlashedBoltOverItsText) {
   std::vector<AppActionApplication> added;
@@ -512,6 +555,8 @@ TEST_F(MacroLibraryViews, AnEmptyOperationsListShowsTheSlashedBoltOverItsText) {
       << "another symbol stands over the empty list";
 }
 
+// An added application that is not running is opened and read only after the user agreed in
+// the confirmation sheet; Escape is the same as Cancel and reads nothing.
 TEST_F(MacroLibraryViews, AnApplicationThatIsNotRunningIsOpenedForItsScanOnlyAfterConfirming) {
   struct Case {
     const char* name;
@@ -560,13 +605,19 @@ TEST_F(MacroLibraryViews, AnApplicationThatIsNotRunningIsOpenedForItsScanOnlyAft
     }
     ASSERT_NE(iconLabel, nullptr);
     EXPECT_TRUE(iconLabel->pixmap().toImage() == expectedIcon) << "another symbol stands for the application";
-    // The message under the title is in the secondary style.
-    const QLabel* messageLabel = nullptr;
-    for (auto* label : confirmation->findChildren<QLabel*>()) {
-      if (label->text().toStdString() == panel.openScanMessage()) messageLabel = label;
+    // The message under the title: 11.5 points in the secondary style, wrapped within the
+    // column and laid out as tall as its lines.
+    const HalfStepParagraph* message = nullptr;
+    for (auto* widget : confirmation->findChildren<QWidget*>()) {
+      if (auto* paragraph = dynamic_cast<HalfStepParagraph*>(widget)) message = paragraph;
     }
-    ASSERT_NE(messageLabel, nullptr);
-    EXPECT_EQ(messageLabel->palette().color(QPalette::WindowText), appearance(*confirmation).secondaryLabel);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text().toStdString(), panel.openScanMessage());
+    EXPECT_EQ(message->style().pixels(), 11.5);
+    EXPECT_EQ(message->palette().color(QPalette::WindowText), appearance(*confirmation).secondaryLabel);
+    EXPECT_EQ(message->width(), 240);
+    EXPECT_GT(message->height(), 1.5 * message->style().height()) << "the message is not wrapped";
+    EXPECT_EQ(message->height(), message->heightForWidth(message->width()));
 
     if (c.confirm) {
       QTest::mouseClick(confirmation->confirmButton(), Qt::LeftButton);

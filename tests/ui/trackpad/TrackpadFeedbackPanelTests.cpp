@@ -144,7 +144,6 @@ TEST(TrackpadFeedbackPanel, SymbolBadgeAndPreviewsRender) {
   EXPECT_FALSE(f.previews.windows()[0]->isVisible());
 }
 
-// The six move glyphs, light and dark, side by side.
 // The plates' shared shadow is blurred by 3 points: it reaches past their edges on every side,
 // also above them although it falls one point down.
 TEST(TrackpadMoveGlyphs, ThePlatesShadowIsBlurred) {
@@ -158,6 +157,7 @@ TEST(TrackpadMoveGlyphs, ThePlatesShadowIsBlurred) {
   EXPECT_LT(qAlpha(image.pixel(20, 34)), 56) << "the shadow is not spread out";
 }
 
+// The six move glyphs, light and dark, side by side.
 TEST(TrackpadMoveGlyphs, MatchTheReviewedSheet) {
   trackpadApplication();
   const std::vector<TrackpadMoveGlyph> glyphs{
