@@ -391,7 +391,7 @@ KestrelTouchAnimator& EventTapDrags::pointerPanAnimator() {
         context_.weakly([this](const WheelScrollAnimationVector& v, int64_t phase, int64_t momentum) {
           postPointerPanFrame(v, phase, momentum);
         }),
-        screenFrameDriverFactory(context_.host, true), true);
+        screenFrameDriverFactory(context_.host, /*fallBackToFirstScreen=*/false), true);
   }
   return *state_.pointerPanAnimator;
 }

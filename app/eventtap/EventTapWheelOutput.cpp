@@ -405,7 +405,7 @@ KestrelTouchAnimator& EventTapWheelOutput::contentWheelAnimator() {
             context_.ports.actions->postZoomGesture(state_.contentWheelAction, phase, v.vertical);
           }
         }),
-        screenFrameDriverFactory(context_.host, true), false);
+        screenFrameDriverFactory(context_.host, /*fallBackToFirstScreen=*/false), false);
   }
   return *state_.contentWheelAnimator;
 }

@@ -377,7 +377,8 @@ class AppModel final {
   void handleHardwareWheelStatuses(const std::map<std::string, HardwareWheelStatus>& statuses);
   void finishHardwareWheelWrite(bool succeeded, const std::string& deviceID, const HardwareWheelTransitionPlan& plan,
                                 uint64_t generation);
-  void pruneHardwareWheelState();
+  // Keeps the wheel snapshots and write-in-flight marks of the given (connected) devices only.
+  void pruneHardwareWheelState(const std::set<std::string>& connectedDeviceIDs);
   void restoreHardwareWheelSnapshots();
   void dispatchExtendedControl(const RegisteredPhysicalControl& control, const NormalizedInputEvent& event,
                                const std::optional<std::string>& hidDeviceID);

@@ -209,6 +209,11 @@ void AppModel::handleConnectedDevicesChange(const std::vector<DeviceIdentity>& d
   applyConfiguration();
   // Now that the engine knows the new list.
   recordDeviceDiagnostics();
+  // A device that left with a wheel write out may come back before that write ends: its mark
+  // must not make the next reconcile skip it.
+  std::set<std::string> connected;
+  for (const auto& device : devices) connected.insert(device.id());
+  pruneHardwareWheelState(connected);
   scheduleHardwareWheelReconcile(0.3);
 }
 

@@ -32,17 +32,17 @@ void AppModel::handleHardwareWheelStatuses(const std::map<std::string, HardwareW
   if (anyReady) scheduleHardwareWheelReconcile(0);
 }
 
-void AppModel::pruneHardwareWheelState() {
-  std::set<std::string> connected;
-  for (const auto& device : hidMonitor_->connectedDevices.value()) connected.insert(device.id());
-  std::erase_if(hardwareWheelSnapshots_, [&](const auto& entry) { return !connected.contains(entry.first); });
-  std::erase_if(hardwareWheelApplyInFlight_, [&](const std::string& id) { return !connected.contains(id); });
+void AppModel::pruneHardwareWheelState(const std::set<std::string>& connectedDeviceIDs) {
+  std::erase_if(hardwareWheelSnapshots_, [&](const auto& entry) { return !connectedDeviceIDs.contains(entry.first); });
+  std::erase_if(hardwareWheelApplyInFlight_, [&](const std::string& id) { return !connectedDeviceIDs.contains(id); });
 }
 
 void AppModel::reconcileHardwareWheel() {
   if (!isInputSessionActive()) return;
   const CorvaneConfiguration configuration = store_->configuration();
-  pruneHardwareWheelState();
+  std::set<std::string> connected;
+  for (const auto& device : hidMonitor_->connectedDevices.value()) connected.insert(device.id());
+  pruneHardwareWheelState(connected);
   const uint64_t generation = hardwareWheelReconcileGeneration_;
   const auto statuses = hidMonitor_->hardwareWheelStatuses.value();
   for (const auto& device : hidMonitor_->connectedDevices.value()) {

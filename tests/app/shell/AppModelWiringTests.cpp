@@ -76,6 +76,46 @@ TEST_F(AppModelWiringTest, TheChosenDPIIsWrittenThroughTheDevicesSession) {
   EXPECT_TRUE(model->hardwareDPIFailures.value().empty());
 }
 
+// A mouse that goes away while its wheel write is still out and comes back before that write
+// ends is written again through its new session: the list without it dropped its mark of a write
+// in flight, so the reconcile does not skip it.
+TEST_F(AppModelWiringTest, AMouseBackWhileItsWheelWriteIsOutIsWrittenThroughItsNewSession) {
+  hid_test::FakeSessionFactory sessions;
+  sessions.host = &host;
+  const std::string id = hid_test::kBluetoothID;
+  sessions.answersByDevice[id] = false;  // the write's answer has not come when the mouse goes
+  start();
+  model->hidMonitor().sessionFactory = &sessions;
+  auto mouse = host.hid().plug(sim::SimHidFixtures::bluetoothMouse());
+  host.advance(0.5);
+  ASSERT_EQ(sessions.made.size(), 1u);
+  auto c = model->store().configuration();
+  for (auto& device : c.devices) {
+    if (device.id() == id) device.hardwareWheelSettings = HardwareWheelSettings::make(HardwareWheelModePreference::freeSpin, false, 20, true);
+  }
+  model->store().save(c);
+  HardwareWheelState live;
+  live.mode = HardwareWheelMode::ratchet;
+  live.smartShiftEnabled = true;
+  live.threshold = 12;
+  model->hidMonitor().hardwareWheelStatuses.set({{id, HardwareWheelStatus::ready(live)}});
+  host.advance(1);
+  ASSERT_EQ(sessions.made[0]->wheelWrites.size(), 1u);
+
+  host.hid().unplug(mouse);
+  host.runDue();
+  ASSERT_TRUE(model->connectedDevices.value().empty());
+  mouse = host.hid().plug(sim::SimHidFixtures::bluetoothMouse());
+  host.advance(0.5);
+  ASSERT_EQ(sessions.made.size(), 2u);
+  // The mouse came back in its own ratchet mode.
+  model->hidMonitor().hardwareWheelStatuses.set({{id, HardwareWheelStatus::ready(live)}});
+  host.advance(1);
+  ASSERT_EQ(sessions.made[1]->wheelWrites.size(), 1u);
+  EXPECT_EQ(sessions.made[1]->wheelWrites[0].preferredMode, HardwareWheelModePreference::freeSpin);
+  EXPECT_EQ(sessions.made[0]->wheelWrites.size(), 1u);
+}
+
 }  // namespace
 }  // namespace corvane::shell_test
 
