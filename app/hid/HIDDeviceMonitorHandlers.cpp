@@ -576,12 +576,9 @@ struct HIDSessionHandlerSet {
     m.receiverPointingSlots_[deviceID] = *slot;
     if (session) session->configureHorizontalWheel();
     m.wakeRecovery_.beginConfiguration(deviceID);
-    // The coordinator's attempt configures the slot's controls; without one, configure them here.
-    if (recovery) {
-      recovery->beginConfiguration();
-    } else if (session) {
-      session->configureControls(false);
-    }
+    // With a coordinator this is its attempt, which resets the slot's controls first.
+    if (recovery) recovery->beginConfiguration();
+    if (session) session->configureControls(recovery != nullptr);
     return slot;
   }
 
@@ -670,13 +667,13 @@ void HIDDeviceMonitor::runReceiverAttempt(const std::string& deviceID, const std
     HIDSessionHandlerSet::restartReceiverSession(*this, deviceID, session);
     return;
   }
+  auto coordinator = controlRecoveries_.find(deviceID);
   if (receiverSlot(deviceID)) {
+    if (coordinator != controlRecoveries_.end()) coordinator->second->beginConfiguration();
     session->configureControls(true);
     return;
   }
-  if (auto coordinator = controlRecoveries_.find(deviceID); coordinator != controlRecoveries_.end()) {
-    coordinator->second->beginDeviceSearch();
-  }
+  if (coordinator != controlRecoveries_.end()) coordinator->second->beginDeviceSearch();
   session->requestInventoryRefresh();
 }
 

@@ -181,8 +181,14 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
       if (auto self = weak.lock(); self && *self) (*self)->runReceiverAttempt(deviceID, weakSession);
     };
   } else {
-    attempt = [weakSession] {
-      if (auto s = weakSession.lock(); s && s->isRunning()) s->configureControls(false);
+    attempt = [weak, weakSession, deviceID] {
+      auto self = weak.lock();
+      auto s = weakSession.lock();
+      if (!self || !*self || !s || !s->isRunning() || (*self)->session(deviceID) != s) return;
+      if (auto found = (*self)->controlRecoveries_.find(deviceID); found != (*self)->controlRecoveries_.end()) {
+        found->second->beginConfiguration();
+      }
+      s->configureControls(false);
     };
   }
   auto coordinator = std::make_unique<HIDControlRecoveryCoordinator>(
@@ -192,7 +198,7 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
         if (!self || !*self) return;
         HIDDeviceMonitor& monitor = **self;
         if (recovery.phase() == HIDControlRecovery::Phase::ready) monitor.wakeRecovery_.finish(deviceID);
-        // Runs after the coordinator is stored: its first report comes from beginConfiguration.
+        // Runs after the coordinator is stored: its first report comes from the first attempt's start.
         monitor.recomputeRecoveryButtonObservation();
         monitor.recordLifecycleDiagnostic(
             HIDLifecycleDiagnostic::Phase::recoveryStateChanged, deviceID, [&](HIDLifecycleDiagnostic& r) {
@@ -210,7 +216,9 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
   if (receiver) {
     started.beginDeviceSearch();
   } else {
+    // The session's first attempt: the one its start runs.
     started.beginConfiguration();
+    session->configureControls(false);
     // A mouse behind a USB receiver may show up before the receiver's HID++ interface.
     scheduleReceiverAssociation(deviceID);
   }

@@ -114,6 +114,26 @@ TEST(HIDDeviceMonitorRecovery, ControlConfigurationBacksOffAlongTheLadder) {
   EXPECT_EQ(last.detail->hidLifecycle->willRetry, false);
 }
 
+TEST(HIDDeviceMonitorRecovery, ADeviceAskingToBeConfiguredDuringAnAttemptIsConfiguredAgainAfterIt) {
+  MonitorRig rig;
+  rig.host.hid().plug(fx::bluetoothMouse());
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.01);
+  ASSERT_EQ(rig.sessions.made.size(), 1u);
+  auto& session = *rig.sessions.made[0];
+  ASSERT_EQ(session.attemptTimes.size(), 1u);  // the session's first attempt runs
+  ASSERT_TRUE(session.handlers.onReconfigurationRequested);
+  session.handlers.onReconfigurationRequested();
+  rig.host.advance(5);
+  // The first attempt answers 0.1 s after it started; the request follows at once.
+  ASSERT_EQ(session.attemptTimes.size(), 2u);
+  EXPECT_NEAR(session.attemptTimes[1] - session.attemptTimes[0], 0.1, 1e-9);
+  EXPECT_EQ(rig.monitor->controlRecovery(kBluetoothID)->phase(), HIDControlRecovery::Phase::ready);
+  // Once ready, a request within 10 s of the last attempt starts none.
+  session.handlers.onReconfigurationRequested();
+  EXPECT_EQ(session.attemptTimes.size(), 2u);
+}
+
 TEST(HIDDeviceMonitorRecovery, SleepCancelsAndWakeRestartsBluetoothSessions) {
   MonitorRig rig;
   rig.sessions.configuredAnswer = std::set<int64_t>{};
