@@ -574,11 +574,11 @@ struct HIDSessionHandlerSet {
     }
     m.cancelReceiverRecoveryWork(deviceID);
     m.receiverPointingSlots_[deviceID] = *slot;
+    if (recovery) recovery->beginConfiguration();
     if (session) session->configureHorizontalWheel();
     m.wakeRecovery_.beginConfiguration(deviceID);
-    // With a coordinator this is its attempt, which resets the slot's controls first.
-    if (recovery) recovery->beginConfiguration();
-    if (session) session->configureControls(recovery != nullptr);
+    // The slot's controls as they are; only a recovery attempt configures them from scratch.
+    if (session) session->configureControls(false);
     return slot;
   }
 

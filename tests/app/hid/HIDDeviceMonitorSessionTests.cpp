@@ -235,6 +235,24 @@ TEST(HIDDeviceMonitorReceiver, MouseBehindAReceiverGetsAReceiverSessionOnItsHIDp
   EXPECT_FALSE(rig.monitor->receiverSlot(mouseID));
 }
 
+// The inventory that finds the mouse's slot configures that slot's controls as they are; an
+// attempt of the recovery (here the device asking to be configured again) starts from scratch.
+TEST(HIDDeviceMonitorReceiver, TheSlotsFirstConfigurationKeepsItsControlsAndARecoveryAttemptResetsThem) {
+  MonitorRig rig;
+  rig.host.hid().plug(fx::compositeReceiver(fx::ReceiverKind::unifying));
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.1);
+  ASSERT_EQ(rig.sessions.made.size(), 1u);
+  auto& session = *rig.sessions.made[0];
+  session.handlers.onInventory(receiverInventory({{2, 2, true}}));
+  EXPECT_EQ(session.attemptResets, (std::vector<bool>{false}));
+  rig.host.advance(1);  // the attempt has ended
+  ASSERT_TRUE(session.handlers.onSlotReconfigurationRequested);
+  session.handlers.onSlotReconfigurationRequested(2);
+  rig.host.advance(0);
+  EXPECT_EQ(session.attemptResets, (std::vector<bool>{false, true}));
+}
+
 // After a wake a mouse behind a receiver gets a fresh receiver session: the owner is told its
 // receiver went offline, the log says why, and the slot is learnt again from the new session.
 TEST(HIDDeviceMonitorRecovery, WakeRestartsAReceiverSessionThroughTheReceiverRestart) {

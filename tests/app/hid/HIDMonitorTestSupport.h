@@ -111,6 +111,7 @@ struct FakeSession final : HIDPPSessionPort {
   Handlers handlers;
   int configureAttempts = 0;
   std::vector<double> attemptTimes;
+  std::vector<bool> attemptResets;     // whether each attempt configured from scratch
   std::set<int64_t> configuredAnswer;  // what an attempt manages to configure
   bool discoveryAnswer = true;
   std::optional<bool> interfaceFeedback;
@@ -138,8 +139,9 @@ struct FakeSession final : HIDPPSessionPort {
   ReceiverIdentity receiverIdentity() const override { return receiver; }
   void setInterfaceFeedbackEnabled(bool enabled) override { interfaceFeedback = enabled; }
   void setHandlers(Handlers h) override { handlers = std::move(h); }
-  void configureControls(bool) override {
+  void configureControls(bool reset) override {
     ++configureAttempts;
+    attemptResets.push_back(reset);
     attemptTimes.push_back(host->clock().uptime());
     host->dispatch().mainQueue().asyncAfter(latency, [this] {
       HIDLifecycleDiagnostic record(HIDLifecycleDiagnostic::Phase::configurationAttempt);
