@@ -202,9 +202,7 @@ bool EventTapEngine::canKeepGestureStateAcrossApplicationChangeLocked(const std:
     return true;
   }
   const auto& p = shared_.stateMachine.pending();
-  if (!p || p->interaction != ChordStateMachine::Interaction::wheel || !p->deviceID ||
-      std::find(shared_.connectedDeviceIDs.begin(), shared_.connectedDeviceIDs.end(), *p->deviceID) ==
-          shared_.connectedDeviceIDs.end()) {
+  if (!p || p->interaction != ChordStateMachine::Interaction::wheel || !p->deviceID || !isConnected(*p->deviceID)) {
     return false;
   }
   const auto* upMapping =
