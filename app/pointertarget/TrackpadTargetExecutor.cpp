@@ -180,19 +180,18 @@ void TrackpadTargetExecutor::restoreApplication(const TrackpadTarget& target,
     });
     return;
   }
-  // The first minimised window comes back; the walk is bounded by a window count and a time
-  // budget, every read by the messaging time-out.
+  // The first minimised window in the list comes back. Every window is walked until then;
+  // each read is bounded by the messaging time-out.
   auto application = host_.accessibility().createApplication(app->processIdentifier);
   auto listed = ax_.attribute(application, platform::kAXWindowsAttribute);
   auto windows = listed ? listed->elementsValue().value_or(std::vector<AXUIElementRef>{})
                         : std::vector<AXUIElementRef>{};
   const bool noWindows = windows.empty();
-  const double deadline = ax_.now() + kRestoreBudget;
-  for (size_t i = 0; i < windows.size() && i < kRestoreWindowLimit && ax_.now() < deadline; ++i) {
-    if (ax_.boolAttribute(windows[i], platform::kAXMinimizedAttribute) != true) continue;
+  for (const auto& window : windows) {
+    if (ax_.boolAttribute(window, platform::kAXMinimizedAttribute) != true) continue;
     if (!isCurrent || isCurrent()) {
-      host_.accessibility().setAttributeValue(windows[i], platform::kAXMinimizedAttribute, platform::AXValue(false));
-      host_.accessibility().performAction(windows[i], platform::kAXRaiseAction);
+      host_.accessibility().setAttributeValue(window, platform::kAXMinimizedAttribute, platform::AXValue(false));
+      host_.accessibility().performAction(window, platform::kAXRaiseAction);
     }
     break;
   }

@@ -76,10 +76,6 @@ class TrackpadTargetExecutor final {
                                          const TargetWindowEngine::Displays& displays, const StalenessTest& isCurrent,
                                          const TargetWindowEngine::SetFrame& setFrame = {});
 
-  // Limits of the restore walk over an application's windows.
-  static constexpr size_t kRestoreWindowLimit = 32;
-  static constexpr double kRestoreBudget = 0.45;
-
  private:
   void applySpacing(const TrackpadGestureOptions& options);
   void restoreApplication(const TrackpadTarget& target, const std::optional<platform::RunningApplication>& app,

@@ -303,22 +303,38 @@ TEST_F(ExecutorFixture, RestoreBringsBackTheFirstMinimisedWindow) {
   EXPECT_EQ(requests(sim::SimWorkspace::Request::Kind::activate), 1u);
 }
 
-TEST_F(ExecutorFixture, RestoreWalkIsBounded) {
-  auto app = test::simApplication(611, "com.example.crowd", "Crowd");
-  for (int i = 0; i < 40; ++i) {
-    auto w = test::simWindow("crowd" + std::to_string(i), {100.0 + i, 100, 300, 200});
-    w.minimized = i == 35;
-    app.windows.push_back(w);
+TEST_F(ExecutorFixture, RestoreWalksEveryWindowOfTheList) {
+  // Forty windows, the 36th and 39th minimised; the second application answers every read just
+  // within the time-out, so the walk to its 36th window takes over a second.
+  struct Case {
+    int32_t pid;
+    double latency;
+  };
+  for (const Case c : {Case{611, 0}, Case{612, 0.03}}) {
+    SCOPED_TRACE(c.pid);
+    const std::string name = "crowd" + std::to_string(c.pid) + "-";
+    auto app = test::simApplication(c.pid, "com.example.crowd" + std::to_string(c.pid), "Crowd");
+    for (int i = 0; i < 40; ++i) {
+      auto w = test::simWindow(name + std::to_string(i), {100.0 + i, 100, 300, 200});
+      w.minimized = i == 35 || i == 38;
+      app.windows.push_back(w);
+    }
+    host.desktop().addApplication(app);
+    host.desktop().setLatency(c.pid, c.latency);
+    TrackpadTarget target;
+    target.pid = c.pid;
+    const auto activations = requests(sim::SimWorkspace::Request::Kind::activate);
+    executor.performContextAction(SystemControlAction::restoreApplication, target, {});
+    host.runDue();
+    EXPECT_FALSE(host.desktop().window(name + "35")->minimized);
+    EXPECT_TRUE(host.desktop().window(name + "38")->minimized);  // only the first comes back
+    EXPECT_EQ(requests(sim::SimWorkspace::Request::Kind::activate), activations + 1);
   }
-  host.desktop().addApplication(app);
+
+  // A slow application: every read ends at its time-out.
+  host.desktop().setLatency(611, 1.0);
   TrackpadTarget target;
   target.pid = 611;
-  executor.performContextAction(SystemControlAction::restoreApplication, target, {});
-  host.runDue();
-  EXPECT_TRUE(host.desktop().window("crowd35")->minimized);  // beyond the first 32
-
-  // A slow application: every read waits out its time-out, and the walk stops at its budget.
-  host.desktop().setLatency(611, 1.0);
   const double start = host.clock().uptime();
   executor.performContextAction(SystemControlAction::restoreApplication, target, {});
   EXPECT_LT(host.clock().uptime() - start, 1.0);
