@@ -60,7 +60,7 @@ TrackpadInputEngine::~TrackpadInputEngine() {
     host_.eventSystem().tapInvalidate(*tap_);
   }
   if (titlebarHoverTap_) host_.eventSystem().tapInvalidate(*titlebarHoverTap_);
-  if (radialPointerTap_) host_.eventSystem().tapInvalidate(*radialPointerTap_);
+  stopRadialPointerMonitor();
   if (titlebarCheck_) titlebarCheck_->cancel();
   if (timeout_) timeout_->cancel();
   if (restart_) restart_->cancel();

@@ -63,6 +63,8 @@ class TrackpadInputEngine final {
     TrackpadRadialPanelPort* radialPanel = nullptr;        // optional: none, no radial panel
     TrackpadDiagnosticsPort* diagnostics = nullptr;        // optional: radial traces
     TrackpadNativeGesturesPort* nativeGestures = nullptr;  // optional: none holds nothing back
+    // Optional: none, a radial selection follows the pointer through the engine's own tap.
+    TrackpadPointerObservationPort* pointerObservation = nullptr;
   };
   // Radial trace records per problem-reproduction capture, then one of phase `captureLimit`.
   static constexpr int64_t kRadialTraceLimit = 8192;

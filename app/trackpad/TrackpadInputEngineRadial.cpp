@@ -120,6 +120,8 @@ void TrackpadInputEngine::radialDrive(const TrackpadContactFrame& raw, const Tra
 }
 
 bool TrackpadInputEngine::startRadialPointerMonitor() {
+  if (ports_.pointerObservation)
+    return ports_.pointerObservation->activate(PointerMotionObservationDemand::Consumer::windowManagement);
   if (radialPointerTap_) return true;
   Weak weak = self_;
   auto& events = host_.eventSystem();
@@ -137,6 +139,8 @@ bool TrackpadInputEngine::startRadialPointerMonitor() {
 }
 
 void TrackpadInputEngine::stopRadialPointerMonitor() {
+  if (ports_.pointerObservation)
+    ports_.pointerObservation->setDemand(PointerMotionObservationDemand::Consumer::windowManagement);
   if (!radialPointerTap_) return;
   host_.eventSystem().tapEnable(*radialPointerTap_, false);
   host_.eventSystem().tapInvalidate(*radialPointerTap_);

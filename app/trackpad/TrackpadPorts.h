@@ -19,6 +19,7 @@
 #include "core/config/TrackpadMapping.h"
 #include "core/foundation/Date.h"
 #include "core/foundation/Geometry.h"
+#include "core/input/PointerGestures.h"
 #include "core/trackpad/TrackpadContactFrame.h"
 #include "core/trackpad/TrackpadRadialTraceDetail.h"
 #include "core/trackpad/TrackpadRestingContacts.h"
@@ -269,6 +270,19 @@ class TrackpadNativeGesturesPort {
   virtual bool record(platform::EventType type, const platform::Event& event, bool holdsNewSequences, double now) = 0;
   // Forgets every sequence.
   virtual void reset() = 0;
+};
+
+// A pointer-motion observation shared with the mouse tap engine. Given one, a radial selection
+// asks it for pointer motion under the window-management consumer instead of installing the
+// engine's own pointer tap.
+class TrackpadPointerObservationPort {
+ public:
+  virtual ~TrackpadPointerObservationPort() = default;
+  // Starts the listening when it is not running and records the consumer; false when the
+  // listening could not be started (the consumer is then not recorded).
+  virtual bool activate(PointerMotionObservationDemand::Consumer consumer) = 0;
+  // Withdraws the consumer; the listening stops with the last one.
+  virtual void setDemand(PointerMotionObservationDemand::Consumer consumer) = 0;
 };
 
 // One contact frame as the bridge hands it over.

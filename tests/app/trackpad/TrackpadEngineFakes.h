@@ -359,11 +359,13 @@ struct EngineFixture {
 
   // The engine again, with other optional ports.
   void rebuild(TrackpadDragRestoreController* dragRestore, TrackpadRadialPanelPort* panel,
-               TrackpadDiagnosticsPort* diagnostics, TrackpadNativeGesturesPort* nativeGestures = nullptr) {
+               TrackpadDiagnosticsPort* diagnostics, TrackpadNativeGesturesPort* nativeGestures = nullptr,
+               TrackpadPointerObservationPort* pointerObservation = nullptr) {
     engine.reset();
     engine = std::make_unique<TrackpadInputEngine>(
         host, TrackpadInputEngine::Ports{&capture, &executor, &windows, &actions, &feedback, &resultFeedback,
-                                         &contacts, dragRestore, panel, diagnostics, nativeGestures});
+                                         &contacts, dragRestore, panel, diagnostics, nativeGestures,
+                                         pointerObservation});
     engine->onUnavailable = [this](bool u) { unavailable.push_back(u); };
     engine->performHaptic = [this] { ++haptics; };
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/system/MotionScrollFeedback.h"
 #include "core/input/CursorMotionEngine.h"
 #include "tests/app/trackpad/TrackpadEngineFakes.h"
 
@@ -336,6 +337,88 @@ TEST(TrackpadInputEngineRadial, OneSettledFingerSelectsWithThePointer) {
   moved.setLocation({700, 300});
   f.host.eventSystem().injectHardwareEvent(moved);
   EXPECT_EQ(f.radialPanel.updates, std::vector<Point>{(Point{700, 300})});
+}
+
+// The mouse tap engine's pointer-motion observation, as the owner would hand it over.
+struct SharedPointerObservation final : TrackpadPointerObservationPort {
+  bool startSucceeds = true;
+  int starts = 0;
+  int stops = 0;
+  PointerMotionObservation observation{[this] {
+                                         ++starts;
+                                         return startSucceeds;
+                                       },
+                                       [this] { ++stops; }};
+  bool activate(PointerMotionObservationDemand::Consumer consumer) override { return observation.activate(consumer); }
+  void setDemand(PointerMotionObservationDemand::Consumer consumer) override { observation.setDemand(consumer); }
+  bool demandsWindowManagement() const {
+    return observation.demand().consumers.count(PointerMotionObservationDemand::Consumer::windowManagement) > 0;
+  }
+};
+
+// A chord settles to one finger, which selects with the pointer.
+void selectWithOneFinger(EngineFixture& f) {
+  formChord(f);
+  ASSERT_TRUE(f.engine->isRadialActive());
+  for (int i = 0; i < 6; ++i) f.frame(1, 0.5, 0.5, 0);
+}
+
+void movePointer(EngineFixture& f, Point to) {
+  platform::Event moved(EventType::mouseMoved);
+  moved.setLocation(to);
+  f.host.eventSystem().injectHardwareEvent(moved);
+}
+
+TEST(TrackpadInputEngineRadial, ASharedPointerObservationTakesThePlaceOfTheOwnPointerTap) {
+  // Without one: the engine's own tap follows the pointer while selecting, and goes at the end.
+  EngineFixture own;
+  own.start(spaceMoveConfiguration());
+  selectWithOneFinger(own);
+  movePointer(own, {700, 300});
+  EXPECT_EQ(own.radialPanel.updates, std::vector<Point>{(Point{700, 300})});
+  own.frame(0, 0.5, 0.5, 0);
+  ASSERT_EQ(own.radialPanel.releases, 1);
+  movePointer(own, {710, 310});
+  EXPECT_EQ(own.radialPanel.updates.size(), 1u);
+
+  // With one: listening starts once under the window-management consumer, no tap of the
+  // engine's own sees the pointer, and the end gives the demand back.
+  SharedPointerObservation observation;  // outlives the engine, as ports do
+  EngineFixture shared;
+  shared.rebuild(nullptr, &shared.radialPanel, nullptr, nullptr, &observation);
+  shared.start(spaceMoveConfiguration());
+  selectWithOneFinger(shared);
+  EXPECT_TRUE(shared.engine->isRadialActive());
+  EXPECT_EQ(observation.starts, 1);
+  EXPECT_TRUE(observation.observation.isRunning());
+  EXPECT_TRUE(observation.demandsWindowManagement());
+  movePointer(shared, {700, 300});
+  EXPECT_TRUE(shared.radialPanel.updates.empty());
+  shared.frame(0, 0.5, 0.5, 0);
+  EXPECT_EQ(shared.radialPanel.releases, 1);
+  EXPECT_EQ(observation.stops, 1);
+  EXPECT_FALSE(observation.observation.isRunning());
+  EXPECT_FALSE(observation.demandsWindowManagement());
+
+  // A selection still running when the engine goes gives its demand back too.
+  selectWithOneFinger(shared);
+  EXPECT_EQ(observation.starts, 2);
+  shared.engine.reset();
+  EXPECT_EQ(observation.stops, 2);
+  EXPECT_FALSE(observation.demandsWindowManagement());
+}
+
+TEST(TrackpadInputEngineRadial, ASharedObservationThatCannotStartEndsTheSelection) {
+  SharedPointerObservation observation;
+  observation.startSucceeds = false;
+  EngineFixture f;
+  f.rebuild(nullptr, &f.radialPanel, nullptr, nullptr, &observation);
+  f.start(spaceMoveConfiguration());
+  selectWithOneFinger(f);
+  EXPECT_EQ(observation.starts, 1);
+  EXPECT_FALSE(f.engine->isRadialActive());
+  EXPECT_EQ(f.radialPanel.cancels, 1);
+  EXPECT_FALSE(observation.demandsWindowManagement());
 }
 
 TEST(TrackpadInputEngineRadial, NativeSequencesOfTheChordAreHeldBackThroughTheirRecord) {
