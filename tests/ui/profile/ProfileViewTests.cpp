@@ -36,6 +36,7 @@
 #include <QContextMenuEvent>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -51,6 +52,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <QVariantAnimation>
 
 namespace corvane::profile_test {
 namespace {
@@ -126,6 +128,14 @@ void expectReadable(QWidget& root) {
   }
 }
 
+// Ends the cards' fades of their active look, as a person sees them once they settle.
+void settleCards(QWidget& root) {
+  for (auto* card : root.findChildren<ui::AssignmentCardView*>()) {
+    QVariantAnimation* fade = card->activeFade()->animation();
+    if (fade->state() == QAbstractAnimation::Running) fade->setCurrentTime(fade->duration());
+  }
+}
+
 void expectMatchesGolden(const QImage& sheet, const std::string& name) {
   test_support::expectMatchesGoldenImage(
       sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "profile" / "golden" / (name + ".png"));
@@ -170,6 +180,7 @@ TEST_F(ProfileViews, PageRendersAsReviewed) {
       auto v = view(s.profile, s.device, s.tab, dark);
       v->setShowsLiveInputFeedback(true);
       v->setActiveControl(s.active);
+      settleCards(*v);
       if (row == 4) v->page().selectChord(Uuid::fromCounter(2));
       QCoreApplication::processEvents();
       expectReadable(*v);
@@ -544,6 +555,7 @@ TEST_F(ProfileViews, TheActiveCardCastsAnAccentShadow) {
   const QColor plain = underCard(4);
   button.set(LiveButton{device.id(), 4, true});
   QCoreApplication::processEvents();
+  settleCards(*v);
   const QColor tinted = underCard(4);
   const QColor accent = ui::appearance(*v).accent;
   // Towards the accent: the accent's strongest channel over its weakest grows.
@@ -553,7 +565,80 @@ TEST_F(ProfileViews, TheActiveCardCastsAnAccentShadow) {
   EXPECT_GT(lean(tinted), lean(plain) + 2) << "no accent shadow under the active card";
   button.set(LiveButton{device.id(), 4, false});
   QCoreApplication::processEvents();
+  settleCards(*v);
   EXPECT_EQ(underCard(4), plain);
+}
+
+// A live press keeps the page's cards: the pressed card's fill, outline and shadow fade to the
+// active look over 0.12 s, easing out, and back from wherever they are on release; the other
+// cards stay at rest.
+TEST_F(ProfileViews, LivePressFadesTheActiveLookOnTheSameCards) {
+  start({});
+  DeviceIdentity device = fiveButtonMouse();
+  auto v = view(kGlobalID, device, ProfilePageTab::buttons, false);
+  Published<std::optional<LiveButton>> button;
+  Published<std::optional<LiveWheel>> wheel;
+  Published<std::optional<WheelInputDirection>> direction;
+  v->followLiveInput(button, wheel, direction);
+  std::vector<QPointer<ui::AssignmentCardView>> before;
+  ui::AssignmentCardView* pressed = nullptr;
+  for (auto* card : v->findChildren<ui::AssignmentCardView*>()) {
+    before.emplace_back(card);
+    if (card->card().button == 4) pressed = card;
+  }
+  ASSERT_EQ(before.size(), 5u);
+  ASSERT_TRUE(pressed);
+  // A plain stretch of the fill above the text, towards the accent as the card turns active
+  // (read with the shadow, which shows through the fill, held off).
+  const QColor accent = ui::appearance(*v).accent;
+  auto lean = [&] {
+    QGraphicsEffect* shadow = pressed->graphicsEffect();
+    if (shadow) shadow->setEnabled(false);
+    const QColor c = v->grab().toImage().pixelColor(pressed->mapTo(v.get(), QPoint(pressed->width() / 2, 4)));
+    if (shadow) shadow->setEnabled(true);
+    return accent.blue() > accent.red() ? c.blue() - c.red() : c.red() - c.blue();
+  };
+  const int resting = lean();
+
+  button.set(LiveButton{device.id(), 4, true});
+  QCoreApplication::processEvents();
+  auto after = v->findChildren<ui::AssignmentCardView*>();
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& card : before) {
+    ASSERT_TRUE(card) << "a live press replaced the cards";
+    EXPECT_TRUE(after.contains(card.data()));
+    EXPECT_EQ(card->card().isActive, card == pressed);
+    if (card != pressed) EXPECT_EQ(card->activeFade()->animation()->state(), QAbstractAnimation::Stopped);
+  }
+  QVariantAnimation* fade = pressed->activeFade()->animation();
+  EXPECT_EQ(fade->duration(), 120);
+  ASSERT_EQ(fade->state(), QAbstractAnimation::Running);
+  fade->setCurrentTime(60);
+  const double halfway = pressed->activeFade()->value();
+  EXPECT_GT(halfway, 0.5) << "ease-out: more than half way at half time";
+  EXPECT_LT(halfway, 1.0);
+  const int between = lean();
+  auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(pressed->graphicsEffect());
+  ASSERT_TRUE(shadow) << "the shadow fades in with the fill";
+  EXPECT_NEAR(shadow->color().alphaF(), 0.16 * halfway, 0.01);
+  fade->setCurrentTime(120);
+  const int active = lean();
+  EXPECT_GT(between, resting);
+  EXPECT_LT(between, active);
+  fade->setCurrentTime(60);
+
+  // Released half way: back from where it was, to no shadow at all.
+  button.set(LiveButton{device.id(), 4, false});
+  QCoreApplication::processEvents();
+  for (const auto& card : before) ASSERT_TRUE(card);
+  EXPECT_FALSE(pressed->card().isActive);
+  ASSERT_EQ(fade->state(), QAbstractAnimation::Running);
+  fade->setCurrentTime(0);
+  EXPECT_DOUBLE_EQ(pressed->activeFade()->value(), halfway);
+  fade->setCurrentTime(120);
+  EXPECT_DOUBLE_EQ(pressed->activeFade()->value(), 0.0);
+  EXPECT_EQ(pressed->graphicsEffect(), nullptr);
+  EXPECT_EQ(lean(), resting);
 }
 
 QToolButton* buttonWithTip(QWidget& root, const QString& tip) {
