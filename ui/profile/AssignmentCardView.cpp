@@ -11,6 +11,8 @@
 #include <algorithm>
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QGraphicsDropShadowEffect>
@@ -176,9 +178,10 @@ void AssignmentCardView::paintEvent(QPaintEvent*) {
     QFontMetricsF m(f);
     painter.setFont(f);
     painter.setPen(c);
-    painter.drawText(QRectF(textLeft, y, w, m.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     m.elidedText(s, Qt::ElideRight, w));
+    const QRectF r(textLeft, y, w, m.height());
+    painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(s, Qt::ElideRight, w));
     y += m.height() + lineGap;
+    return r;
   };
   line(titleFont, text, QString::fromStdString(card_.title));
   if (showsNote) line(noteFont, QColor(255, 149, 0), QString::fromStdString(*card_.unavailableMessage));
@@ -186,16 +189,37 @@ void AssignmentCardView::paintEvent(QPaintEvent*) {
   // A shortcut whose keys' names do not fit shows its glyphs, the names being the tip.
   QString second = secondLine();
   QString tip = QString::fromStdString(card_.title);
+  // The second line's own help is the subtitle, also over a drawn shortcut.
+  secondLineTip_ = QString::fromStdString(card_.subtitle);
   if (card_.shortcut && !card_.shortcutGlyphTitle.empty()) {
     const QFontMetricsF m(subtitleFont);
     const auto fitted = fittedModifierText(second.toStdString(), card_.shortcutGlyphTitle, [&](const std::string& t) {
       return m.horizontalAdvance(QString::fromStdString(t)) <= w;
     });
     second = QString::fromStdString(fitted.text);
-    if (!fitted.toolTip.empty()) tip += "\n" + QString::fromStdString(fitted.toolTip);
+    if (!fitted.toolTip.empty()) {
+      tip += "\n" + QString::fromStdString(fitted.toolTip);
+      secondLineTip_ += (secondLineTip_.isEmpty() ? "" : "\n") + QString::fromStdString(fitted.toolTip);
+    }
   }
   if (toolTip() != tip) setToolTip(tip);
-  line(subtitleFont, subtitleColor, second);
+  secondLineRect_ = line(subtitleFont, subtitleColor, second);
+}
+
+bool AssignmentCardView::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    if (secondLineRect_.contains(help->pos())) {
+      if (secondLineTip_.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+      } else {
+        QToolTip::showText(help->globalPos(), secondLineTip_, this, secondLineRect_.toAlignedRect());
+      }
+      return true;
+    }
+  }
+  return QWidget::event(event);
 }
 
 void AssignmentCardView::mouseReleaseEvent(QMouseEvent* event) {

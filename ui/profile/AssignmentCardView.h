@@ -34,6 +34,7 @@ class AssignmentCardView final : public QWidget {
   QString secondLine() const;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
@@ -46,6 +47,10 @@ class AssignmentCardView final : public QWidget {
   AssignmentCard card_;
   HoverFade* hover_ = nullptr;
   HoverFade* active_ = nullptr;
+  // Where the second line was drawn, and its help (the subtitle); the rest of the card's help
+  // is the title.
+  QRectF secondLineRect_;
+  QString secondLineTip_;
 };
 
 }  // namespace corvane::ui

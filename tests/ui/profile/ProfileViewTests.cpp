@@ -1135,6 +1135,44 @@ TEST_F(ProfileViews, ShortcutCardShowsTheGlyphsWhereTheNamesDoNotFit) {
   EXPECT_EQ(view.toolTip().toStdString(), "Right Button\nShortcut \u21E7 Shift + \u2303 Ctrl + K");
 }
 
+// The help over a card's title is the title; over its second line, the subtitle, also where
+// the line draws a shortcut.
+TEST_F(ProfileViews, ACardsSecondLineHelpIsItsSubtitle) {
+  struct Row {
+    const char* what;
+    std::optional<ShortcutSpec> shortcut;
+    int width;
+    const char* secondLineHelp;
+  };
+  const ShortcutSpec copy(8, ModifierSet::command, "\u2318C");
+  const std::string names = shortcutDisplayTitle(copy);
+  for (const Row& row : {Row{"plain", std::nullopt, 400, "Back"}, Row{"shortcut", copy, 400, "Copy"}}) {
+    SCOPED_TRACE(row.what);
+    AssignmentCard card;
+    card.button = 4;
+    card.badge = "4";
+    card.title = "Back Button";
+    card.subtitle = row.secondLineHelp;
+    card.shortcut = row.shortcut;
+    if (row.shortcut) card.shortcutTitle = names;
+    card.height = 56;
+    ui::AssignmentCardView view(card);
+    view.resize(row.width, 56);
+    (void)view.grab();
+    auto helpAt = [&](int y) {
+      QToolTip::hideText();
+      const QPoint at(10 + 38 + 6 + 20, y);
+      QHelpEvent help(QEvent::ToolTip, at, view.mapToGlobal(at));
+      QApplication::sendEvent(&view, &help);
+      return QToolTip::text().toStdString();
+    };
+    // The 13-point title above the 11-point second line, centred in the card's 56 points.
+    EXPECT_EQ(helpAt(56 / 2 - 8), "Back Button");
+    EXPECT_EQ(helpAt(56 / 2 + 9), row.secondLineHelp);
+  }
+  QToolTip::hideText();
+}
+
 // Counts the hide events a widget receives.
 class HideCounter final : public QObject {
  public:
