@@ -30,6 +30,7 @@
 #include "tests/support/ShownText.h"
 #include "tests/support/UiTestApplication.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -135,6 +136,15 @@ void settleCards(QWidget& root) {
     if (fade->state() == QAbstractAnimation::Running) fade->setCurrentTime(fade->duration());
   }
 }
+
+// While it lives, the fades move only where a test sets them, however long a step of the test
+// takes on a busy machine: Qt's animation clock stands still.
+class HeldAnimationClock final : public QAnimationDriver {
+ public:
+  HeldAnimationClock() { install(); }
+  ~HeldAnimationClock() override { uninstall(); }
+  qint64 elapsed() const override { return 0; }
+};
 
 void expectMatchesGolden(const QImage& sheet, const std::string& name) {
   test_support::expectMatchesGoldenImage(
@@ -573,6 +583,7 @@ TEST_F(ProfileViews, TheActiveCardCastsAnAccentShadow) {
 // active look over 0.12 s, easing out, and back from wherever they are on release; the other
 // cards stay at rest.
 TEST_F(ProfileViews, LivePressFadesTheActiveLookOnTheSameCards) {
+  const HeldAnimationClock held;
   start({});
   DeviceIdentity device = fiveButtonMouse();
   auto v = view(kGlobalID, device, ProfilePageTab::buttons, false);
