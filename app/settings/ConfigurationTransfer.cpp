@@ -5,12 +5,36 @@
 #include "app/store/ConfigStore.h"
 #include "core/foundation/Localization.h"
 
+#include <unicode/locid.h>
+#include <unicode/simpletz.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
 namespace corvane {
 
 std::string ConfigurationTransfer::exportFileName(Date now, int utcOffsetSeconds) {
-  // The local day is the UTC day of the time moved by the offset; Date's calendar form is the
-  // proleptic Gregorian one with ASCII digits.
-  const std::string day = now.addingSeconds(utcOffsetSeconds).utcDay();
+  const std::string localeID = AppLanguages::locale(AppLanguage::system);
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale locale = icu::Locale::forLanguageTag(localeID, status);
+  if (U_FAILURE(status) || locale.isBogus()) locale = icu::Locale(localeID.c_str());
+  status = U_ZERO_ERROR;
+  // The locale's own calendar and digits for the pattern's fields.
+  icu::SimpleDateFormat format(icu::UnicodeString(u"yyyy-MM-dd"), locale, status);
+  icu::UnicodeString text;
+  if (U_SUCCESS(status)) {
+    format.adoptTimeZone(new icu::SimpleTimeZone(utcOffsetSeconds * 1000, icu::UnicodeString(u"local")));
+    format.format(now.unixSeconds() * 1000.0, text);
+  }
+  std::string day;
+  for (int32_t i = 0; i < text.length();) {
+    const UChar32 c = text.char32At(i);
+    i += U16_LENGTH(c);
+    if (u_charType(c) == U_CONTROL_CHAR) continue;
+    icu::UnicodeString(c == u'/' ? UChar32(u'-') : c).toUTF8String(day);
+  }
+  // Without a formatter the Gregorian day in ASCII digits.
+  if (day.empty()) day = now.addingSeconds(utcOffsetSeconds).utcDay();
   return "Corvane " + day + "." + kExtension;
 }
 

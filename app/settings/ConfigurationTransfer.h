@@ -20,9 +20,10 @@ class ConfigurationTransfer final {
   static constexpr const char* kExtension = "corvaneconfig";
   static constexpr const char* kFormerExtension = "dunmereconfig";
 
-  // "Corvane 2025-03-14.corvaneconfig": the local day in the Gregorian calendar with ASCII
-  // digits, whatever calendar or digits the user's locale prefers, so names sort and read alike
-  // everywhere. `utcOffsetSeconds` is the local time zone's offset at `now`.
+  // "Corvane 2025-03-14.corvaneconfig": the day of `now` as "yyyy-MM-dd" in the user's current
+  // locale, with its calendar and digits (a Persian locale's reads "Corvane ۱۴۰۳-۱۲-۲۴"), whatever
+  // the interface language. `utcOffsetSeconds` is the local time zone's offset at `now`. A
+  // slash or a control character a locale might write is not kept in the file name.
   static std::string exportFileName(Date now, int utcOffsetSeconds);
 
   // `afterImport` runs after a successful import (the model selects the global profile then).

@@ -251,7 +251,7 @@ std::string localizedPluralString(std::string_view key, int64_t count) {
 }
 
 std::string formatNumber(double value, const std::string& localeID, int maximumFractionDigits,
-                         std::optional<int> maximumSignificantDigits, bool showsPlusSign) {
+                         std::optional<int> maximumSignificantDigits, bool showsPlusSign, bool grouped) {
   using namespace icu::number;
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale loc = icu::Locale::forLanguageTag(localeID, status);
@@ -260,6 +260,7 @@ std::string formatNumber(double value, const std::string& localeID, int maximumF
     loc = icu::Locale(localeID.c_str());
   }
   LocalizedNumberFormatter formatter = NumberFormatter::withLocale(loc);
+  if (!grouped) formatter = formatter.grouping(UNUM_GROUPING_OFF);
   if (maximumSignificantDigits) {
     formatter = formatter.precision(Precision::minMaxSignificantDigits(1, std::max(1, *maximumSignificantDigits)));
   } else {
@@ -285,7 +286,9 @@ std::string localizedNumberString(double value, int maximumFractionDigits, std::
                       maximumSignificantDigits, showsPlusSign);
 }
 
-std::string formatLocalized(std::string_view t, const std::vector<TextArgument>& arguments) {
+namespace {
+
+std::string filledPlaceholders(std::string_view t, const std::vector<TextArgument>& arguments, const std::string* numberLocale) {
   std::string out;
   size_t nextSequential = 0;
   size_t i = 0;
@@ -343,7 +346,8 @@ std::string formatLocalized(std::string_view t, const std::vector<TextArgument>&
         out += std::get<std::string>(argument);
         replaced = true;
       } else if (kind == Kind::integer && std::holds_alternative<int64_t>(argument)) {
-        out += std::to_string(std::get<int64_t>(argument));
+        const int64_t n = std::get<int64_t>(argument);
+        out += numberLocale ? formatNumber(double(n), *numberLocale, 0, std::nullopt, false, false) : std::to_string(n);
         replaced = true;
       }
     }
@@ -351,6 +355,17 @@ std::string formatLocalized(std::string_view t, const std::vector<TextArgument>&
     i = j;
   }
   return out;
+}
+
+}  // namespace
+
+std::string formatLocalized(std::string_view t, const std::vector<TextArgument>& arguments) {
+  return filledPlaceholders(t, arguments, nullptr);
+}
+
+std::string formatLocalized(std::string_view t, const std::vector<TextArgument>& arguments,
+                            const std::string& numberLocale) {
+  return filledPlaceholders(t, arguments, &numberLocale);
 }
 
 }  // namespace corvane

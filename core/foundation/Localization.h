@@ -110,9 +110,10 @@ std::string localizedPluralString(std::string_view key, int64_t count);
 std::string localizedNumberString(double value, int maximumFractionDigits,
                                   std::optional<int> maximumSignificantDigits = std::nullopt,
                                   bool showsPlusSign = false);
-// The same in a given locale (used by the above and by tests).
+// The same in a given locale (used by the above and by tests); without grouping, "1234" rather
+// than "1,234".
 std::string formatNumber(double value, const std::string& localeID, int maximumFractionDigits,
-                         std::optional<int> maximumSignificantDigits, bool showsPlusSign);
+                         std::optional<int> maximumSignificantDigits, bool showsPlusSign, bool grouped = true);
 
 // One argument of a looked-up text: "%@" takes text, "%d", "%ld", "%lld" and "%i" take integers.
 using TextArgument = std::variant<std::string, int64_t>;
@@ -120,5 +121,9 @@ using TextArgument = std::variant<std::string, int64_t>;
 // "%2$d", "%%"). A placeholder whose argument is missing or of the wrong kind stays visible as
 // written; arguments are never interpreted as templates.
 std::string formatLocalized(std::string_view templateText, const std::vector<TextArgument>& arguments);
+// The same with the integers written as `numberLocale` writes numbers (its digits, no grouping):
+// "Button ٤ Click" for an Arabic locale.
+std::string formatLocalized(std::string_view templateText, const std::vector<TextArgument>& arguments,
+                            const std::string& numberLocale);
 
 }  // namespace corvane

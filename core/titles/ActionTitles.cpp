@@ -134,7 +134,9 @@ std::string scrollDirectionTitle(ScrollDirection direction) {
 std::string mouseOutputActionTitle(MouseOutputAction action) {
   auto number = mouseButtonNumber(action);
   if (number && *number >= 4) {
-    return formatLocalized(localizedString("mouse.buttonClickFormat", "Button %d Click"), {int64_t{*number}});
+    // The number as the interface language's locale writes it.
+    return formatLocalized(localizedString("mouse.buttonClickFormat", "Button %d Click"), {int64_t{*number}},
+                           AppLanguages::locale(AppLanguages::current()));
   }
   return action_titles_detail::familyTitle("mouse.", action);
 }

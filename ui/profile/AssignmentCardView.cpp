@@ -8,30 +8,77 @@
 #include "ui/profile/ProfileControls.h"
 #include "ui/titles/SymbolImages.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVariantAnimation>
 
 namespace corvane::ui {
+
+namespace {
+
+// The colour `t` of the way from `from` to `to`, mixed with their opacities.
+QColor mixed(const QColor& from, const QColor& to, double t) {
+  const double alpha = from.alphaF() + (to.alphaF() - from.alphaF()) * t;
+  if (alpha <= 0) return QColor(0, 0, 0, 0);
+  auto channel = [&](double a, double b) {
+    return std::clamp((a * from.alphaF() + (b * to.alphaF() - a * from.alphaF()) * t) / alpha, 0.0, 1.0);
+  };
+  return QColor::fromRgbF(float(channel(from.redF(), to.redF())), float(channel(from.greenF(), to.greenF())),
+                          float(channel(from.blueF(), to.blueF())), float(alpha));
+}
+
+}  // namespace
 
 AssignmentCardView::AssignmentCardView(AssignmentCard card, QWidget* parent) : QWidget(parent), card_(std::move(card)) {
   setFixedHeight(int(card_.height));
   setMinimumWidth(180);
   setAttribute(Qt::WA_Hover);
-  // A card's hover fades over 0.14 s (the tab bar's and the rows' over 0.12 s).
+  // A card's hover fades over 0.14 s (the tab bar's and the rows' over 0.12 s); its active look
+  // over 0.12 s.
   hover_ = new HoverFade(this, 140);
+  active_ = new HoverFade(this, 120);
+  connect(active_->animation(), &QVariantAnimation::valueChanged, this, [this] { updateShadow(*this); });
   setToolTip(QString::fromStdString(card_.title));
   if (card_.isActive) {
-    // The active card casts a soft shadow of the accent colour at 0.16, 3 points down.
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(withAlpha(appearance(parent ? *parent : *this).accent, 0.16));
+    // A card made active has nothing to fade from: it starts with the whole look.
+    active_->setHovered(true);
+    active_->animation()->setCurrentTime(active_->animation()->duration());
+    updateShadow(parent ? *parent : *this);
+  }
+}
+
+void AssignmentCardView::setCard(AssignmentCard card) {
+  const bool wasActive = card_.isActive;
+  card_ = std::move(card);
+  setFixedHeight(int(card_.height));
+  setToolTip(QString::fromStdString(card_.title));
+  if (card_.isActive != wasActive) active_->setHovered(card_.isActive);
+  update();
+}
+
+void AssignmentCardView::updateShadow(const QWidget& paletteSource) {
+  // The active card casts a soft shadow of the accent colour at 0.16, 3 points down; none at rest.
+  const double active = active_->value();
+  if (active <= 0) {
+    if (graphicsEffect()) setGraphicsEffect(nullptr);
+    return;
+  }
+  auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
+  if (!shadow) {
+    shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(8);
     shadow->setOffset(0, 3);
     setGraphicsEffect(shadow);
   }
+  shadow->setColor(withAlpha(appearance(paletteSource).accent, 0.16 * active));
 }
 
 QRectF AssignmentCardView::restoreRect() const {
@@ -56,15 +103,16 @@ void AssignmentCardView::paintEvent(QPaintEvent*) {
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   QPainterPath shape;
   shape.addRoundedRect(box, 14, 14);
-  if (card_.isActive) {
-    painter.fillPath(shape, withAlpha(look.accent, 0.18));
-  } else {
-    // The hover tint fades in over the plain fill.
+  // The active fill and outline fade in over the resting or hovered ones.
+  const double active = active_->value();
+  {
     const double hover = card_.isAvailable ? hover_->value() : 0;
-    painter.fillPath(shape, withAlpha(look.dark ? QColor(Qt::white) : QColor(Qt::black), 0.03 * (1 - hover)));
-    if (hover > 0) painter.fillPath(shape, withAlpha(look.accent, 0.08 * hover));
+    painter.fillPath(shape, withAlpha(look.dark ? QColor(Qt::white) : QColor(Qt::black), 0.03 * (1 - hover) * (1 - active)));
+    if (hover > 0) painter.fillPath(shape, withAlpha(look.accent, 0.08 * hover * (1 - active)));
+    if (active > 0) painter.fillPath(shape, withAlpha(look.accent, 0.18 * active));
   }
-  painter.setPen(QPen(card_.isActive ? withAlpha(look.accent, 0.78) : (look.dark ? withAlpha(Qt::white, 0.05) : withAlpha(Qt::black, 0.05)), 0.5));
+  const QColor restingBorder = look.dark ? withAlpha(Qt::white, 0.05) : withAlpha(Qt::black, 0.05);
+  painter.setPen(QPen(mixed(restingBorder, withAlpha(look.accent, 0.78), active), 0.5));
   painter.drawPath(shape);
 
   // Badge: 38 × 38 on the accent, radius 10.
@@ -130,9 +178,10 @@ void AssignmentCardView::paintEvent(QPaintEvent*) {
     QFontMetricsF m(f);
     painter.setFont(f);
     painter.setPen(c);
-    painter.drawText(QRectF(textLeft, y, w, m.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     m.elidedText(s, Qt::ElideRight, w));
+    const QRectF r(textLeft, y, w, m.height());
+    painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, m.elidedText(s, Qt::ElideRight, w));
     y += m.height() + lineGap;
+    return r;
   };
   line(titleFont, text, QString::fromStdString(card_.title));
   if (showsNote) line(noteFont, QColor(255, 149, 0), QString::fromStdString(*card_.unavailableMessage));
@@ -140,16 +189,37 @@ void AssignmentCardView::paintEvent(QPaintEvent*) {
   // A shortcut whose keys' names do not fit shows its glyphs, the names being the tip.
   QString second = secondLine();
   QString tip = QString::fromStdString(card_.title);
+  // The second line's own help is the subtitle, also over a drawn shortcut.
+  secondLineTip_ = QString::fromStdString(card_.subtitle);
   if (card_.shortcut && !card_.shortcutGlyphTitle.empty()) {
     const QFontMetricsF m(subtitleFont);
     const auto fitted = fittedModifierText(second.toStdString(), card_.shortcutGlyphTitle, [&](const std::string& t) {
       return m.horizontalAdvance(QString::fromStdString(t)) <= w;
     });
     second = QString::fromStdString(fitted.text);
-    if (!fitted.toolTip.empty()) tip += "\n" + QString::fromStdString(fitted.toolTip);
+    if (!fitted.toolTip.empty()) {
+      tip += "\n" + QString::fromStdString(fitted.toolTip);
+      secondLineTip_ += (secondLineTip_.isEmpty() ? "" : "\n") + QString::fromStdString(fitted.toolTip);
+    }
   }
   if (toolTip() != tip) setToolTip(tip);
-  line(subtitleFont, subtitleColor, second);
+  secondLineRect_ = line(subtitleFont, subtitleColor, second);
+}
+
+bool AssignmentCardView::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    if (secondLineRect_.contains(help->pos())) {
+      if (secondLineTip_.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+      } else {
+        QToolTip::showText(help->globalPos(), secondLineTip_, this, secondLineRect_.toAlignedRect());
+      }
+      return true;
+    }
+  }
+  return QWidget::event(event);
 }
 
 void AssignmentCardView::mouseReleaseEvent(QMouseEvent* event) {

@@ -347,12 +347,28 @@ void ProfilePageView::setActiveControl(std::optional<int64_t> control) {
     rebuild();
     return;
   }
+  picture_->setActiveButton(activeControl_);
+  // The same controls keep their cards, so that each fades to its new look; other controls
+  // get a new grid.
+  std::vector<AssignmentCard> cards = page_.assignmentCards(activeControl_);
+  const bool sameControls = std::ranges::equal(cards, cardViews_, [](const AssignmentCard& card, const auto& view) {
+    if (!view || card.button != view->card().button || card.control.has_value() != view->card().control.has_value()) {
+      return false;
+    }
+    return !card.control || card.control->id() == view->card().control->id();
+  });
+  if (sameControls) {
+    for (size_t i = 0; i < cards.size(); ++i) {
+      connectCard(*cardViews_[i], cards[i]);
+      cardViews_[i]->setCard(std::move(cards[i]));
+    }
+    return;
+  }
   QWidget* grid = buildCardGrid(column, cardGridTrailingMargin_);
   delete column->layout()->replaceWidget(cardGrid_, grid);
   delete cardGrid_.data();
   cardGrid_ = grid;
   grid->show();
-  picture_->setActiveButton(activeControl_);
 }
 
 void ProfilePageView::setDiagnosticsTools(std::function<QWidget*(QWidget* parent)> make) {
@@ -447,6 +463,7 @@ void ProfilePageView::rebuild() {
   const bool wasButtons = buttonsList_ != nullptr;
   buttonsList_ = nullptr;
   cardGrid_ = nullptr;
+  cardViews_.clear();
   picture_ = nullptr;
   delete content_;
   content_ = new QWidget(this);
@@ -597,22 +614,28 @@ QWidget* ProfilePageView::buildCardGrid(QWidget* parent, int trailingMargin) {
   gridLayout->setHorizontalSpacing(18);
   gridLayout->setVerticalSpacing(int(metrics.rowSpacing));
   int index = 0;
+  cardViews_.clear();
   for (const AssignmentCard& card : page_.assignmentCards(activeControl_)) {
     auto* view = new AssignmentCardView(card, grid);
     if (metrics.columns == 2) view->setFixedWidth(221);
-    if (card.button) {
-      const int64_t b = *card.button;
-      view->edit = [this, b] { page_.editButtonMapping(b); };
-      view->restoreDefault = [this, b] { page_.restoreButtonDefault(b); };
-    } else if (card.control) {
-      const RegisteredPhysicalControl control = *card.control;
-      view->edit = [this, control] { page_.editExtendedControl(control); };
-      view->restoreDefault = [this, control] { page_.restoreExtendedControlDefault(control); };
-    }
+    connectCard(*view, card);
+    cardViews_.emplace_back(view);
     gridLayout->addWidget(view, index / metrics.columns, index % metrics.columns);
     ++index;
   }
   return grid;
+}
+
+void ProfilePageView::connectCard(AssignmentCardView& view, const AssignmentCard& card) {
+  if (card.button) {
+    const int64_t b = *card.button;
+    view.edit = [this, b] { page_.editButtonMapping(b); };
+    view.restoreDefault = [this, b] { page_.restoreButtonDefault(b); };
+  } else if (card.control) {
+    const RegisteredPhysicalControl control = *card.control;
+    view.edit = [this, control] { page_.editExtendedControl(control); };
+    view.restoreDefault = [this, control] { page_.restoreExtendedControlDefault(control); };
+  }
 }
 
 // The "Diagnostics" heading and the tools, made on first use and moved into each new list.

@@ -27,6 +27,7 @@ class QStackedLayout;
 
 namespace corvane::ui {
 
+class AssignmentCardView;
 class MappingBulkActionsMenu;
 
 class ChordPickerDialog;
@@ -87,6 +88,7 @@ class ProfilePageView final : public QWidget {
  private:
   void buildButtonsTab(QWidget* into);
   QWidget* buildCardGrid(QWidget* parent, int trailingMargin);
+  void connectCard(AssignmentCardView& view, const AssignmentCard& card);
   QWidget* buildDiagnosticsSection(QWidget* parent, int trailingMargin);
   void buildChordsTab(QWidget* into);
   QWidget* buildChordsHeader(QWidget* panel, const std::vector<ChordRow>& rows);
@@ -111,6 +113,8 @@ class ProfilePageView final : public QWidget {
   // The buttons tab as drawn now: a live input redraws only the cards and the picture.
   QPointer<QScrollArea> buttonsList_;
   QPointer<QWidget> cardGrid_;
+  // The grid's cards in order: a live input shows its new values on the same cards.
+  std::vector<QPointer<AssignmentCardView>> cardViews_;
   QPointer<MousePictureView> picture_;
   int cardGridTrailingMargin_ = 18;
   SheetRequestQueue sheets_;

@@ -229,19 +229,45 @@ TEST_F(SettingsShellTest, EveryShellKeyHasAnEnglishText) {
   for (const auto& key : keys) EXPECT_NE(localizedString(key, AppLanguage::english), key) << key;
 }
 
-TEST_F(SettingsShellTest, ExportNameIsTheGregorianLocalDayInAsciiDigits) {
-  // 2025-03-14 12:00 UTC.
-  const Date noon = Date::fromUnix(1741953600);
-  EXPECT_EQ(ConfigurationTransfer::exportFileName(noon, 0), "Corvane 2025-03-14.corvaneconfig");
-  // Late in the evening east of Greenwich it is already the next day; west, still the same.
-  EXPECT_EQ(ConfigurationTransfer::exportFileName(noon.addingSeconds(11 * 3600), 2 * 3600),
-            "Corvane 2025-03-15.corvaneconfig");
-  EXPECT_EQ(ConfigurationTransfer::exportFileName(noon.addingSeconds(11 * 3600), -5 * 3600),
-            "Corvane 2025-03-14.corvaneconfig");
-  // A user whose locale prefers another calendar or other digits gets the same name: the name
-  // never consults the locale.
-  const ScopedLocalization japanese(titles_test::languageSource("ja"), std::string(CORVANE_SOURCE_DIR) + "/resources");
-  EXPECT_EQ(ConfigurationTransfer::exportFileName(noon, 9 * 3600), "Corvane 2025-03-14.corvaneconfig");
+// The suggested name writes the local day as the user's locale does, in its calendar and its
+// digits, whatever the interface language; the day is the one of the local time zone.
+TEST_F(SettingsShellTest, ExportNameIsTheLocalDayInTheUsersLocale) {
+  // 2025-03-14 and 2026-03-07, 12:00 UTC.
+  const Date march14 = Date::fromUnix(1741953600);
+  const Date march7 = Date::fromUnix(1772884800);
+  struct Row {
+    const char* locale;
+    const char* interfaceLanguage;
+    Date now;
+    int utcOffsetSeconds;
+    const char* name;
+  };
+  for (const Row& row : {
+           Row{"en_US", "en", march14, 0, "Corvane 2025-03-14.corvaneconfig"},
+           Row{"C", "en", march7, 0, "Corvane 2026-03-07.corvaneconfig"},
+           // Another interface language changes nothing.
+           Row{"en_US", "ja", march7, 9 * 3600, "Corvane 2026-03-07.corvaneconfig"},
+           // Late in the evening east of Greenwich it is already the next day; west, still the same.
+           Row{"en_US", "en", march14.addingSeconds(11 * 3600), 2 * 3600, "Corvane 2025-03-15.corvaneconfig"},
+           Row{"en_US", "en", march14.addingSeconds(11 * 3600), -5 * 3600, "Corvane 2025-03-14.corvaneconfig"},
+           // The Persian calendar in Persian digits: 16 Esfand 1404, and after midnight in Tehran the 17th.
+           Row{"fa_IR", "en", march7, 12600, "Corvane \u06F1\u06F4\u06F0\u06F4-\u06F1\u06F2-\u06F1\u06F6.corvaneconfig"},
+           Row{"fa_IR", "en", march7.addingSeconds(10 * 3600), 12600,
+               "Corvane \u06F1\u06F4\u06F0\u06F4-\u06F1\u06F2-\u06F1\u06F7.corvaneconfig"},
+           Row{"fa_IR", "en", march7.addingSeconds(10 * 3600), 0,
+               "Corvane \u06F1\u06F4\u06F0\u06F4-\u06F1\u06F2-\u06F1\u06F6.corvaneconfig"},
+           // The Buddhist era's year in ASCII digits.
+           Row{"th_TH", "de", march7, 7 * 3600, "Corvane 2569-03-07.corvaneconfig"},
+       }) {
+    SCOPED_TRACE(std::string(row.locale) + " " + row.interfaceLanguage);
+    const std::string locale = row.locale;
+    const std::string language = row.interfaceLanguage;
+    const ScopedLocalization user(LanguageSource{[language] { return std::optional<std::string>(language); },
+                                                 [language] { return std::vector<std::string>{language}; },
+                                                 [locale] { return locale; }},
+                                  std::string(CORVANE_SOURCE_DIR) + "/resources");
+    EXPECT_EQ(ConfigurationTransfer::exportFileName(row.now, row.utcOffsetSeconds), row.name);
+  }
 }
 
 class SettingsModelOnHost : public SettingsShellTest {

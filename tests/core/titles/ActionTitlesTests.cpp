@@ -144,6 +144,29 @@ TEST(MappingActionTitle, SharedKeysAndNumberedClicks) {
   EXPECT_EQ(mouseOutputActionTitle(MouseOutputAction::button30Click), "Button 30 Click");
 }
 
+// A numbered click writes its number as the interface language's locale does: for the system
+// language the user's current locale, whatever digits it uses.
+TEST(MappingActionTitle, NumberedClicksWriteTheNumberInTheInterfaceLanguagesLocale) {
+  struct Row {
+    std::optional<std::string> storedLanguage;
+    const char* userLocale;
+    const char* title;
+  };
+  for (const Row& row : {Row{std::nullopt, "ar_EG", "Button \u0661\u0662 Click"},
+                         Row{std::nullopt, "fa_IR", "Button \u06F1\u06F2 Click"},
+                         Row{std::nullopt, "en_US", "Button 12 Click"},
+                         // An interface language of its own: its locale, not the user's.
+                         Row{"en", "ar_EG", "Button 12 Click"}}) {
+    SCOPED_TRACE(row.userLocale);
+    const std::string locale = row.userLocale;
+    const ScopedLocalization l10n(LanguageSource{[stored = row.storedLanguage] { return stored; },
+                                                 [] { return std::vector<std::string>{"en-US"}; },
+                                                 [locale] { return locale; }},
+                                  std::string(CORVANE_SOURCE_DIR) + "/resources");
+    EXPECT_EQ(mouseOutputActionTitle(MouseOutputAction::button12Click), row.title);
+  }
+}
+
 TEST(MappingActionTitle, NamesOfSequencesApplicationsAndTargets) {
   ResourceLocalization l10n;
   for (std::optional<std::string> name : {std::optional<std::string>{}, std::optional<std::string>{""},

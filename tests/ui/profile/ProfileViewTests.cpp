@@ -30,12 +30,14 @@
 #include "tests/support/ShownText.h"
 #include "tests/support/UiTestApplication.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QLabel>
@@ -51,6 +53,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <QVariantAnimation>
 
 namespace corvane::profile_test {
 namespace {
@@ -126,6 +129,23 @@ void expectReadable(QWidget& root) {
   }
 }
 
+// Ends the cards' fades of their active look, as a person sees them once they settle.
+void settleCards(QWidget& root) {
+  for (auto* card : root.findChildren<ui::AssignmentCardView*>()) {
+    QVariantAnimation* fade = card->activeFade()->animation();
+    if (fade->state() == QAbstractAnimation::Running) fade->setCurrentTime(fade->duration());
+  }
+}
+
+// While it lives, the fades move only where a test sets them, however long a step of the test
+// takes on a busy machine: Qt's animation clock stands still.
+class HeldAnimationClock final : public QAnimationDriver {
+ public:
+  HeldAnimationClock() { install(); }
+  ~HeldAnimationClock() override { uninstall(); }
+  qint64 elapsed() const override { return 0; }
+};
+
 void expectMatchesGolden(const QImage& sheet, const std::string& name) {
   test_support::expectMatchesGoldenImage(
       sheet, std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "profile" / "golden" / (name + ".png"));
@@ -170,6 +190,7 @@ TEST_F(ProfileViews, PageRendersAsReviewed) {
       auto v = view(s.profile, s.device, s.tab, dark);
       v->setShowsLiveInputFeedback(true);
       v->setActiveControl(s.active);
+      settleCards(*v);
       if (row == 4) v->page().selectChord(Uuid::fromCounter(2));
       QCoreApplication::processEvents();
       expectReadable(*v);
@@ -544,6 +565,7 @@ TEST_F(ProfileViews, TheActiveCardCastsAnAccentShadow) {
   const QColor plain = underCard(4);
   button.set(LiveButton{device.id(), 4, true});
   QCoreApplication::processEvents();
+  settleCards(*v);
   const QColor tinted = underCard(4);
   const QColor accent = ui::appearance(*v).accent;
   // Towards the accent: the accent's strongest channel over its weakest grows.
@@ -553,7 +575,81 @@ TEST_F(ProfileViews, TheActiveCardCastsAnAccentShadow) {
   EXPECT_GT(lean(tinted), lean(plain) + 2) << "no accent shadow under the active card";
   button.set(LiveButton{device.id(), 4, false});
   QCoreApplication::processEvents();
+  settleCards(*v);
   EXPECT_EQ(underCard(4), plain);
+}
+
+// A live press keeps the page's cards: the pressed card's fill, outline and shadow fade to the
+// active look over 0.12 s, easing out, and back from wherever they are on release; the other
+// cards stay at rest.
+TEST_F(ProfileViews, LivePressFadesTheActiveLookOnTheSameCards) {
+  const HeldAnimationClock held;
+  start({});
+  DeviceIdentity device = fiveButtonMouse();
+  auto v = view(kGlobalID, device, ProfilePageTab::buttons, false);
+  Published<std::optional<LiveButton>> button;
+  Published<std::optional<LiveWheel>> wheel;
+  Published<std::optional<WheelInputDirection>> direction;
+  v->followLiveInput(button, wheel, direction);
+  std::vector<QPointer<ui::AssignmentCardView>> before;
+  ui::AssignmentCardView* pressed = nullptr;
+  for (auto* card : v->findChildren<ui::AssignmentCardView*>()) {
+    before.emplace_back(card);
+    if (card->card().button == 4) pressed = card;
+  }
+  ASSERT_EQ(before.size(), 5u);
+  ASSERT_TRUE(pressed);
+  // A plain stretch of the fill above the text, towards the accent as the card turns active
+  // (read with the shadow, which shows through the fill, held off).
+  const QColor accent = ui::appearance(*v).accent;
+  auto lean = [&] {
+    QGraphicsEffect* shadow = pressed->graphicsEffect();
+    if (shadow) shadow->setEnabled(false);
+    const QColor c = v->grab().toImage().pixelColor(pressed->mapTo(v.get(), QPoint(pressed->width() / 2, 4)));
+    if (shadow) shadow->setEnabled(true);
+    return accent.blue() > accent.red() ? c.blue() - c.red() : c.red() - c.blue();
+  };
+  const int resting = lean();
+
+  button.set(LiveButton{device.id(), 4, true});
+  QCoreApplication::processEvents();
+  auto after = v->findChildren<ui::AssignmentCardView*>();
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& card : before) {
+    ASSERT_TRUE(card) << "a live press replaced the cards";
+    EXPECT_TRUE(after.contains(card.data()));
+    EXPECT_EQ(card->card().isActive, card == pressed);
+    if (card != pressed) EXPECT_EQ(card->activeFade()->animation()->state(), QAbstractAnimation::Stopped);
+  }
+  QVariantAnimation* fade = pressed->activeFade()->animation();
+  EXPECT_EQ(fade->duration(), 120);
+  ASSERT_EQ(fade->state(), QAbstractAnimation::Running);
+  fade->setCurrentTime(60);
+  const double halfway = pressed->activeFade()->value();
+  EXPECT_GT(halfway, 0.5) << "ease-out: more than half way at half time";
+  EXPECT_LT(halfway, 1.0);
+  const int between = lean();
+  auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(pressed->graphicsEffect());
+  ASSERT_TRUE(shadow) << "the shadow fades in with the fill";
+  EXPECT_NEAR(shadow->color().alphaF(), 0.16 * halfway, 0.01);
+  fade->setCurrentTime(120);
+  const int active = lean();
+  EXPECT_GT(between, resting);
+  EXPECT_LT(between, active);
+  fade->setCurrentTime(60);
+
+  // Released half way: back from where it was, to no shadow at all.
+  button.set(LiveButton{device.id(), 4, false});
+  QCoreApplication::processEvents();
+  for (const auto& card : before) ASSERT_TRUE(card);
+  EXPECT_FALSE(pressed->card().isActive);
+  ASSERT_EQ(fade->state(), QAbstractAnimation::Running);
+  fade->setCurrentTime(0);
+  EXPECT_DOUBLE_EQ(pressed->activeFade()->value(), halfway);
+  fade->setCurrentTime(120);
+  EXPECT_DOUBLE_EQ(pressed->activeFade()->value(), 0.0);
+  EXPECT_EQ(pressed->graphicsEffect(), nullptr);
+  EXPECT_EQ(lean(), resting);
 }
 
 QToolButton* buttonWithTip(QWidget& root, const QString& tip) {
@@ -1048,6 +1144,44 @@ TEST_F(ProfileViews, ShortcutCardShowsTheGlyphsWhereTheNamesDoNotFit) {
   view.resize(180, 46);
   (void)view.grab();
   EXPECT_EQ(view.toolTip().toStdString(), "Right Button\nShortcut \u21E7 Shift + \u2303 Ctrl + K");
+}
+
+// The help over a card's title is the title; over its second line, the subtitle, also where
+// the line draws a shortcut.
+TEST_F(ProfileViews, ACardsSecondLineHelpIsItsSubtitle) {
+  struct Row {
+    const char* what;
+    std::optional<ShortcutSpec> shortcut;
+    int width;
+    const char* secondLineHelp;
+  };
+  const ShortcutSpec copy(8, ModifierSet::command, "\u2318C");
+  const std::string names = shortcutDisplayTitle(copy);
+  for (const Row& row : {Row{"plain", std::nullopt, 400, "Back"}, Row{"shortcut", copy, 400, "Copy"}}) {
+    SCOPED_TRACE(row.what);
+    AssignmentCard card;
+    card.button = 4;
+    card.badge = "4";
+    card.title = "Back Button";
+    card.subtitle = row.secondLineHelp;
+    card.shortcut = row.shortcut;
+    if (row.shortcut) card.shortcutTitle = names;
+    card.height = 56;
+    ui::AssignmentCardView view(card);
+    view.resize(row.width, 56);
+    (void)view.grab();
+    auto helpAt = [&](int y) {
+      QToolTip::hideText();
+      const QPoint at(10 + 38 + 6 + 20, y);
+      QHelpEvent help(QEvent::ToolTip, at, view.mapToGlobal(at));
+      QApplication::sendEvent(&view, &help);
+      return QToolTip::text().toStdString();
+    };
+    // The 13-point title above the 11-point second line, centred in the card's 56 points.
+    EXPECT_EQ(helpAt(56 / 2 - 8), "Back Button");
+    EXPECT_EQ(helpAt(56 / 2 + 9), row.secondLineHelp);
+  }
+  QToolTip::hideText();
 }
 
 // Counts the hide events a widget receives.
