@@ -73,6 +73,8 @@ void AppModel::runCursorReconcileAttempt(const std::string& deviceID, uint64_t g
   auto it = cursorReconcileGenerations_.find(deviceID);
   if (it == cursorReconcileGenerations_.end() || it->second != generation) return;
   if (!isConnected(deviceID)) return;
+  // A retry starts from a fresh native pointer controller.
+  if (attempt > 0) hidMonitor_->destroyNativePointerController();
   if (applyNativeCursor(deviceID)) {
     ++cursorReconcileGenerations_[deviceID];
   } else {
