@@ -5,6 +5,7 @@
 
 #include "app/cursor/CursorSnappingController.h"
 #include "app/shell/ProgramLaunch.h"
+#include "app/shell/ShellNotifications.h"
 #include "core/config/ScreenZoomSession.h"
 #include "tests/app/shell/AppModelFixture.h"
 
@@ -389,6 +390,19 @@ TEST_F(AppModelDriversTest, QuitMatchesAProcessByIdentifierAndLaunchDate) {
 }
 
 // ---------------------------------------------------------------- lifecycle
+
+// An update about to relaunch the program tells the model through the shell's notification;
+// the model's one shutdown runs, and only once when the program then terminates as well.
+TEST_F(AppModelTest, AnUpdateRelaunchRunsTheShutdownOnce) {
+  start();
+  plugMouse();
+  ShellNotifications::defaultCenter().post(ShellNotification::prepareForUpdate);
+  EXPECT_TRUE(model->isPreparingForTermination());
+  EXPECT_FALSE(model->engine().hasMainTap());
+  model->prepareForTermination();
+  const auto& trace = model->startupTrace();
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "prepareForTermination"), 1);
+}
 
 TEST_F(AppModelTest, ShutdownRunsOnceAndStopsEverything) {
   start();
