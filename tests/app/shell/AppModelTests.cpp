@@ -645,12 +645,14 @@ TEST_F(AppModelTest, TheResetKeyPutsTheMouseBackOnTheSystemSpeed) {
 }
 
 // The native pointer path, recording each controller made and destroyed; every read and write
-// finds the service and reads back what was written.
+// finds the service and reads back what was written. The record outlives the bridge: a
+// controller the monitor still holds goes only with the model, after the test's body.
 struct RecordingNativePointerBridge final : NativePointerBridge {
-  std::vector<std::string> log;
+  std::shared_ptr<std::vector<std::string>> record = std::make_shared<std::vector<std::string>>();
+  const std::vector<std::string>& log = *record;
   struct Controller final : NativePointerController {
-    explicit Controller(std::vector<std::string>& log) : log(log) {}
-    ~Controller() override { log.push_back("destroy"); }
+    explicit Controller(std::shared_ptr<std::vector<std::string>> log) : log(std::move(log)) {}
+    ~Controller() override { log->push_back("destroy"); }
     bool read(const NativePointerMatch&, NativePointerProperties& p) override {
       p.found = p.hasResolution = p.hasAcceleration = true;
       p.resolution = 400;
@@ -665,11 +667,11 @@ struct RecordingNativePointerBridge final : NativePointerBridge {
       p.resolutionWriteSucceeded = p.accelerationWriteSucceeded = true;
       return true;
     }
-    std::vector<std::string>& log;
+    std::shared_ptr<std::vector<std::string>> log;
   };
   std::unique_ptr<NativePointerController> createController() override {
-    log.push_back("create");
-    return std::make_unique<Controller>(log);
+    record->push_back("create");
+    return std::make_unique<Controller>(record);
   }
 };
 
