@@ -238,31 +238,25 @@ void ActionExecutor::performZoomAction(ZoomAction action, std::optional<ScreenZo
 // --- Screen zoom session ---
 
 void ActionExecutor::screenZoomInStep(std::optional<ScreenZoomRestorePolicy> policy) {
-  const double now = host_.clock().uptime();
-  const auto restorePolicy = policy.value_or(ScreenZoomRestorePolicy::manual);
-  ScreenZoomSessionSnapshot snapshot;
-  snapshot.restorePolicy = restorePolicy;
-  snapshot.zoomStepCount = zoomSession_->snapshot ? zoomSession_->snapshot->zoomStepCount + 1 : 1;
-  if (auto delay = duration(restorePolicy)) snapshot.restoreDeadline = now + *delay;
-  zoomSession_->snapshot = snapshot;
-  postKeyCombination(ActionExecutorGestures::kEqualsKey, {ModifierSet::command, ModifierSet::option});
-  scheduleScreenZoomRestore(snapshot);
-  if (onScreenZoomSessionChange) onScreenZoomSessionChange(snapshot);
+  const auto activation =
+      zoomSession_->activate(policy.value_or(ScreenZoomRestorePolicy::manual), host_.clock().uptime());
+  if (activation.shouldPostZoomIn)
+    postKeyCombination(ActionExecutorGestures::kEqualsKey, {ModifierSet::command, ModifierSet::option});
+  scheduleScreenZoomRestore(activation.snapshot);
+  if (onScreenZoomSessionChange) onScreenZoomSessionChange(activation.snapshot);
 }
 
 void ActionExecutor::screenZoomOutStep() {
   postKeyCombination(ActionExecutorGestures::kMinusKey, {ModifierSet::command, ModifierSet::option});
   if (!zoomSession_->snapshot) return;
-  if (zoomSession_->snapshot->zoomStepCount <= 1) {
-    zoomSession_->snapshot.reset();
+  const auto snapshot = zoomSession_->recordZoomOut();
+  if (!snapshot) {
     if (screenZoomRestoreWorkItem_) screenZoomRestoreWorkItem_->cancel();
     screenZoomRestoreWorkItem_.reset();
     if (onScreenZoomSessionChange) onScreenZoomSessionChange(std::nullopt);
     return;
   }
-  zoomSession_->snapshot->zoomStepCount -= 1;
-  const auto snapshot = *zoomSession_->snapshot;
-  scheduleScreenZoomRestore(snapshot);
+  scheduleScreenZoomRestore(*snapshot);
   if (onScreenZoomSessionChange) onScreenZoomSessionChange(snapshot);
 }
 
@@ -278,9 +272,7 @@ void ActionExecutor::scheduleScreenZoomRestore(const ScreenZoomSessionSnapshot& 
 }
 
 bool ActionExecutor::restoreScreenZoom() {
-  if (!zoomSession_->snapshot) return false;
-  const int64_t count = zoomSession_->snapshot->zoomStepCount;
-  zoomSession_->snapshot.reset();
+  const int64_t count = zoomSession_->restore();
   if (count <= 0) return false;
   if (screenZoomRestoreWorkItem_) screenZoomRestoreWorkItem_->cancel();
   screenZoomRestoreWorkItem_.reset();

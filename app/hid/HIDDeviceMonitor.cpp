@@ -218,7 +218,7 @@ void HIDDeviceMonitor::stopMonitoring() {
   stopRawHIDProbe();
   if (genericRawEndpointObserver_) genericRawEndpointObserver_->stop();
   if (receiverEndpointObserver_) receiverEndpointObserver_->stop();
-  nativePointerController_.reset();
+  destroyNativePointerController();
   // Snapshots whose restore failed stay, so the next stop or the device's return tries again.
   std::map<std::string, NativeCursorStatus> kept;
   for (const auto& [deviceID, snapshot] : nativeCursorSnapshots_) kept[deviceID] = NativeCursorStatus::restoreFailed;
@@ -582,7 +582,7 @@ void HIDDeviceMonitor::deviceConnected(const std::shared_ptr<platform::HidDevice
   elementCatalogs_[deviceID] = catalog;
   int64_t generation = batteryRegistry_.connect(deviceID);
   publishBatteryStates();
-  nativePointerController_.reset();
+  destroyNativePointerController();
   deviceRefs_[deviceID] = device;
   auto devices = connectedDevices.value();
   auto existing = std::find_if(devices.begin(), devices.end(), [&](const DeviceIdentity& d) { return d.id() == deviceID; });
@@ -662,7 +662,7 @@ void HIDDeviceMonitor::deviceDisconnected(const std::string& deviceID) {
   lastPointerTimestamps_.erase(deviceID);
   updateInputReportCallbackRegistration();
   updatePointerActivityTimer();
-  nativePointerController_.reset();
+  destroyNativePointerController();
 }
 
 std::optional<DeviceIdentity> HIDDeviceMonitor::connectedIdentity(const std::string& deviceID) const {

@@ -170,6 +170,9 @@ class HIDDeviceMonitor final {
   bool applyNativeCursorSettings(const std::string& deviceID, bool enabled, double sensitivity, double acceleration);
   bool restoreNativeCursor(const std::string& deviceID);
   void restoreAllNativeCursors();
+  // Destroys the native pointer controller, when one is held, so that the next read or write
+  // creates a fresh one.
+  void destroyNativePointerController();
 
   // Sleep and wake.
   void prepareForSleep();

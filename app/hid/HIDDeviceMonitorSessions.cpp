@@ -482,10 +482,12 @@ bool HIDDeviceMonitor::nativeAttemptPair(const std::function<bool(NativePointerC
   for (int round = 0; round < 2; ++round) {
     if (!nativePointerController_) nativePointerController_ = bridge->createController();
     if (nativePointerController_ && attempt(*nativePointerController_)) return true;
-    nativePointerController_.reset();
+    destroyNativePointerController();
   }
   return false;
 }
+
+void HIDDeviceMonitor::destroyNativePointerController() { nativePointerController_.reset(); }
 
 bool HIDDeviceMonitor::writeNativeValues(const NativePointerMatch& match, double resolution, double acceleration,
                                          NativePointerProperties& properties) {

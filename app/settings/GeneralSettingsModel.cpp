@@ -4,6 +4,7 @@
 #include "app/settings/PermissionOnboardingModel.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/UpdateController.h"
+#include "app/shell/ShellNotifications.h"
 #include "app/shell/StatusItemPresentation.h"
 #include "app/store/ConfigStore.h"
 #include "core/foundation/Localization.h"
@@ -254,6 +255,7 @@ void GeneralSettingsModel::setShowsMenuBar(bool shown) {
     return;
   }
   defaults_.set(StatusItemPresentation::kShowMenuBarKey, platform::DefaultsValue(shown));
+  ShellNotifications::defaultCenter().post(ShellNotification::menuBarVisibilityChanged);
 }
 
 void GeneralSettingsModel::setShowsDockIcon(bool shown) {
@@ -262,6 +264,7 @@ void GeneralSettingsModel::setShowsDockIcon(bool shown) {
     return;
   }
   defaults_.set(StatusItemPresentation::kHideDockIconKey, platform::DefaultsValue(!shown));
+  ShellNotifications::defaultCenter().post(ShellNotification::dockIconVisibilityChanged);
 }
 
 bool GeneralSettingsModel::launchAtLogin() const { return model_.launchAtLogin.value(); }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/shell/AppModelTrackpadEngine.h"
+#include "app/shell/ShellNotifications.h"
 #include "app/shell/AppModelWindowSwitching.h"
 #include "app/trackpad/TrackpadDockWindowEnvironment.h"
 #include "app/trackpad/TrackpadGestureFeedback.h"
@@ -473,6 +474,9 @@ void AppModel::installSubscriptions() {
   }));
   cancellables_.push_back(workspace.addObserver(
       platform::WorkspaceNotification::willSleep, with([](AppModel& m, const platform::WorkspaceEvent&) { m.handleSleep(); })));
+  // An update about to relaunch the program: the one shutdown runs first.
+  cancellables_.push_back(ShellNotifications::defaultCenter().observe(
+      ShellNotification::prepareForUpdate, weakly([](AppModel& m) { m.prepareForTermination(); })));
 }
 
 void AppModel::runStartSequence() {

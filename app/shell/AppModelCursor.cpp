@@ -17,8 +17,8 @@ constexpr platform::EventFlags kControl = 0x40000;
 
 void AppModel::installModifierMonitors() {
   auto& events = host_.eventSystem();
-  isCursorSpeedBypassActive_ =
-      (events.flagsState(platform::EventSourceStateID::combinedSessionState) & app_model_cursor::kCommand) != 0;
+  isCursorSpeedBypassActive_ = CursorSpeedBypassPolicy::isActive(
+      CursorModifierState::fromEventFlags(events.flagsState(platform::EventSourceStateID::combinedSessionState)));
   std::weak_ptr<AppModel*> weak = self_;
   cursorResetLocalMonitor_ = events.addLocalMonitor(
       platform::eventMaskBit(platform::EventType::keyDown),
@@ -73,6 +73,8 @@ void AppModel::runCursorReconcileAttempt(const std::string& deviceID, uint64_t g
   auto it = cursorReconcileGenerations_.find(deviceID);
   if (it == cursorReconcileGenerations_.end() || it->second != generation) return;
   if (!isConnected(deviceID)) return;
+  // A retry starts from a fresh native pointer controller.
+  if (attempt > 0) hidMonitor_->destroyNativePointerController();
   if (applyNativeCursor(deviceID)) {
     ++cursorReconcileGenerations_[deviceID];
   } else {
@@ -98,7 +100,7 @@ void AppModel::reconcileCursorState(const std::string& deviceID) {
 }
 
 void AppModel::updateCursorSpeedBypass(platform::EventFlags flags) {
-  const bool active = (flags & app_model_cursor::kCommand) != 0;
+  const bool active = CursorSpeedBypassPolicy::isActive(CursorModifierState::fromEventFlags(flags));
   if (active == isCursorSpeedBypassActive_) return;
   isCursorSpeedBypassActive_ = active;
   if (auto selected = selectedDeviceID.value()) scheduleCursorReconcile(*selected);

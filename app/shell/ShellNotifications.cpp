@@ -2,6 +2,11 @@
 
 namespace corvane {
 
+ShellNotifications& ShellNotifications::defaultCenter() {
+  static ShellNotifications* center = new ShellNotifications();
+  return *center;
+}
+
 void ShellNotifications::post(ShellNotification name) const { observers_.notify(name); }
 
 Subscription ShellNotifications::observe(ShellNotification name, std::function<void()> observer) {

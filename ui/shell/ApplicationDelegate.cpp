@@ -27,7 +27,7 @@ constexpr int kMenuSymbolPoints = 13;
 ApplicationDelegate::ApplicationDelegate(platform::Host& host, AppModel& model, std::unique_ptr<SettingsContent> content)
     : host_(host),
       model_(model),
-      settings_(std::make_unique<SettingsWindowController>(host, std::move(content), &notifications_)) {
+      settings_(std::make_unique<SettingsWindowController>(host, std::move(content), notifications())) {
   model_.permissions().guide = &guide_;
   if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
 }
@@ -46,8 +46,7 @@ bool ApplicationDelegate::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Comma && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
-      MainSettingsNavigation::shared().select(SettingsTab::device);
-      openSettingsWindow();
+      notifications().post(ShellNotification::openPreferences);
       return true;
     }
   }
@@ -56,6 +55,7 @@ bool ApplicationDelegate::eventFilter(QObject* watched, QEvent* event) {
 
 ApplicationDelegate::~ApplicationDelegate() {
   model_.permissions().guide = nullptr;
+  notificationObservers_.clear();
   statusItemStateObservers_.clear();
 }
 
@@ -67,18 +67,20 @@ void ApplicationDelegate::launch() {
   statusItemStateObservers_.push_back(model_.batteryStates.subscribe(update));
   statusItemStateObservers_.push_back(model_.connectedDevices.subscribe(update));
   statusItemStateObservers_.push_back(model_.selectedDeviceID.subscribe(update));
-  showMenuBarObserver_ = host_.defaults().standard().observe(
-      StatusItemPresentation::kShowMenuBarKey, [this](const std::optional<platform::DefaultsValue>&) {
-        host_.dispatch().mainQueue().async([this] { configureStatusItem(); });
-      });
   applyDockIconPolicy();
-  hideDockIconObserver_ = host_.defaults().standard().observe(
-      StatusItemPresentation::kHideDockIconKey, [this](const std::optional<platform::DefaultsValue>&) {
-        host_.dispatch().mainQueue().async([this] { applyDockIconPolicy(); });
-      });
-  // The menu's titles follow the interface language.
-  languageChangedObserver_ =
-      notifications_.observe(ShellNotification::languageChanged, [this] { rebuildStatusItemMenu(); });
+  // The shell's notifications: the settings pages' switches, the settings command and the
+  // interface language.
+  auto& center = notifications();
+  notificationObservers_.push_back(
+      center.observe(ShellNotification::menuBarVisibilityChanged, [this] { configureStatusItem(); }));
+  notificationObservers_.push_back(
+      center.observe(ShellNotification::dockIconVisibilityChanged, [this] { applyDockIconPolicy(); }));
+  notificationObservers_.push_back(center.observe(ShellNotification::openPreferences, [this] {
+    MainSettingsNavigation::shared().select(SettingsTab::device);
+    settings_->showSettingsWindow();
+  }));
+  notificationObservers_.push_back(
+      center.observe(ShellNotification::languageChanged, [this] { rebuildStatusItemMenu(); }));
   settings_->showSettingsWindow();
 }
 
@@ -87,7 +89,7 @@ void ApplicationDelegate::applyDockIconPolicy() {
   // way in: the status item comes back when the menu bar setting was off.
   bool menuBarTurnedOn = false;
   StatusItemPresentation::resolveDockIconHidden(host_.defaults().standard(), menuBarTurnedOn);
-  if (menuBarTurnedOn) configureStatusItem();
+  if (menuBarTurnedOn) notifications().post(ShellNotification::menuBarVisibilityChanged);
 }
 
 void ApplicationDelegate::openSettingsWindow() { settings_->showSettingsWindow(); }

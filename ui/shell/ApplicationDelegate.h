@@ -55,11 +55,12 @@ class ApplicationDelegate final : public QObject {
   QSystemTrayIcon* statusItem() const { return statusItem_.get(); }
   QMenu* statusItemMenu() const { return menu_.get(); }
   PermissionDragGuide& permissionGuide() { return guide_; }
-  ShellNotifications& notifications() { return notifications_; }
+  // The process's centre of the shell's notifications.
+  static ShellNotifications& notifications() { return ShellNotifications::defaultCenter(); }
 
  protected:
-  // The settings command's shortcut (Control-comma in any of the program's windows) opens the
-  // main settings window on its device tab.
+  // The settings command's shortcut (Control-comma in any of the program's windows) posts the
+  // open-preferences notification, which opens the main settings window on its device tab.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -67,16 +68,12 @@ class ApplicationDelegate final : public QObject {
 
   platform::Host& host_;
   AppModel& model_;
-  // The shell's in-process notifications; the settings window posts to it.
-  ShellNotifications notifications_;
   std::unique_ptr<SettingsWindowController> settings_;
   std::unique_ptr<QSystemTrayIcon> statusItem_;
   std::unique_ptr<QMenu> menu_;
   PermissionDragGuide guide_;
   std::vector<Subscription> statusItemStateObservers_;
-  Subscription showMenuBarObserver_;
-  Subscription hideDockIconObserver_;
-  Subscription languageChangedObserver_;
+  std::vector<Subscription> notificationObservers_;
   std::optional<bool> applicationIconIsDark_;
 };
 

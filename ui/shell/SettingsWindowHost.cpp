@@ -35,21 +35,30 @@ QWidget* settingsWindow() {
 }
 
 SettingsWindowController::SettingsWindowController(platform::Host& host, std::unique_ptr<SettingsContent> content,
-                                                   ShellNotifications* notifications)
-    : host_(host), content_(std::move(content)), self_(std::make_shared<SettingsWindowController*>(this)) {
-  if (!notifications) return;
+                                                   ShellNotifications& notifications)
+    : host_(host),
+      content_(std::move(content)),
+      notifications_(notifications),
+      self_(std::make_shared<SettingsWindowController*>(this)) {
   // A new interface language is posted for what the shell builds once (the status item's menu).
   std::weak_ptr<SettingsWindowController*> weak = self_;
   languageObserver_ = host_.defaults().standard().observe(
-      StoredSettingKeys::kLanguage, [this, weak, notifications](const std::optional<platform::DefaultsValue>&) {
-        host_.dispatch().mainQueue().async([weak, notifications] {
-          if (auto strong = weak.lock(); strong && *strong) notifications->post(ShellNotification::languageChanged);
+      StoredSettingKeys::kLanguage, [this, weak](const std::optional<platform::DefaultsValue>&) {
+        host_.dispatch().mainQueue().async([weak] {
+          if (auto strong = weak.lock(); strong && *strong)
+            (*strong)->notifications_.post(ShellNotification::languageChanged);
         });
       });
+  loadObserver_ = notifications_.observe(ShellNotification::loadSettingsContent, [this] {
+    if (window_) loadContent();
+  });
+  unloadObserver_ = notifications_.observe(ShellNotification::unloadSettingsContent, [this] { scheduleContentRelease(); });
 }
 
 SettingsWindowController::~SettingsWindowController() {
   *self_ = nullptr;
+  loadObserver_ = {};
+  unloadObserver_ = {};
   delete window_.data();
 }
 
@@ -73,7 +82,7 @@ void SettingsWindowController::showSettingsWindow() {
           return QSize(kWidth, std::max(1, page_->sizeHint().height()));
         });
   }
-  loadContent();
+  notifications_.post(ShellNotification::loadSettingsContent);
   if (created) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
       const QRect area = screen->availableGeometry();
@@ -113,7 +122,12 @@ void SettingsWindowController::contentSizeReported(Size size) {
 
 void SettingsWindowController::hideSettingsWindow() {
   if (!window_) return;
+  notifications_.post(ShellNotification::unloadSettingsContent);
   window_->hide();
+}
+
+void SettingsWindowController::scheduleContentRelease() {
+  if (!window_) return;
   const uint64_t generation = ++hideGeneration_;
   std::weak_ptr<SettingsWindowController*> weak = self_;
   host_.dispatch().mainQueue().asyncAfter(kUnloadDelay, [weak, generation] {
@@ -121,7 +135,7 @@ void SettingsWindowController::hideSettingsWindow() {
     if (!strong || *strong == nullptr) return;
     SettingsWindowController& self = **strong;
     // Shown again meanwhile: keep the pages.
-    if (self.hideGeneration_ != generation || !self.page_) return;
+    if (self.hideGeneration_ != generation || !self.page_ || !self.window_ || self.window_->isVisible()) return;
     delete self.page_.data();
     // The application icons the pages showed go with them; pages shown later fetch them again.
     if (ApplicationIconCache* icons = ApplicationIconCache::shared()) icons->clear();

@@ -1,8 +1,9 @@
 #pragma once
 // The main settings window: created the first time it is shown, 788 points wide and as high as
 // its content, hidden instead of closed, and its pages dropped 2 s after it was hidden (they
-// are built again when it is shown). The pages come through `SettingsContent`; until they
-// exist a placeholder page stands in.
+// are built again when it is shown). Showing and hiding post the load and unload
+// notifications, on which the controller builds its pages and lets them go. The pages come
+// through `SettingsContent`; until they exist a placeholder page stands in.
 
 
 #include <cstdint>
@@ -40,9 +41,10 @@ class SettingsWindowController final : public QObject {
   static constexpr double kUnloadDelay = 2.0;
   static constexpr const char* kWindowIdentifier = ShellVocabulary::kSettingsWindowIdentifier;
 
-  // `notifications`: where a change of the interface language is posted (none: nowhere).
+  // `notifications`: where the window's content is loaded and unloaded and a change of the
+  // interface language is posted.
   SettingsWindowController(platform::Host& host, std::unique_ptr<SettingsContent> content,
-                           ShellNotifications* notifications = nullptr);
+                           ShellNotifications& notifications = ShellNotifications::defaultCenter());
   ~SettingsWindowController() override;
 
   void showSettingsWindow();
@@ -55,6 +57,8 @@ class SettingsWindowController final : public QObject {
  private:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void loadContent();
+  // The pages go once the window has stayed hidden for the unload delay.
+  void scheduleContentRelease();
   // The pages' coalesced size reports: only while they are loaded, 788 wide.
   void contentSizeReported(Size size);
 
@@ -62,8 +66,11 @@ class SettingsWindowController final : public QObject {
   std::unique_ptr<SettingsContent> content_;
   QPointer<QWidget> window_;
   QPointer<QWidget> page_;
+  ShellNotifications& notifications_;
   uint64_t hideGeneration_ = 0;
   Subscription languageObserver_;
+  Subscription loadObserver_;
+  Subscription unloadObserver_;
   std::shared_ptr<SettingsWindowController*> self_;
 };
 

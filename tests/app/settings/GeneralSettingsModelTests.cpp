@@ -7,6 +7,7 @@
 #include "app/diagnostics/SupportBundleController.h"
 #include "app/shell/UpdateController.h"
 #include "app/shell/AppModel.h"
+#include "app/shell/ShellNotifications.h"
 #include "app/shell/StatusItemPresentation.h"
 #include "platform/sim/SimulatedHost.h"
 #include "platform/sim/TemporaryFolder.h"
@@ -53,6 +54,27 @@ TEST_F(GeneralSettingsTest, SectionsAndChoicesInOrder) {
   EXPECT_EQ(page->appearanceMode(), "system");
   page->setAppearanceMode("dark");
   EXPECT_EQ(defaults().string("appearance.mode"), "dark");
+}
+
+// Each switch that the page writes tells the shell afterwards, which shows or removes the
+// status item; a refused choice writes nothing and tells nothing.
+TEST_F(GeneralSettingsTest, TheTwoEntryPointSwitchesTellTheShell) {
+  using StatusItemPresentation::kShowMenuBarKey;
+  auto& center = ShellNotifications::defaultCenter();
+  std::vector<std::pair<ShellNotification, std::optional<bool>>> told;
+  std::vector<Subscription> observers;
+  for (auto name : {ShellNotification::menuBarVisibilityChanged, ShellNotification::dockIconVisibilityChanged}) {
+    // The value as the observer finds it: written before the post.
+    observers.push_back(center.observe(name, [&, name] { told.emplace_back(name, defaults().boolean(kShowMenuBarKey)); }));
+  }
+  page->setShowsMenuBar(false);
+  page->setShowsDockIcon(false);  // refused: the menu bar item is off
+  page->setShowsMenuBar(true);
+  page->setShowsDockIcon(false);
+  EXPECT_EQ(told, (std::vector<std::pair<ShellNotification, std::optional<bool>>>{
+                      {ShellNotification::menuBarVisibilityChanged, false},
+                      {ShellNotification::menuBarVisibilityChanged, true},
+                      {ShellNotification::dockIconVisibilityChanged, true}}));
 }
 
 TEST_F(GeneralSettingsTest, NeverBothWaysBackHidden) {

@@ -5,6 +5,7 @@
 
 #include "app/cursor/CursorSnappingController.h"
 #include "app/shell/ProgramLaunch.h"
+#include "app/shell/ShellNotifications.h"
 #include "core/config/ScreenZoomSession.h"
 #include "tests/app/shell/AppModelFixture.h"
 
@@ -390,6 +391,19 @@ TEST_F(AppModelDriversTest, QuitMatchesAProcessByIdentifierAndLaunchDate) {
 
 // ---------------------------------------------------------------- lifecycle
 
+// An update about to relaunch the program tells the model through the shell's notification;
+// the model's one shutdown runs, and only once when the program then terminates as well.
+TEST_F(AppModelTest, AnUpdateRelaunchRunsTheShutdownOnce) {
+  start();
+  plugMouse();
+  ShellNotifications::defaultCenter().post(ShellNotification::prepareForUpdate);
+  EXPECT_TRUE(model->isPreparingForTermination());
+  EXPECT_FALSE(model->engine().hasMainTap());
+  model->prepareForTermination();
+  const auto& trace = model->startupTrace();
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), "prepareForTermination"), 1);
+}
+
 TEST_F(AppModelTest, ShutdownRunsOnceAndStopsEverything) {
   start();
   plugMouse();
@@ -628,6 +642,66 @@ TEST_F(AppModelTest, TheResetKeyPutsTheMouseBackOnTheSystemSpeed) {
   EXPECT_FALSE(host.eventSystem().injectLocalEvent(key).has_value());  // consumed
   EXPECT_EQ(model->selectedCursorSettings.value().mode, CursorMode::system);
   EXPECT_EQ(model->selectedCursorSettings.value().displayedSensitivity, 1600);
+}
+
+// The native pointer path, recording each controller made and destroyed; every read and write
+// finds the service and reads back what was written. The record outlives the bridge: a
+// controller the monitor still holds goes only with the model, after the test's body.
+struct RecordingNativePointerBridge final : NativePointerBridge {
+  std::shared_ptr<std::vector<std::string>> record = std::make_shared<std::vector<std::string>>();
+  const std::vector<std::string>& log = *record;
+  struct Controller final : NativePointerController {
+    explicit Controller(std::shared_ptr<std::vector<std::string>> log) : log(std::move(log)) {}
+    ~Controller() override { log->push_back("destroy"); }
+    bool read(const NativePointerMatch&, NativePointerProperties& p) override {
+      p.found = p.hasResolution = p.hasAcceleration = true;
+      p.resolution = 400;
+      p.acceleration = 0.6875;
+      return true;
+    }
+    bool write(const NativePointerMatch&, bool, double resolution, double acceleration, bool,
+               NativePointerProperties& p) override {
+      p.found = p.hasResolution = p.hasAcceleration = true;
+      p.resolution = resolution;
+      p.acceleration = acceleration;
+      p.resolutionWriteSucceeded = p.accelerationWriteSucceeded = true;
+      return true;
+    }
+    std::shared_ptr<std::vector<std::string>> log;
+  };
+  std::unique_ptr<NativePointerController> createController() override {
+    record->push_back("create");
+    return std::make_unique<Controller>(record);
+  }
+};
+
+// A retry of the native cursor reconcile starts from a fresh controller: the one a mouse's
+// successful write left is destroyed before the second attempt of another mouse that fails
+// (it has no vendor id, so no service can match it), and not before its first.
+TEST_F(AppModelTest, ARetriedCursorReconcileDestroysTheNativeControllerFirst) {
+  RecordingNativePointerBridge bridge;
+  start();
+  model->hidMonitor().nativePointerBridge = &bridge;
+  plugMouse();
+  host.hid().plug(sim::SimHidFixtures::usbMouse().remove(platform::HidKey::vendorID).productID(0xAD19).locationID(0x14500000));
+  host.advance(2);
+  const auto devices = model->connectedDevices.value();
+  ASSERT_EQ(devices.size(), 2u);
+  const std::string plain = devices[0].vendorID ? devices[0].id() : devices[1].id();
+  const std::string unmatched = devices[0].vendorID ? devices[1].id() : devices[0].id();
+  model->selectDevice(plain);
+  model->setCursorSpeedEnabled(true);
+  host.advance(2);
+  ASSERT_EQ(model->cursorNativeStatuses.value().at(plain), NativeCursorStatus::applied);
+  ASSERT_EQ(bridge.log, (std::vector<std::string>{"create"}));
+  model->selectDevice(unmatched);
+  model->setCursorSpeedEnabled(true);
+  host.advance(AppModel::kCursorReconcileAttemptTimes[1] / 2);  // the first attempt only
+  EXPECT_EQ(model->cursorNativeStatuses.value().at(unmatched), NativeCursorStatus::unavailable);
+  EXPECT_EQ(bridge.log, (std::vector<std::string>{"create"}));
+  host.advance(2);
+  EXPECT_EQ(bridge.log, (std::vector<std::string>{"create", "destroy"}));
+  EXPECT_EQ(model->cursorNativeStatuses.value().at(unmatched), NativeCursorStatus::unavailable);
 }
 
 }  // namespace corvane::shell_test

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -336,17 +337,22 @@ TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
     statusItemAction(delegate, StatusItemPresentation::MenuAction::openSettings)->trigger();
     EXPECT_TRUE(delegate.settingsWindowController().window()->isVisible());
     EXPECT_EQ(MainSettingsNavigation::shared().selection.value(), SettingsTab::device);
-    // Turning the status item off in the settings removes it.
+    // Turning the status item off in the settings removes it (the page writes the setting, then
+    // tells the shell).
+    auto& center = ShellNotifications::defaultCenter();
     host.defaults().standard().set(StatusItemPresentation::kShowMenuBarKey, platform::DefaultsValue(false));
+    center.post(ShellNotification::menuBarVisibilityChanged);
     host.runDue();
     EXPECT_EQ(delegate.statusItem(), nullptr);
     // Hiding the Dock icon as well (written by hand: the settings pages refuse it) brings the
     // status item back, so the program always keeps a way in.
     host.defaults().standard().set(StatusItemPresentation::kHideDockIconKey, platform::DefaultsValue(true));
+    center.post(ShellNotification::dockIconVisibilityChanged);
     host.runDue();
     EXPECT_NE(delegate.statusItem(), nullptr);
     EXPECT_EQ(host.defaults().standard().boolean(StatusItemPresentation::kShowMenuBarKey), std::optional<bool>(true));
     host.defaults().standard().set(StatusItemPresentation::kHideDockIconKey, platform::DefaultsValue(false));
+    center.post(ShellNotification::dockIconVisibilityChanged);
     host.runDue();
 
     // Control-comma in any of the program's windows brings the settings back on the device tab.
@@ -362,6 +368,145 @@ TEST(ApplicationDelegateTest, LaunchOpensTheSettingsWindowAndBuildsTheMenu) {
     QCoreApplication::sendEvent(&other, &plain);
     EXPECT_FALSE(delegate.settingsWindowController().window()->isVisible());
   }
+}
+
+// Counts the shell's notifications as the default centre delivers them.
+struct PostedNotifications {
+  PostedNotifications() {
+    for (const auto& [name, text] : kShellNotificationNames) {
+      const ShellNotification counted = name;
+      observers.push_back(ShellNotifications::defaultCenter().observe(counted, [this, counted] { ++counts[counted]; }));
+    }
+  }
+  int operator[](ShellNotification name) const {
+    auto it = counts.find(name);
+    return it == counts.end() ? 0 : it->second;
+  }
+  std::map<ShellNotification, int> counts;
+  std::vector<Subscription> observers;
+};
+
+// The shell's ways run through its notifications: each poster posts its notification once, and
+// each observer acts on the notification alone (what the case sets up first does not act).
+TEST(ApplicationDelegateTest, TheShellsWaysRunThroughItsNotifications) {
+  shellApplication();
+  using Step = std::function<void(sim::SimulatedHost&, ApplicationDelegate&)>;
+  using Check = std::function<bool(ApplicationDelegate&)>;
+  const auto hide = [](sim::SimulatedHost&, ApplicationDelegate& d) { d.settingsWindowController().hideSettingsWindow(); };
+  struct Poster {
+    const char* name;
+    Step act;
+    ShellNotification posted;
+  };
+  const Poster posters[] = {
+      {"the settings command's keys",
+       [](sim::SimulatedHost&, ApplicationDelegate&) {
+         QWidget other;
+         QKeyEvent press(QEvent::KeyPress, Qt::Key_Comma, Qt::ControlModifier, ",");
+         QCoreApplication::sendEvent(&other, &press);
+       },
+       ShellNotification::openPreferences},
+      {"showing the settings window",
+       [](sim::SimulatedHost&, ApplicationDelegate& d) { d.settingsWindowController().showSettingsWindow(); },
+       ShellNotification::loadSettingsContent},
+      {"hiding it", hide, ShellNotification::unloadSettingsContent},
+      {"the Dock-icon policy turning the status item back on",
+       [](sim::SimulatedHost& host, ApplicationDelegate& d) {
+         host.defaults().standard().set(StatusItemPresentation::kShowMenuBarKey, platform::DefaultsValue(false));
+         host.defaults().standard().set(StatusItemPresentation::kHideDockIconKey, platform::DefaultsValue(true));
+         d.applyDockIconPolicy();
+       },
+       ShellNotification::menuBarVisibilityChanged},
+      {"a new interface language",
+       [](sim::SimulatedHost& host, ApplicationDelegate&) {
+         host.defaults().standard().set("settings.language", platform::DefaultsValue(std::string("fr")));
+         host.runDue();
+       },
+       ShellNotification::languageChanged},
+  };
+  for (const Poster& c : posters) {
+    SCOPED_TRACE(c.name);
+    sim::SimulatedHost host;
+    AppModel model(host);
+    ApplicationDelegate delegate(host, model);
+    delegate.launch();
+    PostedNotifications posted;
+    c.act(host, delegate);
+    EXPECT_EQ(posted[c.posted], 1);
+  }
+
+  struct Observer {
+    const char* name;
+    Step arrange;
+    ShellNotification notification;
+    Check done;
+  };
+  const Observer observers[] = {
+      {"open preferences",
+       [](sim::SimulatedHost&, ApplicationDelegate& d) {
+         d.settingsWindowController().window()->hide();
+         MainSettingsNavigation::shared().select(SettingsTab::buttons);
+       },
+       ShellNotification::openPreferences,
+       [](ApplicationDelegate& d) {
+         return d.settingsWindowController().window()->isVisible() &&
+                MainSettingsNavigation::shared().selection.value() == SettingsTab::device;
+       }},
+      {"the menu bar item's visibility",
+       [](sim::SimulatedHost& host, ApplicationDelegate&) {
+         host.defaults().standard().set(StatusItemPresentation::kShowMenuBarKey, platform::DefaultsValue(false));
+       },
+       ShellNotification::menuBarVisibilityChanged, [](ApplicationDelegate& d) { return d.statusItem() == nullptr; }},
+      {"the Dock icon's visibility",
+       [](sim::SimulatedHost& host, ApplicationDelegate&) {
+         host.defaults().standard().set(StatusItemPresentation::kShowMenuBarKey, platform::DefaultsValue(false));
+         ShellNotifications::defaultCenter().post(ShellNotification::menuBarVisibilityChanged);
+         host.defaults().standard().set(StatusItemPresentation::kHideDockIconKey, platform::DefaultsValue(true));
+       },
+       ShellNotification::dockIconVisibilityChanged, [](ApplicationDelegate& d) { return d.statusItem() != nullptr; }},
+      {"loading the settings content",
+       [](sim::SimulatedHost& host, ApplicationDelegate& d) {
+         d.settingsWindowController().hideSettingsWindow();
+         host.advance(SettingsWindowController::kUnloadDelay);
+       },
+       ShellNotification::loadSettingsContent,
+       [](ApplicationDelegate& d) { return d.settingsWindowController().isContentLoaded(); }},
+      {"unloading it",
+       [](sim::SimulatedHost&, ApplicationDelegate& d) { d.settingsWindowController().window()->hide(); },
+       ShellNotification::unloadSettingsContent,
+       [](ApplicationDelegate& d) { return !d.settingsWindowController().isContentLoaded(); }},
+  };
+  for (const Observer& c : observers) {
+    SCOPED_TRACE(c.name);
+    sim::SimulatedHost host;
+    AppModel model(host);
+    ApplicationDelegate delegate(host, model);
+    delegate.launch();
+    c.arrange(host, delegate);
+    host.advance(SettingsWindowController::kUnloadDelay);
+    if (c.done(delegate)) {
+      ADD_FAILURE() << "acted before the notification";
+      continue;
+    }
+    ShellNotifications::defaultCenter().post(c.notification);
+    host.advance(SettingsWindowController::kUnloadDelay);
+    EXPECT_TRUE(c.done(delegate));
+  }
+}
+
+// The notifications go by the names the program's parts know them by.
+TEST(ShellNotificationsTest, TheNamesAreTheShells) {
+  const std::vector<std::pair<ShellNotification, std::string_view>> expected = {
+      {ShellNotification::menuBarVisibilityChanged, "CorvaneMenuBarVisibilityChanged"},
+      {ShellNotification::dockIconVisibilityChanged, "CorvaneDockIconVisibilityChanged"},
+      {ShellNotification::openPreferences, "CorvaneOpenPreferences"},
+      {ShellNotification::languageChanged, "CorvaneLanguageChanged"},
+      {ShellNotification::loadSettingsContent, "CorvaneLoadSettingsContent"},
+      {ShellNotification::unloadSettingsContent, "CorvaneUnloadSettingsContent"},
+      {ShellNotification::prepareForUpdate, "CorvanePrepareForUpdate"},
+  };
+  for (const auto& [notification, name] : expected) EXPECT_EQ(shellNotificationName(notification), name);
+  EXPECT_EQ(std::size(kShellNotificationNames), expected.size());
 }
 
 // Restart says it is leaving before the new program starts (which must not hand itself over to
