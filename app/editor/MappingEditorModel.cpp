@@ -1025,6 +1025,8 @@ bool MappingEditorModel::isSystemOperationSupported(const SystemOperationSelecti
   return !inputs_.isActionSupported || inputs_.isActionSupported(*action);
 }
 
+std::string MappingEditorModel::languageMode() { return std::string(rawValue(AppLanguages::current())); }
+
 std::vector<SystemOperationMenuOption> MappingEditorModel::systemOperationMenuOptions(
     SystemOperationCategory category) {
   using Sel = SystemOperationSelection;
@@ -1038,15 +1040,9 @@ std::vector<SystemOperationMenuOption> MappingEditorModel::systemOperationMenuOp
   const bool dpi = inputs_.supportsHardwareDPIActions &&
                    accepts(MappingAction::deviceControl(DeviceControlAction::increaseDPI)) &&
                    accepts(MappingAction::deviceControl(DeviceControlAction::decreaseDPI));
-  if (menuCache_.languageMode != inputs_.languageMode || menuCache_.includesSmartZoom != smartZoom ||
-      menuCache_.includesDPIAdjustmentActions != dpi) {
-    menuCache_ = MenuCache{inputs_.languageMode, smartZoom, dpi, {}};
-  }
-  auto cached = menuCache_.options.find(category);
-  if (cached == menuCache_.options.end()) {
-    cached = menuCache_.options.emplace(category, buildSystemOperationMenuOptions(category, smartZoom, dpi)).first;
-  }
-  std::vector<SystemOperationMenuOption> rows = cached->second;
+  // A copy: the rewrites and the filter below follow the current choice, the kept list stays as built.
+  std::vector<SystemOperationMenuOption> rows =
+      systemOperationMenuOptionsCache_.categoryOptions(category, languageMode(), smartZoom, dpi);
 
   if (category == SystemOperationCategory::window) {
     if (current.is<Sel::CanvasPan>()) {

@@ -100,7 +100,6 @@ struct MappingEditorInputs {
   // application), and the category of each added application, by application id.
   std::optional<AppShortcutAction> defaultAppShortcutAction;
   std::map<std::string, std::string> appActionCategoryIDs;
-  std::string languageMode = "system";  // the interface-language setting the menus are built for
   AppActionScanPort appActionScans;
   // The process's macro recorder; none: the recording control refuses to start.
   MacroRecorder* macroRecorder = nullptr;
@@ -377,6 +376,8 @@ class MappingEditorModel {
   // The entries a category pop-up shows, filtered for this input, with the current choice
   // carried by its entry.
   std::vector<SystemOperationMenuOption> systemOperationMenuOptions(SystemOperationCategory category);
+  // The interface-language setting as stored now ("system" when none is chosen).
+  static std::string languageMode();
 
   // Scans an application's menus for its actions; a newer scan of this editor replaces its older one.
   // `finished` hears the outcome of a scan this editor still waits for (never a superseded one).
@@ -503,15 +504,9 @@ class MappingEditorModel {
   // The scroll panel's states other than its direction and panel, at their defaults.
   void resetScrollDraftStates();
 
-  struct MenuCache {
-    std::optional<std::string> languageMode;
-    bool includesSmartZoom = false;
-    bool includesDPIAdjustmentActions = false;
-    std::map<SystemOperationCategory, std::vector<SystemOperationMenuOption>> options;
-  };
-
   MappingEditorInputs inputs_;
-  MenuCache menuCache_;
+  // Written while the panel asks for its pop-ups; what it holds is no part of the draft.
+  SystemOperationMenuOptionsCache systemOperationMenuOptionsCache_;
   std::optional<ActionKind> hoveredActionKind_;
   std::optional<int64_t> appActionScanRequest_;
   std::function<void()> sequenceRecordingObserver_;
