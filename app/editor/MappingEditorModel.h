@@ -199,24 +199,22 @@ struct MappingEditorDraft {
   bool appActionOpenScanContinuesQueue = false;
   std::optional<std::string> appActionFailureMessage;  // a localisation key; the panel's alert
 
-  // Sequences (the sequence editor owns the steps' editing).
-  std::vector<ActionSequenceStep> sequenceSteps;
+  // Sequences (the sequence editor owns the steps' editing), each step with its identity.
+  std::vector<SequenceDraftStep> sequenceSteps;
   int64_t sequenceRepeatCount = 1;
   ActionSequenceExecutionMode sequenceExecutionMode = ActionSequenceExecutionMode::count;
   std::optional<std::string> sequenceMacroName;
 
-  // Sequence step editing: one id per step of sequenceSteps, in the same order.
-  std::vector<Uuid> sequenceStepIDs;
+  // Sequence step editing.
   std::set<Uuid> expandedSequenceDisplayStepIDs;
   std::optional<Uuid> editingSequenceWaitID;  // a row's or a step's id
   std::string sequenceWaitEditingDraft;       // milliseconds, as typed
   std::optional<Uuid> draggingSequenceStepID;
-  // Sequence recording: the steps (and ids) from before it, and how many recorded steps the
-  // draft has received so far.
+  // Sequence recording: the steps from before it, and how many recorded steps the draft has
+  // received so far.
   bool isSequenceRecording = false;
   bool isSequenceRecordingPaused = false;
-  std::vector<ActionSequenceStep> sequenceRecordingBaseline;
-  std::vector<Uuid> sequenceRecordingBaselineIDs;
+  std::vector<SequenceDraftStep> sequenceRecordingBaseline;
   size_t sequenceRecordedStepsReceived = 0;
   std::optional<SequenceToolbarControl> hoveredSequenceToolbarControl;
   // The mode to return to when the custom count is cancelled.
