@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "app/appactions/AppActionProvider.h"
 #include "app/editor/ClickPanelModel.h"
@@ -50,6 +51,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QMenu>
 #include <QPainter>
@@ -459,14 +461,16 @@ TEST(MappingEditorThroughTheProfilePage, RecordsAShortcutForButtonFour) {
   EXPECT_FALSE(view.findChild<MappingEditorView*>() && view.findChild<MappingEditorView*>()->isVisible());
 }
 
-// An open editor speaks the interface language chosen while it is open: the category pop-ups
-// list their entries in it, though nothing in the editor was touched.
+// An open editor speaks the interface language chosen while it is open: the category rows and
+// their pop-ups show their texts in it, though nothing in the editor was touched.
 TEST_F(MappingEditorWidget, OpenEditorsPopUpsFollowANewInterfaceLanguage) {
   sim::TemporaryFolder tables;
-  for (const auto& [code, title] : {std::pair{"en", "Lock Screen"}, std::pair{"fr", "Verrouiller"}}) {
+  for (const auto& [code, category, title] : {std::tuple{"en", "Power", "Lock Screen"},
+                                               std::tuple{"fr", "Alimentation", "Verrouiller"}}) {
     std::filesystem::create_directories(tables.path() / (std::string(code) + ".lproj"));
     std::ofstream(tables.path() / (std::string(code) + ".lproj") / "Localizable.json")
-        << R"({"systemControl.lockScreen": ")" << title << R"("})";
+        << R"({"systemOperation.category.power": ")" << category << R"(", "systemControl.lockScreen": ")" << title
+        << R"("})";
   }
   ScopedLocalization localization(
       {[this] { return host_.defaults().standard().string(StoredSettingKeys::kLanguage); },
@@ -477,6 +481,15 @@ TEST_F(MappingEditorWidget, OpenEditorsPopUpsFollowANewInterfaceLanguage) {
   in.supportsHeldInput = true;
   MappingEditorView& view = open(in);
   render();
+  auto rowTitled = [&](const std::string& title) {
+    QWidget* row = view.findChild<QWidget*>(
+        QStringLiteral("systemOperation.row.%1").arg(static_cast<int>(editor::SystemOperationCategory::power)));
+    if (!row) return false;
+    for (QLabel* label : row->findChildren<QLabel*>()) {
+      if (label->text().toStdString() == title) return true;
+    }
+    return false;
+  };
   auto offered = [&](const std::string& title) {
     RightAccessoryPopup* power = categoryPicker(view, editor::SystemOperationCategory::power);
     if (!power) return false;
@@ -486,11 +499,13 @@ TEST_F(MappingEditorWidget, OpenEditorsPopUpsFollowANewInterfaceLanguage) {
     return false;
   };
   ASSERT_TRUE(offered("Lock Screen"));
+  ASSERT_TRUE(rowTitled("Power"));
 
   host_.defaults().standard().set(StoredSettingKeys::kLanguage, platform::DefaultsValue(std::string("fr")));
   QCoreApplication::processEvents();
   EXPECT_TRUE(offered("Verrouiller")) << "the open editor kept the lists of the former language";
   EXPECT_FALSE(offered("Lock Screen"));
+  EXPECT_TRUE(rowTitled("Alimentation")) << "the category row kept its former title";
 }
 
 // A window-placing operation's transition control lies whole in its execute row, which lies in the
