@@ -27,13 +27,14 @@ MacroLibraryEditor::SaveMacroLibrary MacroLibraryEditor::storeSaver(ConfigStore&
 
 ActionSequenceSpec MacroLibraryEditor::draftSequenceSpec() const {
   const auto& d = model_.draft();
-  return ActionSequenceSpec::make(d.sequenceMacroName, d.sequenceSteps, d.sequenceRepeatCount,
-                                  d.sequenceExecutionMode);
+  return ActionSequenceSpec::make(d.sequenceMacroName, sequence_step_list::draftActions(d.sequenceSteps),
+                                  d.sequenceRepeatCount, d.sequenceExecutionMode);
 }
 
 ActionSequenceSpec MacroLibraryEditor::librarySequenceSpec() const {
   const auto& d = model_.draft();
-  return ActionSequenceSpec::make(std::nullopt, d.sequenceSteps, d.sequenceRepeatCount, d.sequenceExecutionMode);
+  return ActionSequenceSpec::make(std::nullopt, sequence_step_list::draftActions(d.sequenceSteps),
+                                  d.sequenceRepeatCount, d.sequenceExecutionMode);
 }
 
 const MacroLibraryItem* MacroLibraryEditor::selectedItem() const {
@@ -126,8 +127,8 @@ void MacroLibraryEditor::resetStepEditing() {
 }
 
 void MacroLibraryEditor::replaceSteps(std::vector<ActionSequenceStep> steps) {
-  model_.edit([&](MappingEditorDraft& d) { d.sequenceSteps = std::move(steps); });
-  if (hooks_.stepsReplaced) hooks_.stepsReplaced();
+  // Steps that enter the draft get fresh identities.
+  model_.edit([&](MappingEditorDraft& d) { d.sequenceSteps = sequence_step_list::draftSteps(steps); });
 }
 
 void MacroLibraryEditor::save() {

@@ -33,12 +33,10 @@ class MacroLibraryEditor {
       std::function<bool(const std::vector<MacroLibraryGroup>& groups, const std::vector<MacroLibraryItem>& items)>;
 
   // What the sequence editor does around a library operation: ends a recording, keeping its
-  // steps in the draft; forgets the wait being edited and the expanded steps; and learns that
-  // the draft's steps were replaced (they get fresh identities).
+  // steps in the draft; and forgets the wait being edited and the expanded steps.
   struct SequenceHooks {
     std::function<void()> stopRecording;
     std::function<void()> resetStepEditing;
-    std::function<void()> stepsReplaced;
   };
 
   // The closure the presenting page passes: the library becomes the configuration's (normalised

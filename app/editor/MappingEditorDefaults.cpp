@@ -58,7 +58,6 @@ void MappingEditorModel::restoreDefaults() {
   d.sequenceExecutionMode = ActionSequenceExecutionMode::count;
   if (d.isSequenceRecording || d.isSequenceRecordingPaused) stopSequenceRecording(false);
   d.sequenceSteps.clear();
-  d.sequenceStepIDs.clear();
   d.editingSequenceWaitID.reset();
   d.sequenceWaitEditingDraft.clear();
   if (sequenceResetObserver_) sequenceResetObserver_(true);

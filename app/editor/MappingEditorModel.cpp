@@ -343,15 +343,13 @@ void MappingEditorModel::loadAction(const MappingAction& action) {
     d.systemShortcut = k->value;
   } else if (const auto* seq = action.getIf<A::ActionSequence>()) {
     d.kind = ActionKind::shortcut;
-    d.sequenceSteps = seq->value;
-    d.sequenceStepIDs = sequence_step_list::freshIDs(d.sequenceSteps.size());
+    d.sequenceSteps = sequence_step_list::draftSteps(seq->value);
   } else if (const auto* rep = action.getIf<A::RepeatedActionSequence>()) {
     d.kind = ActionKind::shortcut;
-    d.sequenceSteps = rep->value.steps;
+    d.sequenceSteps = sequence_step_list::draftSteps(rep->value.steps);
     d.sequenceMacroName = rep->value.name;
     d.sequenceRepeatCount = rep->value.repeatCount;
     d.sequenceExecutionMode = rep->value.executionMode;
-    d.sequenceStepIDs = sequence_step_list::freshIDs(d.sequenceSteps.size());
   } else if (const auto* app = action.getIf<A::AppShortcut>()) {
     d.kind = ActionKind::appShortcut;
     d.appShortcutAction = app->value;
@@ -465,7 +463,8 @@ bool MappingEditorModel::kindStatesUntouched() const {
              a.scrollReverseDirection == b.scrollReverseDirection &&
              a.scrollConfigurationPanel == b.scrollConfigurationPanel;
     case ActionKind::shortcut:
-      return a.sequenceSteps == b.sequenceSteps && a.sequenceRepeatCount == b.sequenceRepeatCount &&
+      return sequence_step_list::draftActions(a.sequenceSteps) == sequence_step_list::draftActions(b.sequenceSteps) &&
+             a.sequenceRepeatCount == b.sequenceRepeatCount &&
              a.sequenceExecutionMode == b.sequenceExecutionMode && a.sequenceMacroName == b.sequenceMacroName;
     case ActionKind::appShortcut: return a.appShortcutAction == b.appShortcutAction;
     case ActionKind::systemControl:
@@ -522,7 +521,8 @@ std::optional<MappingAction> MappingEditorModel::convertDraft() const {
                                                   d.scrollInputMode, d.scrollSpeed, d.scrollReverseDirection));
     case ActionKind::shortcut:
       if (d.sequenceSteps.empty()) return std::nullopt;
-      return A::repeatedActionSequence(ActionSequenceSpec::make(d.sequenceMacroName, d.sequenceSteps,
+      return A::repeatedActionSequence(ActionSequenceSpec::make(d.sequenceMacroName,
+                                                                sequence_step_list::draftActions(d.sequenceSteps),
                                                                 d.sequenceRepeatCount, d.sequenceExecutionMode));
     case ActionKind::appShortcut:
       if (!d.appShortcutAction) return std::nullopt;
@@ -1025,6 +1025,8 @@ bool MappingEditorModel::isSystemOperationSupported(const SystemOperationSelecti
   return !inputs_.isActionSupported || inputs_.isActionSupported(*action);
 }
 
+std::string MappingEditorModel::languageMode() { return std::string(rawValue(AppLanguages::current())); }
+
 std::vector<SystemOperationMenuOption> MappingEditorModel::systemOperationMenuOptions(
     SystemOperationCategory category) {
   using Sel = SystemOperationSelection;
@@ -1038,15 +1040,9 @@ std::vector<SystemOperationMenuOption> MappingEditorModel::systemOperationMenuOp
   const bool dpi = inputs_.supportsHardwareDPIActions &&
                    accepts(MappingAction::deviceControl(DeviceControlAction::increaseDPI)) &&
                    accepts(MappingAction::deviceControl(DeviceControlAction::decreaseDPI));
-  if (menuCache_.languageMode != inputs_.languageMode || menuCache_.includesSmartZoom != smartZoom ||
-      menuCache_.includesDPIAdjustmentActions != dpi) {
-    menuCache_ = MenuCache{inputs_.languageMode, smartZoom, dpi, {}};
-  }
-  auto cached = menuCache_.options.find(category);
-  if (cached == menuCache_.options.end()) {
-    cached = menuCache_.options.emplace(category, buildSystemOperationMenuOptions(category, smartZoom, dpi)).first;
-  }
-  std::vector<SystemOperationMenuOption> rows = cached->second;
+  // A copy: the rewrites and the filter below follow the current choice, the kept list stays as built.
+  std::vector<SystemOperationMenuOption> rows =
+      systemOperationMenuOptionsCache_.categoryOptions(category, languageMode(), smartZoom, dpi);
 
   if (category == SystemOperationCategory::window) {
     if (current.is<Sel::CanvasPan>()) {

@@ -100,7 +100,6 @@ struct MappingEditorInputs {
   // application), and the category of each added application, by application id.
   std::optional<AppShortcutAction> defaultAppShortcutAction;
   std::map<std::string, std::string> appActionCategoryIDs;
-  std::string languageMode = "system";  // the interface-language setting the menus are built for
   AppActionScanPort appActionScans;
   // The process's macro recorder; none: the recording control refuses to start.
   MacroRecorder* macroRecorder = nullptr;
@@ -200,24 +199,22 @@ struct MappingEditorDraft {
   bool appActionOpenScanContinuesQueue = false;
   std::optional<std::string> appActionFailureMessage;  // a localisation key; the panel's alert
 
-  // Sequences (the sequence editor owns the steps' editing).
-  std::vector<ActionSequenceStep> sequenceSteps;
+  // Sequences (the sequence editor owns the steps' editing), each step with its identity.
+  std::vector<SequenceDraftStep> sequenceSteps;
   int64_t sequenceRepeatCount = 1;
   ActionSequenceExecutionMode sequenceExecutionMode = ActionSequenceExecutionMode::count;
   std::optional<std::string> sequenceMacroName;
 
-  // Sequence step editing: one id per step of sequenceSteps, in the same order.
-  std::vector<Uuid> sequenceStepIDs;
+  // Sequence step editing.
   std::set<Uuid> expandedSequenceDisplayStepIDs;
   std::optional<Uuid> editingSequenceWaitID;  // a row's or a step's id
   std::string sequenceWaitEditingDraft;       // milliseconds, as typed
   std::optional<Uuid> draggingSequenceStepID;
-  // Sequence recording: the steps (and ids) from before it, and how many recorded steps the
-  // draft has received so far.
+  // Sequence recording: the steps from before it, and how many recorded steps the draft has
+  // received so far.
   bool isSequenceRecording = false;
   bool isSequenceRecordingPaused = false;
-  std::vector<ActionSequenceStep> sequenceRecordingBaseline;
-  std::vector<Uuid> sequenceRecordingBaselineIDs;
+  std::vector<SequenceDraftStep> sequenceRecordingBaseline;
   size_t sequenceRecordedStepsReceived = 0;
   std::optional<SequenceToolbarControl> hoveredSequenceToolbarControl;
   // The mode to return to when the custom count is cancelled.
@@ -377,6 +374,8 @@ class MappingEditorModel {
   // The entries a category pop-up shows, filtered for this input, with the current choice
   // carried by its entry.
   std::vector<SystemOperationMenuOption> systemOperationMenuOptions(SystemOperationCategory category);
+  // The interface-language setting as stored now ("system" when none is chosen).
+  static std::string languageMode();
 
   // Scans an application's menus for its actions; a newer scan of this editor replaces its older one.
   // `finished` hears the outcome of a scan this editor still waits for (never a superseded one).
@@ -503,15 +502,9 @@ class MappingEditorModel {
   // The scroll panel's states other than its direction and panel, at their defaults.
   void resetScrollDraftStates();
 
-  struct MenuCache {
-    std::optional<std::string> languageMode;
-    bool includesSmartZoom = false;
-    bool includesDPIAdjustmentActions = false;
-    std::map<SystemOperationCategory, std::vector<SystemOperationMenuOption>> options;
-  };
-
   MappingEditorInputs inputs_;
-  MenuCache menuCache_;
+  // Written while the panel asks for its pop-ups; what it holds is no part of the draft.
+  SystemOperationMenuOptionsCache systemOperationMenuOptionsCache_;
   std::optional<ActionKind> hoveredActionKind_;
   std::optional<int64_t> appActionScanRequest_;
   std::function<void()> sequenceRecordingObserver_;

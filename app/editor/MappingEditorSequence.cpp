@@ -31,7 +31,7 @@ std::optional<std::string> MappingEditorModel::thumbWheelPresetRefusal(const std
 }
 
 std::vector<SequenceDisplayStep> MappingEditorModel::sequenceDisplaySteps() const {
-  return sequence_step_list::displaySteps(draft_.sequenceSteps, draft_.sequenceStepIDs);
+  return sequence_step_list::displaySteps(draft_.sequenceSteps);
 }
 
 void MappingEditorModel::resetSequenceStepEditing() {
@@ -41,8 +41,7 @@ void MappingEditorModel::resetSequenceStepEditing() {
 }
 
 void MappingEditorModel::setSequenceSteps(std::vector<ActionSequenceStep> steps) {
-  draft_.sequenceStepIDs = sequence_step_list::freshIDs(steps.size());
-  draft_.sequenceSteps = std::move(steps);
+  draft_.sequenceSteps = sequence_step_list::draftSteps(steps);
   resetSequenceStepEditing();
 }
 
@@ -52,7 +51,7 @@ void MappingEditorModel::toggleSequenceStepExpansion(const Uuid& rowID) {
 }
 
 void MappingEditorModel::moveSequenceDisplayStep(size_t index, int offset) {
-  sequence_step_list::moveDisplayStep(draft_.sequenceSteps, draft_.sequenceStepIDs, index, offset);
+  sequence_step_list::moveDisplayStep(draft_.sequenceSteps, index, offset);
 }
 
 void MappingEditorModel::deleteSequenceDisplayStep(const SequenceDisplayStep& row) {
@@ -62,7 +61,7 @@ void MappingEditorModel::deleteSequenceDisplayStep(const SequenceDisplayStep& ro
     draft_.editingSequenceWaitID.reset();
     draft_.sequenceWaitEditingDraft.clear();
   }
-  sequence_step_list::deleteRange(draft_.sequenceSteps, draft_.sequenceStepIDs, range);
+  sequence_step_list::deleteRange(draft_.sequenceSteps, range);
 }
 
 void MappingEditorModel::beginSequenceWaitEditing(const Uuid& stepID, double seconds) {
@@ -78,14 +77,10 @@ void MappingEditorModel::finishSequenceWaitEditing(const Uuid& stepID, bool comm
   if (draft_.editingSequenceWaitID != stepID) return;
   if (commit) {
     const auto ms = sequence_step_list::committedWaitMilliseconds(draft_.sequenceWaitEditingDraft);
-    const auto& ids = draft_.sequenceStepIDs;
-    const auto at = std::find(ids.begin(), ids.end(), stepID);
-    if (ms && at != ids.end()) {
-      const auto index = static_cast<size_t>(at - ids.begin());
-      if (index < draft_.sequenceSteps.size()) {
-        draft_.sequenceSteps[index] = ActionSequenceStep::wait(static_cast<double>(*ms) / 1000);
-      }
-    }
+    auto& steps = draft_.sequenceSteps;
+    const auto at =
+        std::find_if(steps.begin(), steps.end(), [&](const SequenceDraftStep& s) { return s.id == stepID; });
+    if (ms && at != steps.end()) at->action = ActionSequenceStep::wait(static_cast<double>(*ms) / 1000);
   }
   draft_.editingSequenceWaitID.reset();
   draft_.sequenceWaitEditingDraft.clear();
@@ -97,7 +92,7 @@ bool MappingEditorModel::sequenceDropEntered(const Uuid& targetRowID, std::strin
   const auto& dragging = draft_.draggingSequenceStepID;
   // A drag from elsewhere (or one this list no longer follows) never reorders the steps.
   if (!dragging || payload != dragging->uuidString() || *dragging == targetRowID) return false;
-  return sequence_step_list::moveDisplayStepOnto(draft_.sequenceSteps, draft_.sequenceStepIDs, *dragging, targetRowID);
+  return sequence_step_list::moveDisplayStepOnto(draft_.sequenceSteps, *dragging, targetRowID);
 }
 
 bool MappingEditorModel::performSequenceDrop(std::string_view payload) {
@@ -138,7 +133,6 @@ void MappingEditorModel::toggleSequenceRecording() {
     return;
   }
   draft_.sequenceRecordingBaseline = draft_.sequenceSteps;
-  draft_.sequenceRecordingBaselineIDs = draft_.sequenceStepIDs;
   draft_.sequenceRecordedStepsReceived = 0;
   draft_.isSequenceRecording = true;
   draft_.isSequenceRecordingPaused = false;
@@ -156,10 +150,7 @@ void MappingEditorModel::toggleSequenceRecording() {
 void MappingEditorModel::appendRecordedSequenceSteps(const std::vector<ActionSequenceStep>& steps) {
   // Steps a pause hands over arrive while the flag still says recording.
   if (!draft_.isSequenceRecording && !draft_.isSequenceRecordingPaused) return;
-  for (const auto& step : steps) {
-    draft_.sequenceSteps.push_back(step);
-    draft_.sequenceStepIDs.push_back(Uuid::random());
-  }
+  for (auto& step : sequence_step_list::draftSteps(steps)) draft_.sequenceSteps.push_back(std::move(step));
   draft_.sequenceRecordedStepsReceived += steps.size();
   if (sequenceRecordingObserver_) sequenceRecordingObserver_();
 }
@@ -169,7 +160,6 @@ void MappingEditorModel::handleSequenceRecordingStopped(MacroRecordingStopReason
   draft_.isSequenceRecording = false;
   draft_.isSequenceRecordingPaused = false;
   draft_.sequenceRecordingBaseline.clear();
-  draft_.sequenceRecordingBaselineIDs.clear();
   draft_.sequenceRecordedStepsReceived = 0;
   switch (reason) {
     case MacroRecordingStopReason::windowLostFocus: errorText_ = "sequence.recordingStoppedFocus"; break;
@@ -187,25 +177,19 @@ void MappingEditorModel::stopSequenceRecording(bool keepSteps) {
     // The draft already holds what was streamed in, with any edits made while paused; only
     // the steps recorded since the last batch are still to come.
     const size_t received = std::min(draft_.sequenceRecordedStepsReceived, recorded.size());
-    for (size_t i = received; i < recorded.size(); ++i) {
-      draft_.sequenceSteps.push_back(recorded[i]);
-      draft_.sequenceStepIDs.push_back(Uuid::random());
-    }
+    for (size_t i = received; i < recorded.size(); ++i) draft_.sequenceSteps.push_back({Uuid::random(), recorded[i]});
   } else {
     draft_.sequenceSteps = std::move(draft_.sequenceRecordingBaseline);
-    draft_.sequenceStepIDs = std::move(draft_.sequenceRecordingBaselineIDs);
   }
   draft_.isSequenceRecording = false;
   draft_.isSequenceRecordingPaused = false;
   draft_.sequenceRecordingBaseline.clear();
-  draft_.sequenceRecordingBaselineIDs.clear();
   draft_.sequenceRecordedStepsReceived = 0;
 }
 
 void MappingEditorModel::clearSequenceSteps() {
   if (draft_.isSequenceRecording || draft_.isSequenceRecordingPaused) stopSequenceRecording(true);
   draft_.sequenceSteps.clear();
-  draft_.sequenceStepIDs.clear();
   resetSequenceStepEditing();
   if (sequenceResetObserver_) sequenceResetObserver_(false);
 }

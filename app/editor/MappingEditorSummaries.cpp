@@ -64,7 +64,9 @@ std::string scrollSummary(const MappingEditorDraft& d) {
 std::string sequenceSummary(const MappingEditorDraft& d, const std::map<int64_t, std::string>& outputButtonNameKeys) {
   if (d.sequenceSteps.empty()) return localizedString("sequence.empty");
   std::vector<std::string> parts;
-  for (const auto& step : d.sequenceSteps) parts.push_back(sequence_step_list::stepDetailText(step, outputButtonNameKeys));
+  for (const auto& step : d.sequenceSteps) {
+    parts.push_back(sequence_step_list::stepDetailText(step.action, outputButtonNameKeys));
+  }
   return mapping_editor_summaries::joinedParts(parts, " \u2192 ");
 }
 

@@ -14,9 +14,8 @@ namespace corvane::editor {
 
 namespace sequence_step_list_detail {
 
-// Every step of a row has an id: rows are made only where the ids cover the range.
-bool rangeFits(const ActionSequenceDisplayAction::Range& r, size_t stepCount, size_t idCount) {
-  return r.lowerBound < r.upperBound && r.upperBound <= stepCount && r.upperBound <= idCount;
+bool rangeFits(const ActionSequenceDisplayAction::Range& r, size_t stepCount) {
+  return r.lowerBound < r.upperBound && r.upperBound <= stepCount;
 }
 
 std::string joinedParts(const std::vector<std::string>& parts) {
@@ -40,14 +39,13 @@ void moveRange(std::vector<T>& list, size_t s, size_t e, size_t destination) {
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(destination), cut.begin(), cut.end());
 }
 
-bool moveRow(std::vector<ActionSequenceStep>& steps, std::vector<Uuid>& ids, const std::vector<SequenceDisplayStep>& rows,
-             size_t from, size_t to) {
+bool moveRow(std::vector<SequenceDraftStep>& steps, const std::vector<SequenceDisplayStep>& rows, size_t from,
+             size_t to) {
   if (from >= rows.size() || to >= rows.size() || from == to) return false;
   const auto [s, e] = rows[from].action.sourceStepRange;
   const auto [ts, te] = rows[to].action.sourceStepRange;
   const size_t destination = from < to ? te - (e - s) : ts;
   moveRange(steps, s, e, destination);
-  moveRange(ids, s, e, destination);
   return true;
 }
 
@@ -79,18 +77,25 @@ namespace sequence_step_list {
 
 namespace detail = sequence_step_list_detail;
 
-std::vector<Uuid> freshIDs(size_t count) {
-  std::vector<Uuid> ids;
-  ids.reserve(count);
-  for (size_t i = 0; i < count; ++i) ids.push_back(Uuid::random());
-  return ids;
+std::vector<SequenceDraftStep> draftSteps(const std::vector<ActionSequenceStep>& steps) {
+  std::vector<SequenceDraftStep> draft;
+  draft.reserve(steps.size());
+  for (const auto& step : steps) draft.push_back({Uuid::random(), step});
+  return draft;
 }
 
-std::vector<SequenceDisplayStep> displaySteps(const std::vector<ActionSequenceStep>& steps, const std::vector<Uuid>& ids) {
+std::vector<ActionSequenceStep> draftActions(const std::vector<SequenceDraftStep>& steps) {
+  std::vector<ActionSequenceStep> actions;
+  actions.reserve(steps.size());
+  for (const auto& step : steps) actions.push_back(step.action);
+  return actions;
+}
+
+std::vector<SequenceDisplayStep> displaySteps(const std::vector<SequenceDraftStep>& steps) {
   std::vector<SequenceDisplayStep> rows;
-  for (auto& action : ActionSequenceDisplayPlanner::displayActions(steps)) {
-    if (!detail::rangeFits(action.sourceStepRange, steps.size(), ids.size())) continue;
-    rows.push_back({ids[action.sourceStepRange.lowerBound], std::move(action)});
+  for (auto& action : ActionSequenceDisplayPlanner::displayActions(draftActions(steps))) {
+    if (!detail::rangeFits(action.sourceStepRange, steps.size())) continue;
+    rows.push_back({steps[action.sourceStepRange.lowerBound].id, std::move(action)});
   }
   return rows;
 }
@@ -213,32 +218,29 @@ std::string filteredWaitDraft(std::string_view text) {
   return text::fromUtf32(kept);
 }
 
-bool moveDisplayStep(std::vector<ActionSequenceStep>& steps, std::vector<Uuid>& ids, size_t index, int offset) {
-  const auto rows = displaySteps(steps, ids);
+bool moveDisplayStep(std::vector<SequenceDraftStep>& steps, size_t index, int offset) {
+  const auto rows = displaySteps(steps);
   const auto target = static_cast<int64_t>(index) + offset;
   if (index >= rows.size() || target < 0 || target >= static_cast<int64_t>(rows.size())) return false;
-  return detail::moveRow(steps, ids, rows, index, static_cast<size_t>(target));
+  return detail::moveRow(steps, rows, index, static_cast<size_t>(target));
 }
 
-bool moveDisplayStepOnto(std::vector<ActionSequenceStep>& steps, std::vector<Uuid>& ids, const Uuid& draggedID,
-                         const Uuid& targetID) {
+bool moveDisplayStepOnto(std::vector<SequenceDraftStep>& steps, const Uuid& draggedID, const Uuid& targetID) {
   if (draggedID == targetID) return false;
-  const auto rows = displaySteps(steps, ids);
+  const auto rows = displaySteps(steps);
   auto indexOf = [&](const Uuid& id) {
     return static_cast<size_t>(std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.id == id; }) - rows.begin());
   };
-  return detail::moveRow(steps, ids, rows, indexOf(draggedID), indexOf(targetID));
+  return detail::moveRow(steps, rows, indexOf(draggedID), indexOf(targetID));
 }
 
-bool deleteRange(std::vector<ActionSequenceStep>& steps, std::vector<Uuid>& ids, ActionSequenceDisplayAction::Range range) {
-  if (range.lowerBound >= steps.size() || range.upperBound > steps.size() || range.upperBound > ids.size() ||
-      range.lowerBound >= range.upperBound) {
+bool deleteRange(std::vector<SequenceDraftStep>& steps, ActionSequenceDisplayAction::Range range) {
+  if (range.lowerBound >= steps.size() || range.upperBound > steps.size() || range.lowerBound >= range.upperBound) {
     return false;
   }
   const auto s = static_cast<std::ptrdiff_t>(range.lowerBound);
   const auto e = static_cast<std::ptrdiff_t>(range.upperBound);
   steps.erase(steps.begin() + s, steps.begin() + e);
-  ids.erase(ids.begin() + s, ids.begin() + e);
   return true;
 }
 

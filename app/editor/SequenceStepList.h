@@ -2,7 +2,7 @@
 // The sequence step list of the mapping editor, without a view: the rows a draft of steps
 // shows (recorded events folded into shortcuts, clicks and delays), their titles and value
 // texts, the wait texts, and the edits that act on whole rows (move, delete, drag) while keeping
-// each step's identity. Pure functions over the steps and their parallel list of ids.
+// each step's identity. Pure functions over the draft's steps.
 
 #include <cstdint>
 #include <optional>
@@ -25,6 +25,14 @@ std::string_view rawValue(SequenceDraftMode mode);
 std::optional<SequenceDraftMode> sequenceDraftModeFromRaw(std::string_view raw);
 SequenceDraftMode sequenceDraftMode(const ActionSequenceStep& step);
 
+// One step of the sequence draft: an identity, new whenever a step enters the draft, and the
+// step itself.
+struct SequenceDraftStep {
+  Uuid id;
+  ActionSequenceStep action;
+  bool operator==(const SequenceDraftStep&) const = default;
+};
+
 // One row: the id of its first draft step and the folded action over its range of steps.
 struct SequenceDisplayStep {
   Uuid id;
@@ -34,11 +42,13 @@ struct SequenceDisplayStep {
 
 namespace sequence_step_list {
 
-// Fresh ids for `count` steps entering the draft.
-std::vector<Uuid> freshIDs(size_t count);
+// Steps entering the draft, each with a fresh id, in order.
+std::vector<SequenceDraftStep> draftSteps(const std::vector<ActionSequenceStep>& steps);
+// The steps of a draft without their ids, in order (what a sequence action holds).
+std::vector<ActionSequenceStep> draftActions(const std::vector<SequenceDraftStep>& steps);
 
-// The rows of a draft; rows whose range does not fit the draft (or the ids) are left out.
-std::vector<SequenceDisplayStep> displaySteps(const std::vector<ActionSequenceStep>& steps, const std::vector<Uuid>& ids);
+// The rows of a draft; rows whose range does not fit the draft are left out.
+std::vector<SequenceDisplayStep> displaySteps(const std::vector<SequenceDraftStep>& steps);
 
 // Titles (localised).
 std::string stepTitle(const ActionSequenceStep& step);
@@ -67,14 +77,13 @@ std::string filteredWaitDraft(std::string_view text);
 // Moves the steps of row `index` by one row (-1 up, +1 down), keeping their order and ids:
 // just before the target row's steps when moving up, just after them when moving down. False
 // when a row index is out of range.
-bool moveDisplayStep(std::vector<ActionSequenceStep>& steps, std::vector<Uuid>& ids, size_t index, int offset);
+bool moveDisplayStep(std::vector<SequenceDraftStep>& steps, size_t index, int offset);
 // Moves the row whose first step has `draggedID` onto the row of `targetID` (after its steps
 // when the target is later, before them otherwise). False when either row is missing or both
 // are the same.
-bool moveDisplayStepOnto(std::vector<ActionSequenceStep>& steps, std::vector<Uuid>& ids, const Uuid& draggedID,
-                         const Uuid& targetID);
+bool moveDisplayStepOnto(std::vector<SequenceDraftStep>& steps, const Uuid& draggedID, const Uuid& targetID);
 // Removes the steps of a row's range; false when the range no longer fits.
-bool deleteRange(std::vector<ActionSequenceStep>& steps, std::vector<Uuid>& ids, ActionSequenceDisplayAction::Range range);
+bool deleteRange(std::vector<SequenceDraftStep>& steps, ActionSequenceDisplayAction::Range range);
 
 }  // namespace sequence_step_list
 }  // namespace corvane::editor

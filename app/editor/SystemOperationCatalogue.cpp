@@ -305,4 +305,19 @@ std::vector<SystemOperationMenuOption> buildSystemOperationMenuOptions(SystemOpe
   return menu.rows;
 }
 
+const std::vector<SystemOperationMenuOption>& SystemOperationMenuOptionsCache::categoryOptions(
+    SystemOperationCategory category, const std::string& language, bool smartZoom, bool dpi) {
+  if (languageMode != language || includesSmartZoom != smartZoom || includesDPIAdjustmentActions != dpi) {
+    languageMode = language;
+    includesSmartZoom = smartZoom;
+    includesDPIAdjustmentActions = dpi;
+    options.clear();
+  }
+  auto cached = options.find(category);
+  if (cached == options.end()) {
+    cached = options.emplace(category, buildSystemOperationMenuOptions(category, smartZoom, dpi)).first;
+  }
+  return cached->second;
+}
+
 }  // namespace corvane::editor

@@ -2,8 +2,9 @@
 // The system-operation kind's catalogue: the category each choice belongs to, its title and
 // icon, and the ordered entries of each category's pop-up before any filtering.
 
-#include <optional>
 #include <array>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,5 +52,22 @@ SystemOperationMenuOption systemOperationOption(const SystemOperationSelection& 
 std::vector<SystemOperationMenuOption> buildSystemOperationMenuOptions(SystemOperationCategory category,
                                                                        bool includesSmartZoom,
                                                                        bool includesDPIAdjustmentActions);
+
+// An editor's complete, unfiltered category lists, kept for the interface-language setting and
+// the two flags they were built with: one list costs a text lookup and an image per entry, and
+// the pop-ups ask for theirs on every refresh of the panel.
+struct SystemOperationMenuOptionsCache {
+  std::optional<std::string> languageMode;
+  bool includesSmartZoom = false;
+  bool includesDPIAdjustmentActions = false;
+  std::map<SystemOperationCategory, std::vector<SystemOperationMenuOption>> options;
+
+  // The category's list as built for these values: the kept one, else one built now and kept.
+  // Another language setting or flag drops every kept list first.
+  const std::vector<SystemOperationMenuOption>& categoryOptions(SystemOperationCategory category,
+                                                                const std::string& languageMode,
+                                                                bool includesSmartZoom,
+                                                                bool includesDPIAdjustmentActions);
+};
 
 }  // namespace corvane::editor

@@ -291,22 +291,25 @@ bool MacroRecorder::recordHIDMouseButton(int64_t button, bool isDown, const std:
 }
 
 void MacroRecorder::schedulePresentation() {
-  auto item = std::make_shared<platform::WorkItem>([weak = std::weak_ptr<MacroRecorder*>(self_), this] {
-    if (!weak.lock()) return;
-    std::vector<ActionSequenceStep> batch;
-    StepsRecorded callback;
-    {
-      std::scoped_lock guard(lock);
-      presentationWorkItem.reset();
-      if (!session || !session->isCaptureActive) return;
-      batch = std::exchange(session->pendingPresentationSteps, {});
-      callback = onStepsRecorded;
-    }
-    if (!batch.empty() && callback) callback(batch);
-  });
+  std::shared_ptr<platform::WorkItem> item;
   {
     std::scoped_lock guard(lock);
     if (!session || presentationWorkItem) return;
+    // The batch belongs to this recording: a later one takes nothing through this item.
+    const Uuid id = session->id;
+    item = std::make_shared<platform::WorkItem>([weak = std::weak_ptr<MacroRecorder*>(self_), this, id] {
+      if (!weak.lock()) return;
+      std::vector<ActionSequenceStep> batch;
+      StepsRecorded callback;
+      {
+        std::scoped_lock guard(lock);
+        if (!session || session->id != id || !session->isCaptureActive) return;
+        batch = std::exchange(session->pendingPresentationSteps, {});
+        presentationWorkItem.reset();
+        callback = onStepsRecorded;
+      }
+      if (!batch.empty() && callback) callback(batch);
+    });
     presentationWorkItem = item;
   }
   mainQueue_.asyncAfter(presentationDelay, item);

@@ -149,9 +149,7 @@ MappingEditorComposition::MappingEditorComposition(editor::MappingEditorModel& m
                {[&model] {
                  const auto& d = model.draft();
                  if (d.isSequenceRecording || d.isSequenceRecordingPaused) model.stopSequenceRecording(true);
-               }, [&model] { model.resetSequenceStepEditing(); },
-                // Replaced steps get fresh identities.
-                [&model] { model.setSequenceSteps(model.draft().sequenceSteps); }}),
+               }, [&model] { model.resetSequenceStepEditing(); }}),
       openChoosers_(std::move(openChoosers)),
       window_(std::make_unique<PopoverWindow>()) {
   if (appActions) appActions_ = std::make_unique<editor::AppActionsPanelModel>(model, std::move(*appActions));

@@ -68,7 +68,7 @@ class ClickKindPanel : public MappingEditorPanel {
     auto row = [&](int y, const char* key, QWidget*& pickerHost) {
       auto* r = new DividedRow(card, true);
       r->setGeometry(10, y, 388, 42);
-      auto* label = makeLabel(r, text(key), 13, true, 0.85);
+      auto* label = makeLabel(r, text(key), 13, true, 0.5);
       label->setGeometry(0, 0, 120, 42);
       pickerHost = r;
     };

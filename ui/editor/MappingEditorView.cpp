@@ -3,6 +3,7 @@
 #include "app/editor/MappingEditorFooterLayout.h"
 #include "app/editor/MappingEditorFrame.h"
 #include "core/foundation/Localization.h"
+#include "core/vocabulary/StoredSettingKeys.h"
 #include "ui/editor/MappingEditorSidebar.h"
 #include "ui/editor/SequenceRecordingShortcutGuard.h"
 #include "ui/controls/SystemZoomPrerequisiteViews.h"
@@ -129,6 +130,14 @@ MappingEditorView::MappingEditorView(std::unique_ptr<editor::MappingEditorModel>
   });
   // While a recording captures, keys are steps: Escape, Return and shortcuts are held back.
   new SequenceRecordingShortcutGuard(*model_, this);
+  if (platform::Host* host = context_.services.host) {
+    // Whoever changes the interface language, the pop-ups of an open editor list their entries in
+    // the new one (the model keeps each list per language setting).
+    languageObserver_ = host->defaults().standard().observe(
+        StoredSettingKeys::kLanguage, [this](const std::optional<platform::DefaultsValue>&) {
+          QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+        });
+  }
   refresh();
 }
 

@@ -14,6 +14,7 @@
 #include "app/editor/MappingEditorModel.h"
 #include "app/editor/ThumbWheelPresetsEntry.h"
 #include "app/pages/ThumbWheelQuickPresetsPanel.h"
+#include "core/foundation/Published.h"
 #include "ui/editor/MappingEditorPanels.h"
 
 #include <QLabel>
@@ -124,6 +125,8 @@ class MappingEditorView : public QWidget {
   LibraryButton libraryButton_;
   QPointer<QObject> windowGuard_;
   bool conflictShown_ = false;
+  // The interface-language setting: a new language redraws the editor in it.
+  Subscription languageObserver_;
 };
 
 }  // namespace corvane::ui

@@ -216,10 +216,11 @@ void SequenceStepListContent::rebuild() {
     const auto& range = row.action.sourceStepRange;
     if (model_.isSequenceStepExpanded(row.id) && range.upperBound <= draft.sequenceSteps.size()) {
       for (size_t s = range.lowerBound; s < range.upperBound; ++s) {
-        Line detail{QRect(0, y, width, SequenceStepListView::kDetailRowHeight), true, i, s, draft.sequenceStepIDs[s]};
+        const auto& step = draft.sequenceSteps[s];
+        Line detail{QRect(0, y, width, SequenceStepListView::kDetailRowHeight), true, i, s, step.id};
         lines_.push_back(detail);
-        if (draft.sequenceSteps[s].is<ActionSequenceStep::Wait>()) {
-          children_.push_back(makeValueWidget(draft.sequenceStepIDs[s], view::waitSeconds(draft.sequenceSteps[s]),
+        if (step.action.is<ActionSequenceStep::Wait>()) {
+          children_.push_back(makeValueWidget(step.id, view::waitSeconds(step.action),
                                               QRect(42 + 112 + 5, y, width - 30 - 159, 21), true));
         }
         y += SequenceStepListView::kDetailRowHeight;
@@ -314,7 +315,7 @@ void SequenceStepListContent::paintEvent(QPaintEvent*) {
       QColor band = label;
       band.setAlphaF(0.018);
       painter.fillRect(r, band);
-      const auto& step = draft.sequenceSteps[*line.stepIndex];
+      const auto& step = draft.sequenceSteps[*line.stepIndex].action;
       drawSequenceStepIcon(painter, QRectF(42, r.center().y() - 6, 12, 12), editor::sequenceDraftMode(step), accent,
                            0.78);
       painter.setFont(view::rowFont(font(), 11, QFont::Normal));

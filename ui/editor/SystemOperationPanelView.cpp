@@ -90,7 +90,7 @@ class ZoomKeysButton final : public QToolButton {
 class CategoryRow : public QWidget {
  public:
   CategoryRow(const editor::SystemOperationCategoryRow& row, bool divided, platform::Host* host, QWidget* parent)
-      : QWidget(parent), category_(row.category), divided_(divided), picker_(this) {
+      : QWidget(parent), category_(row.category), titleKey_(row.titleKey), divided_(divided), picker_(this) {
     setObjectName(QStringLiteral("systemOperation.row.%1").arg(static_cast<int>(row.category)));
     QColor tint = palette().color(QPalette::WindowText);
     tint.setAlphaF(0.85f);
@@ -121,6 +121,8 @@ class CategoryRow : public QWidget {
                       if (edited) edited();
                     }};
     for (const auto& o : model.systemOperationMenuOptions(category)) in.options.push_back(pickerOption(o));
+    // The title in the interface language as it is now, which may have changed since the last draw.
+    title_->setText(QString::fromStdString(localizedString(titleKey_)));
     in.accessibilityLabel = title_->text().toStdString();
     in.isPlaceholder = model.categorySystemOperationSelection(category).is<Selection::None>();
     in.showsSelectionImage = true;
@@ -160,6 +162,7 @@ class CategoryRow : public QWidget {
   }
 
   editor::SystemOperationCategory category_;
+  std::string titleKey_;
   bool divided_;
   QLabel* icon_;
   QLabel* title_;

@@ -47,7 +47,7 @@ struct LibraryFixture {
                   savedItems = i;
                   return writes;
                 },
-                {[this] { ++stopRecordings; }, {}, {}}) {}
+                {[this] { ++stopRecordings; }, {}}) {}
 
   static MappingEditorInputs inputs(bool radial) {
     MappingEditorInputs in;
@@ -133,7 +133,14 @@ TEST(MacroLibraryEditor, LoadingAMacroFillsTheDraftAndSavesNothing) {
   EXPECT_EQ(f.saves, 0);
   EXPECT_EQ(f.stopRecordings, 1);
   EXPECT_FALSE(f.library.isEditingName());  // naming ends without a commit
-  EXPECT_EQ(f.model.draft().sequenceSteps, twoKeys().steps);
+  EXPECT_EQ(sequence_step_list::draftActions(f.model.draft().sequenceSteps), twoKeys().steps);
+  // The loaded steps enter the draft with identities of their own, so the list shows every row.
+  const auto rows = f.model.sequenceDisplaySteps();
+  ASSERT_EQ(rows.size(), ActionSequenceDisplayPlanner::displayActions(twoKeys().steps).size());
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.id, f.model.draft().sequenceSteps[row.action.sourceStepRange.lowerBound].id);
+  }
+  EXPECT_NE(f.model.draft().sequenceSteps[0].id, f.model.draft().sequenceSteps[1].id);
   EXPECT_EQ(f.model.draft().sequenceRepeatCount, 3);
   EXPECT_EQ(f.model.draft().sequenceExecutionMode, ActionSequenceExecutionMode::toggle);
   EXPECT_EQ(f.library.selectedMacroDisplayTitle(), "Beta");
@@ -181,7 +188,7 @@ TEST(MacroLibraryEditor, EditsRenamesAndDeletesOfTheLoadedMacro) {
   EXPECT_EQ(f.library.items()[4].name, "Renamed Copy");
   EXPECT_EQ(f.library.selectedID(), std::optional<Uuid>(kMacroA));
 
-  f.model.edit([](MappingEditorDraft& d) { d.sequenceSteps = twoKeys().steps; });
+  f.model.edit([](MappingEditorDraft& d) { d.sequenceSteps = sequence_step_list::draftSteps(twoKeys().steps); });
   f.library.deleteItem(kMacroA);
   EXPECT_EQ(f.saves, 4);
   EXPECT_EQ(f.library.selectedID(), std::nullopt);
@@ -208,7 +215,7 @@ TEST(MacroLibraryEditor, MovingAMacroKeepsItsPlace) {
 // file, and pressing it writes again.
 TEST(MacroLibraryEditor, AFailedSaveIsShownAndCanBeRetried) {
   LibraryFixture f;
-  f.model.edit([](MappingEditorDraft& d) { d.sequenceSteps = twoKeys().steps; });
+  f.model.edit([](MappingEditorDraft& d) { d.sequenceSteps = sequence_step_list::draftSteps(twoKeys().steps); });
   f.writes = false;
   f.library.beginNaming(true);
   f.library.setNameEditingDraft("Deploy");
@@ -250,7 +257,7 @@ TEST(MacroLibraryEditor, NamingTheDraft) {
     SCOPED_TRACE(c.name);
     LibraryFixture f(c.radial);
     if (c.loaded) f.library.selectItem(f.item(kMacroA));
-    f.model.edit([](MappingEditorDraft& d) { d.sequenceSteps = twoKeys().steps; });
+    f.model.edit([](MappingEditorDraft& d) { d.sequenceSteps = sequence_step_list::draftSteps(twoKeys().steps); });
     f.library.beginNaming(c.savesNewMacro);
     EXPECT_EQ(f.library.nameEditingDraft(), c.loaded ? "Alpha" : "");
     f.library.setNameEditingDraft(c.typed);
@@ -267,7 +274,7 @@ TEST(MacroLibraryEditor, NamingTheDraft) {
 TEST(MacroLibraryEditor, SavingAnUnnamedDraftAsksForANameAndEscapeLeavesNoTrace) {
   LibraryFixture f;
   f.model.edit([](MappingEditorDraft& d) {
-    d.sequenceSteps = twoKeys().steps;
+    d.sequenceSteps = sequence_step_list::draftSteps(twoKeys().steps);
     d.sequenceMacroName = "   ";
   });
   f.library.saveSequence();
@@ -332,7 +339,7 @@ TEST(MacroLibraryEditor, TheCompactMenuListsMacrosWithoutGroups) {
 
   f.library.chooseCompactMenuItem(items[2]);
   EXPECT_EQ(f.library.selectedID(), kMacroB);
-  EXPECT_EQ(f.model.draft().sequenceSteps, twoKeys().steps);
+  EXPECT_EQ(sequence_step_list::draftActions(f.model.draft().sequenceSteps), twoKeys().steps);
   EXPECT_EQ(f.stopRecordings, 1);
   EXPECT_EQ(f.saves, 0);
 

@@ -308,7 +308,7 @@ TEST(MappingEditorModel, RefusalsAndTheirMessages) {
   MappingEditorInputs noHeldInput;
   auto whileHeld = [](MappingEditorDraft& d) {
     d.kind = ActionKind::shortcut;
-    d.sequenceSteps = {ActionSequenceStep::key(commandShiftZ())};
+    d.sequenceSteps = sequence_step_list::draftSteps({ActionSequenceStep::key(commandShiftZ())});
     d.sequenceExecutionMode = ActionSequenceExecutionMode::whileHeld;
   };
   const std::vector<Case> cases{

@@ -236,11 +236,12 @@ TEST(MappingEditorSummaries, ScrollAndSequenceSummaries) {
 
   EXPECT_EQ(sequenceSummary(d, {}), "No Steps");
   // Each step as the step list shows its value: a shortcut's keys by their names.
-  d.sequenceSteps = {ActionSequenceStep::key(ShortcutSpec(0, ModifierSet{}, "A")),
-                     ActionSequenceStep::key(ShortcutSpec(8, ModifierSet::command, "\u2318C")),
-                     ActionSequenceStep::wait(0.5)};
+  d.sequenceSteps = sequence_step_list::draftSteps(
+      {ActionSequenceStep::key(ShortcutSpec(0, ModifierSet{}, "A")),
+       ActionSequenceStep::key(ShortcutSpec(8, ModifierSet::command, "\u2318C")), ActionSequenceStep::wait(0.5)});
   const std::string summary = sequenceSummary(d, {});
-  EXPECT_EQ(summary, "A \u2192 \u2318 Super + C \u2192 " + sequence_step_list::stepDetailText(d.sequenceSteps[2], {}));
+  EXPECT_EQ(summary,
+            "A \u2192 \u2318 Super + C \u2192 " + sequence_step_list::stepDetailText(d.sequenceSteps[2].action, {}));
 }
 
 TEST(MappingEditorSummaries, ZoomCarriesItsRestorePolicyOnlyInTheWindowKind) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 #include "app/editor/MappingEditorModel.h"
 #include "app/editor/RadialSlotEditor.h"
@@ -40,7 +41,7 @@ struct RowExpectation {
 
 std::vector<RowExpectation> describeRows(const std::vector<Step>& steps) {
   std::vector<RowExpectation> out;
-  for (const auto& row : list::displaySteps(steps, list::freshIDs(steps.size()))) {
+  for (const auto& row : list::displaySteps(list::draftSteps(steps))) {
     const auto& r = row.action.sourceStepRange;
     out.push_back({list::displayStepTitle(row.action), list::displayStepValueText(row.action, {}), r.lowerBound,
                    r.upperBound, list::isExpandable(row.action)});
@@ -183,7 +184,12 @@ class SequenceEditorTest : public ::testing::Test {
     }
   }
 
-  const std::vector<Step>& steps() const { return model->draft().sequenceSteps; }
+  std::vector<Step> steps() const { return list::draftActions(model->draft().sequenceSteps); }
+  std::vector<Uuid> stepIDs() const {
+    std::vector<Uuid> ids;
+    for (const auto& step : model->draft().sequenceSteps) ids.push_back(step.id);
+    return ids;
+  }
 };
 
 TEST_F(SequenceEditorTest, RecordingAppendsToTheDraftAndDoneKeepsTheSteps) {
@@ -205,7 +211,8 @@ TEST_F(SequenceEditorTest, RecordingAppendsToTheDraftAndDoneKeepsTheSteps) {
                                                  keyEventStep(0, false, {}, "A"), Step::wait(0.25),
                                                  keyEventStep(1, true, {}, "S"), Step::wait(0.25),
                                                  keyEventStep(1, false, {}, "S")}));
-  EXPECT_EQ(model->draft().sequenceStepIDs.size(), steps().size());
+  const auto ids = stepIDs();
+  EXPECT_EQ(std::set<Uuid>(ids.begin(), ids.end()).size(), steps().size()) << "every step its own id";
 }
 
 // Edits made while a recording is paused survive the end of the recording, and steps the
@@ -307,7 +314,7 @@ TEST_F(SequenceEditorTest, WaitEditing) {
   open();
   model->setSequenceSteps({keyEventStep(8, true, {}, "C"), Step::wait(2), keyEventStep(8, false, {}, "C"),
                            Step::wait(0.5), Step::wait(0.0025)});
-  const auto ids = model->draft().sequenceStepIDs;
+  const auto ids = stepIDs();
   model->beginSequenceWaitEditing(ids[1], 2);
   EXPECT_EQ(model->draft().sequenceWaitEditingDraft, "2000");
   model->setSequenceWaitEditingDraft("25x0");
@@ -344,7 +351,7 @@ TEST_F(SequenceEditorTest, MovingAndDeletingActOnWholeRows) {
   all.insert(all.end(), chord.begin(), chord.end());
   all.push_back(b);
   model->setSequenceSteps(all);
-  const auto ids = model->draft().sequenceStepIDs;
+  const auto ids = stepIDs();
   model->moveSequenceDisplayStep(0, -1);  // nothing above the first row
   model->moveSequenceDisplayStep(2, +1);  // nothing below the last row
   EXPECT_EQ(steps(), all);
@@ -353,10 +360,10 @@ TEST_F(SequenceEditorTest, MovingAndDeletingActOnWholeRows) {
   expected.push_back(a);
   expected.push_back(b);
   EXPECT_EQ(steps(), expected);
-  EXPECT_EQ(model->draft().sequenceStepIDs.front(), ids[1]);  // ids travel with their steps
+  EXPECT_EQ(stepIDs().front(), ids[1]);  // ids travel with their steps
   model->moveSequenceDisplayStep(0, +1);
   EXPECT_EQ(steps(), all);
-  EXPECT_EQ(model->draft().sequenceStepIDs, ids);
+  EXPECT_EQ(stepIDs(), ids);
 
   const auto rows = model->sequenceDisplaySteps();
   model->toggleSequenceStepExpansion(rows[1].id);
@@ -471,7 +478,7 @@ TEST_F(SequenceEditorTest, DoneOnAnUnchangedSequenceDismissesWithoutWriting) {
         saved.push_back(m);
         return EditResult::written(true);
       });
-  EXPECT_EQ(model->draft().sequenceStepIDs.size(), 7u);
+  EXPECT_EQ(stepIDs().size(), 7u);
   EXPECT_TRUE(model->commit());
   EXPECT_TRUE(saved.empty());
   model->chooseSequenceRepeatItem("count:3");

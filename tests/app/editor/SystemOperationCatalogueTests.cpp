@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <set>
+#include <tuple>
 
 #include "app/editor/MappingEditorModel.h"
 #include "app/editor/SystemOperationCatalogue.h"
+#include "platform/sim/TemporaryFolder.h"
 #include "tests/core/titles/TitlesTestSupport.h"
 
 namespace corvane::editor {
@@ -263,6 +267,55 @@ TEST(SystemOperationMenus, FlagsLegacyChoicesAndFilter) {
     if (r.isSeparator()) {
       EXPECT_NE(r.submenuTitle, localizedString("windowLayout.thirdsTitle"));
     }
+  }
+}
+
+// Each category's list is built once per interface-language setting and pair of flags: a
+// second ask is served from what was built, and another setting or flag builds every list anew.
+TEST(SystemOperationMenus, CategoryListsAreKeptPerLanguageSettingAndFlags) {
+  sim::TemporaryFolder tables;
+  for (const auto& [code, lock, zoomIn] : {std::tuple{"en", "Lock Screen", "Zoom In"},
+                                           std::tuple{"fr", "Verrouiller", "Agrandir"}}) {
+    std::filesystem::create_directories(tables.path() / (std::string(code) + ".lproj"));
+    std::ofstream(tables.path() / (std::string(code) + ".lproj") / "Localizable.json")
+        << R"({"systemControl.lockScreen": ")" << lock << R"(", "zoom.screenZoomIn": ")" << zoomIn << R"("})";
+  }
+  std::optional<std::string> stored;  // the "settings.language" value; none: the system's
+  std::vector<std::string> preferred{"en-US"};
+  ScopedLocalization localization(
+      {[&] { return stored; }, [&] { return preferred; }, [] { return std::string("en_US"); }}, tables.path());
+  MappingEditorInputs wheel;
+  wheel.editorContext = MappingEditorContext::wheel;
+  MappingEditorModel model(wheel, {});
+  auto title = [&](Cat category, const Sel& value) -> std::string {
+    for (const auto& row : model.systemOperationMenuOptions(category)) {
+      if (row.value == value) return row.title;
+    }
+    return "(not offered)";
+  };
+  const Sel lock = Sel::Power{SystemControlAction::lockScreen};
+  const Sel zoomIn = Sel::Zoom{ZoomAction::screenZoomIn};
+  struct Step {
+    std::string what;
+    std::function<void()> change;
+    std::string lockTitle, zoomInTitle;
+  };
+  const std::vector<Step> steps{
+      {"first ask", [] {}, "Lock Screen", "Zoom In"},
+      // The system's language changes under the same setting: the built lists still serve.
+      {"second ask", [&] { preferred = {"fr-FR"}; }, "Lock Screen", "Zoom In"},
+      // A wheel editor offers smart zoom only to keep it: the flag changes, every list is rebuilt.
+      {"a flag changes",
+       [&] { model.edit([](MappingEditorDraft& d) { d.systemOperationSelection = Sel::Zoom{ZoomAction::smartZoom}; }); },
+       "Verrouiller", "Agrandir"},
+      {"a language is chosen", [&] { stored = "en"; }, "Lock Screen", "Zoom In"},
+      {"the setting goes back to the system's", [&] { stored.reset(); }, "Verrouiller", "Agrandir"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    EXPECT_EQ(title(Cat::power, lock), step.lockTitle);
+    EXPECT_EQ(title(Cat::zoom, zoomIn), step.zoomInTitle);
   }
 }
 

@@ -263,9 +263,12 @@ TEST_F(MacroRecorderTest, SpecialButtonsAreTakenOnlyWhileCapturing) {
             }));
 }
 
+// The earlier recording's batch was due 50 ms after its step; the new recording's step, made
+// before that, waits for a batch of its own.
 TEST_F(MacroRecorderTest, AStartEndsTheEarlierRecordingSilently) {
   start();
   key(EventType::keyDown, 0);
+  host.advance(0.03);
   RecordingLog later;
   recorder->start(
       kWindow, {}, [&](const auto& steps) { later.batches.push_back(steps); },
@@ -275,6 +278,10 @@ TEST_F(MacroRecorderTest, AStartEndsTheEarlierRecordingSilently) {
       });
   EXPECT_EQ(host.eventSystem().tapCount(), 1u);
   key(EventType::keyDown, 1);
+  host.advance(0.04);
+  EXPECT_TRUE(later.batches.empty()) << "the earlier recording's batch takes no step of this one";
+  host.advance(0.02);
+  EXPECT_EQ(later.batches, (std::vector<std::vector<ActionSequenceStep>>{{keyStep(1, true, {}, "S")}}));
   host.advance(31);
   // The earlier owner hears nothing, not even its own pending step; the new one gets its own.
   EXPECT_TRUE(log.batches.empty());

@@ -138,7 +138,7 @@ TEST_F(MacroLibraryViews, PickingRenamingAndSearchingThroughThePopover) {
   ASSERT_NE(deploy, nullptr);
   QTest::mouseClick(deploy, Qt::LeftButton, {}, QPoint(40, 12));
   EXPECT_EQ(f.library.selectedID(), std::optional<Uuid>(kViewsDeploy));
-  EXPECT_EQ(f.model.draft().sequenceSteps, viewsSequence().steps);
+  EXPECT_EQ(editor::sequence_step_list::draftActions(f.model.draft().sequenceSteps), viewsSequence().steps);
   EXPECT_EQ(f.saves, 0);
 
   // A double click on the title renames in place; Return commits once.
@@ -198,7 +198,9 @@ TEST_F(MacroLibraryViews, TheHeaderButtonsShowTheNewMacroAndNewGroupSymbols) {
 
 TEST_F(MacroLibraryViews, NamingTheDraftInTheTitle) {
   LibraryViews f;
-  f.model.edit([](editor::MappingEditorDraft& d) { d.sequenceSteps = viewsSequence().steps; });
+  f.model.edit([](editor::MappingEditorDraft& d) {
+    d.sequenceSteps = editor::sequence_step_list::draftSteps(viewsSequence().steps);
+  });
   int changes = 0;
   SequenceMacroTitleView title(f.library, [&] { ++changes; });
   title.resize(300, 24);

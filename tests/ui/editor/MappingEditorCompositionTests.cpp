@@ -109,10 +109,10 @@ TEST(MacroThroughTheProfilePage, RecordsEditsSavesToTheLibraryAndAssignsButtonFi
   page.host_.advance(0.05);
   QTest::mouseClick(sequence->toolbar()->recordingButton(), Qt::LeftButton);
   ASSERT_EQ(editor->model().sequenceRecordingState(), editor::SequenceRecordingState::paused);
-  ASSERT_EQ(editor->model().draft().sequenceSteps,
+  ASSERT_EQ(editor::sequence_step_list::draftActions(editor->model().draft().sequenceSteps),
             (std::vector<Step>{compositionKey(8, true), Step::wait(2), compositionKey(8, false)}));
 
-  const Uuid waitID = editor->model().draft().sequenceStepIDs[1];
+  const Uuid waitID = editor->model().draft().sequenceSteps[1].id;
   ASSERT_TRUE(sequence->list()->expandButton(0));
   QTest::mouseClick(sequence->list()->expandButton(0), Qt::LeftButton);
   ASSERT_TRUE(sequence->list()->waitButton(waitID));
@@ -124,7 +124,7 @@ TEST(MacroThroughTheProfilePage, RecordsEditsSavesToTheLibraryAndAssignsButtonFi
   QTest::keyClick(waitField->field(), Qt::Key_Return);
   QCoreApplication::processEvents();
   ASSERT_TRUE(dialog->isVisible()) << "Return in the wait field is not Done";
-  EXPECT_EQ(editor->model().draft().sequenceSteps[1], Step::wait(0.15));
+  EXPECT_EQ(editor->model().draft().sequenceSteps[1].action, Step::wait(0.15));
 
   // An unnamed draft asks for its name in the title first.
   QTest::mouseClick(editor->libraryButton(), Qt::LeftButton);
@@ -181,8 +181,10 @@ TEST_F(MappingEditorCompositions, ResetsOfTheStepsReachTheLibrarySide) {
   MappingEditorComposition composition(*model, {MacroLibraryGroup::defaultGroup()}, {item},
                                        [&](const auto&, const auto&) { return ++saves > 0; }, std::nullopt, {});
   composition.library().selectItem(item);
-  ASSERT_EQ(model->draft().sequenceSteps, item.sequence.steps);
-  ASSERT_EQ(model->draft().sequenceStepIDs.size(), 1u) << "loaded steps have identities";
+  ASSERT_EQ(editor::sequence_step_list::draftActions(model->draft().sequenceSteps), item.sequence.steps);
+  ASSERT_EQ(model->sequenceDisplaySteps().size(),
+            ActionSequenceDisplayPlanner::displayActions(item.sequence.steps).size())
+      << "loaded steps have identities";
 
   composition.library().beginNaming(false);
   model->clearSequenceSteps();
@@ -214,7 +216,7 @@ TEST_F(MappingEditorCompositions, TheLibraryControlTogglesThePopover) {
   ASSERT_TRUE(composition.popoverView() && composition.popoverView()->isVisible());
   EXPECT_EQ(composition.popover().items().size(), 1u);
   composition.popover().callbacks.onSelectMacro(item);
-  EXPECT_EQ(model->draft().sequenceSteps, item.sequence.steps);
+  EXPECT_EQ(editor::sequence_step_list::draftActions(model->draft().sequenceSteps), item.sequence.steps);
   EXPECT_EQ(composition.library().selectedID(), item.id);
   EXPECT_GT(changes, 0);
   composition.toggle(&anchor);
@@ -255,7 +257,7 @@ TEST_F(MappingEditorCompositions, AMacroChosenInThePopoverReachesTheEditor) {
   auto* row = popover->rowView({editor::MacroLibraryNode::Kind::macro, item.id});
   ASSERT_TRUE(row);
   QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
-  EXPECT_EQ(view->model().draft().sequenceSteps, item.sequence.steps);
+  EXPECT_EQ(editor::sequence_step_list::draftActions(view->model().draft().sequenceSteps), item.sequence.steps);
   auto* title = compositionChild<SequenceMacroTitleView>(sequence);
   ASSERT_TRUE(title);
   EXPECT_EQ(title->titleLabel()->toolTip().toStdString(), "Undo twice");  // the full title

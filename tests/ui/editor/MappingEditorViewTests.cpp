@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "app/appactions/AppActionProvider.h"
 #include "app/editor/ClickPanelModel.h"
@@ -13,6 +14,7 @@
 #include "app/editor/MappingEditorModel.h"
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionTitles.h"
+#include "core/vocabulary/StoredSettingKeys.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/sim/SimulatedHost.h"
 #include "platform/sim/TemporaryFolder.h"
@@ -49,6 +51,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QMenu>
 #include <QPainter>
@@ -456,6 +459,53 @@ TEST(MappingEditorThroughTheProfilePage, RecordsAShortcutForButtonFour) {
   ASSERT_TRUE(cardOf(4));
   EXPECT_EQ(cardOf(4)->card().subtitle, mouseMappingActionTitle(*saved));
   EXPECT_FALSE(view.findChild<MappingEditorView*>() && view.findChild<MappingEditorView*>()->isVisible());
+}
+
+// An open editor speaks the interface language chosen while it is open: the category rows and
+// their pop-ups show their texts in it, though nothing in the editor was touched.
+TEST_F(MappingEditorWidget, OpenEditorsPopUpsFollowANewInterfaceLanguage) {
+  sim::TemporaryFolder tables;
+  for (const auto& [code, category, title] : {std::tuple{"en", "Power", "Lock Screen"},
+                                               std::tuple{"fr", "Alimentation", "Verrouiller"}}) {
+    std::filesystem::create_directories(tables.path() / (std::string(code) + ".lproj"));
+    std::ofstream(tables.path() / (std::string(code) + ".lproj") / "Localizable.json")
+        << R"({"systemOperation.category.power": ")" << category << R"(", "systemControl.lockScreen": ")" << title
+        << R"("})";
+  }
+  ScopedLocalization localization(
+      {[this] { return host_.defaults().standard().string(StoredSettingKeys::kLanguage); },
+       [] { return std::vector<std::string>{"en-US"}; }, [] { return std::string("en_US"); }},
+      tables.path());
+  editor::MappingEditorInputs in;
+  in.original = editorMapping(MappingAction::systemControl(SystemControlAction::hideApplication));
+  in.supportsHeldInput = true;
+  MappingEditorView& view = open(in);
+  render();
+  auto rowTitled = [&](const std::string& title) {
+    QWidget* row = view.findChild<QWidget*>(
+        QStringLiteral("systemOperation.row.%1").arg(static_cast<int>(editor::SystemOperationCategory::power)));
+    if (!row) return false;
+    for (QLabel* label : row->findChildren<QLabel*>()) {
+      if (label->text().toStdString() == title) return true;
+    }
+    return false;
+  };
+  auto offered = [&](const std::string& title) {
+    RightAccessoryPopup* power = categoryPicker(view, editor::SystemOperationCategory::power);
+    if (!power) return false;
+    for (QAction* action : power->menu()->actions()) {
+      if (action->text().toStdString() == title) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(offered("Lock Screen"));
+  ASSERT_TRUE(rowTitled("Power"));
+
+  host_.defaults().standard().set(StoredSettingKeys::kLanguage, platform::DefaultsValue(std::string("fr")));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(offered("Verrouiller")) << "the open editor kept the lists of the former language";
+  EXPECT_FALSE(offered("Lock Screen"));
+  EXPECT_TRUE(rowTitled("Alimentation")) << "the category row kept its former title";
 }
 
 // A window-placing operation's transition control lies whole in its execute row, which lies in the

@@ -250,7 +250,8 @@ TEST_F(OpenTargetsAndLibraryMenu, TheRadialSlotEditorsLibraryIsACompactMenu) {
   // Picking a macro loads it as the popover would; the control keeps its title.
   toolbar->libraryMenu()->actions()[2]->trigger();
   EXPECT_EQ(radial.composition->library().selectedID(), kTargetsMenuBeta);
-  EXPECT_EQ(radial.model.draft().sequenceSteps, targetsMenuMacro(kTargetsMenuBeta, "Beta", 0.5).sequence.steps);
+  EXPECT_EQ(editor::sequence_step_list::draftActions(radial.model.draft().sequenceSteps),
+            targetsMenuMacro(kTargetsMenuBeta, "Beta", 0.5).sequence.steps);
   EXPECT_EQ(toolbar->libraryButton()->text(), "Library");
   EXPECT_EQ(radial.composition->popoverView(), nullptr);  // no popover here
   toolbar->rebuildLibraryMenu();

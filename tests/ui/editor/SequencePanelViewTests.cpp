@@ -94,9 +94,9 @@ TEST_F(SequencePanelViews, RecordASequenceThenEditAWait) {
   host.advance(2);
   typeKey(8, false);
   host.advance(0.05);  // the batch reaches the list
-  const auto& ids = model->draft().sequenceStepIDs;
-  ASSERT_EQ(model->draft().sequenceSteps, (std::vector<Step>{sequencePanelKey(8, true, {}, "C"), Step::wait(2),
-                                                            sequencePanelKey(8, false, {}, "C")}));
+  ASSERT_EQ(editor::sequence_step_list::draftActions(model->draft().sequenceSteps),
+            (std::vector<Step>{sequencePanelKey(8, true, {}, "C"), Step::wait(2), sequencePanelKey(8, false, {}, "C")}));
+  const std::vector<Uuid> ids{model->draft().sequenceSteps[0].id, model->draft().sequenceSteps[1].id};
   ASSERT_TRUE(panel.list()->rowMenuButton(0));  // the list shows the recorded row already
 
   QTest::mouseClick(panel.toolbar()->recordingButton(), Qt::LeftButton);
@@ -115,7 +115,7 @@ TEST_F(SequencePanelViews, RecordASequenceThenEditAWait) {
   EXPECT_EQ(model->draft().sequenceWaitEditingDraft, "150");
   QTest::keyClick(editorField->field(), Qt::Key_Return);
   QApplication::processEvents();
-  EXPECT_EQ(model->draft().sequenceSteps[1], Step::wait(0.15));
+  EXPECT_EQ(model->draft().sequenceSteps[1].action, Step::wait(0.15));
   EXPECT_FALSE(panel.list()->waitEditor());
   ASSERT_TRUE(panel.list()->waitButton(ids[1]));
   EXPECT_EQ(panel.list()->waitButton(ids[1])->text(), "150 ms");
@@ -259,7 +259,7 @@ TEST_F(SequencePanelViews, TextDraggedInFromElsewhereIsRefused) {
   QDropEvent drop(QPointF(100, 70), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(content, &drop);
   EXPECT_FALSE(drop.isAccepted());
-  EXPECT_EQ(model->draft().sequenceSteps.front(), Step::key(ShortcutSpec(0, {}, "A")));
+  EXPECT_EQ(model->draft().sequenceSteps.front().action, Step::key(ShortcutSpec(0, {}, "A")));
 }
 
 // The toolbar's 11-pixel texts: the library and execution-count controls in the pop-up
@@ -447,7 +447,7 @@ QImage renderSequenceSheet(test_macro::TestRecordingEnvironment&, MacroRecorder&
       });
       const auto rows = model->sequenceDisplaySteps();
       model->toggleSequenceStepExpansion(rows.back().id);
-      model->beginSequenceWaitEditing(model->draft().sequenceStepIDs[13], 2);
+      model->beginSequenceWaitEditing(model->draft().sequenceSteps[13].id, 2);
       SequencePanelView panel(*model, nullptr);
       column.push_back(sequencePanelImage(panel, dark));
     }
