@@ -20,6 +20,7 @@
 #include "app/hid/GenericRawHIDEndpointObserver.h"
 #include "app/hid/HIDControlRecoveryCoordinator.h"
 #include "app/hid/HIDMonitorPorts.h"
+#include "app/hid/HIDSessionRetirement.h"
 #include "core/config/DeviceIdentity.h"
 #include "core/config/HardwareWheelSettings.h"
 #include "core/config/WheelInputDirection.h"
@@ -184,7 +185,7 @@ class HIDDeviceMonitor final {
   bool setHardwareDPI(const std::string& deviceID, int64_t dpi, std::function<void(bool)> completion);
 
   // Sessions told to stop whose stop has not completed yet (their queues still talk to devices).
-  bool hasStoppingSessions() const { return !retiringSessions_.empty(); }
+  bool hasStoppingSessions() const { return !sessionRetirement_.isEmpty(); }
 
   // Writes saved wheel settings back through each device's session without blocking the main
   // queue; `finished` runs once, with each device's result, when all have answered or
@@ -395,7 +396,7 @@ class HIDDeviceMonitor final {
   bool restoreThumbWheelDiversion_ = false;
   std::shared_ptr<platform::WorkItem> thumbWheelReportingRefresh_;
   std::map<std::string, std::unique_ptr<HIDControlRecoveryCoordinator>> controlRecoveries_;
-  std::map<uint64_t, std::shared_ptr<HIDPPSessionPort>> retiringSessions_;
+  HIDSessionRetirement sessionRetirement_;
   HIDWakeRecovery wakeRecovery_;
   std::shared_ptr<platform::WorkItem> wakeRecoveryWorkItem_;
   uint64_t diagnosticManagerGeneration_ = 0;
