@@ -21,6 +21,7 @@
 #include "app/hid/HIDControlRecoveryCoordinator.h"
 #include "app/hid/HIDMonitorPorts.h"
 #include "app/hid/HIDSessionRetirement.h"
+#include "app/hid/HardwareWheelSheetMonitor.h"
 #include "core/config/DeviceIdentity.h"
 #include "core/config/HardwareWheelSettings.h"
 #include "core/config/WheelInputDirection.h"
@@ -69,7 +70,9 @@ struct IndependentRawIngress {
   bool operator==(const IndependentRawIngress&) const = default;
 };
 
-class HIDDeviceMonitor final {
+// The hardware wheel statuses it publishes (`hardwareWheelStatuses`) and their probe are what
+// the settings pages' hardware wheel views use of it (HardwareWheelSheetMonitor).
+class HIDDeviceMonitor final : public HardwareWheelSheetMonitor {
  public:
   struct ButtonEvent {
     std::string deviceID;
@@ -108,7 +111,7 @@ class HIDDeviceMonitor final {
   Published<bool> isOpen{false};
   Published<std::map<std::string, NativeCursorStatus>> nativeCursorStatuses;
   Published<std::map<std::string, DeviceBatteryState>> batteryStates;
-  Published<std::map<std::string, HardwareWheelStatus>> hardwareWheelStatuses;
+  // hardwareWheelStatuses: of HardwareWheelSheetMonitor.
   Published<std::map<std::string, HardwareDPIStatus>> hardwareDPIStatuses;
   Published<std::vector<std::string>> diagnosticLogEntries;
 
@@ -198,7 +201,7 @@ class HIDDeviceMonitor final {
   // Wheel mode and DPI of a device, read again through its session; a device without one (or a
   // receiver mouse without an associated slot) is unsupported.
   void refreshHardwareWheelStatus(const std::string& deviceID);
-  void probeHardwareWheelStatus(const std::string& deviceID);
+  void probeHardwareWheelStatus(const std::string& deviceID) override;
   void refreshHardwareDPIStatus(const std::string& deviceID);
   // The devices whose thumb wheel must report natively; applied to every session now and once
   // more shortly after. Without a flag the current restore flag stays.
