@@ -297,3 +297,20 @@ TEST(HIDPPDirectWheel, AThumbWheelReportingRequestThatTimedOutIsTriedAgain) {
     EXPECT_EQ(thumbWheelReads(rig), reads) << "no further attempt";
   }
 }
+
+// A takeover whose write landed but whose answer came too late (the request timed out) holds the
+// wheel all the same: when the wish ends, the wheel's own diversion is given back.
+TEST(HIDPPDirectWheel, ATakeOverWhoseAnswerCameTooLateIsStillGivenBack) {
+  auto state = sim::SimHidppDeviceState::mouse();
+  state.thumbWheelDiverted = true;
+  DirectRig rig(state);
+  rig.peer.inject(sim::SimHidppFault::late(3).on(kThumbWheelIndex, 2));
+  rig.session->setThumbWheelReporting(true, true);
+  rig.session->start();
+  rig.host.advance(10);
+  ASSERT_FALSE(rig.peer.state().thumbWheelDiverted);
+  ASSERT_TRUE(rig.host.log().contains("Retrying thumb wheel native reporting attempt=2"));
+  rig.session->setThumbWheelReporting(false, true);
+  rig.host.advance(5);
+  EXPECT_TRUE(rig.peer.state().thumbWheelDiverted);
+}
