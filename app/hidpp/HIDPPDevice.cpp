@@ -385,7 +385,8 @@ void HIDPPDevice::reconcileThumbWheelReporting(uint64_t reconciliation, int fail
   if (result.verified || result.failure != HIDPPFailure::timedOut) return;
   const auto delay = HIDPPRetryPolicy::statusRetryDelay(failedAttempts);
   const int attempts = failedAttempts + 1;
-  if (!delay || !later_) {
+  // A stopping session has no later to try again in.
+  if (!delay || !later_ || (cancelled_ && cancelled_())) {
     logger_.error("Thumb wheel native reporting" + label_ + " given up after " + std::to_string(attempts) +
                   " attempts without an answer");
     return;

@@ -314,3 +314,22 @@ TEST(HIDPPDirectWheel, ATakeOverWhoseAnswerCameTooLateIsStillGivenBack) {
   rig.host.advance(5);
   EXPECT_TRUE(rig.peer.state().thumbWheelDiverted);
 }
+
+// The stop gives the wheel its own diversion back; when that write gets no answer there is no
+// later to try again in, and the log says the reporting was given up, not that it is retried.
+TEST(HIDPPDirectWheel, AGivingBackThatTimesOutAtTheStopIsGivenUp) {
+  auto state = sim::SimHidppDeviceState::mouse();
+  state.thumbWheelDiverted = true;
+  DirectRig rig(state);
+  rig.session->setThumbWheelReporting(true, true);
+  rig.session->start();
+  rig.host.advance(5);
+  ASSERT_FALSE(rig.peer.state().thumbWheelDiverted);
+  rig.peer.inject(sim::SimHidppFault::missing().on(kThumbWheelIndex, 2).times(1000));
+  auto session = std::exchange(rig.session, nullptr);
+  session->stop();
+  rig.host.advance(10);
+  const auto& log = rig.host.log();
+  EXPECT_FALSE(log.contains("Retrying thumb wheel native reporting"));
+  EXPECT_TRUE(log.contains("Thumb wheel native reporting given up after 1 attempts without an answer"));
+}
