@@ -92,7 +92,7 @@ HIDDeviceMonitor::~HIDDeviceMonitor() {
   // Sessions that were not stopped would go on working, on their own threads, with a host that
   // may be gone next, and would keep themselves alive.
   for (auto& [id, entry] : sessions_) entry.session->abandon();
-  for (auto& [handle, session] : retiringSessions_) session->abandon();
+  sessionRetirement_.abandonAll();
 }
 
 double HIDDeviceMonitor::uptime() const { return host_.clock().uptime(); }

@@ -20,6 +20,8 @@
 #include "app/hid/GenericRawHIDEndpointObserver.h"
 #include "app/hid/HIDControlRecoveryCoordinator.h"
 #include "app/hid/HIDMonitorPorts.h"
+#include "app/hid/HIDSessionRetirement.h"
+#include "app/hid/HardwareWheelSheetMonitor.h"
 #include "core/config/DeviceIdentity.h"
 #include "core/config/HardwareWheelSettings.h"
 #include "core/config/WheelInputDirection.h"
@@ -68,7 +70,9 @@ struct IndependentRawIngress {
   bool operator==(const IndependentRawIngress&) const = default;
 };
 
-class HIDDeviceMonitor final {
+// The hardware wheel statuses it publishes (`hardwareWheelStatuses`) and their probe are what
+// the settings pages' hardware wheel views use of it (HardwareWheelSheetMonitor).
+class HIDDeviceMonitor final : public HardwareWheelSheetMonitor {
  public:
   struct ButtonEvent {
     std::string deviceID;
@@ -107,7 +111,7 @@ class HIDDeviceMonitor final {
   Published<bool> isOpen{false};
   Published<std::map<std::string, NativeCursorStatus>> nativeCursorStatuses;
   Published<std::map<std::string, DeviceBatteryState>> batteryStates;
-  Published<std::map<std::string, HardwareWheelStatus>> hardwareWheelStatuses;
+  // hardwareWheelStatuses: of HardwareWheelSheetMonitor.
   Published<std::map<std::string, HardwareDPIStatus>> hardwareDPIStatuses;
   Published<std::vector<std::string>> diagnosticLogEntries;
 
@@ -187,7 +191,7 @@ class HIDDeviceMonitor final {
   bool setHardwareDPI(const std::string& deviceID, int64_t dpi, std::function<void(bool)> completion);
 
   // Sessions told to stop whose stop has not completed yet (their queues still talk to devices).
-  bool hasStoppingSessions() const { return !retiringSessions_.empty(); }
+  bool hasStoppingSessions() const { return !sessionRetirement_.isEmpty(); }
 
   // Writes saved wheel settings back through each device's session without blocking the main
   // queue; `finished` runs once, with each device's result, when all have answered or
@@ -200,7 +204,7 @@ class HIDDeviceMonitor final {
   // Wheel mode and DPI of a device, read again through its session; a device without one (or a
   // receiver mouse without an associated slot) is unsupported.
   void refreshHardwareWheelStatus(const std::string& deviceID);
-  void probeHardwareWheelStatus(const std::string& deviceID);
+  void probeHardwareWheelStatus(const std::string& deviceID) override;
   void refreshHardwareDPIStatus(const std::string& deviceID);
   // The devices whose thumb wheel must report natively; applied to every session now and once
   // more shortly after. Without a flag the current restore flag stays.
@@ -398,7 +402,7 @@ class HIDDeviceMonitor final {
   bool restoreThumbWheelDiversion_ = false;
   std::shared_ptr<platform::WorkItem> thumbWheelReportingRefresh_;
   std::map<std::string, std::unique_ptr<HIDControlRecoveryCoordinator>> controlRecoveries_;
-  std::map<uint64_t, std::shared_ptr<HIDPPSessionPort>> retiringSessions_;
+  HIDSessionRetirement sessionRetirement_;
   HIDWakeRecovery wakeRecovery_;
   std::shared_ptr<platform::WorkItem> wakeRecoveryWorkItem_;
   uint64_t diagnosticManagerGeneration_ = 0;

@@ -141,7 +141,7 @@ void HIDDeviceMonitor::connectLogitechSession(const std::shared_ptr<platform::Hi
   if (wakeRecovery_.isSleeping() || wakeRecoveryWorkItem_) return;
   if (!batteryRegistry_.generation(deviceID)) return;
   uint64_t handle = endpoint ? endpoint->handle() : device->handle();
-  if (retiringSessions_.contains(handle)) return;
+  if (sessionRetirement_.holds(handle)) return;
   if (auto running = sessions_.find(deviceID);
       running != sessions_.end() && running->second.transportHandle == handle) {
     return;
@@ -263,17 +263,12 @@ void HIDDeviceMonitor::retireSession(const std::string& deviceID, SessionEntry e
   HIDLifecycleDiagnostic::SessionKind kind = entry.session->kind();
   recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sessionRetiring, deviceID,
                             [&](HIDLifecycleDiagnostic& r) { r.sessionKind = kind; });
-  retiringSessions_[entry.transportHandle] = entry.session;
   std::weak_ptr<HIDDeviceMonitor*> weak = self_;
-  std::weak_ptr<HIDPPSessionPort> weakSession = entry.session;
   uint64_t handle = entry.transportHandle;
-  entry.session->stop([weak, weakSession, handle, deviceID, kind] {
+  sessionRetirement_.retire(handle, entry.session, [weak, handle, deviceID, kind] {
     auto self = weak.lock();
     if (!self || !*self) return;
     HIDDeviceMonitor& monitor = **self;
-    auto held = monitor.retiringSessions_.find(handle);
-    if (held == monitor.retiringSessions_.end() || held->second != weakSession.lock()) return;
-    monitor.retiringSessions_.erase(held);
     monitor.recordLifecycleDiagnostic(HIDLifecycleDiagnostic::Phase::sessionRetired, deviceID,
                                       [&](HIDLifecycleDiagnostic& r) { r.sessionKind = kind; });
     monitor.reconnectRetiredTransport(handle);

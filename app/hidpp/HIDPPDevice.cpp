@@ -56,12 +56,13 @@ std::string joinIDs(const std::set<uint16_t>& ids) {
 using hidpp_device::hex2;
 
 HIDPPDevice::HIDPPDevice(HIDPPTransport& transport, platform::Logger logger, LogitechHIDPPAddress address,
-                         std::function<bool()> cancelled)
+                         std::function<bool()> cancelled, Later later)
     : transport_(transport),
       logger_(std::move(logger)),
       address_(address),
       kind_(hidpp_device::kindOf(address_)),
       cancelled_(std::move(cancelled)),
+      later_(std::move(later)),
       label_(hidpp_device::labelOf(address_)) {}
 
 HIDPPReply HIDPPDevice::call(uint8_t featureIndex, const LogitechHIDPPCall& call) {
@@ -366,17 +367,36 @@ void HIDPPDevice::disableThumbWheelRecovery() {
   thumbWheelRecoveryEnabled_ = false;
 }
 
-void HIDPPDevice::reconcileThumbWheelReporting() {
+void HIDPPDevice::reconcileThumbWheelReporting() { reconcileThumbWheelReporting(++thumbWheelReconciliation_, 0); }
+
+void HIDPPDevice::reconcileThumbWheelReporting(uint64_t reconciliation, int failedAttempts) {
   std::optional<uint8_t> index;
   {
     std::scoped_lock lock(lock_);
     index = thumbWheelIndex_;
   }
   if (!index) return;
-  const bool verified = HIDPPExchange::reconcileThumbWheelReporting(
+  const auto result = HIDPPExchange::reconcileThumbWheelReporting(
       *this, *index, thumbWheelLease_, nativeThumbWheelReportingRequired_, restoreThumbWheelDiversion_);
   logger_.info("Thumb wheel native reporting" + label_ + " required=" + (nativeThumbWheelReportingRequired_ ? "1" : "0") +
-               " verified=" + (verified ? "1" : "0"));
+               " verified=" + (result.verified ? "1" : "0"));
+  // A reply lost on the way (a busy host) would leave the wheel as it was for the session's life:
+  // the same wish is applied again, a bounded number of times.
+  if (result.verified || result.failure != HIDPPFailure::timedOut) return;
+  const auto delay = HIDPPRetryPolicy::statusRetryDelay(failedAttempts);
+  const int attempts = failedAttempts + 1;
+  // A stopping session has no later to try again in.
+  if (!delay || !later_ || (cancelled_ && cancelled_())) {
+    logger_.error("Thumb wheel native reporting" + label_ + " given up after " + std::to_string(attempts) +
+                  " attempts without an answer");
+    return;
+  }
+  logger_.notice("Retrying thumb wheel native reporting" + label_ + " attempt=" + std::to_string(attempts + 1));
+  later_(*this, *delay, [reconciliation, failedAttempts](HIDPPDevice& device) {
+    if (device.thumbWheelReconciliation_ == reconciliation) {
+      device.reconcileThumbWheelReporting(reconciliation, failedAttempts + 1);
+    }
+  });
 }
 
 // ----- main wheel -----

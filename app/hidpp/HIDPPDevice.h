@@ -67,9 +67,13 @@ void afterStatusProbe(const Status& status, int attempt, HIDPPTransport& transpo
 
 class HIDPPDevice final : public HIDPPFeatureChannel {
  public:
+  // Runs `work` on `device`, on the session's queue after `delay` seconds, while the session runs
+  // and `device` is still its device; otherwise never.
+  using Later = std::function<void(HIDPPDevice& device, double delay, std::function<void(HIDPPDevice&)> work)>;
   // `cancelled` says when the session stops: an exchange of many requests ends early then.
+  // `later`: how the device tries a request again after a time-out.
   HIDPPDevice(HIDPPTransport& transport, platform::Logger logger, LogitechHIDPPAddress address,
-              std::function<bool()> cancelled);
+              std::function<bool()> cancelled, Later later);
   HIDPPDevice(const HIDPPDevice&) = delete;
   HIDPPDevice& operator=(const HIDPPDevice&) = delete;
 
@@ -179,7 +183,9 @@ class HIDPPDevice final : public HIDPPFeatureChannel {
   // rotation to the left as the positive direction. Behind a receiver the wheel is taken only
   // with its direction: without one it is not, and a later call looks again.
   ThumbWheelDetection detectThumbWheel();
-  // What the owner wants of the thumb wheel's reporting; applied when the wheel is known.
+  // What the owner wants of the thumb wheel's reporting; applied when the wheel is known. An
+  // application whose request timed out is tried again (HIDPPRetryPolicy::statusRetryDelay), the
+  // latest wish only, until it is verified or the attempts are spent.
   void setThumbWheelReporting(bool nativeRequired, bool restoreDiversion);
   // Gives the wheel its own reporting back, as far as this session changed it.
   void releaseThumbWheelReporting() { setThumbWheelReporting(false, restoreThumbWheelDiversion_); }
@@ -217,6 +223,8 @@ class HIDPPDevice final : public HIDPPFeatureChannel {
  private:
   std::vector<ControlEdge> installControls(uint8_t featureIndex, const std::vector<HIDPPDivertedControl>& active);
   void reconcileThumbWheelReporting();
+  // Attempt `failedAttempts + 1` of reconciliation `reconciliation`.
+  void reconcileThumbWheelReporting(uint64_t reconciliation, int failedAttempts);
   std::optional<LogitechSmartShiftFeature> smartShiftFeature(HardwareWheelStatus& failure);
   template <class Status>
   Status statusOf(HIDPPFailure failure) const {
@@ -228,6 +236,7 @@ class HIDPPDevice final : public HIDPPFeatureChannel {
   const LogitechHIDPPAddress address_;
   const HIDPPSessionKind kind_;
   const std::function<bool()> cancelled_;
+  const Later later_;
   const std::string label_;  // "" for a direct device, " slot=N" behind a receiver
 
   mutable std::mutex lock_;
@@ -251,6 +260,8 @@ class HIDPPDevice final : public HIDPPFeatureChannel {
   bool nativeThumbWheelReportingRequired_ = false;
   bool restoreThumbWheelDiversion_ = false;
   LogitechThumbWheelReportingLease thumbWheelLease_;
+  // Counts the reconciliations begun: a retry of an older one does nothing.
+  uint64_t thumbWheelReconciliation_ = 0;
   std::optional<LogitechSmartShiftFeature> smartShift_;
   std::optional<uint8_t> dpiIndex_;
 };

@@ -151,18 +151,26 @@ Outcome<HardwareWheelState> writeWheel(HIDPPFeatureChannel& channel, const Logit
   return read;
 }
 
-bool reconcileThumbWheelReporting(HIDPPFeatureChannel& channel, uint8_t index, LogitechThumbWheelReportingLease& lease,
-                                  bool required, bool restoreDiversion) {
-  return lease.reconcile(
+ThumbWheelReconciliation reconcileThumbWheelReporting(HIDPPFeatureChannel& channel, uint8_t index,
+                                                      LogitechThumbWheelReportingLease& lease, bool required,
+                                                      bool restoreDiversion) {
+  ThumbWheelReconciliation result;
+  const auto failed = [&](const HIDPPReply& reply) {
+    if (!reply.ok()) result.failure = failureOf(reply.kind);
+    return !reply.ok();
+  };
+  result.verified = lease.reconcile(
       required, restoreDiversion,
       [&]() -> std::optional<LogitechThumbWheelReporting> {
         const auto reply = channel.call(index, LogitechThumbWheelFeature::getStatus());
-        if (!reply.ok()) return std::nullopt;
+        if (failed(reply)) return std::nullopt;
         return LogitechThumbWheelFeature::reporting(reply.payload);
       },
       [&](const LogitechThumbWheelReporting& reporting) {
-        return channel.call(index, LogitechThumbWheelFeature::setReporting(reporting)).ok();
+        return !failed(channel.call(index, LogitechThumbWheelFeature::setReporting(reporting)));
       });
+  if (result.verified) result.failure.reset();
+  return result;
 }
 
 std::optional<ControlTable> readControlTable(HIDPPFeatureChannel& channel, uint8_t index) {

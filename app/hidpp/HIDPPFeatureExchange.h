@@ -113,9 +113,15 @@ Outcome<HardwareWheelState> writeWheel(HIDPPFeatureChannel& channel, const Logit
                                        std::optional<HardwareWheelMode> mode, std::optional<bool> smartShiftEnabled,
                                        std::optional<int64_t> threshold);
 
-// Brings the thumb wheel's reporting where the lease wants it; true when verified.
-bool reconcileThumbWheelReporting(HIDPPFeatureChannel& channel, uint8_t index, LogitechThumbWheelReportingLease& lease,
-                                  bool required, bool restoreDiversion);
+// Brings the thumb wheel's reporting where the lease wants it: verified, or why a request of it
+// failed (none when every request answered but the wheel did not show the wanted state).
+struct ThumbWheelReconciliation {
+  bool verified = false;
+  std::optional<HIDPPFailure> failure;
+};
+ThumbWheelReconciliation reconcileThumbWheelReporting(HIDPPFeatureChannel& channel, uint8_t index,
+                                                      LogitechThumbWheelReportingLease& lease, bool required,
+                                                      bool restoreDiversion);
 
 // The control table; none when its size cannot be read. Behind a receiver at most 64 rows are
 // read, a direct device's whole table; incomplete when a row could not be read or the table is

@@ -22,7 +22,12 @@ LogitechHIDPPMonitor::LogitechHIDPPMonitor(platform::Host& host, std::shared_ptr
       logger_(host.logger("LogitechHIDPP")),
       mode_(mode),
       lifecycle_(host, logger_, HIDPPFraming::queueLabel(host.applicationIdentifier()), std::move(device), kReplyTimeout),
-      device_(lifecycle_.transport(), logger_, address, [this] { return cancelled(); }),
+      device_(lifecycle_.transport(), logger_, address, [this] { return cancelled(); },
+              [this](HIDPPDevice&, double delay, std::function<void(HIDPPDevice&)> work) {
+                onQueue(delay, [work = std::move(work)](LogitechHIDPPMonitor& s) {
+                  if (!s.cancelled()) work(s.device_);
+                });
+              }),
       expectedSpecialButtons_(std::move(expectedSpecialButtons)) {}
 
 // Only reached once no started session refers to itself any more (the transport's input context

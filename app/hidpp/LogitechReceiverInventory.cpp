@@ -108,8 +108,16 @@ void LogitechReceiverHIDPPSession::refreshInventory() {
   Inventory inventory{receiverIdentity_, slots};
   std::vector<std::shared_ptr<HIDPPDevice>> verified;
   for (const auto& s : slots) {
-    verified.push_back(std::make_shared<HIDPPDevice>(transport(), logger_, LogitechHIDPPAddress::receiverSlot(s.slot),
-                                                     [this] { return refreshCancelled(); }));
+    verified.push_back(std::make_shared<HIDPPDevice>(
+        transport(), logger_, LogitechHIDPPAddress::receiverSlot(s.slot), [this] { return refreshCancelled(); },
+        [this](HIDPPDevice& device, double delay, std::function<void(HIDPPDevice&)> work) {
+          const auto current = slotDevice(slotOf(device));
+          if (current.get() != &device) return;
+          onDevice(current, delay,
+                   [work = std::move(work)](LogitechReceiverHIDPPSession&, const std::shared_ptr<HIDPPDevice>& d) {
+                     work(*d);
+                   });
+        }));
   }
   {
     std::scoped_lock lock(stateLock_);
@@ -209,7 +217,9 @@ std::vector<LogitechReceiverHIDPPSession::SlotIdentity> LogitechReceiverHIDPPSes
 }
 
 std::optional<std::pair<uint8_t, std::string>> LogitechReceiverHIDPPSession::readDeviceName(uint8_t slot) {
-  HIDPPDevice device(transport(), logger_, LogitechHIDPPAddress::receiverSlot(slot), [this] { return refreshCancelled(); });
+  // Only asked its name: nothing of it is tried again later.
+  HIDPPDevice device(transport(), logger_, LogitechHIDPPAddress::receiverSlot(slot), [this] { return refreshCancelled(); },
+                     {});
   const auto lookup = HIDPPExchange::lookUp(device, LogitechHIDPPFeatureTable::DeviceName::id);
   if (lookup.kind != HIDPPLookup::Kind::found) return std::nullopt;
   const auto name = HIDPPExchange::readDeviceName(device, lookup.index);

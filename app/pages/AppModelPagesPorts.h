@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/hid/HIDDeviceMonitor.h"
+#include "app/hid/HardwareWheelSheetMonitor.h"
 #include "app/pages/PagesPorts.h"
 #include "app/shell/AppModel.h"
 #include "platform/Host.h"
@@ -31,16 +32,18 @@ Subscription onLaterChange(Published<T>& published, std::function<void()> change
 
 class AppModelWheelPagePort final : public WheelPageModelPort {
  public:
-  AppModelWheelPagePort(AppModel& model, platform::Host& host) : model_(model), host_(host) {}
+  AppModelWheelPagePort(AppModel& model, platform::Host& host)
+      : model_(model), host_(host), wheelMonitor_(model.hidMonitor()) {}
 
   std::optional<HardwareWheelStatus> hardwareWheelStatus(const std::string& deviceID) const override {
-    const auto statuses = model_.hidMonitor().hardwareWheelStatuses.value();
+    const auto statuses = wheelMonitor_.hardwareWheelStatuses.value();
     auto it = statuses.find(deviceID);
     if (it == statuses.end()) return std::nullopt;
     return it->second;
   }
+  // The Retry of the hardware wheel views: "checking" first, then the status read again.
   void retryHardwareWheelStatus(const std::string& deviceID) override {
-    model_.hidMonitor().refreshHardwareWheelStatus(deviceID);
+    wheelMonitor_.probeHardwareWheelStatus(deviceID);
   }
   void scheduleHardwareWheelReconcile(double delay) override { model_.scheduleHardwareWheelReconcile(delay); }
   bool hasObservedHorizontalWheel(const std::string& deviceID) const override {
@@ -64,7 +67,7 @@ class AppModelWheelPagePort final : public WheelPageModelPort {
     using namespace app_model_pages_ports;
     auto& m = model_.hidMonitor();
     std::vector<Subscription> parts;
-    parts.push_back(onLaterChange(m.hardwareWheelStatuses, changed));
+    parts.push_back(onLaterChange(wheelMonitor_.hardwareWheelStatuses, changed));
     parts.push_back(onLaterChange(m.observedHorizontalWheelDeviceIDs, changed));
     parts.push_back(onLaterChange(m.lastWheelEvent, changed));
     parts.push_back(onLaterChange(m.activeWheelDirection, changed));
@@ -83,6 +86,8 @@ class AppModelWheelPagePort final : public WheelPageModelPort {
  private:
   AppModel& model_;
   platform::Host& host_;
+  // The hardware wheel views' side of the monitor.
+  HardwareWheelSheetMonitor& wheelMonitor_;
 };
 
 class AppModelCursorPagePort final : public CursorPageModelPort {

@@ -8,22 +8,37 @@
 
 namespace corvane {
 
+namespace {
+
+// The mode the lease writes to take a wheel over: native, its direction kept.
+LogitechThumbWheelReporting nativeReporting(const LogitechThumbWheelReporting& mode) { return {false, mode.inverted}; }
+
+}  // namespace
+
 bool LogitechThumbWheelReportingLease::reconcile(bool required, bool restoreDiversion, const Read& read,
                                                  const Write& write) {
-  if (!required && !written) return true;
+  if (!required && !written && !original) return true;
   const auto current = read();
   if (!current) return false;
+  // A write of ours whose answer was lost may have landed all the same: a wheel that shows the
+  // very mode we asked for holds our write, so its own mode is still given back later.
+  if (original && !written && *current == nativeReporting(*original)) written = current;
 
   if (required) {
     if (!current->diverted) return true;
     original = current;
-    const LogitechThumbWheelReporting native{false, current->inverted};
+    const LogitechThumbWheelReporting native = nativeReporting(*current);
     if (!write(native)) return false;
     written = native;
     const auto after = read();
     return after && !after->diverted && after->inverted == native.inverted;
   }
 
+  if (!written) {
+    // Our write never reached the wheel: it still has its own mode.
+    original.reset();
+    return true;
+  }
   if (*current != *written) {
     // Somebody else changed the wheel since; it is theirs now.
     original.reset();

@@ -104,6 +104,7 @@ struct FakeSession final : HIDPPSessionPort {
   bool answers = true;       // false: requests are never answered
   double latency = 0.1;
   bool stopAnswers = true;
+  bool stopAtOnce = false;  // the stop completes inside the call, as a session never started does
   int starts = 0;
   int stops = 0;
   int abandons = 0;
@@ -133,6 +134,7 @@ struct FakeSession final : HIDPPSessionPort {
   void stop(std::function<void()> completion) override {
     running = false;
     ++stops;
+    if (stopAtOnce && completion) return completion();
     if (stopAnswers) host->dispatch().mainQueue().asyncAfter(latency, std::move(completion));
   }
   bool isRunning() const override { return running; }

@@ -459,6 +459,24 @@ TEST(HIDDeviceMonitorHardwareRequests, WheelAndDPIRequestsGoToTheSessionThatHasT
   EXPECT_EQ(rig.session->calls, (std::vector<std::string>{"probeWheel", "refreshWheel", "refreshDPI"}));
 }
 
+// The hardware wheel views reach the monitor through HardwareWheelSheetMonitor alone: its probe
+// is the session's probe of the mouse's slot (which says "checking" first), its statuses the
+// monitor's, a device without a session unsupported at once.
+TEST(HIDDeviceMonitorHardwareRequests, TheWheelViewsProbeThroughTheSheetMonitor) {
+  ReceiverMouse rig;
+  rig.host.hid().plug(fx::usbMouse());
+  rig.host.advance(0.1);
+  HardwareWheelSheetMonitor& sheet = *rig.monitor;
+  sheet.probeHardwareWheelStatus(kUsbID);
+  EXPECT_EQ(sheet.hardwareWheelStatuses.value().at(kUsbID), HardwareWheelStatus::unsupported());
+  rig.associate();
+  rig.session->calls.clear();
+  sheet.probeHardwareWheelStatus(rig.mouseID);
+  EXPECT_EQ(rig.session->calls, (std::vector<std::string>{"probeWheel"}));
+  rig.session->handlers.onSlotHardwareWheelStatus(2, HardwareWheelStatus::checking());
+  EXPECT_EQ(sheet.hardwareWheelStatuses.value().at(rig.mouseID), HardwareWheelStatus::checking());
+}
+
 TEST(HIDDeviceMonitorHardwareRequests, NativeThumbWheelDemandIsAppliedNowAndOnceMore) {
   DirectRig rig;
   rig.session->calls.clear();

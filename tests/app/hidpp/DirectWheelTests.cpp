@@ -22,9 +22,11 @@ std::vector<std::vector<uint8_t>> smartShiftWrites(DirectRig& rig) {
   return writes;
 }
 
+// The reads of the thumb wheel's reporting (function 1 of 0x2150), whatever their software id
+// (it changes after a request goes unanswered).
 size_t thumbWheelReads(DirectRig& rig) {
   size_t n = 0;
-  for (const auto& r : rig.peer.requests()) n += r.size() >= 4 && r[2] == kThumbWheelIndex && r[3] == 0x18;
+  for (const auto& r : rig.peer.requests()) n += r.size() >= 4 && r[2] == kThumbWheelIndex && (r[3] >> 4) == 1;
   return n;
 }
 
@@ -250,4 +252,84 @@ TEST(HIDPPDirectWheel, ThumbWheelRotationAndNativeReporting) {
   rig.session->stop();
   rig.host.advance(2);
   EXPECT_TRUE(rig.peer.state().thumbWheelDiverted);  // the original reporting is back
+}
+
+// A request of the thumb wheel's reporting that got no answer (a reply lost on a busy host) is
+// tried again, as the wheel's lookup is, so one lost reply does not leave the wheel diverted for
+// the session's life. A device that never answers is asked a bounded number of times, and the
+// log says the reporting was given up.
+TEST(HIDPPDirectWheel, AThumbWheelReportingRequestThatTimedOutIsTriedAgain) {
+  struct Case {
+    const char* name;
+    uint8_t function;  // 1 reads the reporting, 2 writes it
+    int unanswered;
+    bool nativeAtEnd;
+  };
+  const Case cases[] = {
+      {"the read's reply lost once", 1, 1, true},
+      {"the write's reply lost once", 2, 1, true},
+      {"the read never answered", 1, 1000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto state = sim::SimHidppDeviceState::mouse();
+    state.thumbWheelDiverted = true;
+    DirectRig rig(state);
+    rig.peer.inject(sim::SimHidppFault::missing().on(kThumbWheelIndex, c.function).times(c.unanswered));
+    rig.session->setThumbWheelReporting(true, false);
+    rig.session->start();
+    rig.host.advance(30);
+    EXPECT_EQ(rig.peer.state().thumbWheelDiverted, !c.nativeAtEnd);
+    const size_t reads = thumbWheelReads(rig);
+    const auto& log = rig.host.log();
+    if (c.nativeAtEnd) {
+      EXPECT_TRUE(log.contains("Thumb wheel native reporting required=1 verified=1"));
+      EXPECT_FALSE(log.contains("Thumb wheel native reporting given up"));
+      continue;
+    }
+    // Three attempts, the first and its two retries, each a read that got no answer.
+    EXPECT_EQ(reads, 3u);
+    EXPECT_TRUE(log.contains("Retrying thumb wheel native reporting attempt=2"));
+    EXPECT_TRUE(log.contains("Retrying thumb wheel native reporting attempt=3"));
+    EXPECT_FALSE(log.contains("Retrying thumb wheel native reporting attempt=4"));
+    EXPECT_TRUE(log.contains("Thumb wheel native reporting given up after 3 attempts without an answer"));
+    rig.host.advance(60);
+    EXPECT_EQ(thumbWheelReads(rig), reads) << "no further attempt";
+  }
+}
+
+// A takeover whose write landed but whose answer came too late (the request timed out) holds the
+// wheel all the same: when the wish ends, the wheel's own diversion is given back.
+TEST(HIDPPDirectWheel, ATakeOverWhoseAnswerCameTooLateIsStillGivenBack) {
+  auto state = sim::SimHidppDeviceState::mouse();
+  state.thumbWheelDiverted = true;
+  DirectRig rig(state);
+  rig.peer.inject(sim::SimHidppFault::late(3).on(kThumbWheelIndex, 2));
+  rig.session->setThumbWheelReporting(true, true);
+  rig.session->start();
+  rig.host.advance(10);
+  ASSERT_FALSE(rig.peer.state().thumbWheelDiverted);
+  ASSERT_TRUE(rig.host.log().contains("Retrying thumb wheel native reporting attempt=2"));
+  rig.session->setThumbWheelReporting(false, true);
+  rig.host.advance(5);
+  EXPECT_TRUE(rig.peer.state().thumbWheelDiverted);
+}
+
+// The stop gives the wheel its own diversion back; when that write gets no answer there is no
+// later to try again in, and the log says the reporting was given up, not that it is retried.
+TEST(HIDPPDirectWheel, AGivingBackThatTimesOutAtTheStopIsGivenUp) {
+  auto state = sim::SimHidppDeviceState::mouse();
+  state.thumbWheelDiverted = true;
+  DirectRig rig(state);
+  rig.session->setThumbWheelReporting(true, true);
+  rig.session->start();
+  rig.host.advance(5);
+  ASSERT_FALSE(rig.peer.state().thumbWheelDiverted);
+  rig.peer.inject(sim::SimHidppFault::missing().on(kThumbWheelIndex, 2).times(1000));
+  auto session = std::exchange(rig.session, nullptr);
+  session->stop();
+  rig.host.advance(10);
+  const auto& log = rig.host.log();
+  EXPECT_FALSE(log.contains("Retrying thumb wheel native reporting"));
+  EXPECT_TRUE(log.contains("Thumb wheel native reporting given up after 1 attempts without an answer"));
 }

@@ -563,3 +563,34 @@ TEST(HIDPPReceiverSession, ReconfigurationRequestsAndUnsolicitedReports) {
   EXPECT_EQ(requests, (std::vector<uint8_t>{1}));
   EXPECT_EQ(unsolicited, 1u);
 }
+
+// Behind a receiver too, a request of a slot's thumb-wheel reporting whose reply was lost is tried
+// again, and a slot that never answers is given up after the bounded attempts.
+TEST(HIDPPReceiverThumbWheel, AReportingRequestThatTimedOutIsTriedAgain) {
+  // With 2, the read of the wheel's detection and the read of the owner's wish both get no answer.
+  for (const int unanswered : {2, 1000}) {
+    SCOPED_TRACE(unanswered);
+    ReceiverRig rig;
+    auto slot = mouseSlot();
+    slot.device.thumbWheelDiverted = true;
+    const uint8_t index = *slot.device.featureIndex(sim::HidppFeature::thumbWheel);
+    rig.peer.pair(1, slot);
+    rig.session->start();
+    rig.host.advance(5);
+    rig.peer.inject(sim::SimHidppFault::missing().on(index, 1).times(unanswered));
+    rig.session->setNativeThumbWheelReporting(1, true);
+    rig.session->configureHorizontalWheel(1);
+    rig.host.advance(30);
+    size_t reads = 0;
+    for (const auto& r : rig.peer.requests()) reads += r.size() >= 4 && r[1] == 1 && r[2] == index && (r[3] >> 4) == 1;
+    if (unanswered == 2) {
+      EXPECT_FALSE(rig.peer.slot(1)->device.thumbWheelDiverted);
+      continue;
+    }
+    EXPECT_TRUE(rig.peer.slot(1)->device.thumbWheelDiverted);
+    // The wheel's detection applies the wish once; the owner's wish for the slot, applied right
+    // after, replaces that attempt with its own three.
+    EXPECT_EQ(reads, 4u);
+    EXPECT_TRUE(rig.host.log().contains("Thumb wheel native reporting slot=1 given up after 3 attempts without an answer"));
+  }
+}

@@ -151,7 +151,7 @@ TEST_P(HIDPPRequestChannel, RepliesErrorRepliesAndLookups) {
     if (c.errorCode) rig.inject(sim::SimHidppFault::error(*c.errorCode).on(0));
     HIDPPLookup result;
     rig.queue().async([&] {
-      HIDPPDevice device(rig.transport(), rig.host.logger("test"), rig.address(), [] { return false; });
+      HIDPPDevice device(rig.transport(), rig.host.logger("test"), rig.address(), [] { return false; }, {});
       result = HIDPPExchange::lookUp(device, c.feature);
     });
     rig.host.advance(3);

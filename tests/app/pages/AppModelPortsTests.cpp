@@ -5,6 +5,7 @@
 #include "app/pages/AppModelPagesPorts.h"
 #include "app/pages/CursorSettingsPage.h"
 #include "app/pages/TuningRows.h"
+#include "tests/app/hid/HIDMonitorTestSupport.h"
 #include "tests/app/shell/AppModelFixture.h"
 
 namespace corvane::pages_test {
@@ -47,6 +48,35 @@ TEST_F(CursorPageOverModel, AnUnconfirmedSpeedIsTakenBackFromTheDeviceItWasSetOn
   host.advance(6);
   EXPECT_EQ(model->selectedCursorSettings.value().displayedSensitivity, 1970);
   EXPECT_EQ(model->selectedCursorSettings.value().mode, CursorMode::custom);
+}
+
+class WheelPageOverModel : public shell_test::AppModelFixture {};
+
+// The Retry of the hardware wheel views asks the mouse's session for a fresh probe (which says
+// "checking" first), not for the quiet re-read of the application model's own refreshes; a mouse
+// without a session reads as unsupported.
+TEST_F(WheelPageOverModel, RetryProbesTheMousesHardwareWheelStatus) {
+  hid_test::FakeSessionFactory sessions;
+  sessions.host = &host;
+  start();
+  model->hidMonitor().sessionFactory = &sessions;
+  host.hid().plug(sim::SimHidFixtures::bluetoothMouse());
+  host.hid().plug(sim::SimHidFixtures::usbMouse());
+  host.advance(0.1);
+  ASSERT_EQ(sessions.made.size(), 1u);
+  std::string usb;
+  for (const auto& d : model->connectedDevices.value()) {
+    if (d.id() != hid_test::kBluetoothID) usb = d.id();
+  }
+  ASSERT_FALSE(usb.empty());
+  auto& calls = sessions.made[0]->calls;
+  calls.clear();
+
+  AppModelWheelPagePort port(*model, host);
+  port.retryHardwareWheelStatus(hid_test::kBluetoothID);
+  EXPECT_EQ(calls, (std::vector<std::string>{"probeWheel"}));
+  port.retryHardwareWheelStatus(usb);
+  EXPECT_EQ(port.hardwareWheelStatus(usb), HardwareWheelStatus::unsupported());
 }
 
 }  // namespace

@@ -217,5 +217,38 @@ TEST(LogitechThumbWheelReportingLease, GivingBack) {
   EXPECT_EQ(untouched.readCount, 0u);
 }
 
+// A takeover whose write got no answer: the write may have landed or not, and only the wheel's
+// next read tells. One that landed is the lease's all the same, so the wheel's own diversion is
+// given back when the wish ends, whether a retry came first or not.
+TEST(LogitechThumbWheelReportingLease, ATakeOverWhoseWriteWentUnanswered) {
+  struct Case {
+    const char* name;
+    bool landed;
+    bool retried;  // a retry of the takeover before the wish ends
+    std::vector<LogitechThumbWheelReporting> writesWhenGivenBack;
+  };
+  const Case cases[] = {
+      {"landed, retried", true, true, {kDivertedInverted}},
+      {"landed, the wish ended at once", true, false, {kDivertedInverted}},
+      {"never landed", false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogitechThumbWheelReportingLease lease;
+    FakeWheel lost{{kDivertedInverted}, {false}};
+    EXPECT_FALSE(lease.reconcile(true, true, lost.reader(), lost.writer()));
+    const auto now = c.landed ? kNativeInverted : kDivertedInverted;
+    if (c.retried) {
+      FakeWheel retry{{now}};
+      EXPECT_TRUE(lease.reconcile(true, true, retry.reader(), retry.writer()));
+      EXPECT_TRUE(retry.writes.empty());
+    }
+    FakeWheel back{{now, kDivertedInverted}};
+    EXPECT_TRUE(lease.reconcile(false, true, back.reader(), back.writer()));
+    EXPECT_EQ(back.writes, c.writesWhenGivenBack);
+    EXPECT_EQ(lease, LogitechThumbWheelReportingLease());
+  }
+}
+
 }  // namespace
 }  // namespace corvane
