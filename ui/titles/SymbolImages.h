@@ -57,5 +57,9 @@ const std::optional<QIcon>& notSetActionImage();
 // A template icon kept as an SVG file at the top of the resources ("FigmaChordMore",
 // "ThumbWheelRecalibrate"); none for any other name or a file that cannot be read.
 std::optional<QIcon> profileBundleTemplateImage(std::string_view resourceName);
+// The same file as a template image drawn afresh at whatever size it is shown, as a symbol
+// scales ("SequenceShortcut", "SequenceClick", "CanvasPanFist"); none for any other name or a
+// file that cannot be read.
+std::optional<QIcon> scalableBundleTemplateImage(std::string_view resourceName);
 
 }  // namespace corvane
