@@ -665,6 +665,17 @@ TEST_F(MappingEditorWidget, SummaryIconsShowThePictureTheSummaryNames) {
   ASSERT_NE(icon, nullptr);
   EXPECT_FALSE(icon->showsPicture());
   EXPECT_EQ(icon->symbolName(), hide.model().currentActionSummary().symbolName);
+  // Canvas pan is pictured by the resources' closed fist, a template taking the accent.
+  auto& pan = open(stored(MappingAction::canvasPan()));
+  render();
+  icon = executeIcon(pan);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->showsPicture());
+  EXPECT_EQ(icon->symbolName(), "hand.draw");
+  const auto fist = summaryPicture(pan.model().currentActionSummary(), nullptr);
+  ASSERT_TRUE(fist.has_value());
+  EXPECT_TRUE(fist->isTemplate);
+  EXPECT_EQ(fist->image.size(), QSize(2 * SummaryIcon::kSide, 2 * SummaryIcon::kSide));
   container_.reset();
 
   ViewerIcons icons(host_);
