@@ -9,9 +9,45 @@
 #include "app/editor/MappingEditorModel.h"
 #include "app/editor/ThumbWheelPresetsEntry.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
+class QFontMetricsF;
+
 namespace corvane::ui {
+
+// A one-line title that shrinks down to `minimumScale` of its size to fit `width`; a title still
+// too wide at that scale is cut short there.
+struct ShrunkTitle {
+  double scale = 1;
+  QString text;
+};
+ShrunkTitle shrunkTitle(const QString& title, const QFontMetricsF& metrics, double width, double minimumScale);
+
+// The thumb-wheel presets entry above the groups: a button of its own (accessibility
+// identifier "thumbWheel.presets.sidebar") with the geometry of a kind row, whose title shrinks
+// to 85 % before it is cut. Its click opens the presets; the pointer over it is the entry's hover.
+class ThumbWheelPresetsSidebarButton final : public QAbstractButton {
+ public:
+  static constexpr double kMinimumTitleScale = 0.85;
+  explicit ThumbWheelPresetsSidebarButton(QWidget* parent);
+  void setEntry(editor::ThumbWheelPresetsEntry* entry);
+  // The title as drawn at the button's width.
+  ShrunkTitle shownTitle() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  QFont titleFont() const;
+  QRectF pillRect() const;
+  QRectF titleRect() const;
+  void setHovered(bool hovered);
+
+  editor::ThumbWheelPresetsEntry* entry_ = nullptr;
+};
 
 class MappingEditorSidebar : public QWidget {
  public:
@@ -29,6 +65,10 @@ class MappingEditorSidebar : public QWidget {
   // left behind.
   void setThumbWheelPresets(editor::ThumbWheelPresetsEntry* entry);
   QRect thumbWheelPresetsRect() const;
+  // The presets entry's button; hidden while there is no entry.
+  ThumbWheelPresetsSidebarButton* thumbWheelPresetsButton() const { return presetsButton_; }
+  // Follows the model: places the presets entry and redraws.
+  void refresh();
 
   // The row geometry, for hit tests and the views' checks.
   QRect rowRect(editor::ActionKind kind) const;
@@ -53,6 +93,7 @@ class MappingEditorSidebar : public QWidget {
   editor::MappingEditorModel& model_;
   std::function<void()> changed_;
   editor::ThumbWheelPresetsEntry* presets_ = nullptr;
+  ThumbWheelPresetsSidebarButton* presetsButton_ = nullptr;
 };
 
 }  // namespace corvane::ui

@@ -48,6 +48,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QMenu>
@@ -554,13 +556,66 @@ TEST_F(MappingEditorWidget, ThumbWheelPresetsEntryTakesTurnsWithTheKinds) {
                view.findChild<QWidget*>("thumbWheel.presets")->isVisibleTo(&view));
   ASSERT_TRUE(chooseMenuEntry(categoryPicker(view, editor::SystemOperationCategory::media),
                               editor::systemOperationTitle(Sel::Media{MusicControlAction::mute})));
-  QTest::mouseClick(view.sidebar(), Qt::LeftButton, {}, entry.center());
+  auto* button = view.findChild<QAbstractButton*>("thumbWheel.presets.sidebar");
+  ASSERT_TRUE(button) << "the entry is a button of its own";
+  QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_TRUE(presets->isShown());
   ASSERT_TRUE(view.thumbWheelPresetsView());
   EXPECT_TRUE(view.thumbWheelPresetsView()->isVisibleTo(&view));
   EXPECT_EQ(presets->draft()->action(WheelInputDirection::horizontalLeft),
             MappingAction::musicControl(MusicControlAction::mute))
       << "the category edit went into the preset draft";
+  container_.reset();
+}
+
+// The entry is a button with the accessibility identifier "thumbWheel.presets.sidebar", the
+// kind row's 188 × 30 above the groups; the pointer over it is the entry's hover, and a title
+// too long shrinks down to 85 % before it is cut.
+TEST_F(MappingEditorWidget, ThumbWheelPresetsEntryIsAButtonWhoseTitleShrinksBeforeItIsCut) {
+  auto& view = open(thumbWheelInputs());
+  view.setThumbWheelPresets(thumbWheelEntry(view.model()));
+  view.show();
+  auto* button = view.findChild<ThumbWheelPresetsSidebarButton*>("thumbWheel.presets.sidebar");
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button, view.sidebar()->thumbWheelPresetsButton());
+  EXPECT_TRUE(button->isVisibleTo(&view));
+  EXPECT_EQ(button->geometry(), view.sidebar()->thumbWheelPresetsRect());
+  EXPECT_EQ(button->size(), QSize(188, 30));
+  EXPECT_EQ(button->text().toStdString(), "Quick Presets");
+  EXPECT_EQ(button->shownTitle().scale, 1.0);
+  EXPECT_EQ(button->shownTitle().text, button->text());
+
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(button, &enter);
+  EXPECT_TRUE(view.thumbWheelPresets()->isHovered());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(button, &leave);
+  EXPECT_FALSE(view.thumbWheelPresets()->isHovered());
+
+  // The rule at a width of its own: whole at 90 % of the natural width, cut at 85 % below it.
+  QFont font = button->font();
+  font.setPixelSize(13);
+  font.setWeight(QFont::Medium);
+  const QFontMetricsF metrics(font);
+  const QString title = QStringLiteral("Quick Presets of the Thumb Wheel");
+  const double natural = metrics.horizontalAdvance(title);
+  EXPECT_EQ(shrunkTitle(title, metrics, natural, 0.85).scale, 1.0);
+  const ShrunkTitle nine = shrunkTitle(title, metrics, natural * 0.9, 0.85);
+  EXPECT_NEAR(nine.scale, 0.9, 1e-9);
+  EXPECT_EQ(nine.text, title) << "shrunk, not cut";
+  const ShrunkTitle half = shrunkTitle(title, metrics, natural * 0.5, 0.85);
+  EXPECT_EQ(half.scale, 0.85);
+  EXPECT_TRUE(half.text.endsWith(QChar(0x2026))) << half.text.toStdString();
+  EXPECT_LE(metrics.horizontalAdvance(half.text) * 0.85, natural * 0.5);
+
+  // The button's own title, 128 wide beside its icon: too long even at 85 %, so cut there.
+  button->setText(title);
+  ASSERT_GT(natural * 0.85, 128.0);
+  const ShrunkTitle shown = button->shownTitle();
+  EXPECT_EQ(shown.scale, 0.85);
+  EXPECT_TRUE(shown.text.endsWith(QChar(0x2026))) << shown.text.toStdString();
+  EXPECT_LE(metrics.horizontalAdvance(shown.text) * 0.85, 128.0);
+  EXPECT_GT(metrics.horizontalAdvance(shown.text), 128.0) << "more of it shows than unshrunk";
   container_.reset();
 }
 
