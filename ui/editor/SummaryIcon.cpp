@@ -8,17 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <map>
-
 namespace corvane::ui {
-
-const std::optional<QIcon>& summaryTemplateImage(const std::string& resourceName) {
-  // Each resource is loaded once, on first use, and kept (main thread only, as every image).
-  static std::map<std::string, std::optional<QIcon>> loaded;
-  auto found = loaded.find(resourceName);
-  if (found == loaded.end()) found = loaded.emplace(resourceName, scalableBundleTemplateImage(resourceName)).first;
-  return found->second;
-}
 
 std::optional<SummaryPicture> summaryPicture(const editor::ActionSummary& summary, AppActionProvider* applicationIcons) {
   if (summary.applicationIconID && applicationIcons) {
@@ -27,7 +17,7 @@ std::optional<SummaryPicture> summaryPicture(const editor::ActionSummary& summar
     if (icon) return SummaryPicture{std::move(*icon), false};
   }
   if (summary.templateImageName) {
-    if (auto image = summaryTemplateImage(*summary.templateImageName)) {
+    if (const auto& image = loadedBundleTemplateImage(*summary.templateImageName)) {
       return SummaryPicture{image->pixmap(QSize(SummaryIcon::kSide * 2, SummaryIcon::kSide * 2)).toImage(), true};
     }
   }

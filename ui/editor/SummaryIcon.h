@@ -24,13 +24,11 @@ struct SummaryPicture {
   bool isTemplate = false;
 };
 
-// A template image of the resources that a summary names, loaded once per process; none when
-// the file is missing or unreadable.
-const std::optional<QIcon>& summaryTemplateImage(const std::string& resourceName);
 // The picture that replaces the summary's symbol: the application's icon as the application
-// actions' provider gives it (none without a provider or an icon), the template image the
-// summary names, or the navigation glyph of the summary's action at 24 points; none when the
-// summary names none of them (or its image is missing, and the symbol shows).
+// actions' provider gives it (none without a provider or an icon), the template image of the
+// resources the summary names (loaded once per process), or the navigation glyph of the
+// summary's action at 24 points; none when the summary names none of them (or its image is
+// missing, and the symbol shows).
 std::optional<SummaryPicture> summaryPicture(const editor::ActionSummary& summary, AppActionProvider* applicationIcons);
 
 class SummaryIcon : public QWidget {

@@ -237,4 +237,22 @@ std::optional<QIcon> scalableBundleTemplateImage(std::string_view resourceName) 
       }));
 }
 
+const std::optional<QIcon>& loadedBundleTemplateImage(std::string_view resourceName) {
+  static std::map<std::string, std::optional<QIcon>, std::less<>> loaded;
+  auto found = loaded.find(resourceName);
+  if (found == loaded.end()) {
+    found = loaded.emplace(std::string(resourceName), scalableBundleTemplateImage(resourceName)).first;
+  }
+  return found->second;
+}
+
+std::optional<QImage> optionImageDrawing(std::string_view name, QSize pixelSize) {
+  if (!bundleTemplateIconFileName(name)) return symbolDrawing(name, pixelSize);
+  const auto& image = loadedBundleTemplateImage(name);
+  if (!image || pixelSize.isEmpty()) return std::nullopt;
+  const QPixmap pixmap = image->pixmap(pixelSize);
+  if (pixmap.isNull()) return std::nullopt;
+  return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 }  // namespace corvane

@@ -52,6 +52,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -750,6 +751,52 @@ TEST_F(MappingEditorWidget, SummaryIconsShowThePictureTheSummaryNames) {
       EXPECT_EQ(view.summaryIcon()->symbolName(), "arrow.clockwise");
     }
   }
+}
+
+// A drawing's coverage (alpha, 0 to 1) at each pixel, and the mean difference of two.
+double meanCoverageDifference(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+  double sum = 0;
+  for (int j = 0; j < x.height(); ++j) {
+    for (int i = 0; i < x.width(); ++i) sum += std::abs(qAlpha(x.pixel(i, j)) - qAlpha(y.pixel(i, j))) / 255.0;
+  }
+  return sum / (x.width() * x.height());
+}
+
+QImage renderedResource(const std::filesystem::path& file, QSize size) {
+  QSvgRenderer renderer(QString::fromStdString(file.string()));
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  return image;
+}
+
+// Canvas pan as the window pop-up's choice shows the resources' closed fist, as its summary
+// does: beside the pop-up's title and on its menu entry.
+TEST_F(MappingEditorWidget, TheCanvasPanChoiceIsPicturedByTheFist) {
+  editor::MappingEditorInputs in;
+  in.original = editorMapping(MappingAction::canvasPan());
+  in.supportsHeldInput = true;
+  auto& view = open(std::move(in));
+  render();
+  RightAccessoryPopup* window = categoryPicker(view, editor::SystemOperationCategory::window);
+  ASSERT_TRUE(window);
+  const auto actions = window->menu()->actions();
+  ASSERT_GE(actions.size(), 3);
+  EXPECT_TRUE(actions[0]->text().contains("Canvas Pan")) << actions[0]->text().toStdString();
+  EXPECT_FALSE(actions[0]->icon().isNull()) << "the entry's fist";
+  EXPECT_FALSE(actions[2]->icon().isNull()) << "the not-set entry keeps its symbol";
+  ASSERT_TRUE(window->imageView()->isVisibleTo(&view)) << "the chosen entry's image beside its title";
+  const QImage shown = window->imageView()->pixmap().toImage();
+  ASSERT_FALSE(shown.isNull());
+  const std::filesystem::path resources = std::filesystem::path(CORVANE_SOURCE_DIR) / "resources";
+  EXPECT_LT(meanCoverageDifference(shown, renderedResource(resources / "CanvasPanFist.svg", shown.size())), 0.06);
+  EXPECT_GT(meanCoverageDifference(shown, renderedResource(resources / "symbols" / "hand.draw.svg", shown.size())), 0.15)
+      << "the fist, not the summary's symbol";
+  container_.reset();
 }
 
 // Choosing through the slot editor's pickers reports each new slot action once.
