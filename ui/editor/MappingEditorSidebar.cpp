@@ -105,6 +105,7 @@ MappingEditorSidebar::MappingEditorSidebar(editor::MappingEditorModel& model, st
   setFixedSize(kWidth, kHeight);
   setMouseTracking(true);
   presetsButton_ = new ThumbWheelPresetsSidebarButton(this);
+  presetsButton_->installEventFilter(this);
   connect(presetsButton_, &QAbstractButton::clicked, this, [this] {
     if (!presets_) return;
     presets_->open();
@@ -255,7 +256,15 @@ void MappingEditorSidebar::mouseMoveEvent(QMouseEvent* event) {
   if (model_.hoveredActionKind() != previous) update();
 }
 
-void MappingEditorSidebar::leaveEvent(QEvent*) {
+void MappingEditorSidebar::leaveEvent(QEvent*) { leaveKindRows(); }
+
+bool MappingEditorSidebar::eventFilter(QObject* watched, QEvent* event) {
+  // The pointer on the presets entry is off every kind row, however fast it came from one.
+  if (watched == presetsButton_ && event->type() == QEvent::Enter) leaveKindRows();
+  return QWidget::eventFilter(watched, event);
+}
+
+void MappingEditorSidebar::leaveKindRows() {
   if (const auto hovered = model_.hoveredActionKind()) {
     model_.updateHoveredActionKind(false, *hovered);
     update();

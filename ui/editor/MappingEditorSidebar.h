@@ -80,6 +80,7 @@ class MappingEditorSidebar : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   struct Row {
@@ -89,6 +90,8 @@ class MappingEditorSidebar : public QWidget {
   bool isChildSidebar() const;
   std::vector<Row> layoutRows() const;
   std::optional<Row> rowAt(const QPoint& point) const;
+  // No kind row is hovered any more.
+  void leaveKindRows();
 
   editor::MappingEditorModel& model_;
   std::function<void()> changed_;

@@ -620,6 +620,25 @@ TEST_F(MappingEditorWidget, ThumbWheelPresetsEntryIsAButtonWhoseTitleShrinksBefo
   container_.reset();
 }
 
+// The pointer that goes from a kind row straight onto the presets entry (a quick move, no
+// motion over the gap between them) leaves that row: only the entry is hovered.
+TEST_F(MappingEditorWidget, ThePointerOnThePresetsEntryLeavesTheKindRows) {
+  auto& view = open(thumbWheelInputs());
+  view.setThumbWheelPresets(thumbWheelEntry(view.model()));
+  view.show();
+  MappingEditorSidebar* sidebar = view.sidebar();
+  const QPointF row = sidebar->rowRect(editor::ActionKind::click).center();
+  QMouseEvent move(QEvent::MouseMove, row, sidebar->mapToGlobal(row), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(sidebar, &move);
+  ASSERT_EQ(view.model().hoveredActionKind(), std::optional(editor::ActionKind::click));
+  auto* button = sidebar->thumbWheelPresetsButton();
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(button, &enter);
+  EXPECT_TRUE(view.thumbWheelPresets()->isHovered());
+  EXPECT_EQ(view.model().hoveredActionKind(), std::nullopt);
+  container_.reset();
+}
+
 editor::MappingEditorInputs radialSlotInputs(MappingAction action) {
   editor::MappingEditorInputs in;
   MouseMapping m = editorMapping(std::move(action), 2);
