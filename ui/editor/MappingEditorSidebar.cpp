@@ -120,11 +120,12 @@ std::vector<MappingEditorSidebar::Row> MappingEditorSidebar::layoutRows() const 
   int rows = 0;
   for (const auto& g : groups) rows += static_cast<int>(g.items.size());
   const int listHeight = rows * kRowHeight + kGroupSpacing * std::max(0, static_cast<int>(groups.size()) - 1);
-  // The list sits vertically centred in the column, below the back button in the child form;
-  // the presets entry stands 18 points above the groups.
+  // The list sits vertically centred in the column; in the child form between the back button
+  // and the clear spacer at the bottom. The presets entry stands 18 points above the groups.
   const int top = child ? kBackHeight : 0;
+  const int bottom = child ? kChildBottomSpacer : 0;
   const int entry = (!child && presets_ && presets_->hasEntry()) ? kRowHeight + kGroupSpacing : 0;
-  int y = top + (kHeight - top - listHeight - entry) / 2 + entry;
+  int y = top + (kHeight - top - bottom - listHeight - entry) / 2 + entry;
   std::vector<Row> out;
   for (const auto& g : groups) {
     for (auto kind : g.items) {

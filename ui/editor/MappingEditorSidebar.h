@@ -56,6 +56,7 @@ class MappingEditorSidebar : public QWidget {
   static constexpr int kRowHeight = 30;
   static constexpr int kGroupSpacing = 18;
   static constexpr int kBackHeight = 48;
+  static constexpr int kChildBottomSpacer = 48;  // the child form's clear space under its list
 
   // The model must outlive the sidebar. `changed` runs after a click changed the kind.
   MappingEditorSidebar(editor::MappingEditorModel& model, std::function<void()> changed, QWidget* parent = nullptr);

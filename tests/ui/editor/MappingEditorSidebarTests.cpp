@@ -51,6 +51,36 @@ TEST_F(MappingEditorViews, SidebarClicksChooseKinds) {
   EXPECT_EQ(changes, 1);
 }
 
+// The child form (adding an action to a loop) centres its list between the 48-point back button
+// and the 48-point clear space at the bottom.
+TEST_F(MappingEditorViews, TheChildListStandsBetweenTheBackButtonAndTheBottomSpace) {
+  editor::MappingEditorInputs in;
+  MouseMapping m;
+  m.trigger = MouseTrigger(4, ModifierSet{});
+  m.action = MappingAction::actionLoop(
+      ActionLoopSpec(std::vector<MappingAction>{MappingAction::systemControl(SystemControlAction::launchpad)}));
+  in.original = m;
+  editor::MappingEditorModel model(std::move(in), {});
+  model.beginAddingLoopAction();
+  ASSERT_EQ(model.layout(), editor::MappingEditorLayout::actionLoopChild);
+  MappingEditorSidebar sidebar(model, {});
+  int top = MappingEditorSidebar::kHeight;
+  int bottom = 0;
+  for (const auto& group : editor::MappingEditorModel::actionLoopChildGroups()) {
+    for (auto kind : group.items) {
+      const QRect row = sidebar.rowRect(kind);
+      ASSERT_FALSE(row.isEmpty());
+      top = std::min(top, row.top());
+      bottom = std::max(bottom, row.bottom() + 1);
+    }
+  }
+  EXPECT_EQ(sidebar.backRect(), QRect(0, 0, 188, 48));
+  const int above = top - 48;
+  const int below = (MappingEditorSidebar::kHeight - 48) - bottom;
+  EXPECT_GE(above, 0);
+  EXPECT_LE(std::abs(above - below), 1) << "above " << above << ", below " << below;
+}
+
 QImage renderSidebarSheet() {
   QImage sheet(2 * MappingEditorSidebar::kWidth + 10, MappingEditorSidebar::kHeight, QImage::Format_ARGB32_Premultiplied);
   sheet.fill(Qt::white);
