@@ -2,6 +2,7 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/HoverFade.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QEnterEvent>
@@ -112,6 +113,18 @@ MappingEditorSidebar::MappingEditorSidebar(editor::MappingEditorModel& model, st
     refresh();
     if (changed_) changed_();
   });
+  // A row that is hovered when the sidebar is built shows its tint at once.
+  if (const auto hovered = model_.hoveredActionKind()) {
+    HoverFade* fade = kindHoverFade(*hovered);
+    fade->setHovered(true);
+    fade->animation()->setCurrentTime(fade->animation()->duration());
+  }
+}
+
+HoverFade* MappingEditorSidebar::kindHoverFade(editor::ActionKind kind) {
+  auto found = hoverFades_.find(kind);
+  if (found == hoverFades_.end()) found = hoverFades_.emplace(kind, new HoverFade(this)).first;
+  return found->second;
 }
 
 std::vector<MappingEditorSidebar::Row> MappingEditorSidebar::layoutRows() const {
@@ -179,11 +192,13 @@ void MappingEditorSidebar::paintEvent(QPaintEvent*) {
   for (const auto& row : layoutRows()) {
     const bool selected =
         presets_ ? presets_->isActionKindRowSelected(row.kind) : model_.isActionKindRowSelected(row.kind);
-    const bool hovered = model_.hoveredActionKind() == row.kind;
+    // The hover tint eases in and out with the pointer.
+    HoverFade* fade = kindHoverFade(row.kind);
+    fade->setHovered(model_.hoveredActionKind() == row.kind);
     const QRectF pill = QRectF(row.rect).adjusted(10, 0, -10, 0);
-    if (selected || hovered) {
+    if (selected || fade->value() > 0) {
       QColor fill = accent;
-      if (!selected) fill.setAlphaF(0.08);
+      if (!selected) fill.setAlphaF(0.08 * fade->value());
       QPainterPath path;
       path.addRoundedRect(pill, 8, 8);
       painter.fillPath(path, fill);

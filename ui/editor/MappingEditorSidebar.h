@@ -12,6 +12,8 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include <map>
+
 class QFontMetricsF;
 
 namespace corvane::ui {
@@ -49,6 +51,8 @@ class ThumbWheelPresetsSidebarButton final : public QAbstractButton {
   editor::ThumbWheelPresetsEntry* entry_ = nullptr;
 };
 
+class HoverFade;
+
 class MappingEditorSidebar : public QWidget {
  public:
   static constexpr int kWidth = 188;
@@ -75,6 +79,8 @@ class MappingEditorSidebar : public QWidget {
   QRect rowRect(editor::ActionKind kind) const;
   // The back button of the child form (adding an action to a loop); empty in the standard form.
   QRect backRect() const;
+  // The 0.12 s ease-out of a kind row's hover tint, made on first use.
+  HoverFade* kindHoverFade(editor::ActionKind kind);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -98,6 +104,7 @@ class MappingEditorSidebar : public QWidget {
   std::function<void()> changed_;
   editor::ThumbWheelPresetsEntry* presets_ = nullptr;
   ThumbWheelPresetsSidebarButton* presetsButton_ = nullptr;
+  std::map<editor::ActionKind, HoverFade*> hoverFades_;  // children of the sidebar
 };
 
 }  // namespace corvane::ui
