@@ -572,5 +572,46 @@ TEST_F(SequencePanelViews, StepIconsAreTheResourcesTemplateImages) {
   }
 }
 
+
+// A detail row shows its step's icon at the row's own size, 14 points, before its title.
+TEST_F(SequencePanelViews, ADetailRowShowsTheStepIconAtTheRowsSize) {
+  auto model = makeModel(false);
+  model->setSequenceSteps({sequencePanelKey(0, true, {}, "A"), Step::wait(2), sequencePanelKey(0, false, {}, "A")});
+  const auto rows = model->sequenceDisplaySteps();
+  ASSERT_EQ(rows.size(), 1u);
+  model->toggleSequenceStepExpansion(rows.front().id);
+  SequenceStepListView list(*model, {});
+  list.resize(386, 242);
+  list.show();
+  QApplication::processEvents();
+  SequenceStepListContent* content = list.content();
+  const auto& lines = content->lines();
+  ASSERT_GE(lines.size(), 2u);
+  ASSERT_FALSE(lines[0].isDetail);
+  ASSERT_TRUE(lines[1].isDetail);
+  QImage image(content->size() * 2, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(2);
+  image.fill(Qt::white);
+  content->render(&image);
+  // The accent's ink (blue well above red) between x 36 and 62 of a line, in pixels.
+  auto ink = [&image](const QRect& line) {
+    QRect box;
+    for (int y = line.top() * 2; y < (line.bottom() + 1) * 2; ++y) {
+      for (int x = 36 * 2; x < 62 * 2; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.blue() - c.red() > 40) box |= QRect(x, y, 1, 1);
+      }
+    }
+    return box;
+  };
+  const QRect row = ink(lines[0].rect);
+  const QRect detail = ink(lines[1].rect);
+  ASSERT_FALSE(row.isEmpty());
+  ASSERT_FALSE(detail.isEmpty());
+  EXPECT_LE(std::abs(detail.width() - row.width()), 1) << detail.width() << " against " << row.width();
+  EXPECT_LE(std::abs(detail.height() - row.height()), 1) << detail.height() << " against " << row.height();
+  EXPECT_LE(std::abs(detail.left() - 2 * 42 - (row.left() - 2 * 44)), 1) << "the icon starts 42 points in";
+}
+
 }  // namespace
 }  // namespace corvane::ui
