@@ -72,6 +72,7 @@ struct ActionSummary {
   std::optional<std::string> applicationIconID = std::nullopt;  // the application whose icon replaces the symbol
   std::optional<MappingAction> navigationGlyphAction = std::nullopt;  // the action whose navigation glyph replaces it
   std::vector<std::string> applicationBundleIdentifiers = {};  // where that application's icon is looked up
+  std::optional<std::string> templateImageName = std::nullopt;  // a template image of the resources that replaces it
   bool operator==(const ActionSummary&) const = default;
 };
 

@@ -25,6 +25,12 @@ std::string joinedParts(const std::vector<std::string>& parts, std::string_view 
 
 }  // namespace mapping_editor_summaries
 
+ActionSummary canvasPanSummary() {
+  ActionSummary summary{localizedString("canvasPan"), "hand.draw"};
+  summary.templateImageName = kCanvasPanFistImageName;
+  return summary;
+}
+
 std::string clickSummary(const MappingEditorDraft& d, const std::map<int64_t, std::string>& outputButtonNameKeys) {
   const bool clickLock = d.clickMethod == ClickMethodSelection::clickLock;
   MouseClickSpec spec;
@@ -107,7 +113,7 @@ ActionSummary switchAndZoomSummary(const MappingEditorDraft& d) {
       default: return {title, "magnifyingglass"};
     }
   }
-  return {localizedString("canvasPan"), "hand.draw"};
+  return canvasPanSummary();
 }
 
 ActionSummary systemOperationSummary(const MappingEditorDraft& d) {
@@ -117,6 +123,7 @@ ActionSummary systemOperationSummary(const MappingEditorDraft& d) {
     return {d.systemShortcut ? shortcutDisplayTitle(*d.systemShortcut) : localizedString("shortcut.record"), "keyboard"};
   }
   if (selection.is<Sel::None>()) return {localizedString("common.notSet"), "minus.circle"};
+  if (selection.is<Sel::CanvasPan>()) return canvasPanSummary();
   ActionSummary summary{systemOperationTitle(selection), systemOperationSymbolName(selection)};
   if (const auto* device = selection.getIf<Sel::Device>();
       device && (device->value == DeviceControlAction::increaseDPI || device->value == DeviceControlAction::decreaseDPI)) {

@@ -19,6 +19,8 @@ std::string scrollSummary(const MappingEditorDraft& draft);
 // buttons by `outputButtonNameKeys`) joined by " → ".
 std::string sequenceSummary(const MappingEditorDraft& draft, const std::map<int64_t, std::string>& outputButtonNameKeys);
 ActionSummary switchAndZoomSummary(const MappingEditorDraft& draft);
+// Canvas pan, in either kind: its title and symbol, pictured by the "CanvasPanFist" image.
+ActionSummary canvasPanSummary();
 // The chosen system operation: the recorded shortcut (or the prompt to record one), "not set",
 // a DPI step after its action, otherwise the operation's title and symbol; switches and Space
 // moves carry their navigation glyph.

@@ -141,7 +141,7 @@ std::string systemOperationSymbolName(const SystemOperationSelection& selection)
   if (selection.is<Sel::WindowManagement>()) return "rectangle.3.group";
   if (selection.is<Sel::WindowDrag>()) return std::string(WindowActionSymbols::drag);
   if (selection.is<Sel::WindowResize>()) return std::string(WindowActionSymbols::resize);
-  if (selection.is<Sel::CanvasPan>()) return "CanvasPanFist";
+  if (selection.is<Sel::CanvasPan>()) return kCanvasPanFistImageName;
   return "";
 }
 

@@ -44,6 +44,9 @@ inline constexpr std::array<SystemOperationCategoryRow, 5> kSystemOperationCateg
 // The category whose pop-up shows the choice; none for `none`.
 std::optional<SystemOperationCategory> systemOperationCategory(const SystemOperationSelection& selection);
 
+// The template image of the resources that pictures canvas pan (a closed, grabbing hand).
+inline constexpr const char* kCanvasPanFistImageName = "CanvasPanFist";
+
 std::string systemOperationTitle(const SystemOperationSelection& selection);
 // The symbol of the choice's icon; empty for `none`.
 std::string systemOperationSymbolName(const SystemOperationSelection& selection);

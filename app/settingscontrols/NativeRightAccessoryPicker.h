@@ -38,7 +38,8 @@ struct NativeRightAccessoryMetrics {
 
 const NativeRightAccessoryMetrics& rightAccessoryMetrics(NativeRightAccessoryPresentation presentation);
 
-// One menu entry. `image` is a catalogued symbol name.
+// One menu entry. `inlineImage` names a catalogued symbol, a navigation picture or a template
+// icon of the resources.
 template <class Value>
 struct NativeRightAccessoryOption {
   std::optional<Value> value;

@@ -20,11 +20,12 @@ bool contains(std::string_view name);
 std::optional<std::string> fileName(std::string_view name);
 }  // namespace SymbolCatalog
 
-// Template icons of the settings pages kept as SVG files at the top of the resources, by
-// resource name: "FigmaChordMore" (the chord table's "more" menu), "ThumbWheelRecalibrate"
-// (the wheel page's recalibration button), "AdvancedButtonSettings" (the profile page's
-// advanced button settings) and "FigmaProfileListSeparator" (the separator of the profile
-// list's toolbar). Any other name has none.
+// Template icons kept as SVG files at the top of the resources, by resource name:
+// "FigmaChordMore" (the chord table's "more" menu), "ThumbWheelRecalibrate" (the wheel page's
+// recalibration button), "AdvancedButtonSettings" (the profile page's advanced button
+// settings), "FigmaProfileListSeparator" (the separator of the profile list's toolbar),
+// "SequenceShortcut" and "SequenceClick" (the mapping editor's key and click step icons) and
+// "CanvasPanFist" (the canvas-pan picture of the editor's summary). Any other name has none.
 std::optional<std::string> bundleTemplateIconFileName(std::string_view resourceName);
 
 }  // namespace corvane

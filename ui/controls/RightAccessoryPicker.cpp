@@ -117,7 +117,7 @@ void RightAccessoryPopup::setOptionImages(std::optional<std::vector<std::optiona
 }
 
 std::optional<QImage> RightAccessoryPopup::optionDrawing(size_t index, const std::string& name, QSize pixels) const {
-  if (!optionImages_) return symbolDrawing(name, pixels);
+  if (!optionImages_) return optionImageDrawing(name, pixels);
   if (index >= optionImages_->size() || !(*optionImages_)[index]) return std::nullopt;
   const QPixmap pixmap = (*optionImages_)[index]->pixmap(pixels, 1.0);
   if (pixmap.isNull()) return std::nullopt;

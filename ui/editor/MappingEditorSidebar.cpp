@@ -2,19 +2,129 @@
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/HoverFade.h"
 #include "ui/titles/SymbolImages.h"
 
+#include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace corvane::ui {
 
+ShrunkTitle shrunkTitle(const QString& title, const QFontMetricsF& metrics, double width, double minimumScale) {
+  const double natural = metrics.horizontalAdvance(title);
+  if (natural <= width || natural <= 0) return {1, title};
+  const double scale = width / natural;
+  if (scale >= minimumScale) return {scale, title};
+  return {minimumScale, metrics.elidedText(title, Qt::ElideRight, width / minimumScale)};
+}
+
+ThumbWheelPresetsSidebarButton::ThumbWheelPresetsSidebarButton(QWidget* parent) : QAbstractButton(parent) {
+  setObjectName("thumbWheel.presets.sidebar");
+  setFocusPolicy(Qt::NoFocus);
+  hide();
+}
+
+void ThumbWheelPresetsSidebarButton::setEntry(editor::ThumbWheelPresetsEntry* entry) {
+  entry_ = entry;
+  update();
+}
+
+QFont ThumbWheelPresetsSidebarButton::titleFont() const {
+  QFont f = font();
+  f.setPixelSize(13);
+  f.setWeight(QFont::Medium);
+  return f;
+}
+
+// The label: 168 × 30 centred in the 188-wide row, 8 leading and 10 trailing inside; a 16-point
+// icon, 6 points, then the title.
+QRectF ThumbWheelPresetsSidebarButton::pillRect() const { return QRectF(rect()).adjusted(10, 0, -10, 0); }
+
+QRectF ThumbWheelPresetsSidebarButton::titleRect() const {
+  const QRectF pill = pillRect();
+  const double left = pill.left() + 8 + 16 + 6;
+  return QRectF(left, pill.top(), pill.right() - 10 - left, pill.height());
+}
+
+ShrunkTitle ThumbWheelPresetsSidebarButton::shownTitle() const {
+  return shrunkTitle(text(), QFontMetricsF(titleFont()), titleRect().width(), kMinimumTitleScale);
+}
+
+void ThumbWheelPresetsSidebarButton::paintEvent(QPaintEvent*) {
+  if (!entry_) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const bool dark = appearance(palette()).dark;
+  const bool shown = entry_->isShown();
+  const QRectF pill = pillRect();
+  if (shown || entry_->isHovered()) {
+    QColor fill = palette().color(QPalette::Highlight);
+    if (!shown) fill.setAlphaF(0.08f);
+    QPainterPath path;
+    path.addRoundedRect(pill, 8, 8);
+    painter.fillPath(path, fill);
+  }
+  QColor foreground = shown ? QColor(Qt::white) : (dark ? QColor(Qt::white) : QColor(Qt::black));
+  foreground.setAlphaF(0.85f);
+  const QRectF icon(pill.left() + 8, pill.center().y() - 8, 16, 16);
+  if (auto image = tintedSymbolImage(editor::actionKindSymbolName(editor::ActionKind::open), QSize(32, 32), foreground)) {
+    painter.drawImage(icon, *image);
+  }
+  painter.setPen(foreground);
+  painter.setFont(titleFont());
+  const QRectF text = titleRect();
+  const ShrunkTitle title = shownTitle();
+  // Shrunk about the title's leading edge and vertical centre.
+  painter.translate(text.left(), text.center().y());
+  painter.scale(title.scale, title.scale);
+  const QRectF scaled(0, -text.height() / 2 / title.scale, text.width() / title.scale, text.height() / title.scale);
+  painter.drawText(scaled, Qt::AlignVCenter | Qt::AlignLeft, title.text);
+}
+
+void ThumbWheelPresetsSidebarButton::enterEvent(QEnterEvent* event) {
+  QAbstractButton::enterEvent(event);
+  setHovered(true);
+}
+
+void ThumbWheelPresetsSidebarButton::leaveEvent(QEvent* event) {
+  QAbstractButton::leaveEvent(event);
+  setHovered(false);
+}
+
+void ThumbWheelPresetsSidebarButton::setHovered(bool hovered) {
+  if (!entry_ || entry_->isHovered() == hovered) return;
+  entry_->setHovered(hovered);
+  update();
+}
+
 MappingEditorSidebar::MappingEditorSidebar(editor::MappingEditorModel& model, std::function<void()> changed,
                                            QWidget* parent)
     : QWidget(parent), model_(model), changed_(std::move(changed)) {
   setFixedSize(kWidth, kHeight);
   setMouseTracking(true);
+  presetsButton_ = new ThumbWheelPresetsSidebarButton(this);
+  presetsButton_->installEventFilter(this);
+  connect(presetsButton_, &QAbstractButton::clicked, this, [this] {
+    if (!presets_) return;
+    presets_->open();
+    refresh();
+    if (changed_) changed_();
+  });
+  // A row that is hovered when the sidebar is built shows its tint at once.
+  if (const auto hovered = model_.hoveredActionKind()) {
+    HoverFade* fade = kindHoverFade(*hovered);
+    fade->setHovered(true);
+    fade->animation()->setCurrentTime(fade->animation()->duration());
+  }
+}
+
+HoverFade* MappingEditorSidebar::kindHoverFade(editor::ActionKind kind) {
+  auto found = hoverFades_.find(kind);
+  if (found == hoverFades_.end()) found = hoverFades_.emplace(kind, new HoverFade(this)).first;
+  return found->second;
 }
 
 std::vector<MappingEditorSidebar::Row> MappingEditorSidebar::layoutRows() const {
@@ -23,11 +133,12 @@ std::vector<MappingEditorSidebar::Row> MappingEditorSidebar::layoutRows() const 
   int rows = 0;
   for (const auto& g : groups) rows += static_cast<int>(g.items.size());
   const int listHeight = rows * kRowHeight + kGroupSpacing * std::max(0, static_cast<int>(groups.size()) - 1);
-  // The list sits vertically centred in the column, below the back button in the child form;
-  // the presets entry stands 18 points above the groups.
+  // The list sits vertically centred in the column; in the child form between the back button
+  // and the clear spacer at the bottom. The presets entry stands 18 points above the groups.
   const int top = child ? kBackHeight : 0;
+  const int bottom = child ? kChildBottomSpacer : 0;
   const int entry = (!child && presets_ && presets_->hasEntry()) ? kRowHeight + kGroupSpacing : 0;
-  int y = top + (kHeight - top - listHeight - entry) / 2 + entry;
+  int y = top + (kHeight - top - bottom - listHeight - entry) / 2 + entry;
   std::vector<Row> out;
   for (const auto& g : groups) {
     for (auto kind : g.items) {
@@ -78,36 +189,16 @@ void MappingEditorSidebar::paintEvent(QPaintEvent*) {
                      QStringLiteral("\u2039 ") + QString::fromStdString(localizedString("common.back")));
     painter.setFont(font);
   }
-  if (const QRect entry = thumbWheelPresetsRect(); !entry.isEmpty()) {
-    const bool shown = presets_->isShown();
-    const QRectF pill = QRectF(entry).adjusted(10, 0, -10, 0);
-    if (shown || presets_->isHovered()) {
-      QColor fill = accent;
-      if (!shown) fill.setAlphaF(0.08f);
-      QPainterPath path;
-      path.addRoundedRect(pill, 8, 8);
-      painter.fillPath(path, fill);
-    }
-    QColor foreground = shown ? QColor(Qt::white) : (dark ? QColor(Qt::white) : QColor(Qt::black));
-    foreground.setAlphaF(0.85f);
-    const QRectF icon(pill.left() + 8, pill.center().y() - 8, 16, 16);
-    if (auto image = tintedSymbolImage(editor::actionKindSymbolName(editor::ActionKind::open), QSize(32, 32), foreground)) {
-      painter.drawImage(icon, *image);
-    }
-    painter.setPen(foreground);
-    const QRectF text(icon.right() + 6, pill.top(), pill.right() - 10 - icon.right() - 6, pill.height());
-    const QString title = QString::fromStdString(localizedString("thumbWheel.presets.title"));
-    painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(title, Qt::ElideRight, static_cast<int>(text.width())));
-  }
   for (const auto& row : layoutRows()) {
     const bool selected =
         presets_ ? presets_->isActionKindRowSelected(row.kind) : model_.isActionKindRowSelected(row.kind);
-    const bool hovered = model_.hoveredActionKind() == row.kind;
+    // The hover tint eases in and out with the pointer.
+    HoverFade* fade = kindHoverFade(row.kind);
+    fade->setHovered(model_.hoveredActionKind() == row.kind);
     const QRectF pill = QRectF(row.rect).adjusted(10, 0, -10, 0);
-    if (selected || hovered) {
+    if (selected || fade->value() > 0) {
       QColor fill = accent;
-      if (!selected) fill.setAlphaF(0.08);
+      if (!selected) fill.setAlphaF(0.08 * fade->value());
       QPainterPath path;
       path.addRoundedRect(pill, 8, 8);
       painter.fillPath(path, fill);
@@ -128,6 +219,15 @@ void MappingEditorSidebar::paintEvent(QPaintEvent*) {
 
 void MappingEditorSidebar::setThumbWheelPresets(editor::ThumbWheelPresetsEntry* entry) {
   presets_ = entry;
+  presetsButton_->setEntry(entry);
+  refresh();
+}
+
+void MappingEditorSidebar::refresh() {
+  const QRect entry = thumbWheelPresetsRect();
+  presetsButton_->setText(QString::fromStdString(localizedString("thumbWheel.presets.title")));
+  if (!entry.isEmpty()) presetsButton_->setGeometry(entry);
+  presetsButton_->setVisible(!entry.isEmpty());
   update();
 }
 
@@ -147,15 +247,9 @@ QRect MappingEditorSidebar::backRect() const {
 }
 
 void MappingEditorSidebar::mousePressEvent(QMouseEvent* event) {
-  if (thumbWheelPresetsRect().contains(event->position().toPoint())) {
-    presets_->open();
-    update();
-    if (changed_) changed_();
-    return;
-  }
   if (backRect().contains(event->position().toPoint())) {
     model_.leaveActionLoopChildMode();
-    update();
+    refresh();
     if (changed_) changed_();
     return;
   }
@@ -165,7 +259,7 @@ void MappingEditorSidebar::mousePressEvent(QMouseEvent* event) {
     } else {
       model_.selectActionKind(row->kind);
     }
-    update();
+    refresh();
     if (changed_) changed_();
   }
 }
@@ -176,20 +270,17 @@ void MappingEditorSidebar::mouseMoveEvent(QMouseEvent* event) {
   if (previous && (!row || row->kind != *previous)) model_.updateHoveredActionKind(false, *previous);
   if (row) model_.updateHoveredActionKind(true, row->kind);
   if (model_.hoveredActionKind() != previous) update();
-  if (presets_) {
-    const bool over = thumbWheelPresetsRect().contains(event->position().toPoint());
-    if (over != presets_->isHovered()) {
-      presets_->setHovered(over);
-      update();
-    }
-  }
 }
 
-void MappingEditorSidebar::leaveEvent(QEvent*) {
-  if (presets_ && presets_->isHovered()) {
-    presets_->setHovered(false);
-    update();
-  }
+void MappingEditorSidebar::leaveEvent(QEvent*) { leaveKindRows(); }
+
+bool MappingEditorSidebar::eventFilter(QObject* watched, QEvent* event) {
+  // The pointer on the presets entry is off every kind row, however fast it came from one.
+  if (watched == presetsButton_ && event->type() == QEvent::Enter) leaveKindRows();
+  return QWidget::eventFilter(watched, event);
+}
+
+void MappingEditorSidebar::leaveKindRows() {
   if (const auto hovered = model_.hoveredActionKind()) {
     model_.updateHoveredActionKind(false, *hovered);
     update();

@@ -217,7 +217,7 @@ void MappingEditorView::refresh() {
   }
   panel_->setVisible(!presets);
   if (presetsView_) presetsView_->raise();
-  sidebar_->update();
+  sidebar_->refresh();
 
   const QString title = child ? mappingEditorText("actionLoop.addTitle")
                               : QString::fromStdString(editor::mappingEditorTitle(m));

@@ -4,6 +4,9 @@
 
 #include <QPainterPath>
 
+#include <cmath>
+#include <utility>
+
 namespace corvane::ui {
 
 void drawSequenceGlyph(QPainter& painter, const QRectF& r, SequenceGlyph glyph, QColor tint, double opacity) {
@@ -100,32 +103,32 @@ QImage sequenceGlyphImage(SequenceGlyph glyph, QSize pixelSize, QColor tint, dou
   return image;
 }
 
+const std::map<editor::SequenceDraftMode, QIcon>& sequenceDraftModeImages() {
+  static const std::map<editor::SequenceDraftMode, QIcon> table = [] {
+    std::map<editor::SequenceDraftMode, QIcon> images;
+    for (auto [mode, name] : {std::pair(editor::SequenceDraftMode::key, "SequenceShortcut"),
+                              std::pair(editor::SequenceDraftMode::click, "SequenceClick")}) {
+      if (auto image = scalableBundleTemplateImage(name)) images.emplace(mode, *image);
+    }
+    return images;
+  }();
+  return table;
+}
+
 void drawSequenceStepIcon(QPainter& painter, const QRectF& r, editor::SequenceDraftMode mode, QColor tint,
                           double opacity) {
   tint.setAlphaF(tint.alphaF() * opacity);
-  switch (mode) {
-    case editor::SequenceDraftMode::key:
-      if (auto image = tintedSymbolImage("keyboard", QSize(static_cast<int>(r.width() * 2), static_cast<int>(r.height() * 2)), tint)) {
-        painter.drawImage(r, *image);
-      }
-      return;
-    case editor::SequenceDraftMode::click: {
-      // A mouse seen from above, its left button pressed.
-      painter.save();
-      painter.setRenderHint(QPainter::Antialiasing);
-      const double w = r.width() * 0.62;
-      const QRectF body(r.center().x() - w / 2, r.top() + r.height() * 0.06, w, r.height() * 0.88);
-      painter.setPen(QPen(tint, std::max(1.0, r.width() * 0.09)));
-      painter.drawRoundedRect(body, w / 2, w / 2);
-      painter.drawLine(QPointF(body.center().x(), body.top()), QPointF(body.center().x(), body.top() + body.height() * 0.4));
-      QPainterPath pressed;
-      pressed.addRoundedRect(QRectF(body.left(), body.top(), w / 2, body.height() * 0.4), w / 4, w / 4);
-      painter.fillPath(pressed, tint);
-      painter.restore();
-      return;
-    }
-    case editor::SequenceDraftMode::wait: drawSequenceGlyph(painter, r, SequenceGlyph::clock, tint, 1); return;
+  const auto& images = sequenceDraftModeImages();
+  if (auto found = images.find(mode); found != images.end()) {
+    // A template: only the drawing's shape counts, filled with the tint.
+    const QSize pixels(static_cast<int>(std::ceil(r.width() * 2)), static_cast<int>(std::ceil(r.height() * 2)));
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(r, tintedDrawing(found->second.pixmap(pixels).toImage(), tint));
+    painter.restore();
+    return;
   }
+  drawSequenceGlyph(painter, r, SequenceGlyph::clock, tint, 1);
 }
 
 }  // namespace corvane::ui

@@ -1,9 +1,13 @@
 #pragma once
 // The small pictures of the sequence panel: step icons (a key, a click, a clock), the row
 // menu's ellipsis and the expand chevrons, the recording control's symbols and the clear
-// button's picture. Catalogued symbols where they exist; the rest drawn here.
+// button's picture. The key and click step icons are the template images "SequenceShortcut"
+// and "SequenceClick" of the resources; catalogued symbols where they exist; the rest drawn here.
+
+#include <map>
 
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QPainter>
 #include <QRectF>
@@ -17,7 +21,11 @@ enum class SequenceGlyph { ellipsis, chevronRight, chevronDown, clock, record, r
 
 QImage sequenceGlyphImage(SequenceGlyph glyph, QSize pixelSize, QColor tint, double opacity);
 void drawSequenceGlyph(QPainter& painter, const QRectF& rect, SequenceGlyph glyph, QColor tint, double opacity);
-// A step's icon: a key for key steps, a click for click steps, a clock for waits.
+// The step icons' template images by kind, loaded once per process: "SequenceShortcut" for
+// `key`, "SequenceClick" for `click`; `wait` has none, nor has a kind whose file is missing or
+// unreadable.
+const std::map<editor::SequenceDraftMode, QIcon>& sequenceDraftModeImages();
+// A step's icon: its kind's template image in `tint`, else (every wait) the clock.
 void drawSequenceStepIcon(QPainter& painter, const QRectF& rect, editor::SequenceDraftMode mode, QColor tint,
                           double opacity);
 

@@ -316,11 +316,12 @@ void SequenceStepListContent::paintEvent(QPaintEvent*) {
       band.setAlphaF(0.018);
       painter.fillRect(r, band);
       const auto& step = draft.sequenceSteps[*line.stepIndex].action;
-      drawSequenceStepIcon(painter, QRectF(42, r.center().y() - 6, 12, 12), editor::sequenceDraftMode(step), accent,
+      // After 42 points, the icon (14) and the title 5 apart in 112.
+      drawSequenceStepIcon(painter, QRectF(42, r.center().y() - 7, 14, 14), editor::sequenceDraftMode(step), accent,
                            0.78);
       painter.setFont(view::rowFont(font(), 11, QFont::Normal));
       painter.setPen(secondary);
-      const QRect title(59, r.top(), 112 - 17, r.height());
+      const QRect title(61, r.top(), 112 - 19, r.height());
       painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft,
                        painter.fontMetrics().elidedText(view::text(editor::sequence_step_list::stepTitle(step)),
                                                         Qt::ElideRight, title.width()));

@@ -2,6 +2,7 @@
 
 #include "app/appactions/AppActionProvider.h"
 #include "ui/editor/EditorViewSupport.h"
+#include "ui/titles/SymbolImages.h"
 #include "ui/titles/WindowNavigationGlyph.h"
 
 #include <QPainter>
@@ -14,6 +15,11 @@ std::optional<SummaryPicture> summaryPicture(const editor::ActionSummary& summar
     auto icon = editorImage(applicationIcons->applicationIcon(*summary.applicationIconID,
                                                               summary.applicationBundleIdentifiers));
     if (icon) return SummaryPicture{std::move(*icon), false};
+  }
+  if (summary.templateImageName) {
+    if (const auto& image = loadedBundleTemplateImage(*summary.templateImageName)) {
+      return SummaryPicture{image->pixmap(QSize(SummaryIcon::kSide * 2, SummaryIcon::kSide * 2)).toImage(), true};
+    }
   }
   if (summary.navigationGlyphAction) {
     if (auto glyph = WindowNavigationGlyph::image(*summary.navigationGlyphAction, SummaryIcon::kSide, SummaryIcon::kSide))

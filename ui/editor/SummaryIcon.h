@@ -9,6 +9,7 @@
 #include "app/editor/MappingEditorModel.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QImage>
 #include <QWidget>
 
@@ -24,8 +25,10 @@ struct SummaryPicture {
 };
 
 // The picture that replaces the summary's symbol: the application's icon as the application
-// actions' provider gives it (none without a provider or an icon), or the navigation glyph of
-// the summary's action at 24 points; none when the summary names neither.
+// actions' provider gives it (none without a provider or an icon), the template image of the
+// resources the summary names (loaded once per process), or the navigation glyph of the
+// summary's action at 24 points; none when the summary names none of them (or its image is
+// missing, and the symbol shows).
 std::optional<SummaryPicture> summaryPicture(const editor::ActionSummary& summary, AppActionProvider* applicationIcons);
 
 class SummaryIcon : public QWidget {

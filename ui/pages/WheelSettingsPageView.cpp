@@ -379,7 +379,11 @@ void WheelSettingsPageView::refresh() {
   start_->setVisible(button == pages::WheelSettingsPage::CalibrationButton::start);
   recalibrate_->setVisible(button == pages::WheelSettingsPage::CalibrationButton::recalibrate);
   const QColor tint = palette().color(QPalette::WindowText);
-  std::optional<QImage> image = tintedSymbolImage("ThumbWheelRecalibrate", QSize(12, 12), tint);
+  // The resources' own picture (loaded once per process), else the arrows' symbol.
+  std::optional<QImage> image;
+  if (const auto& own = loadedBundleTemplateImage("ThumbWheelRecalibrate")) {
+    image = tintedDrawing(own->pixmap(QSize(12, 12)).toImage(), tint);
+  }
   if (!image) image = tintedSymbolImage("arrow.counterclockwise", QSize(12, 12), tint);
   recalibrate_->setIcon(image ? QIcon(QPixmap::fromImage(*image)) : QIcon());
   refreshCalibrationHint();

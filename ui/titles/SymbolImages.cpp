@@ -106,10 +106,9 @@ class DrawnTemplateEngine final : public QIconEngine {
   std::map<std::pair<int, int>, QPixmap> drawn_;  // never empty
 };
 
-// The template image of a name, drawn now at 1x and 2x and later at any other size; none when
-// it does not draw.
-std::optional<QIcon> scalableTemplateImage(std::string name) {
-  DrawnTemplateEngine::Draw draw = [name = std::move(name)](QSize pixels) { return drawing(name, pixels); };
+// The template image of a drawing, drawn now at 1x and 2x and later at any other size; none
+// when it does not draw.
+std::optional<QIcon> scalableDrawnTemplate(DrawnTemplateEngine::Draw draw) {
   std::map<std::pair<int, int>, QPixmap> drawn;
   for (int scale : {1, 2}) {
     const int side = kSymbolPointSize * scale;
@@ -120,6 +119,12 @@ std::optional<QIcon> scalableTemplateImage(std::string name) {
   QIcon icon(new DrawnTemplateEngine(std::move(draw), std::move(drawn)));
   icon.setIsMask(true);
   return icon;
+}
+
+// The template image of a name, drawn now at 1x and 2x and later at any other size.
+std::optional<QIcon> scalableTemplateImage(std::string name) {
+  return scalableDrawnTemplate(
+      DrawnTemplateEngine::Draw([name = std::move(name)](QSize pixels) { return drawing(name, pixels); }));
 }
 
 }  // namespace symbol_images_detail
@@ -221,6 +226,33 @@ std::optional<QIcon> profileBundleTemplateImage(std::string_view resourceName) {
   const std::filesystem::path path = Localization::resourceFolder() / *file;
   return symbol_images_detail::templateImage(
       [&path](QSize pixels) { return symbol_images_detail::renderedFile(path, pixels); });
+}
+
+std::optional<QIcon> scalableBundleTemplateImage(std::string_view resourceName) {
+  auto file = bundleTemplateIconFileName(resourceName);
+  if (!file) return std::nullopt;
+  return symbol_images_detail::scalableDrawnTemplate(symbol_images_detail::DrawnTemplateEngine::Draw(
+      [path = Localization::resourceFolder() / *file](QSize pixels) {
+        return symbol_images_detail::renderedFile(path, pixels);
+      }));
+}
+
+const std::optional<QIcon>& loadedBundleTemplateImage(std::string_view resourceName) {
+  static std::map<std::string, std::optional<QIcon>, std::less<>> loaded;
+  auto found = loaded.find(resourceName);
+  if (found == loaded.end()) {
+    found = loaded.emplace(std::string(resourceName), scalableBundleTemplateImage(resourceName)).first;
+  }
+  return found->second;
+}
+
+std::optional<QImage> optionImageDrawing(std::string_view name, QSize pixelSize) {
+  if (!bundleTemplateIconFileName(name)) return symbolDrawing(name, pixelSize);
+  const auto& image = loadedBundleTemplateImage(name);
+  if (!image || pixelSize.isEmpty()) return std::nullopt;
+  const QPixmap pixmap = image->pixmap(pixelSize);
+  if (pixmap.isNull()) return std::nullopt;
+  return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 }  // namespace corvane

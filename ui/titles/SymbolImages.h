@@ -57,5 +57,16 @@ const std::optional<QIcon>& notSetActionImage();
 // A template icon kept as an SVG file at the top of the resources ("FigmaChordMore",
 // "ThumbWheelRecalibrate"); none for any other name or a file that cannot be read.
 std::optional<QIcon> profileBundleTemplateImage(std::string_view resourceName);
+// The same file as a template image drawn afresh at whatever size it is shown, as a symbol
+// scales ("SequenceShortcut", "SequenceClick", "CanvasPanFist"); none for any other name or a
+// file that cannot be read.
+std::optional<QIcon> scalableBundleTemplateImage(std::string_view resourceName);
+// That image of a resource, loaded once per process on first use and kept (a missing file is
+// looked for once); main thread only.
+const std::optional<QIcon>& loadedBundleTemplateImage(std::string_view resourceName);
+// What the image name of a pop-up's option stands for, rendered at `pixelSize` in its own
+// colours: a template icon of the resources (as loadedBundleTemplateImage keeps it), else a
+// catalogued drawing or a navigation picture; none for any other name or an unreadable drawing.
+std::optional<QImage> optionImageDrawing(std::string_view name, QSize pixelSize);
 
 }  // namespace corvane

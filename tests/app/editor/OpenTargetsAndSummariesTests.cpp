@@ -411,5 +411,20 @@ TEST(MappingEditorSummaries, SystemOperationSummaries) {
             std::optional<MappingAction>(MappingAction::applicationSwitcher(ApplicationSwitcherAction::nextApplication)));
 }
 
+// Canvas pan, chosen as a system operation or in the window kind: its title with the "hand.draw"
+// symbol, pictured by the resources' "CanvasPanFist" template image.
+TEST(MappingEditorSummaries, CanvasPanIsPicturedByTheFist) {
+  titles_test::ResourceLocalization localization;
+  ActionSummary expected{"Canvas Pan", "hand.draw"};
+  expected.templateImageName = "CanvasPanFist";
+  MappingEditorDraft d;
+  d.systemOperationSelection = SystemOperationSelection::CanvasPan{};
+  EXPECT_EQ(systemOperationSummary(d), expected);
+  d.windowManagementSelection.value = WindowManagementSelection::CanvasPan{};
+  EXPECT_EQ(switchAndZoomSummary(d), expected);
+  d.systemOperationSelection = SystemOperationSelection::Zoom{ZoomAction::shortcutZoomIn};
+  EXPECT_FALSE(systemOperationSummary(d).templateImageName.has_value());
+}
+
 }  // namespace
 }  // namespace corvane::editor

@@ -277,7 +277,8 @@ TEST(SymbolCatalog, EveryProducedNameIsCataloguedWithItsOwnFile) {
   for (auto name : SymbolCatalog::allNames()) catalogued.insert(*SymbolCatalog::fileName(name));
   EXPECT_EQ(files, catalogued);
   EXPECT_TRUE(std::is_sorted(SymbolCatalog::allNames().begin(), SymbolCatalog::allNames().end()));
-  for (const char* icon : {"FigmaChordMore", "ThumbWheelRecalibrate", "AdvancedButtonSettings", "FigmaProfileListSeparator"}) {
+  for (const char* icon : {"FigmaChordMore", "ThumbWheelRecalibrate", "AdvancedButtonSettings", "FigmaProfileListSeparator",
+                           "SequenceShortcut", "SequenceClick", "CanvasPanFist"}) {
     auto file = bundleTemplateIconFileName(icon);
     ASSERT_TRUE(file.has_value());
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(CORVANE_SOURCE_DIR) / "resources" / *file));

@@ -50,9 +50,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -604,13 +607,85 @@ TEST_F(MappingEditorWidget, ThumbWheelPresetsEntryTakesTurnsWithTheKinds) {
                view.findChild<QWidget*>("thumbWheel.presets")->isVisibleTo(&view));
   ASSERT_TRUE(chooseMenuEntry(categoryPicker(view, editor::SystemOperationCategory::media),
                               editor::systemOperationTitle(Sel::Media{MusicControlAction::mute})));
-  QTest::mouseClick(view.sidebar(), Qt::LeftButton, {}, entry.center());
+  auto* button = view.findChild<QAbstractButton*>("thumbWheel.presets.sidebar");
+  ASSERT_TRUE(button) << "the entry is a button of its own";
+  QTest::mouseClick(button, Qt::LeftButton);
   EXPECT_TRUE(presets->isShown());
   ASSERT_TRUE(view.thumbWheelPresetsView());
   EXPECT_TRUE(view.thumbWheelPresetsView()->isVisibleTo(&view));
   EXPECT_EQ(presets->draft()->action(WheelInputDirection::horizontalLeft),
             MappingAction::musicControl(MusicControlAction::mute))
       << "the category edit went into the preset draft";
+  container_.reset();
+}
+
+// The entry is a button with the accessibility identifier "thumbWheel.presets.sidebar", the
+// kind row's 188 × 30 above the groups; the pointer over it is the entry's hover, and a title
+// too long shrinks down to 85 % before it is cut.
+TEST_F(MappingEditorWidget, ThumbWheelPresetsEntryIsAButtonWhoseTitleShrinksBeforeItIsCut) {
+  auto& view = open(thumbWheelInputs());
+  view.setThumbWheelPresets(thumbWheelEntry(view.model()));
+  view.show();
+  auto* button = view.findChild<ThumbWheelPresetsSidebarButton*>("thumbWheel.presets.sidebar");
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button, view.sidebar()->thumbWheelPresetsButton());
+  EXPECT_TRUE(button->isVisibleTo(&view));
+  EXPECT_EQ(button->geometry(), view.sidebar()->thumbWheelPresetsRect());
+  EXPECT_EQ(button->size(), QSize(188, 30));
+  EXPECT_EQ(button->text().toStdString(), "Quick Presets");
+  EXPECT_EQ(button->shownTitle().scale, 1.0);
+  EXPECT_EQ(button->shownTitle().text, button->text());
+
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(button, &enter);
+  EXPECT_TRUE(view.thumbWheelPresets()->isHovered());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(button, &leave);
+  EXPECT_FALSE(view.thumbWheelPresets()->isHovered());
+
+  // The rule at a width of its own: whole at 90 % of the natural width, cut at 85 % below it.
+  QFont font = button->font();
+  font.setPixelSize(13);
+  font.setWeight(QFont::Medium);
+  const QFontMetricsF metrics(font);
+  const QString title = QStringLiteral("Quick Presets of the Thumb Wheel");
+  const double natural = metrics.horizontalAdvance(title);
+  EXPECT_EQ(shrunkTitle(title, metrics, natural, 0.85).scale, 1.0);
+  const ShrunkTitle nine = shrunkTitle(title, metrics, natural * 0.9, 0.85);
+  EXPECT_NEAR(nine.scale, 0.9, 1e-9);
+  EXPECT_EQ(nine.text, title) << "shrunk, not cut";
+  const ShrunkTitle half = shrunkTitle(title, metrics, natural * 0.5, 0.85);
+  EXPECT_EQ(half.scale, 0.85);
+  EXPECT_TRUE(half.text.endsWith(QChar(0x2026))) << half.text.toStdString();
+  EXPECT_LE(metrics.horizontalAdvance(half.text) * 0.85, natural * 0.5);
+
+  // The button's own title, 128 wide beside its icon: too long even at 85 %, so cut there.
+  button->setText(title);
+  ASSERT_GT(natural * 0.85, 128.0);
+  const ShrunkTitle shown = button->shownTitle();
+  EXPECT_EQ(shown.scale, 0.85);
+  EXPECT_TRUE(shown.text.endsWith(QChar(0x2026))) << shown.text.toStdString();
+  EXPECT_LE(metrics.horizontalAdvance(shown.text) * 0.85, 128.0);
+  EXPECT_GT(metrics.horizontalAdvance(shown.text), 128.0) << "more of it shows than unshrunk";
+  container_.reset();
+}
+
+// The pointer that goes from a kind row straight onto the presets entry (a quick move, no
+// motion over the gap between them) leaves that row: only the entry is hovered.
+TEST_F(MappingEditorWidget, ThePointerOnThePresetsEntryLeavesTheKindRows) {
+  auto& view = open(thumbWheelInputs());
+  view.setThumbWheelPresets(thumbWheelEntry(view.model()));
+  view.show();
+  MappingEditorSidebar* sidebar = view.sidebar();
+  const QPointF row = sidebar->rowRect(editor::ActionKind::click).center();
+  QMouseEvent move(QEvent::MouseMove, row, sidebar->mapToGlobal(row), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(sidebar, &move);
+  ASSERT_EQ(view.model().hoveredActionKind(), std::optional(editor::ActionKind::click));
+  auto* button = sidebar->thumbWheelPresetsButton();
+  QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+  QApplication::sendEvent(button, &enter);
+  EXPECT_TRUE(view.thumbWheelPresets()->isHovered());
+  EXPECT_EQ(view.model().hoveredActionKind(), std::nullopt);
   container_.reset();
 }
 
@@ -715,6 +790,17 @@ TEST_F(MappingEditorWidget, SummaryIconsShowThePictureTheSummaryNames) {
   ASSERT_NE(icon, nullptr);
   EXPECT_FALSE(icon->showsPicture());
   EXPECT_EQ(icon->symbolName(), hide.model().currentActionSummary().symbolName);
+  // Canvas pan is pictured by the resources' closed fist, a template taking the accent.
+  auto& pan = open(stored(MappingAction::canvasPan()));
+  render();
+  icon = executeIcon(pan);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->showsPicture());
+  EXPECT_EQ(icon->symbolName(), "hand.draw");
+  const auto fist = summaryPicture(pan.model().currentActionSummary(), nullptr);
+  ASSERT_TRUE(fist.has_value());
+  EXPECT_TRUE(fist->isTemplate);
+  EXPECT_EQ(fist->image.size(), QSize(2 * SummaryIcon::kSide, 2 * SummaryIcon::kSide));
   container_.reset();
 
   ViewerIcons icons(host_);
@@ -734,6 +820,52 @@ TEST_F(MappingEditorWidget, SummaryIconsShowThePictureTheSummaryNames) {
       EXPECT_EQ(view.summaryIcon()->symbolName(), "arrow.clockwise");
     }
   }
+}
+
+// A drawing's coverage (alpha, 0 to 1) at each pixel, and the mean difference of two.
+double meanCoverageDifference(const QImage& a, const QImage& b) {
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+  double sum = 0;
+  for (int j = 0; j < x.height(); ++j) {
+    for (int i = 0; i < x.width(); ++i) sum += std::abs(qAlpha(x.pixel(i, j)) - qAlpha(y.pixel(i, j))) / 255.0;
+  }
+  return sum / (x.width() * x.height());
+}
+
+QImage renderedResource(const std::filesystem::path& file, QSize size) {
+  QSvgRenderer renderer(QString::fromStdString(file.string()));
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+  return image;
+}
+
+// Canvas pan as the window pop-up's choice shows the resources' closed fist, as its summary
+// does: beside the pop-up's title and on its menu entry.
+TEST_F(MappingEditorWidget, TheCanvasPanChoiceIsPicturedByTheFist) {
+  editor::MappingEditorInputs in;
+  in.original = editorMapping(MappingAction::canvasPan());
+  in.supportsHeldInput = true;
+  auto& view = open(std::move(in));
+  render();
+  RightAccessoryPopup* window = categoryPicker(view, editor::SystemOperationCategory::window);
+  ASSERT_TRUE(window);
+  const auto actions = window->menu()->actions();
+  ASSERT_GE(actions.size(), 3);
+  EXPECT_TRUE(actions[0]->text().contains("Canvas Pan")) << actions[0]->text().toStdString();
+  EXPECT_FALSE(actions[0]->icon().isNull()) << "the entry's fist";
+  EXPECT_FALSE(actions[2]->icon().isNull()) << "the not-set entry keeps its symbol";
+  ASSERT_TRUE(window->imageView()->isVisibleTo(&view)) << "the chosen entry's image beside its title";
+  const QImage shown = window->imageView()->pixmap().toImage();
+  ASSERT_FALSE(shown.isNull());
+  const std::filesystem::path resources = std::filesystem::path(CORVANE_SOURCE_DIR) / "resources";
+  EXPECT_LT(meanCoverageDifference(shown, renderedResource(resources / "CanvasPanFist.svg", shown.size())), 0.06);
+  EXPECT_GT(meanCoverageDifference(shown, renderedResource(resources / "symbols" / "hand.draw.svg", shown.size())), 0.15)
+      << "the fist, not the summary's symbol";
+  container_.reset();
 }
 
 // Choosing through the slot editor's pickers reports each new slot action once.

@@ -18,6 +18,7 @@
 #include "ui/editor/SequenceWaitField.h"
 #include "ui/controls/HoverFade.h"
 #include "ui/editor/SequenceToolbar.h"
+#include "ui/editor/SequenceGlyphs.h"
 
 #include <QDialog>
 #include <QDragEnterEvent>
@@ -28,6 +29,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSvgRenderer>
 #include <QToolButton>
 #include <QTest>
 #include <QWindow>
@@ -499,6 +501,116 @@ TEST_F(SequencePanelViews, MatchTheReviewedImage) {
   const QImage sheet = renderSequenceSheet(environment, recorder);
   const auto golden = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "sequence-panel.png";
   test_support::expectMatchesGoldenImage(sheet, golden);
+}
+
+// A drawing's coverage (alpha, 0 to 1) at each pixel.
+std::vector<double> coverage(const QImage& image) {
+  std::vector<double> out;
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y) {
+    for (int x = 0; x < argb.width(); ++x) out.push_back(qAlpha(argb.pixel(x, y)) / 255.0);
+  }
+  return out;
+}
+
+double meanDifference(const std::vector<double>& a, const std::vector<double>& b) {
+  double sum = 0;
+  for (size_t i = 0; i < a.size(); ++i) sum += std::abs(a[i] - b[i]);
+  return sum / static_cast<double>(a.size());
+}
+
+// The key and click step icons are the resources' own drawings ("SequenceShortcut" and
+// "SequenceClick") as template images: their shape, wholly in the tint. A wait has no image and
+// shows the clock.
+TEST_F(SequencePanelViews, StepIconsAreTheResourcesTemplateImages) {
+  const auto& images = sequenceDraftModeImages();
+  EXPECT_TRUE(images.contains(editor::SequenceDraftMode::key));
+  EXPECT_TRUE(images.contains(editor::SequenceDraftMode::click));
+  EXPECT_FALSE(images.contains(editor::SequenceDraftMode::wait));
+  const QColor tint(0, 122, 255);
+  const QSize side(28, 28);
+  auto icon = [&](editor::SequenceDraftMode mode) {
+    QImage image(side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    drawSequenceStepIcon(painter, QRectF(QPointF(0, 0), QSizeF(side)), mode, tint, 1);
+    painter.end();
+    return image;
+  };
+  auto file = [&](const char* name) {
+    QSvgRenderer renderer(QString::fromStdString(std::string(CORVANE_SOURCE_DIR) + "/resources/" + name + ".svg"));
+    QImage image(side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(side)));
+    painter.end();
+    return coverage(image);
+  };
+  const QImage key = icon(editor::SequenceDraftMode::key);
+  const QImage click = icon(editor::SequenceDraftMode::click);
+  const auto keyFile = file("SequenceShortcut");
+  const auto clickFile = file("SequenceClick");
+  EXPECT_LT(meanDifference(coverage(key), keyFile), 0.03);
+  EXPECT_LT(meanDifference(coverage(click), clickFile), 0.03);
+  EXPECT_GT(meanDifference(coverage(key), clickFile), 0.1) << "the two kinds have their own drawings";
+  EXPECT_GT(meanDifference(coverage(icon(editor::SequenceDraftMode::wait)), keyFile), 0.1);
+  for (const QImage& drawn : {key, click}) {
+    int painted = 0;
+    for (int y = 0; y < side.height(); ++y) {
+      for (int x = 0; x < side.width(); ++x) {
+        const QColor pixel = drawn.pixelColor(x, y);
+        if (pixel.alpha() < 200) continue;
+        ++painted;
+        EXPECT_LE(std::abs(pixel.red() - tint.red()) + std::abs(pixel.green() - tint.green()) +
+                      std::abs(pixel.blue() - tint.blue()),
+                  6)
+            << x << "," << y;
+      }
+    }
+    EXPECT_GT(painted, 40);
+  }
+}
+
+
+// A detail row shows its step's icon at the row's own size, 14 points, before its title.
+TEST_F(SequencePanelViews, ADetailRowShowsTheStepIconAtTheRowsSize) {
+  auto model = makeModel(false);
+  model->setSequenceSteps({sequencePanelKey(0, true, {}, "A"), Step::wait(2), sequencePanelKey(0, false, {}, "A")});
+  const auto rows = model->sequenceDisplaySteps();
+  ASSERT_EQ(rows.size(), 1u);
+  model->toggleSequenceStepExpansion(rows.front().id);
+  SequenceStepListView list(*model, {});
+  list.resize(386, 242);
+  list.show();
+  QApplication::processEvents();
+  SequenceStepListContent* content = list.content();
+  const auto& lines = content->lines();
+  ASSERT_GE(lines.size(), 2u);
+  ASSERT_FALSE(lines[0].isDetail);
+  ASSERT_TRUE(lines[1].isDetail);
+  QImage image(content->size() * 2, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(2);
+  image.fill(Qt::white);
+  content->render(&image);
+  // The accent's ink (blue well above red) between x 36 and 62 of a line, in pixels.
+  auto ink = [&image](const QRect& line) {
+    QRect box;
+    for (int y = line.top() * 2; y < (line.bottom() + 1) * 2; ++y) {
+      for (int x = 36 * 2; x < 62 * 2; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.blue() - c.red() > 40) box |= QRect(x, y, 1, 1);
+      }
+    }
+    return box;
+  };
+  const QRect row = ink(lines[0].rect);
+  const QRect detail = ink(lines[1].rect);
+  ASSERT_FALSE(row.isEmpty());
+  ASSERT_FALSE(detail.isEmpty());
+  EXPECT_LE(std::abs(detail.width() - row.width()), 1) << detail.width() << " against " << row.width();
+  EXPECT_LE(std::abs(detail.height() - row.height()), 1) << detail.height() << " against " << row.height();
+  EXPECT_LE(std::abs(detail.left() - 2 * 42 - (row.left() - 2 * 44)), 1) << "the icon starts 42 points in";
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QTest>
 
 namespace corvane::pages_test {
@@ -161,6 +162,42 @@ TEST_F(PageViews, TheDirectionCardsStandAQuarterPointSpacingApart) {
     ASSERT_NE(view.card(direction), nullptr);
     EXPECT_EQ(view.card(direction)->geometry(), QRect(12, top, 197, 66)) << rawValue(direction);
   }
+}
+
+// With a calibration stored, the recalibrate button shows the resources' own
+// "ThumbWheelRecalibrate" picture (the arrows' symbol stands in only when it is missing).
+TEST_F(PageViews, TheRecalibrateButtonShowsItsOwnPicture) {
+  DeviceIdentity calibrated = hidppMouse();
+  calibrated.thumbWheelDirectionCalibration = ThumbWheelDirectionCalibration::rawLeftIsPhysicalLeft;
+  start({calibrated});
+  ui::PlaceholderMappingEditorFactory editors;
+  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), calibrated, editors);
+  prepare(view, false);
+  QAbstractButton* button = view.calibrationButton();
+  ASSERT_TRUE(button);
+  ASSERT_EQ(view.page().calibrationButton(), pages::WheelSettingsPage::CalibrationButton::recalibrate);
+  const QImage shown = button->icon().pixmap(QSize(12, 12)).toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_FALSE(shown.isNull());
+  auto coverageDifference = [&shown](const std::filesystem::path& file) {
+    QSvgRenderer renderer(QString::fromStdString(file.string()));
+    QImage drawn(shown.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(shown.size())));
+    painter.end();
+    const QImage own = drawn.convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int y = 0; y < own.height(); ++y) {
+      for (int x = 0; x < own.width(); ++x) sum += std::abs(qAlpha(own.pixel(x, y)) - qAlpha(shown.pixel(x, y))) / 255.0;
+    }
+    return sum / (own.width() * own.height());
+  };
+  const std::filesystem::path resources = std::filesystem::path(CORVANE_SOURCE_DIR) / "resources";
+  const double own = coverageDifference(resources / "ThumbWheelRecalibrate.svg");
+  const double arrows = coverageDifference(resources / "symbols" / "arrow.counterclockwise.svg");
+  EXPECT_LT(own, 0.06) << "against the arrows: " << arrows;
+  EXPECT_GT(arrows, 0.15);
 }
 
 TEST_F(PageViews, TheCalibrationAlertFollowsTheFlowAndEscapeCancelsIt) {

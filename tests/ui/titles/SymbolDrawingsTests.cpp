@@ -33,7 +33,7 @@ std::vector<SymbolDrawing> allSymbolDrawings() {
   for (auto name : SymbolCatalog::allNames()) {
     drawings.push_back({std::string(name), kSymbolResources / "symbols" / *SymbolCatalog::fileName(name)});
   }
-  for (const char* icon : {"FigmaChordMore", "ThumbWheelRecalibrate"}) {
+  for (const char* icon : {"FigmaChordMore", "ThumbWheelRecalibrate", "SequenceShortcut", "SequenceClick", "CanvasPanFist"}) {
     drawings.push_back({icon, kSymbolResources / *bundleTemplateIconFileName(icon)});
   }
   return drawings;
