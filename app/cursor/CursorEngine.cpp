@@ -68,17 +68,6 @@ void CursorEngine::configure(bool enabled, double acceleration, double sensitivi
   const CursorSettings settings{mode, s, a};
   {
     std::scoped_lock guard(lock);
-    const bool sameSettings = enabled_ == enabled && acceleration_ == a && sensitivity_ == s &&
-                              fallbackSettings_ == settings;
-    bool sameDevice = true;
-    if (deviceID) {
-      auto it = settingsByDeviceID_.find(*deviceID);
-      sameDevice = it != settingsByDeviceID_.end() && it->second == settings;
-    }
-    // A tap that could not be created is tried again; a disabled one stays until a change.
-    const bool tapAsWanted = enabled == (tap_ != nullptr);
-    if (sameSettings && sameDevice && tapAsWanted) return;
-
     enabled_ = enabled;
     acceleration_ = a;
     sensitivity_ = s;

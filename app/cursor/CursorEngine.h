@@ -109,9 +109,10 @@ class CursorEngine final {
   CursorEngine(const CursorEngine&) = delete;
   CursorEngine& operator=(const CursorEngine&) = delete;
 
-  // Stores the clamped settings and starts or stops the tap. A call that changes nothing (the
-  // same clamped settings again, as every runtime refresh makes) leaves the running motion state
-  // alone. Main thread.
+  // Stores the clamped settings, starts the motion afresh (no smoothing, no remainders, no
+  // believed pointer position, not failed open) and starts or stops the tap. Every call does so,
+  // the same settings again too; a tap that exists, even one the system disabled, is kept, and one
+  // that could not be created is tried again. Main thread.
   void configure(bool enabled, double acceleration, double sensitivity, const std::optional<std::string>& deviceID);
   // Removes the tap and resets the motion state; the pointer stays where it is.
   void stop();

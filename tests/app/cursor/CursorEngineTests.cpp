@@ -143,28 +143,40 @@ TEST_F(CursorEngineTest, CustomAndLinearModesMatchTheCoreEngineToTheBit) {
   }
 }
 
-TEST_F(CursorEngineTest, ARefreshWithUnchangedSettingsKeepsTheMotionState) {
-  // The same stroke twice, once with a refresh in the middle of it: nothing differs.
+TEST_F(CursorEngineTest, EveryConfigureStartsTheMotionAfreshAndKeepsTheTap) {
+  // A refresh with the very same settings in the middle of a stroke: the rest of the stroke is
+  // rescaled by a fresh motion engine from where the pointer is, through the same tap.
   std::vector<Motion> firstHalf(kStroke.begin(), kStroke.begin() + 6);
   std::vector<Motion> secondHalf(kStroke.begin() + 6, kStroke.end());
-  std::vector<std::vector<platform::Event>> runs;
-  for (bool refresh : {false, true}) {
-    host.eventSystem().warpCursor(Point{500, 400});
-    ticks = 2'000'000'000'000;
-    CursorEngine engine(host);
-    engine.configure(true, 1.5, 1500, std::string("mouse-1"));
-    auto tap = engine.tap();
-    auto received = replay(firstHalf);
-    if (refresh) {
-      engine.configure(true, 1.5, 1500, std::string("mouse-1"));
-      engine.configure(true, 1.5000, 1500.0, std::nullopt);
-      EXPECT_EQ(engine.tap(), tap);
-    }
-    auto rest = replay(secondHalf);
-    received.insert(received.end(), rest.begin(), rest.end());
-    runs.push_back(received);
-  }
-  EXPECT_EQ(runs[0], runs[1]);
+  CursorEngine engine(host);
+  engine.configure(true, 1.5, 1500, std::string("mouse-1"));
+  auto tap = engine.tap();
+  replay(firstHalf);
+  ASSERT_FALSE(isFresh(engine.motionState()));
+  ASSERT_TRUE(engine.softwareCursorPosition().has_value());
+
+  engine.configure(true, 1.5, 1500, std::string("mouse-1"));
+  EXPECT_EQ(engine.tap(), tap);
+  EXPECT_TRUE(isFresh(engine.motionState()));
+  EXPECT_FALSE(engine.softwareCursorPosition().has_value());
+  const Point pointer = host.eventSystem().cursorPosition();
+  const uint64_t first = ticks;
+  auto rest = replay(secondHalf);
+  expectReplayMatchesCore(*this, engine, CursorSettings{CursorMode::custom, 1500, 1.5}, secondHalf, rest, pointer,
+                          first);
+
+  // A tap the system disabled stays disabled through a refresh, which clears the fail-open flag;
+  // events keep flowing unchanged.
+  host.eventSystem().forceTapTimeout(*tap);
+  host.runDue();
+  ASSERT_TRUE(engine.isFailOpen());
+  engine.configure(true, 1.5, 1500, std::nullopt);
+  EXPECT_EQ(engine.tap(), tap);
+  EXPECT_FALSE(engine.isFailOpen());
+  auto passed = replay({{10, 0}});
+  ASSERT_EQ(passed.size(), 1u);
+  EXPECT_EQ(passed[0].integerField(EventField::mouseEventDeltaX), 10);
+  EXPECT_EQ(passed[0].integerField(EventField::eventSourceUserData), 0);
 }
 
 TEST_F(CursorEngineTest, ConfigureClampsAndChoosesTheMode) {
