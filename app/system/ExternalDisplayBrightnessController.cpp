@@ -12,7 +12,7 @@ std::string brightnessQueueLabel(const std::string& identifier) {
 ExternalDisplayBrightnessController::ExternalDisplayBrightnessController(platform::Host& host)
     : host_(host),
       logger_(host.logger("ExternalDisplayBrightness")),
-      queue_(host.dispatch().makeSerialQueue(
+      ddcQueue(host.dispatch().makeSerialQueue(
           ExternalDisplayBrightnessDetail::brightnessQueueLabel(host.applicationIdentifier()))) {}
 
 DisplayBrightnessRoutingPlan ExternalDisplayBrightnessController::planTarget(

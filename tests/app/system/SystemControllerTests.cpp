@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+
 #include "app/system/ExternalDisplayBrightnessController.h"
 #include "app/system/MediaKeyPoster.h"
 #include "app/system/MicrophoneMuteController.h"
@@ -191,6 +195,21 @@ TEST(ExternalDisplayBrightness, RoutesPerDisplay) {
   EXPECT_EQ(controller.planTarget(T::allDisplays, {0, 0}), DisplayBrightnessRoutingPlan{});
   controller.logExternalUnavailable();
   EXPECT_TRUE(host.log().contains("External DDC brightness is unavailable on this architecture"));
+}
+
+// The record a control path for an external display would keep: the display's service and its
+// 16-bit current and maximum levels, in that order.
+TEST(ExternalDisplayBrightness, KeepsTheServiceAndSixteenBitLevelsPerDisplay) {
+  using State = ExternalDisplayBrightnessController::BrightnessState;
+  static_assert(std::is_same_v<decltype(State::current), uint16_t>);
+  static_assert(std::is_same_v<decltype(State::maximum), uint16_t>);
+  const auto service = std::make_shared<int>(7);
+  const State state{service, 40, 65535};
+  EXPECT_EQ(state.service, service);
+  EXPECT_EQ(state.current, 40);
+  EXPECT_EQ(state.maximum, 65535);
+  EXPECT_NE(state, (State{std::make_shared<int>(7), 40, 65535})) << "another display's service";
+  EXPECT_EQ(State{}, (State{nullptr, 0, 0}));
 }
 
 }  // namespace
