@@ -1,20 +1,19 @@
 #include "app/profile/InlineDeleteArming.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace corvane {
 
-double InlineDeleteArming::clampedDoubleClickInterval(double interval) {
-  if (!std::isfinite(interval) || interval < 0) return 0;
-  return std::min(interval, kMaximumDoubleClickInterval);
+double InlineDeleteArming::usableDoubleClickInterval(double interval) {
+  if (std::isnan(interval) || interval < 0) return 0;
+  return interval < kConfirmWindow ? interval : kDoubleClickIntervalBeyondTheWindow;
 }
 
 InlineDeleteArming::Activation InlineDeleteArming::activate(double now, double doubleClickInterval, bool isEnabled,
                                                             bool isKeyRepeat) {
   if (!isEnabled || isKeyRepeat) return Activation::ignored;
   if (armedAt_ && now - *armedAt_ < kConfirmWindow) {
-    if (now - *armedAt_ < clampedDoubleClickInterval(doubleClickInterval)) return Activation::ignored;
+    if (now - *armedAt_ < usableDoubleClickInterval(doubleClickInterval)) return Activation::ignored;
     disarm();
     return Activation::confirmed;
   }

@@ -14,10 +14,13 @@ namespace corvane {
 class InlineDeleteArming final {
  public:
   static constexpr double kConfirmWindow = 5.0;
-  // A double-click interval at or above the confirm window would leave no moment in which a
-  // second activation deletes; the interval used is at most half the window.
-  static constexpr double kMaximumDoubleClickInterval = kConfirmWindow / 2;
-  static double clampedDoubleClickInterval(double interval);
+  // The desktop's double-click interval, read on each activation, is the time after arming
+  // before which a second activation is ignored. An interval at or above the confirm window
+  // would leave no moment in which a second activation deletes (every one would be ignored until
+  // the button expires or arms again), so such an interval counts as half the window; a negative
+  // or non-numeric reading counts as none.
+  static constexpr double kDoubleClickIntervalBeyondTheWindow = kConfirmWindow / 2;
+  static double usableDoubleClickInterval(double interval);
 
   enum class Activation { ignored, armed, confirmed };
 

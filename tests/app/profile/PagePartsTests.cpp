@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "app/profile/ApplicationIcons.h"
 #include "app/profile/ApplicationStrip.h"
 #include "app/profile/InlineDeleteArming.h"
@@ -124,7 +127,7 @@ TEST_F(PagePartsTest, SheetRequestsQueueBehindTheShownSheet) {
             thumbWheelCalibrationEndedKey(*calibrationEnded));
 }
 
-TEST_F(PagePartsTest, DeleteArmsThenConfirmsAndClampsTheDoubleClickInterval) {
+TEST_F(PagePartsTest, DeleteArmsThenConfirmsAfterTheDesktopsDoubleClickInterval) {
   using A = InlineDeleteArming::Activation;
   InlineDeleteArming button;
   EXPECT_EQ(button.activate(10, 0.5, true, false), A::armed);
@@ -139,14 +142,23 @@ TEST_F(PagePartsTest, DeleteArmsThenConfirmsAndClampsTheDoubleClickInterval) {
   EXPECT_TRUE(button.expire(25));
   EXPECT_EQ(button.activate(30, 0.5, true, true), A::ignored) << "key repeats neither arm nor confirm";
   EXPECT_EQ(button.activate(30, 0.5, false, false), A::ignored);
-  // A double-click interval of five seconds or more would never let a delete through.
-  for (double interval : {5.0, 9.0, std::numeric_limits<double>::infinity()}) {
+  // The desktop's interval holds as it is up to the confirm window; one of five seconds or more
+  // would never let a delete through, so it counts as half the window.
+  struct Interval {
+    double interval, secondActivation;
+    A expected;
+  };
+  for (const Interval& c : {Interval{3.0, 2.9, A::ignored}, Interval{3.0, 3.0, A::confirmed},
+                            Interval{4.5, 4.4, A::ignored}, Interval{4.5, 4.9, A::confirmed},
+                            Interval{5.0, 2.4, A::ignored}, Interval{5.0, 2.5, A::confirmed},
+                            Interval{9.0, 2.5, A::confirmed},
+                            Interval{std::numeric_limits<double>::infinity(), 2.5, A::confirmed},
+                            Interval{-1, 0.1, A::confirmed}, Interval{std::nan(""), 0.1, A::confirmed}}) {
     InlineDeleteArming b;
-    b.activate(0, interval, true, false);
-    EXPECT_EQ(b.activate(InlineDeleteArming::kMaximumDoubleClickInterval, interval, true, false), A::confirmed)
-        << interval;
+    ASSERT_EQ(b.activate(100, c.interval, true, false), A::armed);
+    EXPECT_EQ(b.activate(100 + c.secondActivation, c.interval, true, false), c.expected)
+        << c.interval << " at " << c.secondActivation;
   }
-  EXPECT_EQ(InlineDeleteArming::clampedDoubleClickInterval(-1), 0);
   // The row's updates.
   InlineDeleteArming row;
   const Uuid id = Uuid::fromCounter(1);

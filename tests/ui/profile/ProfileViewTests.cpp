@@ -652,6 +652,12 @@ TEST_F(ProfileViews, LivePressFadesTheActiveLookOnTheSameCards) {
   EXPECT_EQ(lean(), resting);
 }
 
+// A wait after arming past which a second activation deletes: just past the desktop's
+// double-click interval as the delete button reads it (the uptime's sum need not be exact).
+double pastTheDoubleClickInterval() {
+  return InlineDeleteArming::usableDoubleClickInterval(QApplication::doubleClickInterval() / 1000.0) + 0.05;
+}
+
 QToolButton* buttonWithTip(QWidget& root, const QString& tip) {
   for (auto* b : root.findChildren<QToolButton*>()) {
     if (b->toolTip() == tip && b->isVisibleTo(&root)) return b;
@@ -676,7 +682,7 @@ TEST_F(ProfileViews, ChordDeleteNeedsTwoClicks) {
   remove->click();
   QCoreApplication::processEvents();
   EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 1u) << "inside the double-click interval";
-  host_.advance(InlineDeleteArming::kMaximumDoubleClickInterval);
+  host_.advance(pastTheDoubleClickInterval());
   remove = buttonWithTip(*v, ui::profileText("mapping.deleteAgain"));
   ASSERT_TRUE(remove);
   remove->click();
@@ -910,10 +916,10 @@ TEST_F(ProfileViews, ChordDeleteWorksWithRealClicksAndSpace) {
       QTest::mouseClick(v->windowHandle(), Qt::LeftButton, {}, QPoint(4, 4));
       QCoreApplication::processEvents();
       ASSERT_TRUE(buttonWithTip(*v, ui::profileText("mapping.deleteChord"))) << "a click elsewhere disarms";
-      host_.advance(InlineDeleteArming::kMaximumDoubleClickInterval);
+      host_.advance(pastTheDoubleClickInterval());
       ASSERT_TRUE(press("mapping.deleteChord"));
     }
-    host_.advance(InlineDeleteArming::kMaximumDoubleClickInterval);
+    host_.advance(pastTheDoubleClickInterval());
     ASSERT_TRUE(press("mapping.deleteAgain")) << "still armed before the second press";
     EXPECT_TRUE(stored(kGlobalID).combinationMappings().empty()) << "the second press deletes";
   }
