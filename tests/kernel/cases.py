@@ -11,11 +11,13 @@ program, each reporting its own result.
 import argparse
 import json
 import os
+import queue
 import re
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import traceback
 
@@ -1769,6 +1771,78 @@ def natural_scrolling_at_the_desktop(s):
 natural_scrolling_at_the_desktop.starts_program = True
 
 
+def native_pointer_speed_at_the_desktop(s):
+    """A mouse's native pointer settings through the native bridge on an Xorg with the libinput
+    driver: read when the mouse comes (a speed the desktop set, 0.3: resolution 283, acceleration
+    0.6875), written (resolution 205 and acceleration 1: the driver's speed 0.5 + 0.0390625) and
+    put back to the desktop's 0.3, each amount as the server holds it (xinput reads it)."""
+    helper = os.path.join(s.args.helpers, "kernel_pointer_speed")
+    server = None
+    speeder = None
+    mouse = UinputDevice("Kernel Test Speed Mouse", BUS_USB, 0x1D57, 0x0002, keys=(BTN_LEFT, BTN_RIGHT, BTN_MIDDLE),
+                         rel=(REL_X, REL_Y, REL_WHEEL))
+    try:
+        server = XServer([mouse.node])
+        env = dict(os.environ, DISPLAY=server.display)
+
+        def xinput(*arguments):
+            done = subprocess.run(["xinput"] + list(arguments), env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                  text=True, timeout=60)
+            return done.returncode, done.stdout, done.stderr
+
+        def speed():
+            # "libinput Accel Speed (285):	0.300000"; none while the server has not taken the mouse.
+            code, out, _ = xinput("list-props", "pointer:input0")
+            found = re.search(r"^\s*libinput Accel Speed \(\d+\):\s*(\S+)\s*$", out, re.M) if code == 0 else None
+            return float(found.group(1)) if found else None
+
+        wait_until(lambda: speed() is not None, 90, "the X server's mouse to publish its speed")
+        code, _, err = xinput("set-prop", "pointer:input0", "libinput Accel Speed", "0.3")
+        expect(code == 0, "xinput could not set the speed: " + err)
+        expect(abs(speed() - 0.3) < 1e-6, "the desktop's speed read as %s" % speed())
+
+        speeder = subprocess.Popen([helper, server.display, "1d57", "0002", "205", "1.0"], env=env,
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        lines = queue.Queue()
+        threading.Thread(target=lambda: [lines.put(line) for line in speeder.stdout], daemon=True).start()
+
+        def answer(step):
+            try:
+                line = lines.get(timeout=60)
+            except queue.Empty:
+                raise Failure("kernel_pointer_speed said nothing for its %s" % step)
+            found = re.match(r"^%s (?:found|ok)=(\d) resolution=(\S+) acceleration=(\S+)$" % step, line.strip())
+            expect(found, "kernel_pointer_speed's %s: %r" % (step, line))
+            return found.group(1) == "1", float(found.group(2)), float(found.group(3))
+
+        ok, resolution, acceleration = answer("read")
+        expect(ok, "the bridge found no speed for the mouse")
+        expect(abs(resolution - 283) < 1.0 / 65536 and acceleration == 0.6875,
+               "the desktop's 0.3 read as resolution %s, acceleration %s" % (resolution, acceleration))
+        ok, resolution, acceleration = answer("write")
+        expect(ok and resolution == 205 and acceleration == 1.0,
+               "the write reported %s, resolution %s, acceleration %s" % (ok, resolution, acceleration))
+        expect(abs(speed() - 0.5390625) < 1e-6, "the written speed read as %s" % speed())
+        speeder.stdin.write("restore\n")
+        speeder.stdin.flush()
+        ok, _, _ = answer("restore")
+        expect(ok, "the restore failed")
+        expect(abs(speed() - 0.3) < 1e-6, "the restored speed read as %s" % speed())
+        speeder.wait(timeout=60)
+        expect(speeder.returncode == 0, "kernel_pointer_speed ended with %s: %s" % (speeder.returncode,
+                                                                                  speeder.stderr.read()))
+    finally:
+        if speeder and speeder.poll() is None:
+            speeder.kill()
+            speeder.wait()
+        if server:
+            server.stop()
+        mouse.destroy()
+
+
+native_pointer_speed_at_the_desktop.starts_program = True
+
+
 # The groups: one boot and one run of the program each (its configuration's scenario, whether
 # it runs on a desktop), its cases in this order.
 GROUPS = {
@@ -1784,7 +1858,7 @@ GROUPS = {
                                      quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),
     "keymap": ("shipped", False, [custom_keymap]),
-    "access": ("mappings", False, [natural_scrolling_at_the_desktop, group_route]),
+    "access": ("mappings", False, [natural_scrolling_at_the_desktop, native_pointer_speed_at_the_desktop, group_route]),
 }
 
 
