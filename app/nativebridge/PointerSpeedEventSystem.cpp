@@ -57,9 +57,9 @@ class Service final : public NBHIDServiceClient {
 float NBPointerSpeedForPair(double resolution, double acceleration) {
   using pointer_speed_event_system::kSystemResolution;
   const double r = std::isnan(resolution) ? 10.0 : std::clamp(resolution, 10.0, 1995.0);
-  const double part = r <= kSystemResolution ? (kSystemResolution - r) / 390.0 : -(r - kSystemResolution) / 1595.0;
+  const double fromResolution = r <= kSystemResolution ? (kSystemResolution - r) / 390.0 : -(r - kSystemResolution) / 1595.0;
   const double a = std::isnan(acceleration) ? kNBPointerSpeedDefaultAcceleration : acceleration;
-  return static_cast<float>(std::clamp(part + (a - kNBPointerSpeedDefaultAcceleration) / 8.0, -1.0, 1.0));
+  return static_cast<float>(std::clamp(fromResolution + (a - kNBPointerSpeedDefaultAcceleration) / 8.0, -1.0, 1.0));
 }
 
 double NBPointerResolutionForSpeed(float speed) {

@@ -7,11 +7,11 @@
 //
 // The pair and the speed: the server keeps a single number from -1 to 1 where the pair holds
 // two, so the pair is mapped onto it, monotonically in each (a lower resolution or a higher
-// acceleration is never slower) and with the system's own pair (resolution 400, acceleration
-// 0.6875) at the server's default 0:
+// acceleration is never slower) and with the pair of the "System" cursor settings (sensitivity
+// 1600, so resolution 400, and acceleration 0.6875) at the server's default 0:
 //
-//   speed = clamp(part(resolution) + (acceleration - 0.6875) / 8, -1, 1)
-//   part  = (400 - r) / 390 for r up to 400 (r = 10 gives 1), -(r - 400) / 1595 above (1995 gives -1)
+//   speed = clamp(f(resolution) + (acceleration - 0.6875) / 8, -1, 1)
+//   f(x)  = (400 - x) / 390 for x up to 400 (10 gives 1), -(x - 400) / 1595 above (1995 gives -1)
 //
 // with the resolution held to 10...1995 first. A speed set elsewhere reads as the pair of the
 // same speed with acceleration 0.6875. The client remembers, per device, the pairs it last
