@@ -87,6 +87,7 @@ class SystemEvdevNodes final : public EvdevNodes {
       return -1;
     }
     libevdev_set_name(device, spec.name.c_str());
+    if (!spec.phys.empty()) libevdev_set_phys(device, spec.phys.c_str());
     libevdev_set_id_bustype(device, spec.bus);
     libevdev_set_id_vendor(device, spec.vendor);
     libevdev_set_id_product(device, spec.product);

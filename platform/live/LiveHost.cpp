@@ -192,8 +192,10 @@ LiveHost::LiveHost(Options options)
     systemSounds_ = bell_.get();
     // The desktop's natural scrolling, as its pointer driver publishes it.
     pointerSettings_ = std::make_unique<X11PointerSettings>(x11_);
-    // Each mouse's own speed, which the native pointer settings write.
+    // Each mouse's own speed, which the native pointer settings write; the mirror of a mouse
+    // the program holds moves the pointer for it, so it moves at the mouse's speed.
     pointerSpeeds_ = std::make_unique<X11PointerSpeeds>(x11_);
+    if (eventSystem_->liveInput()) (void)pointerSpeeds_->followMirrors();
   }
   // Whether the session owns the console, sleep and wake: the login manager's, told to the
   // workspace's observers as the system's notifications.

@@ -15,6 +15,8 @@
 #include <sys/uio.h>
 #include <xcb/xcbext.h>
 #include <xcb/xinput.h>
+
+#include <map>
 // The XKB header names a field "explicit", a C++ keyword.
 #define explicit explicit_
 #include <xcb/xkb.h>
@@ -797,6 +799,129 @@ TEST_F(X11Keyboards, PointerSpeedsAreTheDriverPropertyOfTheServersPointers) {
   for (const char* name : {"libinput Tapping Enabled", "Device Node", "libinput Accel Speed"})
     xcb_input_xi_delete_property(c, *pointer, atom(name));
   std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  EXPECT_TRUE(speeds.devices().empty());
+}
+
+// While the program holds a mouse the pointer moves by its mirror: a speed set on the mouse is
+// set on the mirror, and a mirror that comes, or whose mouse another client speeds up, takes
+// the mouse's speed. The server's pointers stand for them here (the mouse, and the XTest
+// pointer of a master added for the mirror), the kernel's record of each in a sysfs of its own.
+TEST_F(X11Keyboards, AMouseSpeedIsItsMirrorsToo) {
+  auto connection = X11Connection::open(server_->display());
+  ASSERT_NE(connection, nullptr);
+  sim::TemporaryFolder sysfs;
+  X11PointerSpeeds speeds(connection, sysfs.path());
+
+  const auto slavePointers = [&] {
+    std::map<std::string, xcb_input_device_id_t> out;
+    auto reply = xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr);
+    for (auto it = xcb_input_xi_query_device_infos_iterator(reply); reply && it.rem; xcb_input_xi_device_info_next(&it))
+      if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER)
+        out[std::string(xcb_input_xi_device_info_name(it.data), it.data->name_len)] = it.data->deviceid;
+    std::free(reply);
+    return out;
+  };
+  const auto sync = [&] { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); };
+  const auto before = slavePointers();
+  ASSERT_FALSE(before.empty());
+  const xcb_input_device_id_t mouse = before.begin()->second;
+  // A master named "Mirror Stand-in", whose XTest pointer stands for the mirror.
+  const std::string master = "Mirror Stand-in";
+  std::vector<uint8_t> add(8 + (master.size() + 3) / 4 * 4, 0);
+  const xcb_input_add_master_t head{XCB_INPUT_HIERARCHY_CHANGE_TYPE_ADD_MASTER, static_cast<uint16_t>(add.size() / 4),
+                                    static_cast<uint16_t>(master.size()), 1, 1};
+  std::memcpy(add.data(), &head, sizeof head);
+  std::memcpy(add.data() + 8, master.data(), master.size());
+  xcb_input_xi_change_hierarchy(c, 1, reinterpret_cast<const xcb_input_hierarchy_change_t*>(add.data()));
+  sync();
+  const auto after = slavePointers();
+  ASSERT_TRUE(after.count(master + " XTEST pointer"));
+  const xcb_input_device_id_t mirror = after.at(master + " XTEST pointer");
+  std::optional<xcb_input_device_id_t> masterID;
+  {
+    auto reply = xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, mirror), nullptr);
+    if (reply && reply->num_infos == 1) masterID = xcb_input_xi_query_device_infos_iterator(reply).data->attachment;
+    std::free(reply);
+  }
+  const auto removeMaster = [&] {
+    if (!masterID) return;
+    const xcb_input_remove_master_t remove{XCB_INPUT_HIERARCHY_CHANGE_TYPE_REMOVE_MASTER, 3, *masterID,
+                                           XCB_INPUT_CHANGE_MODE_FLOAT, 0, 0, 0};
+    xcb_input_xi_change_hierarchy(c, 1, reinterpret_cast<const xcb_input_hierarchy_change_t*>(&remove));
+    sync();
+  };
+
+  const auto write = [](const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text << "\n";
+  };
+  const auto kernelDevice = [&](int number, const std::string& name, const std::string& phys) {
+    const auto folder = sysfs.path() / "class" / "input" / ("event" + std::to_string(number)) / "device";
+    write(folder / "name", name);
+    write(folder / "phys", phys);
+    write(folder / "id" / "bustype", "0003");
+    write(folder / "id" / "vendor", "1d57");
+    write(folder / "id" / "product", "ad17");
+  };
+  kernelDevice(7, "Kernel Test Mouse", "usb-0000:00:14.0-2/input0");
+  kernelDevice(9, "Corvane mirror of Kernel Test Mouse", "corvane-mirror/event7");
+  const auto setNode = [&](xcb_input_device_id_t device, const std::string& node) {
+    std::vector<char> padded(node.begin(), node.end());
+    padded.resize((node.size() + 3) / 4 * 4);
+    xcb_input_xi_change_property(c, device, XCB_PROP_MODE_REPLACE, XCB_INPUT_PROPERTY_FORMAT_8_BITS,
+                                 atom("Device Node"), XCB_ATOM_STRING, static_cast<uint32_t>(node.size()), padded.data());
+  };
+  const auto setSpeed = [&](xcb_input_device_id_t device, float speed) {
+    xcb_input_xi_change_property(c, device, XCB_PROP_MODE_REPLACE, XCB_INPUT_PROPERTY_FORMAT_32_BITS,
+                                 atom("libinput Accel Speed"), atom("FLOAT"), 1, &speed);
+    sync();
+  };
+  const auto speedOf = [&](xcb_input_device_id_t device) -> std::optional<float> {
+    auto reply = xcb_input_xi_get_property_reply(
+        c, xcb_input_xi_get_property(c, device, 0, atom("libinput Accel Speed"), XCB_ATOM_ANY, 0, 1), nullptr);
+    std::optional<float> out;
+    if (reply && reply->type == atom("FLOAT") && reply->num_items == 1) {
+      float value;
+      std::memcpy(&value, reinterpret_cast<const uint8_t*>(reply) + sizeof *reply, sizeof value);
+      out = value;
+    }
+    std::free(reply);
+    return out;
+  };
+
+  setNode(mouse, "/dev/input/event7");
+  setSpeed(mouse, 0.25f);
+  // The mirror comes with the driver's default.
+  setNode(mirror, "/dev/input/event9");
+  setSpeed(mirror, 0.0f);
+  const auto listed = speeds.devices();
+  ASSERT_EQ(listed.size(), 1u) << "the mirror is the program's own";
+  EXPECT_EQ(listed[0].device, mouse);
+
+  // Written and put back on both (nobody follows yet).
+  EXPECT_TRUE(speeds.setSpeed(mouse, -0.7f));
+  EXPECT_EQ(speedOf(mouse), std::optional<float>(-0.7f));
+  EXPECT_EQ(speedOf(mirror), std::optional<float>(-0.7f));
+  EXPECT_TRUE(speeds.setSpeed(mouse, 0.25f));
+  EXPECT_EQ(speedOf(mirror), std::optional<float>(0.25f));
+
+  // Following: a mirror there at the start, one that comes later, a speed another client sets.
+  setSpeed(mirror, 0.0f);
+  ASSERT_TRUE(speeds.followMirrors());
+  EXPECT_EQ(speedOf(mirror), std::optional<float>(0.25f)) << "at the start";
+  xcb_input_xi_delete_property(c, mirror, atom("libinput Accel Speed"));
+  setSpeed(mirror, 0.0f);
+  EXPECT_TRUE(x11_test::waitFor([&] { return speedOf(mirror) == 0.25f; })) << "the mirror has " << speedOf(mirror).value_or(-9);
+  setSpeed(mouse, 0.5f);
+  EXPECT_TRUE(x11_test::waitFor([&] { return speedOf(mirror) == 0.5f; })) << "the mirror has " << speedOf(mirror).value_or(-9);
+
+  // The mirror of another mouse alike (at another node) keeps its own.
+  kernelDevice(9, "Corvane mirror of Kernel Test Mouse", "corvane-mirror/event8");
+  EXPECT_TRUE(speeds.setSpeed(mouse, 0.125f));
+  EXPECT_EQ(speedOf(mirror), std::optional<float>(0.5f));
+
+  for (const char* name : {"Device Node", "libinput Accel Speed"}) xcb_input_xi_delete_property(c, mouse, atom(name));
+  removeMaster();
   EXPECT_TRUE(speeds.devices().empty());
 }
 
