@@ -17,8 +17,8 @@ constexpr platform::EventFlags kControl = 0x40000;
 
 void AppModel::installModifierMonitors() {
   auto& events = host_.eventSystem();
-  isCursorSpeedBypassActive_ =
-      (events.flagsState(platform::EventSourceStateID::combinedSessionState) & app_model_cursor::kCommand) != 0;
+  isCursorSpeedBypassActive_ = CursorSpeedBypassPolicy::isActive(CursorModifierState::fromEventFlags(
+      events.flagsState(platform::EventSourceStateID::combinedSessionState)));
   std::weak_ptr<AppModel*> weak = self_;
   cursorResetLocalMonitor_ = events.addLocalMonitor(
       platform::eventMaskBit(platform::EventType::keyDown),
@@ -98,7 +98,7 @@ void AppModel::reconcileCursorState(const std::string& deviceID) {
 }
 
 void AppModel::updateCursorSpeedBypass(platform::EventFlags flags) {
-  const bool active = (flags & app_model_cursor::kCommand) != 0;
+  const bool active = CursorSpeedBypassPolicy::isActive(CursorModifierState::fromEventFlags(flags));
   if (active == isCursorSpeedBypassActive_) return;
   isCursorSpeedBypassActive_ = active;
   if (auto selected = selectedDeviceID.value()) scheduleCursorReconcile(*selected);
