@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
+#include <linux/uinput.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -87,7 +88,6 @@ class SystemEvdevNodes final : public EvdevNodes {
       return -1;
     }
     libevdev_set_name(device, spec.name.c_str());
-    if (!spec.phys.empty()) libevdev_set_phys(device, spec.phys.c_str());
     libevdev_set_id_bustype(device, spec.bus);
     libevdev_set_id_vendor(device, spec.vendor);
     libevdev_set_id_product(device, spec.product);
@@ -114,6 +114,9 @@ class SystemEvdevNodes final : public EvdevNodes {
       errno = error;
       return -1;
     }
+    // The library does not pass a physical path on to the kernel: it is set on the descriptor
+    // before the library makes the device on it.
+    if (!spec.phys.empty()) (void)::ioctl(uinput, UI_SET_PHYS, spec.phys.c_str());
     libevdev_uinput* created = nullptr;
     const int rc = libevdev_uinput_create_from_device(device, uinput, &created);
     libevdev_free(device);

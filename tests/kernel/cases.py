@@ -1839,7 +1839,7 @@ def native_pointer_speed_at_the_desktop(s):
         s.start({"DISPLAY": display})
         wait_until(lambda: s.program.holds(mouse.node), 180, "the program's grab of the mouse")
         wait_speed(mirror(name), 0.3, "the mouse's mirror")
-        first_mirror = device(mirror(name))
+        print("the mirror has %s" % speed(mirror(name)))
 
         speeder = subprocess.Popen([helper, display, "1d57", "0002", "205", "1.0"], env=env,
                                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -1871,10 +1871,9 @@ def native_pointer_speed_at_the_desktop(s):
         wait_until(lambda: device(mirror(name)) is None, 90, "the first mirror to leave the server", interval=0.5)
         s.start({"DISPLAY": display})
         wait_until(lambda: s.program.holds(mouse.node), 180, "the program's second grab of the mouse")
+        # (The server may give it the first one's id: that one left the server above.)
         wait_speed(mirror(name), 0.5390625, "the second mirror")
-        expect(device(mirror(name)) != first_mirror, "the server still has the first mirror")
-        print("the second mirror (id %s, the first %s) has %s" % (device(mirror(name)), first_mirror,
-                                                                  speed(mirror(name))))
+        print("the second mirror has %s" % speed(mirror(name)))
 
         speeder.stdin.write("restore\n")
         speeder.stdin.flush()
@@ -1886,6 +1885,15 @@ def native_pointer_speed_at_the_desktop(s):
         speeder.wait(timeout=60)
         expect(speeder.returncode == 0, "kernel_pointer_speed ended with %s: %s" % (speeder.returncode,
                                                                                   speeder.stderr.read()))
+    except Failure as failure:
+        # What the server and the kernel say of the mouse and its mirrors, and the program's log.
+        records = []
+        for node in nodes_named(name) + nodes_named(mirror(name)):
+            folder = "/sys/class/input/%s/device" % os.path.basename(node)
+            records.append("%s: %s" % (node, {f: open(os.path.join(folder, f)).read().strip()
+                                              for f in ("name", "phys", "id/bustype", "id/vendor", "id/product")}))
+        raise Failure("%s\n%s\nxinput list:\n%s\nthe program's log:\n%s" % (
+            failure, "\n".join(records), xinput("list")[1], s.program.log_text()[-6000:] if s.program else ""))
     finally:
         if speeder and speeder.poll() is None:
             speeder.kill()
