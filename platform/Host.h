@@ -48,6 +48,8 @@
 
 namespace corvane::platform {
 
+class DevicePointerSpeeds;
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -101,6 +103,8 @@ class Host {
   }
   // The desktop's pointer settings where the host can read them; none: the user defaults.
   virtual DesktopPointerSettings* desktopPointerSettings() { return nullptr; }
+  // Each pointing device's speed as the display server keeps it; none where it keeps none.
+  virtual DevicePointerSpeeds* devicePointerSpeeds() { return nullptr; }
   // The system's media keys below the event taps. A host without them delivers none.
   virtual MediaKeys& mediaKeys() {
     static UnavailableMediaKeys unavailable;

@@ -73,7 +73,7 @@ HIDDeviceMonitor::HIDDeviceMonitor(platform::Host& host, std::vector<DeviceIdent
       bluetoothBatteryReader_(host.bluetooth(), host.dispatch()),
       wakeRecovery_(std::move(wakeRecovery)),
       defaultSessionFactory_(std::make_unique<LogitechHIDPPSessionFactory>(host)),
-      defaultNativePointerBridge_(std::make_unique<NativeBridgePointerBridge>()),
+      defaultNativePointerBridge_(std::make_unique<NativeBridgePointerBridge>(pointerSpeedClientProvider(host))),
       self_(std::make_shared<HIDDeviceMonitor*>(this)) {}
 
 void HIDDeviceMonitor::useDiagnosticStore(DiagnosticStore& store) {

@@ -2,6 +2,8 @@
 
 #include "app/diagnostics/DiagnosticStore.h"
 #include "app/nativebridge/NativePointerController.h"
+#include "app/nativebridge/PointerSpeedEventSystem.h"
+#include "platform/Host.h"
 
 namespace corvane {
 
@@ -97,6 +99,15 @@ std::unique_ptr<NativePointerController> NativeBridgePointerBridge::createContro
   NBNativePointerController* controller = NBNativePointerControllerCreate(clientProvider_());
   if (!controller) return nullptr;
   return std::make_unique<hid_monitor_default_ports::BridgeController>(controller);
+}
+
+NativeBridgePointerBridge::ClientProvider pointerSpeedClientProvider(platform::Host& host) {
+  return [&host, client = std::shared_ptr<NBHIDEventSystemClient>()]() mutable -> std::shared_ptr<NBHIDEventSystemClient> {
+    platform::DevicePointerSpeeds* speeds = host.devicePointerSpeeds();
+    if (!speeds) return nullptr;
+    if (!client) client = std::make_shared<NBPointerSpeedEventSystemClient>(*speeds);
+    return client;
+  };
 }
 
 }  // namespace corvane

@@ -12,6 +12,10 @@ namespace corvane {
 class DiagnosticStore;
 class NBHIDEventSystemClient;
 
+namespace platform {
+class Host;
+}
+
 class DiagnosticStoreHIDDiagnostics final : public HIDDiagnosticsPort {
  public:
   explicit DiagnosticStoreHIDDiagnostics(DiagnosticStore& store) : store_(store) {}
@@ -37,8 +41,8 @@ class DiagnosticStoreHIDDiagnostics final : public HIDDiagnosticsPort {
   DiagnosticStore& store_;
 };
 
-// Each controller gets a fresh client from `clientProvider`; without one (the hosts have no HID
-// event system client yet) no controller is made and the native settings count as unavailable.
+// Each controller gets its client from `clientProvider`; without one (or when it gives none) no
+// controller is made and the native settings count as unavailable.
 class NativeBridgePointerBridge final : public NativePointerBridge {
  public:
   using ClientProvider = std::function<std::shared_ptr<NBHIDEventSystemClient>()>;
@@ -48,5 +52,9 @@ class NativeBridgePointerBridge final : public NativePointerBridge {
  private:
   ClientProvider clientProvider_;
 };
+
+// The clients over the host's per-device pointer speeds: one client for every controller (it
+// remembers the pairs it wrote), none where the host keeps no such speed. `host` outlives it.
+NativeBridgePointerBridge::ClientProvider pointerSpeedClientProvider(platform::Host& host);
 
 }  // namespace corvane

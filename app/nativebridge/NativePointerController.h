@@ -3,10 +3,10 @@
 // system, read and written in 16.16 fixed point. A device is named by vendor, product and
 // location id; the controller finds the matching service and caches the last one it resolved.
 //
-// The HID event system is reached through `NBHIDEventSystemClient`, a narrow port: the hosts
-// of this program have no such service yet, so the controller is created over whatever client
-// the caller hands it (none gives no controller, and the caller treats the native settings as
-// unavailable).
+// The HID event system is reached through `NBHIDEventSystemClient`, a narrow port: the
+// controller is created over whatever client the caller hands it (none gives no controller, and
+// the caller treats the native settings as unavailable). On a display server that keeps a speed
+// per pointing device the client is NBPointerSpeedEventSystemClient.
 
 #include <cstdint>
 #include <functional>

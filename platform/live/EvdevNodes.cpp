@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
+#include <linux/uinput.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -113,6 +114,9 @@ class SystemEvdevNodes final : public EvdevNodes {
       errno = error;
       return -1;
     }
+    // The library does not pass a physical path on to the kernel: it is set on the descriptor
+    // before the library makes the device on it.
+    if (!spec.phys.empty()) (void)::ioctl(uinput, UI_SET_PHYS, spec.phys.c_str());
     libevdev_uinput* created = nullptr;
     const int rc = libevdev_uinput_create_from_device(device, uinput, &created);
     libevdev_free(device);

@@ -38,6 +38,7 @@ struct EvdevCapabilities {
 // A virtual device to make: its name, ids and what it sends.
 struct VirtualDeviceSpec {
   std::string name;
+  std::string phys;  // none when empty
   uint16_t bus = BUS_VIRTUAL;
   uint16_t vendor = 0;
   uint16_t product = 0;

@@ -116,6 +116,13 @@ std::string logIdentity(const platform::HidDeviceBase& device) {
 
 }  // namespace HidrawSysfs
 
+std::optional<int64_t> hidLocationID(uint32_t bus, const std::string& uniq, std::string phys) {
+  if (auto input = phys.rfind("/input"); input != std::string::npos) phys.resize(input);
+  if (bus == 0x05 && !uniq.empty()) return HidrawSysfs::locationFor(uniq);
+  if (!phys.empty()) return HidrawSysfs::locationFor(phys);
+  return std::nullopt;
+}
+
 std::optional<HidrawNodeInfo> HidrawService::readNode(const fs::path& sysfsRoot, const std::string& name) {
   using namespace HidrawSysfs;
   std::error_code ec;
@@ -184,12 +191,8 @@ std::optional<HidrawNodeInfo> HidrawService::readNode(const fs::path& sysfsRoot,
   } else if (auto serial = usbString("serial")) {
     p[platform::HidKey::serialNumber] = *serial;
   }
-  std::string phys = keys.count("HID_PHYS") ? keys["HID_PHYS"] : "";
-  if (auto input = phys.rfind("/input"); input != std::string::npos) phys.resize(input);
-  if (bus == 0x05 && !uniq.empty()) {
-    p[platform::HidKey::locationID] = locationFor(uniq);
-  } else if (!phys.empty()) {
-    p[platform::HidKey::locationID] = locationFor(phys);
+  if (auto location = hidLocationID(bus.value_or(0), uniq, keys.count("HID_PHYS") ? keys["HID_PHYS"] : "")) {
+    p[platform::HidKey::locationID] = *location;
   }
   if (auto descriptor = readSmallFile(device / "report_descriptor", kMaxDescriptorSize)) {
     p[platform::HidKey::reportDescriptor] = std::vector<uint8_t>(descriptor->begin(), descriptor->end());

@@ -24,6 +24,11 @@ namespace corvane::live {
 
 class HidrawService;
 
+// The location id of a device on bus `bus` (the kernel's bus type): one number for all
+// interfaces of a device on one port, from its physical path without the "/inputN" tail, or for
+// a Bluetooth device from its address (`uniq`); none when there is neither.
+std::optional<int64_t> hidLocationID(uint32_t bus, const std::string& uniq, std::string phys);
+
 // What sysfs says about one hidraw node.
 struct HidrawNodeInfo {
   std::string name;  // "hidraw3"

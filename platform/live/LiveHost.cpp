@@ -27,6 +27,7 @@
 #include "platform/live/X11Displays.h"
 #include "platform/live/X11KeyboardLayout.h"
 #include "platform/live/X11PointerSettings.h"
+#include "platform/live/X11PointerSpeeds.h"
 #include "platform/live/X11Workspace.h"
 // --- end of Accessibility and window server
 
@@ -191,6 +192,10 @@ LiveHost::LiveHost(Options options)
     systemSounds_ = bell_.get();
     // The desktop's natural scrolling, as its pointer driver publishes it.
     pointerSettings_ = std::make_unique<X11PointerSettings>(x11_);
+    // Each mouse's own speed, which the native pointer settings write; the mirror of a mouse
+    // the program holds moves the pointer for it, so it moves at the mouse's speed.
+    pointerSpeeds_ = std::make_unique<X11PointerSpeeds>(x11_);
+    if (eventSystem_->liveInput()) (void)pointerSpeeds_->followMirrors();
   }
   // Whether the session owns the console, sleep and wake: the login manager's, told to the
   // workspace's observers as the system's notifications.
@@ -305,6 +310,7 @@ LiveHost::LiveHost(Options options)
 }
 
 platform::DesktopPointerSettings* LiveHost::desktopPointerSettings() { return pointerSettings_.get(); }
+platform::DevicePointerSpeeds* LiveHost::devicePointerSpeeds() { return pointerSpeeds_.get(); }
 
 LiveHost::~LiveHost() {
   // The login manager tells the workspace; the X11 workspace and the accessibility over the bus

@@ -55,6 +55,7 @@ namespace corvane::live {
 
 class X11Bell;
 class X11PointerSettings;
+class X11PointerSpeeds;
 class X11Connection;
 class X11Desktop;
 class X11KeyboardLayout;
@@ -178,6 +179,7 @@ class LiveHost final : public platform::Host {
   LiveDesktopZoomSettings* desktopZoomSettings() override { return desktopZoom_.get(); }
   // The mice's settings of an X display's libinput driver; none without an X display.
   platform::DesktopPointerSettings* desktopPointerSettings() override;
+  platform::DevicePointerSpeeds* devicePointerSpeeds() override;
   platform::LoginItemService& loginItems() override { return *loginItems_; }
   platform::HapticFeedback& haptics() override { return haptics_; }
   platform::SystemSounds& systemSounds() override { return *systemSounds_; }
@@ -248,6 +250,7 @@ class LiveHost final : public platform::Host {
   sim::SimSystemSounds simulatedSounds_;
   std::unique_ptr<X11Bell> bell_;
   std::unique_ptr<X11PointerSettings> pointerSettings_;
+  std::unique_ptr<X11PointerSpeeds> pointerSpeeds_;
   platform::SystemSounds* systemSounds_ = &simulatedSounds_;
   std::unique_ptr<platform::Pasteboard> pasteboard_;
   sim::SimSymbolicHotKeys symbolicHotKeys_;

@@ -848,10 +848,20 @@ void LiveInput::releaseUnreadReleases(Device& device, const std::set<uint16_t>& 
   device.frame = std::move(partial);
 }
 
+std::string mirrorName(const std::string& name) {
+  constexpr size_t kNameBytes = 79;  // the kernel's limit for a virtual device, its end byte aside
+  std::string out = std::string(kVirtualDevicePrefix) + "mirror of " + name;
+  if (out.size() > kNameBytes) out.resize(kNameBytes);
+  return out;
+}
+
+std::string mirrorPhys(int number) { return "corvane-mirror/event" + std::to_string(number); }
+
 bool LiveInput::makeMirror(Device& device) {
   if (device.mirrorFd >= 0) return true;
   VirtualDeviceSpec spec;
-  spec.name = std::string(kVirtualDevicePrefix) + "mirror of " + device.info.name;
+  spec.name = mirrorName(device.info.name);
+  spec.phys = mirrorPhys(device.info.number);
   spec.bus = device.info.bus;
   spec.vendor = device.info.vendor;
   spec.product = device.info.product;

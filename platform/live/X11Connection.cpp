@@ -18,8 +18,8 @@ X11Connection::Native::~Native() {
   if (connection) xcb_disconnect(connection);
 }
 
-xcb_atom_t X11Connection::Native::intern(const char* name) const {
-  auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+xcb_atom_t X11Connection::Native::intern(const char* name, bool onlyIfExists) const {
+  auto cookie = xcb_intern_atom(connection, onlyIfExists ? 1 : 0, static_cast<uint16_t>(std::strlen(name)), name);
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
   if (!reply) return XCB_ATOM_NONE;
   const xcb_atom_t atom = reply->atom;

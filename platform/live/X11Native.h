@@ -41,7 +41,8 @@ struct X11Connection::Native {
 
   ~Native();
 
-  xcb_atom_t intern(const char* name) const;
+  // With `onlyIfExists`, none when no client made the atom yet (a device property no device has).
+  xcb_atom_t intern(const char* name, bool onlyIfExists = false) const;
   // A property's 32-bit items (cardinals, windows, atoms); empty when absent.
   std::vector<uint32_t> items(xcb_window_t window, xcb_atom_t property) const;
   std::optional<uint32_t> item(xcb_window_t window, xcb_atom_t property) const;

@@ -33,13 +33,6 @@ std::optional<uint8_t> firstByte(const std::vector<uint8_t>& reply) {
 
 namespace {
 
-xcb_atom_t existingAtom(xcb_connection_t* c, const char* name) {
-  auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  std::free(reply);
-  return atom;
-}
-
 // A device's 8-bit property, or none where the device has none.
 std::optional<uint8_t> byteProperty(xcb_connection_t* c, xcb_input_device_id_t device, xcb_atom_t property) {
   if (property == XCB_ATOM_NONE) return std::nullopt;
@@ -57,9 +50,9 @@ std::optional<uint8_t> byteProperty(xcb_connection_t* c, xcb_input_device_id_t d
 std::optional<bool> X11PointerSettings::naturalScrolling() {
   xcb_connection_t* c = connection_->native().connection;
   // Atoms that exist only once some device has the property: none, no device publishes it.
-  const xcb_atom_t natural = existingAtom(c, "libinput Natural Scrolling Enabled");
+  const xcb_atom_t natural = connection_->native().intern("libinput Natural Scrolling Enabled", true);
   if (natural == XCB_ATOM_NONE) return std::nullopt;
-  const xcb_atom_t tapping = existingAtom(c, "libinput Tapping Enabled");
+  const xcb_atom_t tapping = connection_->native().intern("libinput Tapping Enabled", true);
   auto* reply = xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr);
   if (!reply) return std::nullopt;
   std::vector<x11_pointer_settings::Pointer> pointers;

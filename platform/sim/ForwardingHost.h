@@ -46,6 +46,7 @@ class ForwardingHost : public platform::Host {
   platform::Updater& updater() override { return inner_.updater(); }
   platform::DesktopZoomSettings* desktopZoomSettings() override { return inner_.desktopZoomSettings(); }
   platform::DesktopPointerSettings* desktopPointerSettings() override { return inner_.desktopPointerSettings(); }
+  platform::DevicePointerSpeeds* devicePointerSpeeds() override { return inner_.devicePointerSpeeds(); }
 
  private:
   platform::Host& inner_;

@@ -94,6 +94,9 @@ class SimulatedHost final : public platform::Host {
   // The desktop's pointer settings a test gives (none by default: a desktop that publishes none).
   platform::DesktopPointerSettings* desktopPointerSettings() override { return desktopPointerSettings_; }
   void setDesktopPointerSettings(platform::DesktopPointerSettings* settings) { desktopPointerSettings_ = settings; }
+  // The per-device pointer speeds a test gives (none by default: a server that keeps none).
+  platform::DevicePointerSpeeds* devicePointerSpeeds() override { return devicePointerSpeeds_; }
+  void setDevicePointerSpeeds(platform::DevicePointerSpeeds* speeds) { devicePointerSpeeds_ = speeds; }
   SimMediaKeys& mediaKeys() override { return mediaKeys_; }
   SimDesktopShell& desktopShell() override { return desktopShell_; }
   // --- end desktop services
@@ -127,6 +130,7 @@ class SimulatedHost final : public platform::Host {
 
  private:
   platform::DesktopPointerSettings* desktopPointerSettings_ = nullptr;
+  platform::DevicePointerSpeeds* devicePointerSpeeds_ = nullptr;
   std::string applicationIdentifier_;
   TemporaryFolder folder_;
   platform::Paths paths_;

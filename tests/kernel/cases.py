@@ -11,11 +11,13 @@ program, each reporting its own result.
 import argparse
 import json
 import os
+import queue
 import re
 import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import traceback
 
@@ -1769,6 +1771,147 @@ def natural_scrolling_at_the_desktop(s):
 natural_scrolling_at_the_desktop.starts_program = True
 
 
+def native_pointer_speed_at_the_desktop(s):
+    """A mouse's native pointer settings through the native bridge on an Xorg with the libinput
+    driver that takes devices as udev announces them: read when the mouse comes (a speed the
+    desktop set, 0.3: resolution 283, acceleration 0.6875), written (resolution 205 and
+    acceleration 1: the driver's speed 0.5 + 0.0390625) and put back to the desktop's 0.3, each
+    amount as the server holds it (xinput reads it). The program holds the mouse meanwhile, so
+    the pointer moves by its mirror, which has the mouse's speed: the desktop's when it comes,
+    the written one, a new mirror (the program's next run) the one then in force, and the
+    desktop's again after the restore."""
+    helper = os.path.join(s.args.helpers, "kernel_pointer_speed")
+    display = ":7"
+    env = dict(os.environ, DISPLAY=display)
+    folder = tempfile.mkdtemp(prefix="speed-", dir="/tmp")
+    processes = []
+    speeder = None
+    mouse = None
+    name = "Kernel Test Speed Mouse"
+
+    def xinput(*arguments):
+        done = subprocess.run(["xinput"] + list(arguments), env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              text=True, timeout=60)
+        return done.returncode, done.stdout, done.stderr
+
+    def device(device_name):
+        """The server's id of the pointer of that name; none while it has none."""
+        code, out, _ = xinput("list", "--id-only", "pointer:" + device_name)
+        return int(out.strip()) if code == 0 and out.strip().isdigit() else None
+
+    def speed(device_name):
+        # "libinput Accel Speed (285):	0.300000"; none while the server has not taken the device.
+        code, out, _ = xinput("list-props", "pointer:" + device_name)
+        found = re.search(r"^\s*libinput Accel Speed \(\d+\):\s*(\S+)\s*$", out, re.M) if code == 0 else None
+        return float(found.group(1)) if found else None
+
+    def near(value, wanted):
+        return value is not None and abs(value - wanted) < 1e-6
+
+    def wait_speed(device_name, wanted, what):
+        wait_until(lambda: near(speed(device_name), wanted), 90, "%s to have the speed %s (has %s)" % (
+            what, wanted, speed(device_name)), interval=0.5)
+
+    try:
+        os.makedirs("/run/udev", exist_ok=True)
+        processes.append(subprocess.Popen(["/lib/systemd/systemd-udevd"], stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL))
+        subprocess.run(["udevadm", "trigger", "--action=add"], stdout=subprocess.DEVNULL, timeout=60)
+        subprocess.run(["udevadm", "settle", "--timeout=60"], stdout=subprocess.DEVNULL, timeout=90)
+        os.makedirs(os.path.join(folder, "conf.d"))
+        config = os.path.join(folder, "xorg.conf")
+        with open(config, "w") as f:
+            f.write(XORG_CONFIG.replace('"AutoAddDevices" "false"', '"AutoAddDevices" "true"') % {"devices": "", "layout": ""})
+        processes.append(subprocess.Popen(
+            ["Xorg", display, "-config", config, "-configdir", os.path.join(folder, "conf.d"), "-logfile",
+             os.path.join(folder, "Xorg.log"), "-noreset", "-nolisten", "tcp", "-sharevts", "-novtswitch"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        wait_until(lambda: xinput("list")[0] == 0, 90, "Xorg to start", interval=0.5)
+        mouse = UinputDevice(name, BUS_USB, 0x1D57, 0x0002, keys=(BTN_LEFT, BTN_RIGHT, BTN_MIDDLE),
+                             rel=(REL_X, REL_Y, REL_WHEEL))
+        wait_until(lambda: speed(name) is not None, 90, "the X server's mouse to publish its speed", interval=0.5)
+        code, _, err = xinput("set-prop", "pointer:" + name, "libinput Accel Speed", "0.3")
+        expect(code == 0, "xinput could not set the speed: " + err)
+        expect(near(speed(name), 0.3), "the desktop's speed read as %s" % speed(name))
+
+        # The program takes the mouse; its mirror comes at the server with the driver's default
+        # and is given the mouse's speed.
+        s.start({"DISPLAY": display})
+        wait_until(lambda: s.program.holds(mouse.node), 180, "the program's grab of the mouse")
+        wait_speed(mirror(name), 0.3, "the mouse's mirror")
+        print("the mirror has %s" % speed(mirror(name)))
+
+        speeder = subprocess.Popen([helper, display, "1d57", "0002", "205", "1.0"], env=env,
+                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        lines = queue.Queue()
+        threading.Thread(target=lambda: [lines.put(line) for line in speeder.stdout], daemon=True).start()
+
+        def answer(step):
+            try:
+                line = lines.get(timeout=60)
+            except queue.Empty:
+                raise Failure("kernel_pointer_speed said nothing for its %s" % step)
+            found = re.match(r"^%s (?:found|ok)=(\d) resolution=(\S+) acceleration=(\S+)$" % step, line.strip())
+            expect(found, "kernel_pointer_speed's %s: %r" % (step, line))
+            return found.group(1) == "1", float(found.group(2)), float(found.group(3))
+
+        ok, resolution, acceleration = answer("read")
+        expect(ok, "the bridge found no speed for the mouse")
+        expect(abs(resolution - 283) < 1.0 / 65536 and acceleration == 0.6875,
+               "the desktop's 0.3 read as resolution %s, acceleration %s" % (resolution, acceleration))
+        ok, resolution, acceleration = answer("write")
+        expect(ok and resolution == 205 and acceleration == 1.0,
+               "the write reported %s, resolution %s, acceleration %s" % (ok, resolution, acceleration))
+        expect(near(speed(name), 0.5390625), "the written speed read as %s" % speed(name))
+        expect(near(speed(mirror(name)), 0.5390625), "the mirror's speed after the write read as %s" % speed(mirror(name)))
+        print("speeds after the write: mouse %s, mirror %s" % (speed(name), speed(mirror(name))))
+
+        # The program's next run holds the mouse through a new mirror: the speed in force.
+        s.program.stop()
+        wait_until(lambda: device(mirror(name)) is None, 90, "the first mirror to leave the server", interval=0.5)
+        s.start({"DISPLAY": display})
+        wait_until(lambda: s.program.holds(mouse.node), 180, "the program's second grab of the mouse")
+        # (The server may give it the first one's id: that one left the server above.)
+        wait_speed(mirror(name), 0.5390625, "the second mirror")
+        print("the second mirror has %s" % speed(mirror(name)))
+
+        speeder.stdin.write("restore\n")
+        speeder.stdin.flush()
+        ok, _, _ = answer("restore")
+        expect(ok, "the restore failed")
+        expect(near(speed(name), 0.3), "the restored speed read as %s" % speed(name))
+        expect(near(speed(mirror(name)), 0.3), "the mirror's restored speed read as %s" % speed(mirror(name)))
+        print("speeds after the restore: mouse %s, mirror %s" % (speed(name), speed(mirror(name))))
+        speeder.wait(timeout=60)
+        expect(speeder.returncode == 0, "kernel_pointer_speed ended with %s: %s" % (speeder.returncode,
+                                                                                  speeder.stderr.read()))
+    except Failure as failure:
+        # What the server and the kernel say of the mouse and its mirrors, and the program's log.
+        records = []
+        for node in nodes_named(name) + nodes_named(mirror(name)):
+            folder = "/sys/class/input/%s/device" % os.path.basename(node)
+            records.append("%s: %s" % (node, {f: open(os.path.join(folder, f)).read().strip()
+                                              for f in ("name", "phys", "id/bustype", "id/vendor", "id/product")}))
+        raise Failure("%s\n%s\nxinput list:\n%s\nthe program's log:\n%s" % (
+            failure, "\n".join(records), xinput("list")[1], s.program.log_text()[-6000:] if s.program else ""))
+    finally:
+        if speeder and speeder.poll() is None:
+            speeder.kill()
+            speeder.wait()
+        if s.program:
+            s.program.stop()
+            s.program = None  # the next case starts its own
+        for p in reversed(processes):
+            if p.poll() is None:
+                p.kill()
+                p.wait()
+        if mouse:
+            mouse.destroy()
+
+
+native_pointer_speed_at_the_desktop.starts_program = True
+
+
 # The groups: one boot and one run of the program each (its configuration's scenario, whether
 # it runs on a desktop), its cases in this order.
 GROUPS = {
@@ -1784,7 +1927,7 @@ GROUPS = {
                                      quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),
     "keymap": ("shipped", False, [custom_keymap]),
-    "access": ("mappings", False, [natural_scrolling_at_the_desktop, group_route]),
+    "access": ("mappings", False, [natural_scrolling_at_the_desktop, native_pointer_speed_at_the_desktop, group_route]),
 }
 
 

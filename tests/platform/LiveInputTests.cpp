@@ -15,6 +15,7 @@
 #include <fstream>
 #include <limits>
 #include <thread>
+#include <tuple>
 
 #include "core/devices/DeviceLogID.h"
 #include "tests/support/FakeEvdevNodes.h"
@@ -795,6 +796,32 @@ TEST_F(LiveInputTest, WhatWaitedUnreadWhenTheGrabCameReachedTheDesktopOnce) {
     EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty()) << "the desktop had it twice";
     events.reset();
   }
+}
+
+// Another program (the display server's speed of each mouse) finds a device's mirror by the
+// kernel's record of it: its name, ids and physical path, which names the node it mirrors, so
+// that two mice alike have mirrors told apart; a name too long for a virtual device is cut as
+// the kernel cuts it.
+TEST_F(LiveInputTest, EachMirrorNamesTheNodeOfTheDeviceItMirrors) {
+  const int first = nodes->plug(usbMouse());
+  const int second = nodes->plug(usbMouse());
+  const int third = nodes->plug(usbMouse(std::string(70, 'L')));
+  start();
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  std::map<std::string, VirtualDeviceSpec> mirrors;  // by physical path
+  for (const auto& sink : nodes->sinks())
+    if (!sink.destroyed && sink.spec.name.rfind("Corvane mirror of ", 0) == 0) mirrors[sink.spec.phys] = sink.spec;
+  const auto path = [](int number) { return "corvane-mirror/event" + std::to_string(number); };
+  ASSERT_EQ(mirrors.size(), 3u);
+  for (int mouse : {first, second}) {
+    ASSERT_TRUE(nodes->isGrabbed(mouse));
+    ASSERT_TRUE(mirrors.count(path(mouse))) << mouse;
+    const auto& spec = mirrors[path(mouse)];
+    EXPECT_EQ(spec.name, "Corvane mirror of Example Mouse");
+    EXPECT_EQ(std::tuple(spec.bus, spec.vendor, spec.product), std::tuple(uint16_t{BUS_USB}, uint16_t{0x046d}, uint16_t{0xc077}));
+  }
+  ASSERT_TRUE(mirrors.count(path(third)));
+  EXPECT_EQ(mirrors[path(third)].name, "Corvane mirror of " + std::string(61, 'L'));
 }
 
 // A record that comes in while the program prepares a grab (making the mouse's mirror takes a

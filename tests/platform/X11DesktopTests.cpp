@@ -15,6 +15,8 @@
 #include <sys/uio.h>
 #include <xcb/xcbext.h>
 #include <xcb/xinput.h>
+
+#include <map>
 // The XKB header names a field "explicit", a C++ keyword.
 #define explicit explicit_
 #include <xcb/xkb.h>
@@ -28,12 +30,14 @@
 
 #include "platform/live/AtSpiAccessibility.h"
 #include "platform/live/AtSpiBus.h"
+#include "platform/live/HidrawService.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/X11Connection.h"
 #include "platform/live/LiveWorkspace.h"
 #include "platform/live/X11Desktop.h"
 #include "platform/live/X11KeyboardLayout.h"
 #include "platform/live/X11PointerSettings.h"
+#include "platform/live/X11PointerSpeeds.h"
 #include "platform/live/X11Workspace.h"
 #include "tests/support/AXErrorNames.h"
 #include "platform/live/LiveDispatch.h"
@@ -707,6 +711,218 @@ TEST_F(X11Keyboards, NaturalScrollingIsTheMousePropertyOfTheServer) {
   remove("libinput Tapping Enabled");
   remove("libinput Natural Scrolling Enabled");
   EXPECT_EQ(settings.naturalScrolling(), std::nullopt);
+}
+
+// On a real server: its pointers have no speed of their own until one has the driver's property
+// (Xvfb's do not: no device is offered and none is given the property), and then the device is
+// offered with the ids of the kernel device its node names, its speed read and written as the
+// float the driver keeps.
+TEST_F(X11Keyboards, PointerSpeedsAreTheDriverPropertyOfTheServersPointers) {
+  auto connection = X11Connection::open(server_->display());
+  ASSERT_NE(connection, nullptr);
+  sim::TemporaryFolder sysfs;
+  X11PointerSpeeds speeds(connection, sysfs.path());
+
+  std::optional<xcb_input_device_id_t> pointer;
+  auto devices = xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr);
+  ASSERT_NE(devices, nullptr);
+  for (auto it = xcb_input_xi_query_device_infos_iterator(devices); it.rem && !pointer; xcb_input_xi_device_info_next(&it))
+    if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER) pointer = it.data->deviceid;
+  std::free(devices);
+  ASSERT_TRUE(pointer.has_value());
+  const auto propertyNames = [&] {
+    std::vector<xcb_atom_t> names;
+    auto reply = xcb_input_xi_list_properties_reply(c, xcb_input_xi_list_properties(c, *pointer), nullptr);
+    if (!reply) return names;
+    const xcb_atom_t* atoms = xcb_input_xi_list_properties_properties(reply);
+    names.assign(atoms, atoms + xcb_input_xi_list_properties_properties_length(reply));
+    std::free(reply);
+    return names;
+  };
+
+  const auto before = propertyNames();
+  EXPECT_TRUE(speeds.devices().empty()) << "a server whose pointers keep no speed";
+  EXPECT_EQ(speeds.speed(*pointer), std::nullopt);
+  EXPECT_FALSE(speeds.setSpeed(*pointer, 0.5f));
+  EXPECT_EQ(propertyNames(), before) << "a device was given a property";
+
+  // The driver's properties, as it sets them: the speed and the kernel node it reads.
+  const float start = 0.25f;
+  xcb_input_xi_change_property(c, *pointer, XCB_PROP_MODE_REPLACE, XCB_INPUT_PROPERTY_FORMAT_32_BITS,
+                               atom("libinput Accel Speed"), atom("FLOAT"), 1, &start);
+  const std::string node = "/dev/input/event7";
+  std::vector<char> padded(node.begin(), node.end());  // xcb sends the items padded to whole units
+  padded.resize((node.size() + 3) / 4 * 4);
+  xcb_input_xi_change_property(c, *pointer, XCB_PROP_MODE_REPLACE, XCB_INPUT_PROPERTY_FORMAT_8_BITS,
+                               atom("Device Node"), XCB_ATOM_STRING, static_cast<uint32_t>(node.size()), padded.data());
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  const auto folder = sysfs.path() / "class" / "input" / "event7" / "device";
+  std::filesystem::create_directories(folder / "id");
+  const auto write = [](const std::filesystem::path& file, const char* text) { std::ofstream(file) << text << "\n"; };
+  write(folder / "id" / "vendor", "1d57");
+  write(folder / "id" / "product", "ad17");
+  write(folder / "id" / "bustype", "0003");
+  write(folder / "phys", "usb-0000:00:14.0-2/input0");
+  write(folder / "uniq", "");
+
+  auto listed = speeds.devices();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].device, *pointer);
+  EXPECT_EQ(listed[0].vendorID, std::optional<int64_t>(0x1D57));
+  EXPECT_EQ(listed[0].productID, std::optional<int64_t>(0xAD17));
+  EXPECT_EQ(listed[0].locationID, hidLocationID(0x03, "", "usb-0000:00:14.0-2/input1")) << "the HID device's location";
+  EXPECT_TRUE(listed[0].mouse);
+  EXPECT_EQ(listed[0].speed, start);
+
+  EXPECT_TRUE(speeds.setSpeed(*pointer, -0.7f));
+  float stored = 0;
+  auto reply = xcb_input_xi_get_property_reply(
+      c, xcb_input_xi_get_property(c, *pointer, 0, atom("libinput Accel Speed"), XCB_ATOM_ANY, 0, 1), nullptr);
+  ASSERT_NE(reply, nullptr);
+  EXPECT_EQ(reply->type, atom("FLOAT"));
+  ASSERT_EQ(reply->num_items, 1u);
+  std::memcpy(&stored, reinterpret_cast<const uint8_t*>(reply) + sizeof *reply, sizeof stored);
+  std::free(reply);
+  EXPECT_EQ(stored, -0.7f);
+  EXPECT_EQ(speeds.speed(*pointer), std::optional<float>(-0.7f));
+
+  // A touchpad (the driver gives only touchpads tapping) is no mouse.
+  const uint8_t tap[4] = {1, 0, 0, 0};
+  xcb_input_xi_change_property(c, *pointer, XCB_PROP_MODE_REPLACE, XCB_INPUT_PROPERTY_FORMAT_8_BITS,
+                               atom("libinput Tapping Enabled"), XCB_ATOM_INTEGER, 1, tap);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  listed = speeds.devices();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_FALSE(listed[0].mouse);
+
+  // The server is the suite's: its pointer goes back as it was.
+  for (const char* name : {"libinput Tapping Enabled", "Device Node", "libinput Accel Speed"})
+    xcb_input_xi_delete_property(c, *pointer, atom(name));
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  EXPECT_TRUE(speeds.devices().empty());
+}
+
+// While the program holds a mouse the pointer moves by its mirror: a speed set on the mouse is
+// set on the mirror, and a mirror that comes, or whose mouse another client speeds up, takes
+// the mouse's speed. The server's pointers stand for them here (the mouse, and the XTest
+// pointer of a master added for the mirror), the kernel's record of each in a sysfs of its own.
+TEST_F(X11Keyboards, AMouseSpeedIsItsMirrorsToo) {
+  auto connection = X11Connection::open(server_->display());
+  ASSERT_NE(connection, nullptr);
+  sim::TemporaryFolder sysfs;
+  X11PointerSpeeds speeds(connection, sysfs.path());
+
+  const auto slavePointers = [&] {
+    std::map<std::string, xcb_input_device_id_t> out;
+    auto reply = xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, XCB_INPUT_DEVICE_ALL), nullptr);
+    for (auto it = xcb_input_xi_query_device_infos_iterator(reply); reply && it.rem; xcb_input_xi_device_info_next(&it))
+      if (it.data->type == XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER)
+        out[std::string(xcb_input_xi_device_info_name(it.data), it.data->name_len)] = it.data->deviceid;
+    std::free(reply);
+    return out;
+  };
+  const auto sync = [&] { std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); };
+  const auto before = slavePointers();
+  ASSERT_FALSE(before.empty());
+  const xcb_input_device_id_t mouse = before.begin()->second;
+  // A master named "Mirror Stand-in", whose XTest pointer stands for the mirror.
+  const std::string master = "Mirror Stand-in";
+  std::vector<uint8_t> add(8 + (master.size() + 3) / 4 * 4, 0);
+  const xcb_input_add_master_t head{XCB_INPUT_HIERARCHY_CHANGE_TYPE_ADD_MASTER, static_cast<uint16_t>(add.size() / 4),
+                                    static_cast<uint16_t>(master.size()), 1, 1};
+  std::memcpy(add.data(), &head, sizeof head);
+  std::memcpy(add.data() + 8, master.data(), master.size());
+  xcb_input_xi_change_hierarchy(c, 1, reinterpret_cast<const xcb_input_hierarchy_change_t*>(add.data()));
+  sync();
+  const auto after = slavePointers();
+  ASSERT_TRUE(after.count(master + " XTEST pointer"));
+  const xcb_input_device_id_t mirror = after.at(master + " XTEST pointer");
+  std::optional<xcb_input_device_id_t> masterID;
+  {
+    auto reply = xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, mirror), nullptr);
+    if (reply && reply->num_infos == 1) masterID = xcb_input_xi_query_device_infos_iterator(reply).data->attachment;
+    std::free(reply);
+  }
+  const auto removeMaster = [&] {
+    if (!masterID) return;
+    const xcb_input_remove_master_t remove{XCB_INPUT_HIERARCHY_CHANGE_TYPE_REMOVE_MASTER, 3, *masterID,
+                                           XCB_INPUT_CHANGE_MODE_FLOAT, 0, 0, 0};
+    xcb_input_xi_change_hierarchy(c, 1, reinterpret_cast<const xcb_input_hierarchy_change_t*>(&remove));
+    sync();
+  };
+
+  const auto write = [](const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file) << text << "\n";
+  };
+  const auto kernelDevice = [&](int number, const std::string& name, const std::string& phys) {
+    const auto folder = sysfs.path() / "class" / "input" / ("event" + std::to_string(number)) / "device";
+    write(folder / "name", name);
+    write(folder / "phys", phys);
+    write(folder / "id" / "bustype", "0003");
+    write(folder / "id" / "vendor", "1d57");
+    write(folder / "id" / "product", "ad17");
+  };
+  kernelDevice(7, "Kernel Test Mouse", "usb-0000:00:14.0-2/input0");
+  kernelDevice(9, "Corvane mirror of Kernel Test Mouse", "corvane-mirror/event7");
+  const auto setNode = [&](xcb_input_device_id_t device, const std::string& node) {
+    std::vector<char> padded(node.begin(), node.end());
+    padded.resize((node.size() + 3) / 4 * 4);
+    xcb_input_xi_change_property(c, device, XCB_PROP_MODE_REPLACE, XCB_INPUT_PROPERTY_FORMAT_8_BITS,
+                                 atom("Device Node"), XCB_ATOM_STRING, static_cast<uint32_t>(node.size()), padded.data());
+  };
+  const auto setSpeed = [&](xcb_input_device_id_t device, float speed) {
+    xcb_input_xi_change_property(c, device, XCB_PROP_MODE_REPLACE, XCB_INPUT_PROPERTY_FORMAT_32_BITS,
+                                 atom("libinput Accel Speed"), atom("FLOAT"), 1, &speed);
+    sync();
+  };
+  const auto speedOf = [&](xcb_input_device_id_t device) -> std::optional<float> {
+    auto reply = xcb_input_xi_get_property_reply(
+        c, xcb_input_xi_get_property(c, device, 0, atom("libinput Accel Speed"), XCB_ATOM_ANY, 0, 1), nullptr);
+    std::optional<float> out;
+    if (reply && reply->type == atom("FLOAT") && reply->num_items == 1) {
+      float value;
+      std::memcpy(&value, reinterpret_cast<const uint8_t*>(reply) + sizeof *reply, sizeof value);
+      out = value;
+    }
+    std::free(reply);
+    return out;
+  };
+
+  setNode(mouse, "/dev/input/event7");
+  setSpeed(mouse, 0.25f);
+  // The mirror comes with the driver's default.
+  setNode(mirror, "/dev/input/event9");
+  setSpeed(mirror, 0.0f);
+  const auto listed = speeds.devices();
+  ASSERT_EQ(listed.size(), 1u) << "the mirror is the program's own";
+  EXPECT_EQ(listed[0].device, mouse);
+
+  // Written and put back on both (nobody follows yet).
+  EXPECT_TRUE(speeds.setSpeed(mouse, -0.7f));
+  EXPECT_EQ(speedOf(mouse), std::optional<float>(-0.7f));
+  EXPECT_EQ(speedOf(mirror), std::optional<float>(-0.7f));
+  EXPECT_TRUE(speeds.setSpeed(mouse, 0.25f));
+  EXPECT_EQ(speedOf(mirror), std::optional<float>(0.25f));
+
+  // Following: a mirror there at the start, one that comes later, a speed another client sets.
+  setSpeed(mirror, 0.0f);
+  ASSERT_TRUE(speeds.followMirrors());
+  EXPECT_EQ(speedOf(mirror), std::optional<float>(0.25f)) << "at the start";
+  xcb_input_xi_delete_property(c, mirror, atom("libinput Accel Speed"));
+  setSpeed(mirror, 0.0f);
+  EXPECT_TRUE(x11_test::waitFor([&] { return speedOf(mirror) == 0.25f; })) << "the mirror has " << speedOf(mirror).value_or(-9);
+  setSpeed(mouse, 0.5f);
+  EXPECT_TRUE(x11_test::waitFor([&] { return speedOf(mirror) == 0.5f; })) << "the mirror has " << speedOf(mirror).value_or(-9);
+
+  // The mirror of another mouse alike (at another node) keeps its own.
+  kernelDevice(9, "Corvane mirror of Kernel Test Mouse", "corvane-mirror/event8");
+  EXPECT_TRUE(speeds.setSpeed(mouse, 0.125f));
+  EXPECT_EQ(speedOf(mirror), std::optional<float>(0.5f));
+
+  for (const char* name : {"Device Node", "libinput Accel Speed"}) xcb_input_xi_delete_property(c, mouse, atom(name));
+  removeMaster();
+  EXPECT_TRUE(speeds.devices().empty());
 }
 
 TEST_F(X11LiveDesktop, ListsWindowsFrontToBackWithTheirApplications) {

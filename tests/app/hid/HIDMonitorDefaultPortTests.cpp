@@ -4,6 +4,7 @@
 #include "app/diagnostics/DiagnosticStore.h"
 #include "app/hid/HIDMonitorDefaultPorts.h"
 #include "app/nativebridge/NativePointerController.h"
+#include "platform/DevicePointerSpeeds.h"
 #include "tests/app/hid/HIDMonitorTestSupport.h"
 
 using namespace corvane;
@@ -94,7 +95,7 @@ TEST(HIDMonitorDefaultPorts, NativePointerSettingsGoThroughTheNativeBridgeContro
   rig.monitor->startMonitoring();
   rig.host.advance(0.1);
 
-  // The default bridge has no HID event system client: the settings are unavailable.
+  // The host keeps no per-device speed: the default bridge has no client, the settings are unavailable.
   rig.monitor->nativePointerBridge = nullptr;
   EXPECT_FALSE(rig.monitor->applyNativeCursorSettings(kUsbID, true, 1600, 1.0));
   EXPECT_EQ(rig.monitor->nativeCursorStatuses.value().at(kUsbID), NativeCursorStatus::unavailable);
@@ -118,5 +119,50 @@ TEST(HIDMonitorDefaultPorts, NativePointerSettingsGoThroughTheNativeBridgeContro
   ASSERT_TRUE(rig.monitor->restoreNativeCursor(kUsbID));
   EXPECT_EQ(service->fixed("HIDPointerResolution"), 400);
   EXPECT_EQ(service->fixed("HIDMouseAcceleration"), 0.5);
+  EXPECT_EQ(rig.monitor->nativeCursorStatuses.value().at(kUsbID), NativeCursorStatus::systemDefault);
+}
+
+namespace hid_monitor_default_port_tests {
+
+// A display server's per-device speeds (the libinput driver's: a float, -1...1 only).
+struct ServerSpeeds final : platform::DevicePointerSpeeds {
+  std::vector<platform::DevicePointerSpeed> list;
+  std::vector<platform::DevicePointerSpeed> devices() override { return list; }
+  std::optional<float> speed(uint32_t device) override {
+    for (const auto& d : list) {
+      if (d.device == device) return d.speed;
+    }
+    return std::nullopt;
+  }
+  bool setSpeed(uint32_t device, float speed) override {
+    for (auto& d : list) {
+      if (d.device == device && speed >= -1 && speed <= 1) {
+        d.speed = speed;
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+}  // namespace hid_monitor_default_port_tests
+
+TEST(HIDMonitorDefaultPorts, NativePointerSettingsWriteTheServersSpeedOfTheMouseAndPutItBack) {
+  MonitorRig rig;
+  ServerSpeeds speeds;
+  // The mouse as the server reads it (same ids and location as its HID device), and another.
+  speeds.list = {{4, 0x046D, 0xC077, 0x22220000, true, 0.25f}, {9, 0x1D57, 0xAD17, 0x14100000, true, 0.3f}};
+  rig.host.setDevicePointerSpeeds(&speeds);
+  rig.host.hid().plug(fx::usbMouse());
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.1);
+  rig.monitor->nativePointerBridge = nullptr;  // the monitor's own bridge, over the host
+
+  ASSERT_TRUE(rig.monitor->applyNativeCursorSettings(kUsbID, true, 1795, 1.0));
+  EXPECT_EQ(rig.monitor->nativeCursorStatuses.value().at(kUsbID), NativeCursorStatus::applied);
+  EXPECT_EQ(speeds.list[1].speed, 0.5390625f);  // resolution 205: 0.5, acceleration 1: + 0.0390625
+  EXPECT_EQ(speeds.list[0].speed, 0.25f);
+  ASSERT_TRUE(rig.monitor->restoreNativeCursor(kUsbID));
+  EXPECT_EQ(speeds.list[1].speed, 0.3f);
   EXPECT_EQ(rig.monitor->nativeCursorStatuses.value().at(kUsbID), NativeCursorStatus::systemDefault);
 }
