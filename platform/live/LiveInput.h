@@ -270,8 +270,12 @@ class LiveInput final {
   void handleRecords(Device& device, const input_event* records, size_t count);
   void handleFrame(Device& device);
   void updateGrab(Device& device);
-  // Ungrabs the device, the mirror letting go of what it holds first.
-  void letGo(Device& device);
+  // A second reader of a device's node for the moment of its grab.
+  class Witness;
+  // The grab itself, once nothing keeps it off: the witness tells what reached the desktop.
+  void takeGrab(Device& device, Witness& witness);
+  // Ungrabs the device, the mirror letting go of what it holds first; `said` logs it.
+  void letGo(Device& device, bool said = true);
   // Whether a record of the device (by its stamp) may have reached the desktop from the device
   // itself: always while it is not grabbed, and for what was stamped until its grab held.
   bool reachedDesktop(const Device& device, const input_event& record) const;
