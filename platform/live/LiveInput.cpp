@@ -829,6 +829,13 @@ void LiveInput::takeGrab(Device& device, Witness& witness) {
     }
     device.desktopUntil = until;
     if (lost || heldThere.any()) {
+      // The grab comes back once the desktop has seen them end: their releases may come while
+      // the grab still holds, the program's alone, and the desktop would hold them for good.
+      // A touchpad's (a touch, a pad's button under it) end with the touch.
+      if (touch) device.desktopTouch = heldThere.any();
+      for (uint16_t code = 0; code < KEY_CNT && !touch; ++code)
+        if (heldThere[code] && std::find(device.desktopHeld.begin(), device.desktopHeld.end(), code) == device.desktopHeld.end())
+          device.desktopHeld.push_back(code);
       letGo(device, false);
       device.grabPending = true;  // tried again once this reader has read the press's release
       return;

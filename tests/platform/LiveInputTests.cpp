@@ -944,6 +944,34 @@ TEST_F(LiveInputTest, TheGrabsSecondReaderTellsWhatReachedTheDesktop) {
   }
 }
 
+// The grab let go at once for a press the desktop holds still holds for a moment: a release that
+// comes then is the program's alone, and the desktop still holds the press. The grab waits for a
+// release the desktop sees, rather than coming back at once and keeping the press held there.
+TEST_F(LiveInputTest, AReleaseThatCameAsTheGrabWentAtOnceKeepsTheGrabOffUntilTheDesktopSeesOne) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  nodes->setClock(500);
+  nodes->whileGrabbing = [&](int) {
+    ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_RIGHT, 1)}, 400)));
+    nodes->setClock(1000);
+  };
+  nodes->whileLettingGo = [&](int) {
+    ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_RIGHT, 0)}, 1200)));
+    nodes->setClock(1500);
+  };
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  nodes->whileGrabbing = nullptr;
+  nodes->whileLettingGo = nullptr;
+  ASSERT_FALSE(nodes->isGrabbed(mouse));
+  pump();
+  pump();
+  EXPECT_FALSE(nodes->isGrabbed(mouse)) << "the desktop still holds the press";
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_RIGHT, 1)}, 2000));
+  EXPECT_FALSE(nodes->isGrabbed(mouse));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_RIGHT, 0)}, 2001));
+  EXPECT_TRUE(nodes->isGrabbed(mouse)) << "the desktop saw the press end";
+}
+
 // Nodes that refuse the monotonic clock are said once, however many.
 TEST_F(LiveInputTest, NodesThatRefuseTheMonotonicClockAreLoggedOnce) {
   auto refusing = usbMouse();
