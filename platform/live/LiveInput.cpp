@@ -51,6 +51,13 @@ struct LiveInput::Device {
   std::optional<int64_t> desktopUntil;
   // The stamp of the last record read here.
   int64_t lastReadStamp = std::numeric_limits<int64_t>::min();
+  // The let-go's witness, the same for the ungrab: a reader opened while the grab held, which the
+  // kernel hands nothing until the grab is gone. Its first record is the desktop's first again
+  // (`desktopFrom`); while it has none, what this reader reads was the program's alone. Open
+  // until it has that record; not for keyboards (the stamps tell there, `ungrabWitnessed`).
+  int ungrabWitnessFd = -1;
+  bool ungrabWitnessed = false;
+  std::optional<int64_t> desktopFrom;
   // What the desktop saw pressed on the device itself as the grab was taken, and has not been
   // seen to let go since: keys and buttons by code, a touch. The grab waits for them.
   std::vector<uint16_t> desktopHeld;
@@ -537,6 +544,7 @@ void LiveInput::removeDevice(int number, bool endPresses) {
   }
   ::epoll_ctl(epoll_, EPOLL_CTL_DEL, device.fd, nullptr);
   numberOfFd_.erase(device.fd);
+  closeUngrabWitness(device);
   options_.nodes->close(device.fd);
   const bool heldPointer = device.takenButtons != 0;
   const LiveInputDevice info = device.info;
@@ -779,7 +787,13 @@ void LiveInput::updateGrab(Device& device) {
   // each span, on the way of the press that begins it, where an open would cost that press as
   // much again: its grab goes by the stamps alone.
   Witness witness(*options_.nodes, keyboardOnly ? std::filesystem::path() : device.node);
-  if (!readPending(device)) return;  // gone
+  // Read until a read finds nothing, so that the last read comes just before the grab rather than
+  // before the handling of what it read (bounded: a device may never pause).
+  for (int round = 0; round < kGrabDrainRounds; ++round) {
+    bool readAny = false;
+    if (!readPending(device, &readAny)) return;  // gone
+    if (!readAny) break;
+  }
   // A touch or a press the desktop saw begin must end there too.
   if (touch && !device.touchpad->isEmpty()) {
     device.grabPending = true;
@@ -798,6 +812,8 @@ void LiveInput::takeGrab(Device& device, Witness& witness) {
   const bool touch = device.touchpad != nullptr;
   const bool keyboardOnly = isKeyboard(roles) && !touch && !isPointer(roles);
   device.desktopUntil.reset();
+  closeUngrabWitness(device);
+  device.ungrabWitnessed = false;
   device.grabCalledAt = options_.nodes->clockMicroseconds(device.fd);
   if (!options_.nodes->grab(device.fd, true)) {
     once("grab" + std::to_string(device.info.number),
@@ -860,11 +876,36 @@ void LiveInput::letGo(Device& device, bool said) {
         out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
     if (!out_.empty()) writeMirror(device, out_);
   }
+  const bool keyboardOnly = isKeyboard(device.info.roles) && !device.touchpad && !isPointer(device.info.roles);
+  closeUngrabWitness(device);
+  device.ungrabWitnessFd = keyboardOnly ? -1 : options_.nodes->open(device.node);
+  device.ungrabWitnessed = device.ungrabWitnessFd >= 0;
+  device.desktopFrom.reset();
   device.ungrabCalledAt = options_.nodes->clockMicroseconds(device.fd);
   options_.nodes->grab(device.fd, false);
   device.ungrabbedAt = options_.nodes->clockMicroseconds(device.fd);
   device.info.grabbed = false;
   if (said) logger_.info("Input device event" + std::to_string(device.info.number) + " is let go");
+}
+
+void LiveInput::closeUngrabWitness(Device& device) {
+  if (device.ungrabWitnessFd >= 0) options_.nodes->close(device.ungrabWitnessFd);
+  device.ungrabWitnessFd = -1;
+}
+
+void LiveInput::followUngrabWitness(Device& device) {
+  // Asked as this reader reads: once what was on its way is handed out, an empty witness says
+  // all this reader has was handed out before the ungrab.
+  options_.nodes->awaitDelivery(device.ungrabWitnessFd);
+  input_event first{};
+  const ssize_t n = ::read(device.ungrabWitnessFd, &first, sizeof first);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+  if (n == static_cast<ssize_t>(sizeof first)) {
+    device.desktopFrom = stampMicroseconds(first);
+  } else {
+    device.ungrabWitnessed = false;  // the stamps tell
+  }
+  closeUngrabWitness(device);
 }
 
 bool LiveInput::reachedDesktop(const Device& device, const input_event& record) const {
@@ -876,8 +917,9 @@ bool LiveInput::reachedDesktop(const Device& device, const input_event& record) 
   // go) reached the program alone: it is mirrored as late as it comes.
   const int64_t stamp = stampMicroseconds(record);
   const int64_t until = device.desktopUntil.value_or(device.grabbedAt);
-  if (!device.info.grabbed) return stamp <= until || stamp >= device.ungrabCalledAt;
-  return stamp <= until;
+  if (device.info.grabbed) return stamp <= until;
+  return stamp <= until || (device.ungrabWitnessed ? device.desktopFrom && stamp >= *device.desktopFrom
+                                                    : stamp >= device.ungrabCalledAt);
 }
 
 bool LiveInput::desktopHolds(const Device& device) const { return !device.desktopHeld.empty() || device.desktopTouch; }
@@ -894,7 +936,9 @@ void LiveInput::followDesktopHolds(Device& device, const std::vector<input_event
   // stamped in between keeps the grab off until the next release (the mappings wait a click),
   // rather than letting a press the desktop saw be held there for good.
   const bool began = grabbed;
-  const bool ended = grabbed ? stamp < device.grabCalledAt : stamp > device.ungrabbedAt;
+  const bool ended = grabbed                  ? stamp < device.grabCalledAt
+                     : device.ungrabWitnessed ? device.desktopFrom && stamp >= *device.desktopFrom
+                                              : stamp > device.ungrabbedAt;
   if (device.touchpad) {
     if (!device.touchpad->isEmpty()) {
       device.desktopTouch = device.desktopTouch || began;
@@ -1022,7 +1066,7 @@ void LiveInput::readDevice(Device& device) {
   if (reading_ == 0) settlePendingGrabs();
 }
 
-bool LiveInput::readPending(Device& device) {
+bool LiveInput::readPending(Device& device, bool* readAny) {
   input_event records[64];
   const int number = device.info.number;
   struct Reading {
@@ -1038,6 +1082,7 @@ bool LiveInput::readPending(Device& device) {
       return false;
     }
     const auto count = static_cast<size_t>(n) / sizeof(input_event);
+    if (readAny) *readAny = true;
     handleRecords(device, records, count);
     if (!devices_.count(number)) return false;
     // A read that did not fill the buffer took all there was.
@@ -1056,6 +1101,7 @@ void LiveInput::handleRecords(Device& device, const input_event* records, size_t
     return;
   }
   if (count > 0) device.lastReadStamp = stampMicroseconds(records[count - 1]);
+  if (device.ungrabWitnessFd >= 0) followUngrabWitness(device);
   for (size_t i = 0; i < count; ++i) {
     if (records[i].type == EV_SYN && records[i].code == SYN_DROPPED)
       logger_.info("Input device event" + std::to_string(device.info.number) +
@@ -1071,6 +1117,7 @@ void LiveInput::handleRecords(Device& device, const input_event* records, size_t
 void LiveInput::handleTouchRecords(Device& device, const input_event* records, size_t count) {
   const int number = device.info.number;
   if (count > 0) device.lastReadStamp = stampMicroseconds(records[count - 1]);
+  if (device.ungrabWitnessFd >= 0) followUngrabWitness(device);
   for (size_t i = 0; i < count; ++i) {
     const auto& record = records[i];
     if (!device.touchpad->feed(record, state_.tickOffsetNanoseconds, device.touchFrame)) {

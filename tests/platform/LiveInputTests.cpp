@@ -919,10 +919,12 @@ TEST_F(LiveInputTest, TheGrabsSecondReaderTellsWhatReachedTheDesktop) {
     auto tap = activeTap([](Event&) { return TapResult::pass(); });
     nodes->whileGrabbing = nullptr;
     const bool keptAtOnce = nodes->isGrabbed(mouse);
-    EXPECT_EQ(nodes->openCount(mouse), 1) << "the second reader stays open";
+    // The grab's second reader is closed; a let-go's waits for its first record.
+    EXPECT_EQ(nodes->openCount(mouse), keptAtOnce ? 1 : 2);
     for (const auto& records : reads(row.programs, row.programs.size())) ASSERT_TRUE(nodes->send(mouse, records));
     for (int i = 0; i < 4; ++i) pump();
     EXPECT_EQ(nodes->isGrabbed(mouse), row.held);
+    EXPECT_EQ(nodes->openCount(mouse), 1);
     const int mirror = mirrorSink("Example Mouse");
     ASSERT_GE(mirror, 0);
     std::vector<int32_t> moved;
@@ -946,7 +948,9 @@ TEST_F(LiveInputTest, TheGrabsSecondReaderTellsWhatReachedTheDesktop) {
 
 // The grab let go at once for a press the desktop holds still holds for a moment: a release that
 // comes then is the program's alone, and the desktop still holds the press. The grab waits for a
-// release the desktop sees, rather than coming back at once and keeping the press held there.
+// release the desktop sees, rather than coming back at once and keeping the press held there. A
+// reader opened before the ungrab tells what was the program's whatever its stamp (here within
+// the ungrab's ioctl): the motion with that release reaches the desktop through the mirror.
 TEST_F(LiveInputTest, AReleaseThatCameAsTheGrabWentAtOnceKeepsTheGrabOffUntilTheDesktopSeesOne) {
   const int mouse = nodes->plug(usbMouse());
   start();
@@ -956,7 +960,7 @@ TEST_F(LiveInputTest, AReleaseThatCameAsTheGrabWentAtOnceKeepsTheGrabOffUntilThe
     nodes->setClock(1000);
   };
   nodes->whileLettingGo = [&](int) {
-    ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_RIGHT, 0)}, 1200)));
+    ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 5), evdevRecord(EV_KEY, BTN_RIGHT, 0)}, 1200)));
     nodes->setClock(1500);
   };
   auto tap = activeTap([](Event&) { return TapResult::pass(); });
@@ -970,6 +974,12 @@ TEST_F(LiveInputTest, AReleaseThatCameAsTheGrabWentAtOnceKeepsTheGrabOffUntilThe
   EXPECT_FALSE(nodes->isGrabbed(mouse));
   send(mouse, frame({evdevRecord(EV_KEY, BTN_RIGHT, 0)}, 2001));
   EXPECT_TRUE(nodes->isGrabbed(mouse)) << "the desktop saw the press end";
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  std::vector<Rec> moved;
+  for (const auto& r : recs(nodes->drain(static_cast<size_t>(mirror))))
+    if (r.type != EV_SYN) moved.push_back(r);
+  EXPECT_EQ(moved, (std::vector<Rec>{{EV_REL, REL_X, 5}})) << "the program's motion, once; no press the desktop had";
 }
 
 // Nodes that refuse the monotonic clock are said once, however many.
