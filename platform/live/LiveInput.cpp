@@ -781,19 +781,20 @@ void LiveInput::updateGrab(Device& device) {
   }
   device.grabPending = false;
   if (!makeMirror(device)) return;
+  // Read until a read finds nothing (bounded: a device may never pause), so that the last read,
+  // below, has little to handle between it and the grab.
+  for (int round = 0; round < kGrabDrainRounds; ++round) {
+    bool readAny = false;
+    if (!readPending(device, &readAny)) return;  // gone
+    if (!readAny) break;
+  }
   // A second reader of the node, opened before the last read: the kernel hands each record to
   // every reader until the grab holds and to the grabber alone after, so what it has once the
   // grab holds is what reached the desktop meanwhile (`takeGrab`). A keyboard is grabbed for
   // each span, on the way of the press that begins it, where an open would cost that press as
   // much again: its grab goes by the stamps alone.
   Witness witness(*options_.nodes, keyboardOnly ? std::filesystem::path() : device.node);
-  // Read until a read finds nothing, so that the last read comes just before the grab rather than
-  // before the handling of what it read (bounded: a device may never pause).
-  for (int round = 0; round < kGrabDrainRounds; ++round) {
-    bool readAny = false;
-    if (!readPending(device, &readAny)) return;  // gone
-    if (!readAny) break;
-  }
+  if (!readPending(device)) return;  // gone
   // A touch or a press the desktop saw begin must end there too.
   if (touch && !device.touchpad->isEmpty()) {
     device.grabPending = true;
