@@ -190,6 +190,14 @@ bool EvdevNodes::mayRead(const std::filesystem::path& node) const { return ::acc
 
 bool EvdevNodes::stampsMonotonic(int) const { return true; }
 
+void EvdevNodes::awaitDelivery(int fd) const {
+  // The kernel hands out records holding the device's event lock, which asking for its LED
+  // state takes too. Asking drops the reader's unread LED records (a mouse has none; keyboards
+  // are not asked).
+  unsigned char leds[(LED_CNT + 7) / 8];
+  (void)::ioctl(fd, EVIOCGLED(sizeof leds), leds);
+}
+
 int64_t EvdevNodes::clockMicroseconds(int fd) const {
   timespec now{};
   ::clock_gettime(stampsMonotonic(fd) ? CLOCK_MONOTONIC : CLOCK_REALTIME, &now);

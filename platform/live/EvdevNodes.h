@@ -63,6 +63,10 @@ class EvdevNodes {
   // microseconds as a record's time is: a record the kernel stamps after this was delivered
   // after it (the kernel takes the time before it hands the record to its readers).
   virtual int64_t clockMicroseconds(int fd) const;
+  // Returns once the kernel has finished handing out a record it was handing out to the node's
+  // readers as this was called: a grab holds for what comes after (a record on its way as the
+  // grab was taken can still reach every reader once the grab's ioctl has returned).
+  virtual void awaitDelivery(int fd) const;
   // The keys and buttons the device holds down now. Asking drops the key records this reader has
   // not read yet: the kernel keeps the queue in step with the answer.
   virtual std::optional<std::set<uint16_t>> pressedKeys(int fd) = 0;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <mutex>
+#include <span>
 #include <thread>
 
 #include "core/devices/DeviceLogID.h"
@@ -23,6 +24,7 @@ using platform::Event;
 struct LiveInput::Device {
   LiveInputDevice info;
   int fd = -1;
+  std::filesystem::path node;
   EvdevCapabilities capabilities;
   EvdevTranslator translator;
   EvdevTranslator::PressedKeys pressedNow;  // asked only after lost records
@@ -43,6 +45,19 @@ struct LiveInput::Device {
   int64_t grabbedAt = 0;
   int64_t ungrabCalledAt = 0;
   int64_t ungrabbedAt = 0;
+  // Where the grab's witness told it (`takeGrab`): the stamp of the last record the desktop had
+  // from the device before the grab held. Exact where the ioctl's times leave a record either
+  // way, and it holds when this reader lost the records around the grab.
+  std::optional<int64_t> desktopUntil;
+  // The stamp of the last record read here.
+  int64_t lastReadStamp = std::numeric_limits<int64_t>::min();
+  // The let-go's witness, the same for the ungrab: a reader opened while the grab held, which the
+  // kernel hands nothing until the grab is gone. Its first record is the desktop's first again
+  // (`desktopFrom`); while it has none, what this reader reads was the program's alone. Open
+  // until it has that record; not for keyboards (the stamps tell there, `ungrabWitnessed`).
+  int ungrabWitnessFd = -1;
+  bool ungrabWitnessed = false;
+  std::optional<int64_t> desktopFrom;
   // What the desktop saw pressed on the device itself as the grab was taken, and has not been
   // seen to let go since: keys and buttons by code, a touch. The grab waits for them.
   std::vector<uint16_t> desktopHeld;
@@ -461,6 +476,7 @@ void LiveInput::openNode(int number) {
     return;
   }
   device->fd = fd;
+  device->node = options_.deviceFolder / "input" / node;
   device->pressedNow = [this, fd] { return options_.nodes->pressedKeys(fd); };
   device->capabilities = std::move(*caps);
   if (info.roles & EvdevRole::touchpad) device->touchpad = std::make_unique<EvdevTouchpad>(device->capabilities);
@@ -528,6 +544,7 @@ void LiveInput::removeDevice(int number, bool endPresses) {
   }
   ::epoll_ctl(epoll_, EPOLL_CTL_DEL, device.fd, nullptr);
   numberOfFd_.erase(device.fd);
+  closeUngrabWitness(device);
   options_.nodes->close(device.fd);
   const bool heldPointer = device.takenButtons != 0;
   const LiveInputDevice info = device.info;
@@ -670,6 +687,49 @@ void LiveInput::noteTakenButtons(Device& device, const std::optional<Event>* res
   if (before != (device.takenButtons != 0)) updateKeyboardSpan();
 }
 
+class LiveInput::Witness {
+ public:
+  // None for an empty path.
+  Witness(EvdevNodes& nodes, const std::filesystem::path& node)
+      : nodes_(nodes), fd_(node.empty() ? -1 : nodes.open(node)) {}
+  ~Witness() { close(); }
+  Witness(const Witness&) = delete;
+  Witness& operator=(const Witness&) = delete;
+
+  // What it was handed until now, read once the grab holds; none when it could not be opened or
+  // read. More than it keeps counts as lost, as the kernel's own overflow does.
+  std::optional<std::span<const input_event>> take() {
+    if (fd_ < 0) return std::nullopt;
+    nodes_.awaitDelivery(fd_);  // what was on its way as the grab was taken is in
+    size_t count = 0;
+    for (;;) {
+      if (count == records_.size()) {
+        records_[0] = input_event{records_[count - 1].time, EV_SYN, SYN_DROPPED, 0};
+        count = 1;
+      }
+      const ssize_t n = ::read(fd_, records_.data() + count, (records_.size() - count) * sizeof(input_event));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno == EAGAIN) break;
+      if (n <= 0) {
+        close();
+        return std::nullopt;
+      }
+      count += static_cast<size_t>(n) / sizeof(input_event);
+    }
+    close();
+    return std::span<const input_event>(records_.data(), count);
+  }
+
+ private:
+  void close() {
+    if (fd_ >= 0) nodes_.close(fd_);
+    fd_ = -1;
+  }
+  EvdevNodes& nodes_;
+  int fd_;
+  std::array<input_event, 64> records_;
+};
+
 void LiveInput::updateGrab(Device& device) {
   if (device.removing) return;
   const uint32_t roles = device.info.roles;
@@ -721,6 +781,19 @@ void LiveInput::updateGrab(Device& device) {
   }
   device.grabPending = false;
   if (!makeMirror(device)) return;
+  // Read until a read finds nothing (bounded: a device may never pause), so that the last read,
+  // below, has little to handle between it and the grab.
+  for (int round = 0; round < kGrabDrainRounds; ++round) {
+    bool readAny = false;
+    if (!readPending(device, &readAny)) return;  // gone
+    if (!readAny) break;
+  }
+  // A second reader of the node, opened before the last read: the kernel hands each record to
+  // every reader until the grab holds and to the grabber alone after, so what it has once the
+  // grab holds is what reached the desktop meanwhile (`takeGrab`). A keyboard is grabbed for
+  // each span, on the way of the press that begins it, where an open would cost that press as
+  // much again: its grab goes by the stamps alone.
+  Witness witness(*options_.nodes, keyboardOnly ? std::filesystem::path() : device.node);
   if (!readPending(device)) return;  // gone
   // A touch or a press the desktop saw begin must end there too.
   if (touch && !device.touchpad->isEmpty()) {
@@ -732,6 +805,16 @@ void LiveInput::updateGrab(Device& device) {
       device.grabPending = true;  // after the last release the desktop sees
       return;
     }
+  takeGrab(device, witness);
+}
+
+void LiveInput::takeGrab(Device& device, Witness& witness) {
+  const uint32_t roles = device.info.roles;
+  const bool touch = device.touchpad != nullptr;
+  const bool keyboardOnly = isKeyboard(roles) && !touch && !isPointer(roles);
+  device.desktopUntil.reset();
+  closeUngrabWitness(device);
+  device.ungrabWitnessed = false;
   device.grabCalledAt = options_.nodes->clockMicroseconds(device.fd);
   if (!options_.nodes->grab(device.fd, true)) {
     once("grab" + std::to_string(device.info.number),
@@ -746,6 +829,35 @@ void LiveInput::updateGrab(Device& device) {
   }
   device.grabbedAt = options_.nodes->clockMicroseconds(device.fd);
   device.info.grabbed = true;
+  if (const auto seen = witness.take()) {
+    // What came after this reader's last read reached the desktop alone so far. A press in it
+    // that the desktop still holds (or records the witness lost too) lets go at once, before
+    // its release can come: it must reach the desktop, which holds the press.
+    int64_t until = std::numeric_limits<int64_t>::min();  // none but what the witness had
+    std::bitset<KEY_CNT> heldThere;
+    bool lost = false;
+    for (const auto& r : *seen) {
+      const int64_t stamp = stampMicroseconds(r);
+      lost = lost || (r.type == EV_SYN && r.code == SYN_DROPPED);
+      if (stamp <= device.lastReadStamp) continue;  // read here before the grab
+      until = std::max(until, stamp);
+      if (r.type != EV_KEY || !(blocksGrab(roles, r.code) || (touch && r.code == BTN_TOUCH))) continue;
+      if (r.code < KEY_CNT && r.value != 2) heldThere[r.code] = r.value != 0;
+    }
+    device.desktopUntil = until;
+    if (lost || heldThere.any()) {
+      // The grab comes back once the desktop has seen them end: their releases may come while
+      // the grab still holds, the program's alone, and the desktop would hold them for good.
+      // A touchpad's (a touch, a pad's button under it) end with the touch.
+      if (touch) device.desktopTouch = heldThere.any();
+      for (uint16_t code = 0; code < KEY_CNT && !touch; ++code)
+        if (heldThere[code] && std::find(device.desktopHeld.begin(), device.desktopHeld.end(), code) == device.desktopHeld.end())
+          device.desktopHeld.push_back(code);
+      letGo(device, false);
+      device.grabPending = true;  // tried again once this reader has read the press's release
+      return;
+    }
+  }
   // Said each time, with no record's content: whoever waits for the program to hold a device
   // (a support request, the kernel tests) reads it here rather than trying a grab of its own.
   logger_.info("Input device event" + std::to_string(device.info.number) +
@@ -753,7 +865,7 @@ void LiveInput::updateGrab(Device& device) {
   if (touch) device.touchMirror = Device::TouchMirror{};  // nothing down; every slot to restate
 }
 
-void LiveInput::letGo(Device& device) {
+void LiveInput::letGo(Device& device, bool said) {
   if (device.touchpad) {
     liftTouchMirror(device);
   } else {
@@ -765,11 +877,36 @@ void LiveInput::letGo(Device& device) {
         out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
     if (!out_.empty()) writeMirror(device, out_);
   }
+  const bool keyboardOnly = isKeyboard(device.info.roles) && !device.touchpad && !isPointer(device.info.roles);
+  closeUngrabWitness(device);
+  device.ungrabWitnessFd = keyboardOnly ? -1 : options_.nodes->open(device.node);
+  device.ungrabWitnessed = device.ungrabWitnessFd >= 0;
+  device.desktopFrom.reset();
   device.ungrabCalledAt = options_.nodes->clockMicroseconds(device.fd);
   options_.nodes->grab(device.fd, false);
   device.ungrabbedAt = options_.nodes->clockMicroseconds(device.fd);
   device.info.grabbed = false;
-  logger_.info("Input device event" + std::to_string(device.info.number) + " is let go");
+  if (said) logger_.info("Input device event" + std::to_string(device.info.number) + " is let go");
+}
+
+void LiveInput::closeUngrabWitness(Device& device) {
+  if (device.ungrabWitnessFd >= 0) options_.nodes->close(device.ungrabWitnessFd);
+  device.ungrabWitnessFd = -1;
+}
+
+void LiveInput::followUngrabWitness(Device& device) {
+  // Asked as this reader reads: once what was on its way is handed out, an empty witness says
+  // all this reader has was handed out before the ungrab.
+  options_.nodes->awaitDelivery(device.ungrabWitnessFd);
+  input_event first{};
+  const ssize_t n = ::read(device.ungrabWitnessFd, &first, sizeof first);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+  if (n == static_cast<ssize_t>(sizeof first)) {
+    device.desktopFrom = stampMicroseconds(first);
+  } else {
+    device.ungrabWitnessed = false;  // the stamps tell
+  }
+  closeUngrabWitness(device);
 }
 
 bool LiveInput::reachedDesktop(const Device& device, const input_event& record) const {
@@ -780,8 +917,10 @@ bool LiveInput::reachedDesktop(const Device& device, const input_event& record) 
   // One stamped while the grab held and read once it went (it waited unread as the grab was let
   // go) reached the program alone: it is mirrored as late as it comes.
   const int64_t stamp = stampMicroseconds(record);
-  if (!device.info.grabbed) return stamp <= device.grabbedAt || stamp >= device.ungrabCalledAt;
-  return stamp <= device.grabbedAt;
+  const int64_t until = device.desktopUntil.value_or(device.grabbedAt);
+  if (device.info.grabbed) return stamp <= until;
+  return stamp <= until || (device.ungrabWitnessed ? device.desktopFrom && stamp >= *device.desktopFrom
+                                                    : stamp >= device.ungrabCalledAt);
 }
 
 bool LiveInput::desktopHolds(const Device& device) const { return !device.desktopHeld.empty() || device.desktopTouch; }
@@ -791,13 +930,16 @@ void LiveInput::followDesktopHolds(Device& device, const std::vector<input_event
   // and the touchpad: only a press or touch it saw begin as the grab was taken is followed here.
   const bool grabbed = device.info.grabbed;
   const int64_t stamp = stampMicroseconds(end);
-  if (grabbed ? stamp > device.grabbedAt : !desktopHolds(device)) return;
+  // Where the grab's witness told, the desktop held nothing at the grab (or it went at once).
+  if (grabbed ? device.desktopUntil || stamp > device.grabbedAt : !desktopHolds(device)) return;
   // A press that may have reached the desktop counts as held there; a release ends it only if
   // it surely did: stamped before the grab was asked for, or after the grab went again. So one
   // stamped in between keeps the grab off until the next release (the mappings wait a click),
   // rather than letting a press the desktop saw be held there for good.
   const bool began = grabbed;
-  const bool ended = grabbed ? stamp < device.grabCalledAt : stamp > device.ungrabbedAt;
+  const bool ended = grabbed                  ? stamp < device.grabCalledAt
+                     : device.ungrabWitnessed ? device.desktopFrom && stamp >= *device.desktopFrom
+                                              : stamp > device.ungrabbedAt;
   if (device.touchpad) {
     if (!device.touchpad->isEmpty()) {
       device.desktopTouch = device.desktopTouch || began;
@@ -935,7 +1077,7 @@ void LiveInput::readDevice(Device& device) {
   if (reading_ == 0) settlePendingGrabs();
 }
 
-bool LiveInput::readPending(Device& device) {
+bool LiveInput::readPending(Device& device, bool* readAny) {
   input_event records[64];
   const int number = device.info.number;
   struct Reading {
@@ -951,6 +1093,7 @@ bool LiveInput::readPending(Device& device) {
       return false;
     }
     const auto count = static_cast<size_t>(n) / sizeof(input_event);
+    if (readAny) *readAny = true;
     handleRecords(device, records, count);
     if (!devices_.count(number)) return false;
     // A read that did not fill the buffer took all there was.
@@ -968,6 +1111,8 @@ void LiveInput::handleRecords(Device& device, const input_event* records, size_t
     handleTouchRecords(device, records, count);
     return;
   }
+  if (count > 0) device.lastReadStamp = stampMicroseconds(records[count - 1]);
+  if (device.ungrabWitnessFd >= 0) followUngrabWitness(device);
   for (size_t i = 0; i < count; ++i) {
     if (records[i].type == EV_SYN && records[i].code == SYN_DROPPED)
       logger_.info("Input device event" + std::to_string(device.info.number) +
@@ -982,6 +1127,8 @@ void LiveInput::handleRecords(Device& device, const input_event* records, size_t
 
 void LiveInput::handleTouchRecords(Device& device, const input_event* records, size_t count) {
   const int number = device.info.number;
+  if (count > 0) device.lastReadStamp = stampMicroseconds(records[count - 1]);
+  if (device.ungrabWitnessFd >= 0) followUngrabWitness(device);
   for (size_t i = 0; i < count; ++i) {
     const auto& record = records[i];
     if (!device.touchpad->feed(record, state_.tickOffsetNanoseconds, device.touchFrame)) {

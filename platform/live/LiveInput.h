@@ -239,6 +239,8 @@ class LiveInput final {
   void readDevices();
   // One pass of pump(): how many descriptors were ready.
   static constexpr int kPumpBatch = 16;
+  // Reads before a grab until one finds nothing, at most this many.
+  static constexpr int kGrabDrainRounds = 4;
   int pumpReady();
   void makePostingDevice();
   bool onOwnerThread() const;
@@ -258,7 +260,7 @@ class LiveInput final {
   void releaseUnreadReleases(Device& device, const std::set<uint16_t>& pressed);
   void readDevice(Device& device);
   // Reads what waits on the device's node; false when the device went while it was read.
-  bool readPending(Device& device);
+  bool readPending(Device& device, bool* readAny = nullptr);
   void settlePendingGrabs();
   // The numbers of the devices present, taken before work that may remove some; grabs change
   // on the input path, so no heap is needed below 32 devices.
@@ -277,8 +279,15 @@ class LiveInput final {
   void handleRecords(Device& device, const input_event* records, size_t count);
   void handleFrame(Device& device);
   void updateGrab(Device& device);
-  // Ungrabs the device, the mirror letting go of what it holds first.
-  void letGo(Device& device);
+  // A second reader of a device's node for the moment of its grab.
+  class Witness;
+  // The grab itself, once nothing keeps it off: the witness tells what reached the desktop.
+  void takeGrab(Device& device, Witness& witness);
+  // Ungrabs the device, the mirror letting go of what it holds first; `said` logs it.
+  void letGo(Device& device, bool said = true);
+  // The let-go's witness (see the device's `ungrabWitnessFd`).
+  void closeUngrabWitness(Device& device);
+  void followUngrabWitness(Device& device);
   // Whether a record of the device (by its stamp) may have reached the desktop from the device
   // itself: always while it is not grabbed, and for what was stamped until its grab held.
   bool reachedDesktop(const Device& device, const input_event& record) const;

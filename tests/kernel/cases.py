@@ -1181,15 +1181,15 @@ def taken_mid_stream(s):
             # reports itself: those plugs do not count what the program lost.
             overflowed.append(any((t, c) == (EV_SYN, SYN_DROPPED) for t, c, v in desktop + through))
             missing = sorted(set(range(opened_at + 1, sent + 1)) - set(values))
-            # Lost as the program took the mouse: sent after the mirror was read and before the
-            # first report it relayed. A loss after that is the program falling behind the
-            # stream on a busy machine (the kernel drops what its buffer for the program cannot
-            # hold), printed, not counted.
-            first_relayed = min([v for t, c, v in through if (t, c) == (EV_REL, REL_X)] or [sent + 1])
-            lost.append(0 if overflowed[-1] else len([v for v in missing if v < first_relayed]))
             # The program logs each read of its own that came too late for the kernel's buffer.
             late.append(s.program.log_text()[log_from:].count(
                 "Input device %s: records were lost, read too late" % os.path.basename(mouse.node)))
+            # Lost as the program took the mouse: sent after the mirror was read and before the
+            # first report it relayed. A loss where the program fell behind the stream on a busy
+            # machine (the kernel drops what its buffer for the program cannot hold: the program
+            # says so) is printed, not counted: it may come before the first relayed report too.
+            first_relayed = min([v for t, c, v in through if (t, c) == (EV_REL, REL_X)] or [sent + 1])
+            lost.append(0 if overflowed[-1] or late[-1] else len([v for v in missing if v < first_relayed]))
             unexplained.append(0 if overflowed[-1] or late[-1] else len(missing))
             counts.append((sent, len(values)))
             if missing:
@@ -1211,9 +1211,10 @@ def taken_mid_stream(s):
     expect(not any(held), "a press stayed held at the desktop (per plug: from the mouse itself, through the mirror;"
            " the program read too late for the kernel's buffer %s times): %s" % (late, held))
     expect(not all(overflowed), "the recorders here overflowed on every plug: what the program lost is unknown")
-    # A report the kernel stamps within the grab's ioctl may have reached the desktop or the
-    # program alone, which its stamp cannot tell: it is not mirrored, so at most that one is lost
-    # as the mouse is taken (one was, in about one run of five on a busy machine).
+    # What reached the desktop as the mouse was taken the program learns from a second reader of
+    # the node; one the kernel stamps within the ioctl that lets a grab go again (a press reached
+    # the desktop as it was taken) may have reached the desktop or the program alone, which its
+    # stamp cannot tell: it is not mirrored, so at most that one is lost as the mouse is taken.
     expect(max(lost) <= 1, "%d reports sent after the mirror was read and before the program relayed one never"
            " reached the desktop over %d plugs, more than one in a plug: %s" % (sum(lost), plugs, lost))
 

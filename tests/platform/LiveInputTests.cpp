@@ -844,8 +844,9 @@ TEST_F(LiveInputTest, WhatCameWhileTheGrabWasPreparedReachedTheDesktopOnce) {
 }
 
 // A record the kernel delivers after the program's last read and before its grab holds reaches
-// the desktop from the mouse itself and waits for the program as well; only its stamp tells (the
-// grab's ioctl is called at 500 µs and returns at 1000 µs here). One stamped within the ioctl
+// the desktop from the mouse itself and waits for the program as well. Where no second reader of
+// the node could be opened for the grab, only its stamp tells (the grab's ioctl is called at
+// 500 µs and returns at 1000 µs here). One stamped within the ioctl
 // may have gone either way: it is not mirrored. A node that refuses the monotonic clock stamps
 // its records on the kernel's own, on which the grab's times are then read (and the log says so
 // once).
@@ -862,6 +863,7 @@ TEST_F(LiveInputTest, WhatCameAsTheGrabWasTakenIsToldByItsStampAndReachesTheDesk
     SCOPED_TRACE(::testing::Message() << row.stamp << (ownClock ? " on the kernel's own clock" : ""));
     sim::TemporaryFolder folder;
     nodes = std::make_shared<FakeEvdevNodes>(folder.path());
+    nodes->setReopenRefused(true);  // no second reader: the grab's times alone tell
     seen.clear();
     log.clear();
     auto description = usbMouse();
@@ -892,6 +894,121 @@ TEST_F(LiveInputTest, WhatCameAsTheGrabWasTakenIsToldByItsStampAndReachesTheDesk
   }
 }
 
+// A second reader of the node, opened for the grab, has what the kernel handed every reader until
+// the grab held: what reached the desktop is known whatever the records' stamps say. A motion the
+// desktop had is not mirrored and one it did not have is, also when both are stamped within the
+// grab's ioctl; a press the desktop had and still holds (or a gap the second reader could not
+// hold) lets the grab go at once, unsaid, and the grab comes back once its release was read.
+TEST_F(LiveInputTest, TheGrabsSecondReaderTellsWhatReachedTheDesktop) {
+  const auto motion = [](int32_t x) { return std::vector<input_event>{evdevRecord(EV_REL, REL_X, x)}; };
+  const std::vector<input_event> press = {evdevRecord(EV_KEY, BTN_RIGHT, 1)};
+  const std::vector<input_event> release = {evdevRecord(EV_KEY, BTN_RIGHT, 0)};
+  using Frames = std::vector<std::pair<std::vector<input_event>, uint64_t>>;  // records, stamp
+  struct Row {
+    const char* what;
+    Frames desktops;  // handed to every reader as the grab was being taken, 32 frames a read
+    Frames programs;  // handed to the program alone once the grab held, in one read
+    bool held;        // the grab still held once both were read
+    std::vector<int32_t> mirrored;  // the motions written to the mirror, in order
+  };
+  Frames many;  // more than the second reader keeps
+  for (int i = 0; i < 40; ++i) many.push_back({motion(1), 400 + static_cast<uint64_t>(i)});
+  const Row rows[] = {
+      {"motions either way, all stamped within the ioctl", {{motion(7), 700}}, {{motion(8), 800}}, true, {8}},
+      {"a desktop's motion stamped after the ioctl", {{motion(7), 1001}}, {{motion(8), 1002}}, true, {8}},
+      {"a click the desktop had whole", {{press, 400}, {release, 450}}, {{motion(8), 1500}}, true, {8}},
+      {"a press the desktop holds, its release after the grab", {{press, 400}}, {{release, 1500}, {motion(8), 1600}},
+       true, {}},
+      {"more than the second reader keeps", many, {{motion(8), 1500}}, true, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    sim::TemporaryFolder folder;
+    nodes = std::make_shared<FakeEvdevNodes>(folder.path());
+    log.clear();
+    seen.clear();
+    const int mouse = nodes->plug(usbMouse());
+    start();
+    nodes->setClock(500);
+    // Records the kernel has queued come in one read (of up to 64 records).
+    const auto reads = [](const Frames& frames, size_t perRead) {
+      std::vector<std::vector<input_event>> out;
+      for (size_t i = 0; i < frames.size(); ++i) {
+        if (i % perRead == 0) out.emplace_back();
+        for (const auto& r : frame(frames[i].first, frames[i].second)) out.back().push_back(r);
+      }
+      return out;
+    };
+    nodes->whileGrabbing = [&](int) {
+      for (const auto& records : reads(row.desktops, 32)) ASSERT_TRUE(nodes->send(mouse, records));
+      nodes->setClock(1000);
+    };
+    auto tap = activeTap([](Event&) { return TapResult::pass(); });
+    nodes->whileGrabbing = nullptr;
+    const bool keptAtOnce = nodes->isGrabbed(mouse);
+    // The grab's second reader is closed; a let-go's waits for its first record.
+    EXPECT_EQ(nodes->openCount(mouse), keptAtOnce ? 1 : 2);
+    for (const auto& records : reads(row.programs, row.programs.size())) ASSERT_TRUE(nodes->send(mouse, records));
+    for (int i = 0; i < 4; ++i) pump();
+    EXPECT_EQ(nodes->isGrabbed(mouse), row.held);
+    EXPECT_EQ(nodes->openCount(mouse), 1);
+    const int mirror = mirrorSink("Example Mouse");
+    ASSERT_GE(mirror, 0);
+    std::vector<int32_t> moved;
+    for (const auto& r : recs(nodes->drain(static_cast<size_t>(mirror)))) {
+      if (r.type == EV_REL && r.code == REL_X) moved.push_back(r.value);
+      EXPECT_FALSE(r.type == EV_KEY && r.value == 1) << "the desktop saw a press twice";
+    }
+    EXPECT_EQ(moved, row.mirrored);
+    int grabbedLines = 0, letGoLines = 0;
+    for (const auto& r : log.records("Input")) {
+      grabbedLines += r.message.find(" is grabbed") != std::string::npos;
+      letGoLines += r.message.find(" is let go") != std::string::npos;
+    }
+    // Said once for each grab that held, never for one let go at once.
+    EXPECT_EQ(grabbedLines, (keptAtOnce ? 1 : 0) + (row.held && !keptAtOnce ? 1 : 0));
+    EXPECT_EQ(letGoLines, 0);
+    EXPECT_EQ(seen.size(), row.desktops.size() + row.programs.size()) << "the taps see every frame once";
+    events.reset();
+  }
+}
+
+// The grab let go at once for a press the desktop holds still holds for a moment: a release that
+// comes then is the program's alone, and the desktop still holds the press. The grab waits for a
+// release the desktop sees, rather than coming back at once and keeping the press held there. A
+// reader opened before the ungrab tells what was the program's whatever its stamp (here within
+// the ungrab's ioctl): the motion with that release reaches the desktop through the mirror.
+TEST_F(LiveInputTest, AReleaseThatCameAsTheGrabWentAtOnceKeepsTheGrabOffUntilTheDesktopSeesOne) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  nodes->setClock(500);
+  nodes->whileGrabbing = [&](int) {
+    ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_RIGHT, 1)}, 400)));
+    nodes->setClock(1000);
+  };
+  nodes->whileLettingGo = [&](int) {
+    ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 5), evdevRecord(EV_KEY, BTN_RIGHT, 0)}, 1200)));
+    nodes->setClock(1500);
+  };
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  nodes->whileGrabbing = nullptr;
+  nodes->whileLettingGo = nullptr;
+  ASSERT_FALSE(nodes->isGrabbed(mouse));
+  pump();
+  pump();
+  EXPECT_FALSE(nodes->isGrabbed(mouse)) << "the desktop still holds the press";
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_RIGHT, 1)}, 2000));
+  EXPECT_FALSE(nodes->isGrabbed(mouse));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_RIGHT, 0)}, 2001));
+  EXPECT_TRUE(nodes->isGrabbed(mouse)) << "the desktop saw the press end";
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  std::vector<Rec> moved;
+  for (const auto& r : recs(nodes->drain(static_cast<size_t>(mirror))))
+    if (r.type != EV_SYN) moved.push_back(r);
+  EXPECT_EQ(moved, (std::vector<Rec>{{EV_REL, REL_X, 5}})) << "the program's motion, once; no press the desktop had";
+}
+
 // Nodes that refuse the monotonic clock are said once, however many.
 TEST_F(LiveInputTest, NodesThatRefuseTheMonotonicClockAreLoggedOnce) {
   auto refusing = usbMouse();
@@ -904,8 +1021,8 @@ TEST_F(LiveInputTest, NodesThatRefuseTheMonotonicClockAreLoggedOnce) {
   EXPECT_EQ(ownClockLines(), 1);
 }
 
-// A press or a touch the desktop saw begin as the grab was taken must end at the desktop: the
-// grab goes again, and waits until the desktop surely sees it end; a release only the program
+// Without a second reader for the grab: a press or a touch the desktop saw begin as the grab was
+// taken must end at the desktop: the grab goes again, and waits until the desktop surely sees it end; a release only the program
 // may have had (stamped within the grab's ioctl, after it, or before the grab went again) does
 // not count. The desktop never sees a press begin twice.
 TEST_F(LiveInputTest, APressThatCameAsTheGrabWasTakenEndsAtTheDesktop) {
@@ -954,6 +1071,7 @@ TEST_F(LiveInputTest, APressThatCameAsTheGrabWasTakenEndsAtTheDesktop) {
     SCOPED_TRACE(row.what);
     sim::TemporaryFolder folder;
     nodes = std::make_shared<FakeEvdevNodes>(folder.path());
+    nodes->setReopenRefused(true);  // no second reader: the grab's times alone tell
     const int device = nodes->plug(row.pad ? touchpad() : usbMouse());
     start();
     nodes->setClock(500);
@@ -1005,6 +1123,7 @@ TEST_F(LiveInputTest, WhatCameAsTheGrabWasLetGoReachesTheDesktopThroughTheMirror
     SCOPED_TRACE(row.what);
     sim::TemporaryFolder folder;
     nodes = std::make_shared<FakeEvdevNodes>(folder.path());
+    nodes->setReopenRefused(true);  // the grab held: no second reader told otherwise
     seen.clear();
     const int mouse = nodes->plug(usbMouse());
     start();

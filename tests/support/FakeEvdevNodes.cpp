@@ -102,9 +102,11 @@ bool FakeEvdevNodes::send(int number, const std::vector<input_event>& given) {
       }
     }
   }
+  // As the kernel hands records: to every reader, or to the one that holds the grab alone.
+  const bool grabbed = isGrabbed(number);
   bool sent = false;
   for (auto& [fd, open] : opens_) {
-    if (open.number != number || open.testFd < 0) continue;
+    if (open.number != number || open.testFd < 0 || (grabbed && !open.grabbed)) continue;
     // One message: the reader takes the records in one read, as from the kernel.
     const auto bytes = static_cast<ssize_t>(records.size() * sizeof(input_event));
     if (::send(open.testFd, records.data(), static_cast<size_t>(bytes), MSG_NOSIGNAL) != bytes) return false;
@@ -171,6 +173,10 @@ int FakeEvdevNodes::open(const std::filesystem::path& node) {
   const int number = std::stoi(name.substr(5));
   if (!devices_.count(number)) {
     errno = ENODEV;
+    return -1;
+  }
+  if (reopenRefused_ && openCount(number) > 0) {
+    errno = EMFILE;
     return -1;
   }
   int pair[2];

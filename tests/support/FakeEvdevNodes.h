@@ -60,8 +60,8 @@ class FakeEvdevNodes final : public EvdevNodes {
   int plug(const Device& description);
   // Removes the node and the sysfs entry and hangs up the open descriptors.
   void unplug(int number);
-  // Writes records to every open descriptor of the device, its key records kept in its key
-  // state; false when none is open.
+  // Writes records to every open descriptor of the device (to the grabbing one alone while it is
+  // grabbed), its key records kept in its key state; false when none is open.
   bool send(int number, const std::vector<input_event>& records);
   // The kernel's key state of the device (a key held before the program opened it, say). Asking
   // it (`pressedKeys`) drops the key records the asker has not read yet, as the kernel does.
@@ -100,6 +100,8 @@ class FakeEvdevNodes final : public EvdevNodes {
   void setClock(int64_t microseconds) { clock_ = microseconds; }
 
   void setNodesReadable(bool readable) { readable_ = readable; }
+  // A node already open cannot be opened again (as when the process has no descriptor left).
+  void setReopenRefused(bool refused) { reopenRefused_ = refused; }
   void setUinputAvailable(bool available) { uinputAvailable_ = available; }
   // Calls on the devices (opening, grabbing, making or writing a virtual device…) made from a
   // thread other than the one that made these nodes.
@@ -112,6 +114,7 @@ class FakeEvdevNodes final : public EvdevNodes {
   bool grab(int fd, bool on) override;
   bool stampsMonotonic(int fd) const override;
   int64_t clockMicroseconds(int fd) const override { return stampsMonotonic(fd) ? clock_ : clock_ + kOwnClockAhead; }
+  void awaitDelivery(int) const override {}  // records are handed out as they are sent
   std::optional<std::set<uint16_t>> pressedKeys(int fd) override;
   int createVirtualDevice(const VirtualDeviceSpec& spec) override;
   void destroyVirtualDevice(int fd) override;
@@ -151,6 +154,7 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::atomic<bool> uinputAvailable_ = true;
   std::vector<input_event> buffer_;
   bool journaling_ = false;
+  bool reopenRefused_ = false;
   int64_t clock_ = -1;
   std::vector<std::string> journal_;
 };
