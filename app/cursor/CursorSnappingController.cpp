@@ -250,10 +250,9 @@ void CursorSnappingController::dismissSession() {
   history_.dismiss(session.id);
   suppressParentUntil_ = clock_.uptime() + kParentSuppression;
   movement_.cancel();
+  // Wherever the pointer is now (on the snapped button, on another button of the surface, or
+  // elsewhere in the application), it goes back; holding Shift keeps it where it is.
   if (!context_ || !context_->profile.returnAfterDismiss || !movementRuleHolds(context_->pid)) return;
-  // The pointer goes back only when it is still on the button it was moved to: a pointer the
-  // user has taken elsewhere stays where the user put it.
-  if (cursor_snapping_controller::distance(environment_.cursorPosition(), session.target.position) > kPointerTolerance) return;
   movePointer(session.original, context_->pid, context_->profile);
 }
 

@@ -79,8 +79,14 @@ void applySegmentLook(QWidget& segment, bool selected) {
   segment.setPalette(p);
 }
 
+QColor armedDeleteColor() { return QColor(255, 59, 48); }
+
 void applyArmedDeleteLook(QWidget& button) {
-  button.setStyleSheet("color: rgb(255, 59, 48); background: rgba(255, 59, 48, 30); border-radius: 4px;");
+  const QColor red = armedDeleteColor();
+  QColor faint = red;
+  faint.setAlpha(30);
+  button.setStyleSheet(
+      QStringLiteral("color: %1; background: %2; border-radius: 4px;").arg(red.name(), faint.name(QColor::HexArgb)));
 }
 
 QColor rightAccessoryColor(const QPalette& palette, settings::RightAccessoryColor color) {

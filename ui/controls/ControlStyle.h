@@ -22,8 +22,10 @@ QColor disabledTextColor(const QPalette& palette);
 QPalette controlPalette(bool dark);
 // A segment of a segmented control: the accent fills a selected one.
 void applySegmentLook(QWidget& segment, bool selected);
-// A delete button armed for its confirming second click: red on a faint red rounded fill.
+// A delete button armed for its confirming second click: red on a faint red rounded fill. Its
+// symbol is drawn in `armedDeleteColor`.
 void applyArmedDeleteLook(QWidget& button);
+QColor armedDeleteColor();
 QColor rightAccessoryColor(const QPalette& palette, settings::RightAccessoryColor color);
 
 }  // namespace corvane::ui

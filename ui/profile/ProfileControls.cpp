@@ -40,14 +40,14 @@ QToolButton* makeMenuButton(QWidget* parent, const QString& label, std::function
 }
 
 QToolButton* makeSymbolButton(const char* symbol, const QString& fallback, const QString& help, QSize size,
-                              QWidget* parent) {
+                              QWidget* parent, std::optional<QColor> tint) {
   auto* b = new QToolButton(parent);
   b->setAutoRaise(true);
   b->setFixedSize(size);
   // Drawn in the palette's icon colour, so it reads in either appearance.
   const int side = std::min(16, std::min(size.width(), size.height()));
-  const QColor tint = profileIconColor(parent && appearance(*parent).dark);
-  if (auto image = tintedSymbolImage(symbol, QSize(side, side), tint)) {
+  if (!tint) tint = profileIconColor(parent && appearance(*parent).dark);
+  if (auto image = tintedSymbolImage(symbol, QSize(side, side), *tint)) {
     b->setIcon(QIcon(QPixmap::fromImage(*image)));
     b->setIconSize(QSize(side, side));
   } else {

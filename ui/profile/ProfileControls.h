@@ -4,6 +4,7 @@
 // pickers are the shared RightAccessoryPicker of ui/controls.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,9 @@ struct MenuEntry {
 QToolButton* makeMenuButton(QWidget* parent, const QString& label, std::function<std::vector<MenuEntry>()> entries);
 
 // A borderless button with a catalogued symbol (or `fallback` text when it has none), its help
-// text also its accessibility label.
+// text also its accessibility label. The symbol is drawn in `tint`, or the page's icon colour.
 QToolButton* makeSymbolButton(const char* symbol, const QString& fallback, const QString& help, QSize size,
-                              QWidget* parent);
+                              QWidget* parent, std::optional<QColor> tint = std::nullopt);
 
 // The settings palette's colours the page uses.
 QColor profileHairline(bool dark);

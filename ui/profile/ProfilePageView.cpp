@@ -787,7 +787,8 @@ QWidget* ProfilePageView::makeChordRow(const ChordRow& r, QWidget* list) {
   arming.configure(m.id, hoveredChord_ == m.id, r.isSelected, true);
   arming.expire(host_.clock().uptime());
   auto* remove = makeSymbolButton(arming.isArmed() ? "trash.fill" : "trash", QStringLiteral("\u2715"),
-                              profileText(arming.tooltipKey("mapping.deleteChord")), QSize(20, 20), actions);
+                              profileText(arming.tooltipKey("mapping.deleteChord")), QSize(20, 20), actions,
+                              arming.isArmed() ? std::optional(armedDeleteColor()) : std::nullopt);
   if (arming.isArmed()) {
     applyArmedDeleteLook(*remove);
     armedButton_ = remove;

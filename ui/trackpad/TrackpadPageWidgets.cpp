@@ -276,7 +276,7 @@ TrackpadMappingRowView::TrackpadMappingRowView(const TrackpadMapping& rule, cons
     const std::string symbol = isDelete ? (deleteArmed ? "trash.fill" : "trash") : b.symbol;
     const std::string help = isDelete && deleteArmed ? "mapping.deleteAgain" : b.titleKey;
     // An armed delete button is red.
-    const auto tint = isDelete && deleteArmed ? std::optional(QColor(255, 59, 48)) : std::nullopt;
+    const auto tint = isDelete && deleteArmed ? std::optional(armedDeleteColor()) : std::nullopt;
     auto* button = makeTrackpadSymbolButton(symbol, localizedQt(help), buttons_, tint);
     button->setObjectName(QString::fromStdString(b.accessibilityIdentifier));
     if (isDelete && deleteArmed) {

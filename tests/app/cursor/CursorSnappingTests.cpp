@@ -135,24 +135,35 @@ TEST_F(CursorSnappingTest, ADialogWithoutADefaultButtonIsLookedAtThreeTimesAndLe
   EXPECT_EQ(pointer(), (Point{340, 312}));
 }
 
-TEST_F(CursorSnappingTest, APointerTheUserMovedIsNotTakenBack) {
-  activate(Profile{"defaultButton", true, true});
-  auto sheet = presentSheet();
-  host.advance(0.5);
-  ASSERT_EQ(pointer(), kButtonCentre);
-  host.eventSystem().warpCursor(Point{900, 700});  // the user moves on
-  dismiss(sheet);
-  host.advance(0.5);
-  EXPECT_EQ(pointer(), (Point{900, 700}));
-
-  // Moved by a few points only: still taken back.
-  auto again = presentSheet();
-  host.advance(0.5);
-  ASSERT_EQ(pointer(), kButtonCentre);
-  host.eventSystem().warpCursor(Point{kButtonCentre.x + 5, kButtonCentre.y - 5});
-  dismiss(again);
-  host.advance(0.5);
-  EXPECT_EQ(pointer(), (Point{900, 700}));
+// The sheet closed from its other button, or while the user works elsewhere in the application:
+// the pointer still goes back to where it was before the snap. Shift held at the dismissal keeps
+// it where it is.
+TEST_F(CursorSnappingTest, ThePointerReturnsFromWhereverTheSheetWasClosedUnlessShiftIsHeld) {
+  const Point cancelCentre{340, 312};
+  struct Case {
+    Point movedTo;
+    bool shift;
+    Point expected;
+  };
+  for (const Case& c : {Case{cancelCentre, false, kStart}, Case{Point{900, 700}, false, kStart},
+                        Case{Point{kButtonCentre.x + 5, kButtonCentre.y - 5}, false, kStart},
+                        Case{cancelCentre, true, cancelCentre}}) {
+    SCOPED_TRACE(testing::Message() << c.movedTo.x << "," << c.movedTo.y << " shift " << c.shift);
+    controller.stop();
+    host.eventSystem().setFlagsState(platform::EventSourceStateID::combinedSessionState, {});
+    host.eventSystem().warpCursor(kStart);
+    activate(Profile{"defaultButton", true, true});
+    auto sheet = presentSheet();
+    host.advance(0.5);
+    ASSERT_EQ(pointer(), kButtonCentre);
+    host.eventSystem().warpCursor(c.movedTo);  // the user moves on
+    if (c.shift)
+      host.eventSystem().setFlagsState(platform::EventSourceStateID::combinedSessionState, platform::EventFlag::shift);
+    dismiss(sheet);
+    host.advance(0.5);
+    EXPECT_EQ(pointer(), c.expected);
+    EXPECT_FALSE(controller.hasSession());
+  }
 }
 
 TEST_F(CursorSnappingTest, AnApplicationDeactivatedDuringASlowLookIsNotSnapped) {

@@ -665,8 +665,18 @@ QToolButton* buttonWithTip(QWidget& root, const QString& tip) {
   return nullptr;
 }
 
-// The row's delete arms on the first click and deletes on a second one after the double-click
-// interval; a second click inside it (a double click) deletes nothing.
+// The colour of the symbol's most opaque pixel.
+QColor symbolColor(const QToolButton& button) {
+  const QImage image = button.icon().pixmap(button.iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+  QColor best(0, 0, 0, 0);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (QColor c = image.pixelColor(x, y); c.alpha() > best.alpha()) best = c;
+  return best;
+}
+
+// The row's delete arms on the first click (its symbol turning red) and deletes on a second one
+// after the double-click interval; a second click inside it (a double click) deletes nothing.
 TEST_F(ProfileViews, ChordDeleteNeedsTwoClicks) {
   MouseMapping a = mapping(81, chord(2, 3));
   start({a});
@@ -675,10 +685,12 @@ TEST_F(ProfileViews, ChordDeleteNeedsTwoClicks) {
   QCoreApplication::processEvents();
   QToolButton* remove = buttonWithTip(*v, ui::profileText("mapping.deleteChord"));
   ASSERT_TRUE(remove);
+  EXPECT_EQ(symbolColor(*remove).rgb(), ui::profileIconColor(false).rgb());
   remove->click();
   QCoreApplication::processEvents();
   remove = buttonWithTip(*v, ui::profileText("mapping.deleteAgain"));
   ASSERT_TRUE(remove) << "armed";
+  EXPECT_EQ(symbolColor(*remove).rgb(), QColor(255, 59, 48).rgb()) << "an armed symbol is red";
   remove->click();
   QCoreApplication::processEvents();
   EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 1u) << "inside the double-click interval";
