@@ -1563,23 +1563,6 @@ def scroll_modifiers_at_the_desktop(s):
     try:
         wait_opened(s, k, logged)
         server, pointer = x_server_listening([node_of(POSTING), node_of(mirror(VIRTIO_MOUSE)), k.node], k)
-        k.send([(EV_KEY, KEY_LEFTCTRL, 1)])
-        wait_until(lambda: pointer.read() is not None and ("KeyPress", KEY_LEFTCTRL + 8) in pointer.keys, 30, "Ctrl at X")
-        settle_all([s.posting])
-        s.posting.take()
-        raw = []
-        s.qemu.click(VIRTIO, "wheel-down")
-        wait_until(lambda: s.posting.count() > 0, 30, "the program's scrolling")
-        # The stream's end: the posting device presses Ctrl again after its last scroll record
-        # (its third Ctrl record: pressed and let go before the first), and X has it.
-        def ctrl_records():
-            with s.posting.lock:
-                return [r for r in s.posting.records if r[1:3] == (EV_KEY, KEY_LEFTCTRL)]
-        wait_until(lambda: len(ctrl_records()) >= 3, 30, "Ctrl pressed again on the posting device")
-        s.posting.settle(1.5)
-
-        wait_until_or_none(lambda: pointer_state(server)[2] & 0x4, 10)
-
         # As applications get them (the master devices'), in order: the scroll buttons (4 and 5)
         # with their modifiers, and Ctrl's key events.
         def parsed(lines):
@@ -1602,6 +1585,26 @@ def scroll_modifiers_at_the_desktop(s):
                     seen.append(("scroll", int(line.split()[-1], 0)))
                     current = None
             return seen
+
+        k.send([(EV_KEY, KEY_LEFTCTRL, 1)])
+        # Until xinput has printed the press as applications get it too (the master keyboard's
+        # copy may come some while after the physical device's): it is not part of what follows.
+        early = []
+        wait_until(lambda: early.extend(pointer.lines()) or ("KeyPress", None) in parsed(early), 30, "Ctrl at X")
+        settle_all([s.posting])
+        s.posting.take()
+        raw = []
+        s.qemu.click(VIRTIO, "wheel-down")
+        wait_until(lambda: s.posting.count() > 0, 30, "the program's scrolling")
+        # The stream's end: the posting device presses Ctrl again after its last scroll record
+        # (its third Ctrl record: pressed and let go before the first), and X has it.
+        def ctrl_records():
+            with s.posting.lock:
+                return [r for r in s.posting.records if r[1:3] == (EV_KEY, KEY_LEFTCTRL)]
+        wait_until(lambda: len(ctrl_records()) >= 3, 30, "Ctrl pressed again on the posting device")
+        s.posting.settle(1.5)
+
+        wait_until_or_none(lambda: pointer_state(server)[2] & 0x4, 10)
 
         # xinput prints what X delivered some time after it: its lines are read until they hold
         # Ctrl's press after the scroll (or for a bounded time, for the checks below to tell).
