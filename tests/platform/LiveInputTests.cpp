@@ -816,6 +816,41 @@ TEST_F(LiveInputTest, WhatCameWhileTheGrabWasPreparedReachedTheDesktopOnce) {
   EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty()) << "the desktop had it twice";
 }
 
+// The grab reads what waits on the node first, which runs the taps: a tap that goes there (the
+// last that wanted the mouse) ends the wish for the grab, and the mouse stays the desktop's, not
+// taken with no mirror to pass it on. The grab comes with the next tap.
+TEST_F(LiveInputTest, ATapThatGoesWhileTheGrabReadsTheMouseLeavesItTheDesktops) {
+  nodes->setUinputAvailable(false);
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  std::shared_ptr<platform::EventTap> tap;
+  tap = activeTap([&](Event&) {
+    if (tap) events->tapEnable(*tap, false);
+    return TapResult::pass();
+  });
+  ASSERT_FALSE(nodes->isGrabbed(mouse));
+  nodes->whileCreatingVirtualDevice = [&](const VirtualDeviceSpec& spec) {
+    if (spec.name == "Corvane mirror of Example Mouse")
+      ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 7)})));
+  };
+  nodes->setUinputAvailable(true);
+  ASSERT_TRUE(input().mayPost());
+  nodes->whileCreatingVirtualDevice = nullptr;
+  ASSERT_EQ(seen.size(), 1u) << "the grab read what waited";
+  EXPECT_FALSE(nodes->isGrabbed(mouse)) << "grabbed with nowhere to re-emit";
+  pump();
+  EXPECT_FALSE(nodes->isGrabbed(mouse));
+  auto next = activeTap([](Event&) { return TapResult::pass(); });
+  EXPECT_TRUE(nodes->isGrabbed(mouse));
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 9)}, 2000));
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  std::vector<Rec> moved;
+  for (const auto& r : recs(nodes->drain(static_cast<size_t>(mirror))))
+    if (r.type != EV_SYN) moved.push_back(r);
+  EXPECT_EQ(moved, (std::vector<Rec>{{EV_REL, REL_X, 9}}));
+}
+
 // A record the kernel delivers after the program's last read and before its grab holds reaches
 // the desktop from the mouse itself and waits for the program as well. Where no second reader of
 // the node could be opened for the grab, only its stamp tells (the grab's ioctl is called at
