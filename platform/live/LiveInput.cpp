@@ -730,6 +730,15 @@ class LiveInput::Witness {
   std::array<input_event, 64> records_;
 };
 
+bool LiveInput::mayGrab(const Device& device) const {
+  return postingFd_ >= 0 && (device.touchpad ? device.touchWanted : grabWanted_);
+}
+
+bool LiveInput::wantsGrab(const Device& device) const {
+  const uint32_t roles = device.info.roles;
+  return mayGrab(device) && (device.touchpad || isPointer(roles) || (isKeyboard(roles) && keyboardSpan_));
+}
+
 void LiveInput::updateGrab(Device& device) {
   if (device.removing) return;
   const uint32_t roles = device.info.roles;
@@ -738,10 +747,10 @@ void LiveInput::updateGrab(Device& device) {
   // key (a swallowed press held, a claim), touchpads while the program acts on gestures. All
   // need the posting device. A keyboard keeps its mirror for the device's life once made, so
   // that the desktop does not see a keyboard come and go with every span.
-  const bool mayGrab = postingFd_ >= 0 && (touch ? device.touchWanted : grabWanted_);
   const bool keyboardOnly = isKeyboard(roles) && !touch && !isPointer(roles);
-  const bool keepMirror = postingFd_ >= 0 && (keyboardOnly ? (mayGrab || device.mirrorFd >= 0) : mayGrab);
-  const bool want = mayGrab && (touch || isPointer(roles) || (isKeyboard(roles) && keyboardSpan_));
+  const bool keepMirror =
+      postingFd_ >= 0 && (keyboardOnly ? (mayGrab(device) || device.mirrorFd >= 0) : mayGrab(device));
+  const bool want = wantsGrab(device);
   if (!want) {
     device.grabPending = false;
     if (device.info.grabbed) letGo(device);
@@ -795,6 +804,9 @@ void LiveInput::updateGrab(Device& device) {
   // much again: its grab goes by the stamps alone.
   Witness witness(*options_.nodes, keyboardOnly ? std::filesystem::path() : device.node);
   if (!readPending(device)) return;  // gone
+  // The reads ran the taps, which may have ended the wish for the grab (a tap that went) and
+  // with it the mirror: that was settled as it came, or waits for the read's end.
+  if (!wantsGrab(device) || device.mirrorFd < 0) return;
   // A touch or a press the desktop saw begin must end there too.
   if (touch && !device.touchpad->isEmpty()) {
     device.grabPending = true;

@@ -278,6 +278,10 @@ class LiveInput final {
   DeviceNumbers deviceNumbers() const { return DeviceNumbers(devices_); }
   void handleRecords(Device& device, const input_event* records, size_t count);
   void handleFrame(Device& device);
+  // Whether the device may be grabbed now (the posting device, the wish for it), and whether it
+  // is to be grabbed now.
+  bool mayGrab(const Device& device) const;
+  bool wantsGrab(const Device& device) const;
   void updateGrab(Device& device);
   // A second reader of a device's node for the moment of its grab.
   class Witness;

@@ -843,6 +843,41 @@ TEST_F(LiveInputTest, WhatCameWhileTheGrabWasPreparedReachedTheDesktopOnce) {
   EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty()) << "the desktop had it twice";
 }
 
+// The grab reads what waits on the node first, which runs the taps: a tap that goes there (the
+// last that wanted the mouse) ends the wish for the grab, and the mouse stays the desktop's, not
+// taken with no mirror to pass it on. The grab comes with the next tap.
+TEST_F(LiveInputTest, ATapThatGoesWhileTheGrabReadsTheMouseLeavesItTheDesktops) {
+  nodes->setUinputAvailable(false);
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  std::shared_ptr<platform::EventTap> tap;
+  tap = activeTap([&](Event&) {
+    if (tap) events->tapEnable(*tap, false);
+    return TapResult::pass();
+  });
+  ASSERT_FALSE(nodes->isGrabbed(mouse));
+  nodes->whileCreatingVirtualDevice = [&](const VirtualDeviceSpec& spec) {
+    if (spec.name == "Corvane mirror of Example Mouse")
+      ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 7)})));
+  };
+  nodes->setUinputAvailable(true);
+  ASSERT_TRUE(input().mayPost());
+  nodes->whileCreatingVirtualDevice = nullptr;
+  ASSERT_EQ(seen.size(), 1u) << "the grab read what waited";
+  EXPECT_FALSE(nodes->isGrabbed(mouse)) << "grabbed with nowhere to re-emit";
+  pump();
+  EXPECT_FALSE(nodes->isGrabbed(mouse));
+  auto next = activeTap([](Event&) { return TapResult::pass(); });
+  EXPECT_TRUE(nodes->isGrabbed(mouse));
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 9)}, 2000));
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  std::vector<Rec> moved;
+  for (const auto& r : recs(nodes->drain(static_cast<size_t>(mirror))))
+    if (r.type != EV_SYN) moved.push_back(r);
+  EXPECT_EQ(moved, (std::vector<Rec>{{EV_REL, REL_X, 9}}));
+}
+
 // A record the kernel delivers after the program's last read and before its grab holds reaches
 // the desktop from the mouse itself and waits for the program as well. Where no second reader of
 // the node could be opened for the grab, only its stamp tells (the grab's ioctl is called at
@@ -1007,6 +1042,67 @@ TEST_F(LiveInputTest, AReleaseThatCameAsTheGrabWentAtOnceKeepsTheGrabOffUntilThe
   for (const auto& r : recs(nodes->drain(static_cast<size_t>(mirror))))
     if (r.type != EV_SYN) moved.push_back(r);
   EXPECT_EQ(moved, (std::vector<Rec>{{EV_REL, REL_X, 5}})) << "the program's motion, once; no press the desktop had";
+}
+
+// A touchpad's grab told by its second reader: a touch the desktop had begin as the grab was
+// taken lets the grab go at once, and the grab comes back once the desktop has seen the touch
+// end; a lift that came while the grab still held was the program's alone, and the grab waits
+// for the next lift the desktop sees. The desktop never has a touch twice.
+TEST_F(LiveInputTest, ATouchTheDesktopHadAsTheTouchpadWasTakenEndsAtTheDesktop) {
+  const std::vector<input_event> touch = {
+      evdevRecord(EV_ABS, ABS_MT_SLOT, 0),        evdevRecord(EV_ABS, ABS_MT_TRACKING_ID, 1),
+      evdevRecord(EV_ABS, ABS_MT_POSITION_X, 100), evdevRecord(EV_ABS, ABS_MT_POSITION_Y, 100),
+      evdevRecord(EV_KEY, BTN_TOUCH, 1),           evdevRecord(EV_KEY, BTN_TOOL_FINGER, 1)};
+  const std::vector<input_event> lift = {evdevRecord(EV_ABS, ABS_MT_TRACKING_ID, -1), evdevRecord(EV_KEY, BTN_TOUCH, 0),
+                                         evdevRecord(EV_KEY, BTN_TOOL_FINGER, 0)};
+  struct Row {
+    const char* what;
+    bool liftAsLetGo;  // the lift came while the grab went again, the program's alone
+  };
+  for (const Row& row : {Row{"its lift after the grab went", false}, Row{"its lift as the grab went", true}}) {
+    SCOPED_TRACE(row.what);
+    sim::TemporaryFolder folder;
+    nodes = std::make_shared<FakeEvdevNodes>(folder.path());
+    const int pad = nodes->plug(touchpad());
+    start();
+    nodes->setClock(500);
+    nodes->whileGrabbing = [&](int) {
+      ASSERT_TRUE(nodes->send(pad, frame(touch, 400)));
+      nodes->setClock(1000);
+    };
+    if (row.liftAsLetGo)
+      nodes->whileLettingGo = [&](int) {
+        ASSERT_TRUE(nodes->send(pad, frame(lift, 1200)));
+        nodes->setClock(1500);
+      };
+    auto tap = activeTap([](Event&) { return TapResult::pass(); });
+    input().setTouchGrabWanted(true);
+    nodes->whileGrabbing = nullptr;
+    nodes->whileLettingGo = nullptr;
+    EXPECT_FALSE(nodes->isGrabbed(pad)) << "the desktop holds the touch";
+    pump();
+    pump();  // a read each, as sent
+    EXPECT_FALSE(nodes->isGrabbed(pad)) << "the touch is on the pad, or held at the desktop";
+    if (!row.liftAsLetGo) {
+      send(pad, frame(lift, 2000));
+    } else {
+      send(pad, frame(touch, 2000));
+      EXPECT_FALSE(nodes->isGrabbed(pad));
+      send(pad, frame(lift, 2001));
+    }
+    EXPECT_TRUE(nodes->isGrabbed(pad)) << "the desktop saw the touch end";
+    // A touch once the grab holds reaches the desktop through the mirror, once.
+    send(pad, frame(touch, 3000));
+    send(pad, frame(lift, 3001));
+    const int mirror = mirrorSink("Example Touchpad");
+    ASSERT_GE(mirror, 0);
+    int touches = 0;
+    for (const auto& r : recs(nodes->drain(static_cast<size_t>(mirror))))
+      touches += r.type == EV_ABS && r.code == ABS_MT_TRACKING_ID && r.value >= 0;
+    EXPECT_EQ(touches, 1) << "the desktop had its own touches from the pad itself";
+    EXPECT_EQ(nodes->openCount(pad), 1) << "the second readers are closed";
+    events.reset();
+  }
 }
 
 // Nodes that refuse the monotonic clock are said once, however many.
