@@ -145,6 +145,9 @@ bool isPointer(uint32_t roles) { return (roles & EvdevRole::pointer) != 0; }
 // without its release): a keyboard any key, a mouse its buttons.
 bool blocksGrab(uint32_t roles, uint16_t code) { return isKeyboard(roles) || isButton(code); }
 
+// A keyboard and nothing else: grabbed only for a span, its mirror kept for the device's life.
+bool isKeyboardOnly(uint32_t roles, bool touchpad) { return isKeyboard(roles) && !touchpad && !isPointer(roles); }
+
 // Clamped: a record may hold any time (the kernel's come nowhere near the limits).
 int64_t stampMicroseconds(const input_event& record) {
   constexpr int64_t kSeconds = std::numeric_limits<int64_t>::max() / 1'000'000 - 1;
@@ -747,7 +750,7 @@ void LiveInput::updateGrab(Device& device) {
   // key (a swallowed press held, a claim), touchpads while the program acts on gestures. All
   // need the posting device. A keyboard keeps its mirror for the device's life once made, so
   // that the desktop does not see a keyboard come and go with every span.
-  const bool keyboardOnly = isKeyboard(roles) && !touch && !isPointer(roles);
+  const bool keyboardOnly = isKeyboardOnly(roles, touch);
   const bool keepMirror =
       postingFd_ >= 0 && (keyboardOnly ? (mayGrab(device) || device.mirrorFd >= 0) : mayGrab(device));
   const bool want = wantsGrab(device);
@@ -791,8 +794,9 @@ void LiveInput::updateGrab(Device& device) {
   device.grabPending = false;
   if (!makeMirror(device)) return;
   // Read until a read finds nothing (bounded: a device may never pause), so that the last read,
-  // below, has little to handle between it and the grab.
-  for (int round = 0; round < kGrabDrainRounds; ++round) {
+  // below, has little to handle between it and the grab. A keyboard's grab goes by the stamps and
+  // is on a press's way: its one read is the last.
+  for (int round = 0; round < (keyboardOnly ? 0 : kGrabDrainRounds); ++round) {
     bool readAny = false;
     if (!readPending(device, &readAny)) return;  // gone
     if (!readAny) break;
@@ -823,7 +827,7 @@ void LiveInput::updateGrab(Device& device) {
 void LiveInput::takeGrab(Device& device, Witness& witness) {
   const uint32_t roles = device.info.roles;
   const bool touch = device.touchpad != nullptr;
-  const bool keyboardOnly = isKeyboard(roles) && !touch && !isPointer(roles);
+  const bool keyboardOnly = isKeyboardOnly(roles, touch);
   device.desktopUntil.reset();
   closeUngrabWitness(device);
   device.ungrabWitnessed = false;
@@ -889,7 +893,7 @@ void LiveInput::letGo(Device& device, bool said) {
         out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
     if (!out_.empty()) writeMirror(device, out_);
   }
-  const bool keyboardOnly = isKeyboard(device.info.roles) && !device.touchpad && !isPointer(device.info.roles);
+  const bool keyboardOnly = isKeyboardOnly(device.info.roles, device.touchpad != nullptr);
   closeUngrabWitness(device);
   device.ungrabWitnessFd = keyboardOnly ? -1 : options_.nodes->open(device.node);
   device.ungrabWitnessed = device.ungrabWitnessFd >= 0;
