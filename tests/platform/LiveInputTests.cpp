@@ -67,6 +67,17 @@ FakeEvdevNodes::Device touchpad() {
   return d;
 }
 
+// One finger put on a touchpad in slot 0, and lifted again (a frame's records, without its end).
+std::vector<input_event> oneFingerDown() {
+  return {evdevRecord(EV_ABS, ABS_MT_SLOT, 0),         evdevRecord(EV_ABS, ABS_MT_TRACKING_ID, 1),
+          evdevRecord(EV_ABS, ABS_MT_POSITION_X, 100), evdevRecord(EV_ABS, ABS_MT_POSITION_Y, 100),
+          evdevRecord(EV_KEY, BTN_TOUCH, 1),           evdevRecord(EV_KEY, BTN_TOOL_FINGER, 1)};
+}
+std::vector<input_event> oneFingerUp() {
+  return {evdevRecord(EV_ABS, ABS_MT_TRACKING_ID, -1), evdevRecord(EV_KEY, BTN_TOUCH, 0),
+          evdevRecord(EV_KEY, BTN_TOOL_FINGER, 0)};
+}
+
 std::vector<input_event> frame(std::vector<input_event> records, uint64_t microseconds = 0) {
   for (auto& r : records) {
     r.input_event_sec = static_cast<decltype(r.input_event_sec)>(microseconds / 1000000);
@@ -1049,12 +1060,8 @@ TEST_F(LiveInputTest, AReleaseThatCameAsTheGrabWentAtOnceKeepsTheGrabOffUntilThe
 // end; a lift that came while the grab still held was the program's alone, and the grab waits
 // for the next lift the desktop sees. The desktop never has a touch twice.
 TEST_F(LiveInputTest, ATouchTheDesktopHadAsTheTouchpadWasTakenEndsAtTheDesktop) {
-  const std::vector<input_event> touch = {
-      evdevRecord(EV_ABS, ABS_MT_SLOT, 0),        evdevRecord(EV_ABS, ABS_MT_TRACKING_ID, 1),
-      evdevRecord(EV_ABS, ABS_MT_POSITION_X, 100), evdevRecord(EV_ABS, ABS_MT_POSITION_Y, 100),
-      evdevRecord(EV_KEY, BTN_TOUCH, 1),           evdevRecord(EV_KEY, BTN_TOOL_FINGER, 1)};
-  const std::vector<input_event> lift = {evdevRecord(EV_ABS, ABS_MT_TRACKING_ID, -1), evdevRecord(EV_KEY, BTN_TOUCH, 0),
-                                         evdevRecord(EV_KEY, BTN_TOOL_FINGER, 0)};
+  const std::vector<input_event> touch = oneFingerDown();
+  const std::vector<input_event> lift = oneFingerUp();
   struct Row {
     const char* what;
     bool liftAsLetGo;  // the lift came while the grab went again, the program's alone
@@ -1126,12 +1133,8 @@ TEST_F(LiveInputTest, APressThatCameAsTheGrabWasTakenEndsAtTheDesktop) {
   const std::vector<input_event> press = {evdevRecord(EV_KEY, BTN_RIGHT, 1)};
   const std::vector<input_event> release = {evdevRecord(EV_KEY, BTN_RIGHT, 0)};
   const std::vector<input_event> motion = {evdevRecord(EV_REL, REL_X, 5)};
-  const std::vector<input_event> touch = {
-      evdevRecord(EV_ABS, ABS_MT_SLOT, 0),        evdevRecord(EV_ABS, ABS_MT_TRACKING_ID, 1),
-      evdevRecord(EV_ABS, ABS_MT_POSITION_X, 100), evdevRecord(EV_ABS, ABS_MT_POSITION_Y, 100),
-      evdevRecord(EV_KEY, BTN_TOUCH, 1),           evdevRecord(EV_KEY, BTN_TOOL_FINGER, 1)};
-  const std::vector<input_event> lift = {evdevRecord(EV_ABS, ABS_MT_TRACKING_ID, -1), evdevRecord(EV_KEY, BTN_TOUCH, 0),
-                                         evdevRecord(EV_KEY, BTN_TOOL_FINGER, 0)};
+  const std::vector<input_event> touch = oneFingerDown();
+  const std::vector<input_event> lift = oneFingerUp();
   struct Step {
     std::vector<input_event> records;
     bool grabbedAfter;
