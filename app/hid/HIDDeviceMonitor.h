@@ -32,6 +32,7 @@
 #include "core/devices/LogitechHIDPP.h"
 #include "core/diagnostics/HIDLifecycleDiagnostic.h"
 #include "core/foundation/Published.h"
+#include "core/input/CursorSettings.h"
 #include "core/vocabulary/HIDEndpointID.h"
 #include "platform/Hid.h"
 #include "platform/Host.h"
@@ -170,8 +171,10 @@ class HIDDeviceMonitor final : public HardwareWheelSheetMonitor {
   void updateInputReportCallbackRegistration();
   void setDiagnosticCaptureEnabled(bool enabled);
 
-  // Native pointer resolution and acceleration.
-  bool applyNativeCursorSettings(const std::string& deviceID, bool enabled, double sensitivity, double acceleration);
+  // Native pointer resolution and acceleration. The mode is the caller's: only the sensitivity
+  // and the acceleration are written.
+  bool applyNativeCursorSettings(const std::string& deviceID, bool enabled, CursorMode mode, double sensitivity,
+                                 double acceleration);
   bool restoreNativeCursor(const std::string& deviceID);
   void restoreAllNativeCursors();
   // Destroys the native pointer controller, when one is held, so that the next read or write

@@ -495,8 +495,8 @@ bool HIDDeviceMonitor::writeNativeValues(const NativePointerMatch& match, double
   });
 }
 
-bool HIDDeviceMonitor::applyNativeCursorSettings(const std::string& deviceID, bool enabled, double sensitivity,
-                                                 double acceleration) {
+bool HIDDeviceMonitor::applyNativeCursorSettings(const std::string& deviceID, bool enabled, CursorMode mode,
+                                                 double sensitivity, double acceleration) {
   auto identity = connectedIdentity(deviceID);
   if (!identity) {
     setNativeCursorStatus(deviceID, NativeCursorStatus::disconnected);
@@ -528,9 +528,9 @@ bool HIDDeviceMonitor::applyNativeCursorSettings(const std::string& deviceID, bo
     }
     nativeCursorSnapshots_[deviceID] = NativeCursorSnapshot{*identity, read.resolution, read.acceleration};
   }
-  double s = std::isfinite(sensitivity) ? std::clamp(sensitivity, 5.0, 1990.0) : 1600.0;
-  double resolution = 2000.0 - s;
-  double accel = std::isfinite(acceleration) ? std::clamp(acceleration, 0.0, 5.0) : 0.6875;
+  const CursorSettings setting{mode, sensitivity, acceleration};
+  const double resolution = setting.nativePointerResolution();
+  const double accel = setting.nativePointerAcceleration();
   NativePointerProperties written;
   if (writeNativeValues(*match, resolution, accel, written)) {
     setNativeCursorStatus(deviceID, NativeCursorStatus::applied);

@@ -85,7 +85,7 @@ void AppModel::runCursorReconcileAttempt(const std::string& deviceID, uint64_t g
 bool AppModel::applyNativeCursor(const std::string& deviceID) {
   if (!isInputSessionActive() || !isConnected(deviceID)) return false;
   const CursorSettings settings = deviceCursorSettings(deviceID);
-  return hidMonitor_->applyNativeCursorSettings(deviceID, wantsCustomCursor(deviceID, settings),
+  return hidMonitor_->applyNativeCursorSettings(deviceID, wantsCustomCursor(deviceID, settings), settings.mode,
                                                 settings.displayedSensitivity, settings.displayedAcceleration);
 }
 

@@ -16,16 +16,7 @@ class AppModelProfilePort final : public ProfilePageModelPort {
   std::optional<Uuid> selectedProfileID() const override { return model_.selectedProfileID.value(); }
   void setSelectedProfileID(const std::optional<Uuid>& id) override { model_.selectedProfileID.set(id); }
   std::vector<RegisteredPhysicalControl> extendedControls(const std::string& deviceID) const override {
-    // The learned controls of the device's logical device, while it is connected.
-    std::vector<RegisteredPhysicalControl> out;
-    bool connected = false;
-    for (const auto& d : model_.connectedDevices.value()) connected |= d.id() == deviceID;
-    auto logical = model_.logicalDeviceID(deviceID);
-    if (!connected || !logical) return out;
-    for (const auto& c : model_.learnedPhysicalControls.value()) {
-      if (c.address.logicalDeviceID == *logical) out.push_back(c);
-    }
-    return out;
+    return model_.extendedControls(deviceID);
   }
   std::optional<PhysicalControlAddress> activeExtendedControlAddress() const override {
     return model_.activeExtendedControlAddress.value();

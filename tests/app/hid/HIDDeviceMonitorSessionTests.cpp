@@ -30,13 +30,13 @@ TEST(HIDDeviceMonitorNativePointer, AppliesWithASlightlyDifferentReadBackAndRest
   rig.host.hid().plug(fx::usbMouse());
   rig.monitor->startMonitoring();
   rig.host.advance(0.01);
-  EXPECT_TRUE(rig.monitor->applyNativeCursorSettings(kUsbID, true, 1200, 1.5));
+  EXPECT_TRUE(rig.monitor->applyNativeCursorSettings(kUsbID, true, CursorMode::custom, 1200, 1.5));
   EXPECT_EQ(rig.monitor->nativeCursorStatuses.value().at(kUsbID), NativeCursorStatus::applied);
   EXPECT_NEAR(rig.bridge.services[0x1D57].resolution, 800.0004, 1e-9);
   EXPECT_EQ(rig.bridge.services[0x1D57].acceleration, 1.5);
   // A read-back further off than 0.001 is not applied: the device is rolled back.
   rig.bridge.services[0x1D57].readBackOffset = 0.01;
-  EXPECT_FALSE(rig.monitor->applyNativeCursorSettings(kUsbID, true, 1000, 1.0));
+  EXPECT_FALSE(rig.monitor->applyNativeCursorSettings(kUsbID, true, CursorMode::custom, 1000, 1.0));
   EXPECT_EQ(rig.monitor->nativeCursorStatuses.value().at(kUsbID), NativeCursorStatus::restoreFailed);
   rig.bridge.services[0x1D57].readBackOffset = 0;
   EXPECT_TRUE(rig.monitor->restoreNativeCursor(kUsbID));
@@ -58,11 +58,11 @@ TEST(HIDDeviceMonitorNativePointer, MappingClampsSensitivityAndAcceleration) {
                                          {1, -1, 1995, 0},
                                          {5000, 9, 10, 5},
                                          {NAN, NAN, 400, 0.6875}}) {
-    EXPECT_TRUE(rig.monitor->applyNativeCursorSettings(kUsbID, true, c.sensitivity, c.acceleration));
+    EXPECT_TRUE(rig.monitor->applyNativeCursorSettings(kUsbID, true, CursorMode::custom, c.sensitivity, c.acceleration));
     EXPECT_EQ(rig.bridge.services[0x1D57].resolution, c.resolution);
     EXPECT_EQ(rig.bridge.services[0x1D57].acceleration, c.writtenAcceleration);
   }
-  EXPECT_FALSE(rig.monitor->applyNativeCursorSettings("0:0:Unknown:0", true, 1600, 1));
+  EXPECT_FALSE(rig.monitor->applyNativeCursorSettings("0:0:Unknown:0", true, CursorMode::custom, 1600, 1));
   EXPECT_EQ(rig.monitor->nativeCursorStatuses.value().at("0:0:Unknown:0"), NativeCursorStatus::disconnected);
 }
 
@@ -72,7 +72,7 @@ TEST(HIDDeviceMonitorNativePointer, StopKeepsSnapshotsThatFailedToRestoreAndRetr
   rig.host.hid().plug(fx::usbMouse());
   rig.monitor->startMonitoring();
   rig.host.advance(0.01);
-  ASSERT_TRUE(rig.monitor->applyNativeCursorSettings(kUsbID, true, 1000, 2));
+  ASSERT_TRUE(rig.monitor->applyNativeCursorSettings(kUsbID, true, CursorMode::custom, 1000, 2));
   rig.bridge.services[0x1D57].writable = false;
   rig.monitor->stopMonitoring();
   // The user's own values are still known after the failed restore.

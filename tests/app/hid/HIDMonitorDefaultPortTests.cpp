@@ -97,7 +97,7 @@ TEST(HIDMonitorDefaultPorts, NativePointerSettingsGoThroughTheNativeBridgeContro
 
   // The host keeps no per-device speed: the default bridge has no client, the settings are unavailable.
   rig.monitor->nativePointerBridge = nullptr;
-  EXPECT_FALSE(rig.monitor->applyNativeCursorSettings(kUsbID, true, 1600, 1.0));
+  EXPECT_FALSE(rig.monitor->applyNativeCursorSettings(kUsbID, true, CursorMode::custom, 1600, 1.0));
   EXPECT_EQ(rig.monitor->nativeCursorStatuses.value().at(kUsbID), NativeCursorStatus::unavailable);
 
   auto service = std::make_shared<PointerServiceStub>();
@@ -110,11 +110,11 @@ TEST(HIDMonitorDefaultPorts, NativePointerSettingsGoThroughTheNativeBridgeContro
   client->services = {service};
   NativeBridgePointerBridge bridge([client] { return client; });
   rig.monitor->nativePointerBridge = &bridge;
-  ASSERT_TRUE(rig.monitor->applyNativeCursorSettings(kUsbID, true, 1600, 1.25));
+  ASSERT_TRUE(rig.monitor->applyNativeCursorSettings(kUsbID, true, CursorMode::custom, 1600, 1.25));
   EXPECT_EQ(rig.monitor->nativeCursorStatuses.value().at(kUsbID), NativeCursorStatus::applied);
   EXPECT_EQ(service->fixed("HIDPointerResolution"), 400);  // 2000 - 1600
   EXPECT_EQ(service->fixed("HIDMouseAcceleration"), 1.25);
-  ASSERT_TRUE(rig.monitor->applyNativeCursorSettings(kUsbID, true, 1000, 1.25));
+  ASSERT_TRUE(rig.monitor->applyNativeCursorSettings(kUsbID, true, CursorMode::custom, 1000, 1.25));
   EXPECT_EQ(service->fixed("HIDPointerResolution"), 1000);
   ASSERT_TRUE(rig.monitor->restoreNativeCursor(kUsbID));
   EXPECT_EQ(service->fixed("HIDPointerResolution"), 400);
@@ -158,7 +158,7 @@ TEST(HIDMonitorDefaultPorts, NativePointerSettingsWriteTheServersSpeedOfTheMouse
   rig.host.advance(0.1);
   rig.monitor->nativePointerBridge = nullptr;  // the monitor's own bridge, over the host
 
-  ASSERT_TRUE(rig.monitor->applyNativeCursorSettings(kUsbID, true, 1795, 1.0));
+  ASSERT_TRUE(rig.monitor->applyNativeCursorSettings(kUsbID, true, CursorMode::custom, 1795, 1.0));
   EXPECT_EQ(rig.monitor->nativeCursorStatuses.value().at(kUsbID), NativeCursorStatus::applied);
   EXPECT_EQ(speeds.list[1].speed, 0.5390625f);  // resolution 205: 0.5, acceleration 1: + 0.0390625
   EXPECT_EQ(speeds.list[0].speed, 0.25f);

@@ -149,6 +149,22 @@ TEST_F(AppModelEndToEnd, AStandardHIDControlRunsItsMapping) {
   EXPECT_FALSE(model->activeExtendedControlAddress.value());
 }
 
+// The profile page's extra controls: a learned button the mouse's button list does not show
+// (button 9) is one; a mouse that is not connected has none, though the registry keeps them.
+TEST_F(AppModelEndToEnd, ExtendedControlsAreThoseOfAConnectedMouse) {
+  const std::string id = model->connectedDevices.value().front().id();
+  model->handleStandardHIDValue(id, 9, 9, std::nullopt, 0, host.clock().uptime());
+  const auto logical = model->logicalDeviceID(id);
+  ASSERT_TRUE(logical);
+  const auto controls = model->physicalControlRegistry().controls(*logical);
+  ASSERT_EQ(controls.size(), 1u);
+  EXPECT_EQ(model->extendedControls(id), controls);
+
+  model->connectedDevices.set({});
+  EXPECT_TRUE(model->extendedControls(id).empty());
+  EXPECT_EQ(model->physicalControlRegistry().controls(*logical), controls);
+}
+
 // While the thumb wheel is being calibrated, each horizontal edge of that mouse is shown.
 TEST_F(AppModelEndToEnd, CalibrationPublishesHorizontalWheelEdges) {
   const std::string id = model->connectedDevices.value().front().id();

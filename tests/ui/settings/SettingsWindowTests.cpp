@@ -5,6 +5,7 @@
 #include "app/profile/ApplicationIcons.h"
 #include "app/diagnostics/CrashReportingController.h"
 #include "app/shell/AppModel.h"
+#include "ui/settings/AppModelProfilePort.h"
 #include "app/shell/UpdateController.h"
 #include "app/store/ConfigStore.h"
 #include "platform/sim/SimulatedHost.h"
@@ -743,6 +744,27 @@ TEST_F(SettingsWindowFixture, ProfileTabsHostTheProfilePageAndThePluggedPages) {
 }
 
 // A new interface language re-titles the tabs of the open window.
+// The profile page's cards for extra controls come from the model's rule: a learned control of a
+// button the card list already shows (button 6 of the desk mouse) gets no second card.
+TEST_F(SettingsWindowFixture, TheProfilePageTakesTheModelsExtendedControls) {
+  const auto logical = model->resolveInputEndpoint(desk.id()).first;
+  const auto control = model->physicalControlRegistry().registerStandardHID(logical, std::nullopt, 9, 6, std::nullopt);
+  ASSERT_TRUE(control);
+  model->learnedPhysicalControls.set(model->physicalControlRegistry().controls(std::nullopt));
+  AppModelProfilePort port(*model);
+  EXPECT_TRUE(port.extendedControls(desk.id()).empty());
+
+  auto configuration = model->store().configuration();
+  ExtendedControlMapping mapping;
+  mapping.id = Uuid::random();
+  mapping.control = *control;
+  mapping.action = MappingAction::keyboardShortcut(ShortcutSpec(8, ModifierSet{}, "C"));
+  configuration.profiles.front().extendedControlMappings.push_back(mapping);
+  model->store().save(configuration);
+  ASSERT_EQ(port.extendedControls(desk.id()).size(), 1u);
+  EXPECT_EQ(port.extendedControls(desk.id()).front().address, control->address);
+}
+
 TEST_F(SettingsWindowFixture, TheTabTitlesFollowTheInterfaceLanguage) {
   sim::TemporaryFolder tables;
   std::filesystem::create_directories(tables.path() / "en.lproj");
