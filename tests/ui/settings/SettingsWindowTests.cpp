@@ -743,28 +743,43 @@ TEST_F(SettingsWindowFixture, ProfileTabsHostTheProfilePageAndThePluggedPages) {
   EXPECT_EQ(view->profilePage()->page().tab(), ProfilePageTab::buttons);
 }
 
-// A new interface language re-titles the tabs of the open window.
 // The profile page's cards for extra controls come from the model's rule: a learned control of a
-// button the card list already shows (button 6 of the desk mouse) gets no second card.
+// button the card list already shows (button 6 of the desk mouse) gets no second card until a
+// mapping uses it; one of a button the list does not show (button 9) has its card at once.
 TEST_F(SettingsWindowFixture, TheProfilePageTakesTheModelsExtendedControls) {
-  const auto logical = model->resolveInputEndpoint(desk.id()).first;
-  const auto control = model->physicalControlRegistry().registerStandardHID(logical, std::nullopt, 9, 6, std::nullopt);
-  ASSERT_TRUE(control);
-  model->learnedPhysicalControls.set(model->physicalControlRegistry().controls(std::nullopt));
+  // Released buttons of the mouse's button page, as its standard HID values arrive.
+  const double now = host.clock().uptime();
+  model->handleStandardHIDValue(desk.id(), 9, 6, std::nullopt, 0, now);
+  model->handleStandardHIDValue(desk.id(), 9, 9, std::nullopt, 0, now);
+  const auto learned = model->physicalControlRegistry().controls(model->resolveInputEndpoint(desk.id()).first);
+  auto ofButton = [&](int64_t button) {
+    auto found = std::find_if(learned.begin(), learned.end(), [&](const RegisteredPhysicalControl& c) {
+      return c.control.legacyAliases.size() == 1 && c.control.legacyAliases.front().buttonNumber == button;
+    });
+    return found == learned.end() ? std::optional<RegisteredPhysicalControl>() : *found;
+  };
+  const auto six = ofButton(6), nine = ofButton(9);
+  ASSERT_EQ(learned.size(), 2u);
+  ASSERT_TRUE(six && nine);
   AppModelProfilePort port(*model);
-  EXPECT_TRUE(port.extendedControls(desk.id()).empty());
+  auto shown = [&] {
+    std::vector<PhysicalControlAddress> out;
+    for (const auto& c : port.extendedControls(desk.id())) out.push_back(c.address);
+    return out;
+  };
+  EXPECT_EQ(shown(), std::vector{nine->address});
 
   auto configuration = model->store().configuration();
   ExtendedControlMapping mapping;
   mapping.id = Uuid::random();
-  mapping.control = *control;
+  mapping.control = *six;
   mapping.action = MappingAction::keyboardShortcut(ShortcutSpec(8, ModifierSet{}, "C"));
   configuration.profiles.front().extendedControlMappings.push_back(mapping);
   model->store().save(configuration);
-  ASSERT_EQ(port.extendedControls(desk.id()).size(), 1u);
-  EXPECT_EQ(port.extendedControls(desk.id()).front().address, control->address);
+  EXPECT_EQ(shown(), (std::vector{learned[0].address, learned[1].address}));  // the registry's order
 }
 
+// A new interface language re-titles the tabs of the open window.
 TEST_F(SettingsWindowFixture, TheTabTitlesFollowTheInterfaceLanguage) {
   sim::TemporaryFolder tables;
   std::filesystem::create_directories(tables.path() / "en.lproj");
