@@ -338,9 +338,21 @@ void ProfilePageView::setTab(ProfilePageTab tab) {
 void ProfilePageView::setActiveControl(std::optional<int64_t> control) {
   if (control == activeControl_) return;
   activeControl_ = control;
-  // Only the buttons tab shows the active control. Its cards and picture follow in place: a
-  // press of the page's own mouse must not rebuild the list it is pressing in (the diagnostics
-  // tools, the scroll position and an open popover stay as they are).
+  redrawCards();
+}
+
+void ProfilePageView::modelChanged() {
+  if (!content_ || shownContentEnabled_ != page_.isContentEnabled()) {
+    rebuild();
+    return;
+  }
+  redrawCards();
+}
+
+void ProfilePageView::redrawCards() {
+  // Only the buttons tab shows the cards. They and the picture follow in place: a press of the
+  // page's own mouse must not rebuild the list it is pressing in (the diagnostics tools, the
+  // scroll position and an open popover stay as they are).
   if (page_.tab() != ProfilePageTab::buttons) return;
   QWidget* column = cardGrid_ ? cardGrid_->parentWidget() : nullptr;
   if (!column || !column->layout() || !picture_) {
@@ -504,7 +516,8 @@ void ProfilePageView::rebuild() {
     inner->setEnabled(false);
     buildCover();
   }
-  content_->setEnabled(page_.isContentEnabled());
+  shownContentEnabled_ = page_.isContentEnabled();
+  content_->setEnabled(shownContentEnabled_);
   if (page_.contentOpacity() < 1) {
     auto* dim = new QGraphicsOpacityEffect(content_);
     dim->setOpacity(page_.contentOpacity());

@@ -53,6 +53,9 @@ class ProfilePageView final : public QWidget {
   void rebuild();
   void setTab(ProfilePageTab tab);
   void setActiveControl(std::optional<int64_t> control);
+  // The application model published: a change of the content's switch rebuilds the page; the
+  // cards (the extra controls, the one in use) are redrawn in place.
+  void modelChanged();
   void setShowsLiveInputFeedback(bool shows);
   // Makes the diagnostics tools shown in their own section at the end of the buttons list
   // (made once and kept while the page lives); none: no section.
@@ -87,6 +90,8 @@ class ProfilePageView final : public QWidget {
 
  private:
   void buildButtonsTab(QWidget* into);
+  // The cards and the picture of the buttons tab drawn again from the page's values, in place.
+  void redrawCards();
   QWidget* buildCardGrid(QWidget* parent, int trailingMargin);
   void connectCard(AssignmentCardView& view, const AssignmentCard& card);
   QWidget* buildDiagnosticsSection(QWidget* parent, int trailingMargin);
@@ -121,6 +126,7 @@ class ProfilePageView final : public QWidget {
   std::optional<int64_t> activeControl_;
   bool showsLiveInputFeedback_ = false;
   QWidget* content_ = nullptr;
+  bool shownContentEnabled_ = true;  // the switch the content was built under
   QWidget* cover_ = nullptr;
   QPointer<QDialog> shownSheet_;
   QPointer<QWidget> armedButton_;

@@ -160,6 +160,17 @@ MainSettingsView::MainSettingsView(MainSettingsModel& model, QWidget* parent, Ma
         },
         Qt::QueuedConnection);
   });
+  // What else of the model the profile page shows: its extra controls and the one in use.
+  const auto profileModelChanged = [alive, self](const auto&) {
+    if (alive.expired()) return;
+    QMetaObject::invokeMethod(
+        self.data(), [self] {
+          if (auto* profile = self ? self->profilePage() : nullptr) profile->modelChanged();
+        },
+        Qt::QueuedConnection);
+  };
+  subscriptions_.push_back(model_.appModel().learnedPhysicalControls.subscribe(profileModelChanged));
+  subscriptions_.push_back(model_.appModel().activeExtendedControlAddress.subscribe(profileModelChanged));
   if (pages_.host) {
     // A new interface language re-titles the tabs (the other texts follow with their pages).
     subscriptions_.push_back(pages_.host->defaults().standard().observe(
@@ -247,6 +258,7 @@ void MainSettingsView::rebuildPage() {
       const auto tab = main_settings_view::profilePageTab(page.tab);
       if (tab && profile->page().tab() != *tab) profile->setTab(*tab);
       profile->setShowsLiveInputFeedback(page.showsLiveInputFeedback);
+      profile->modelChanged();
     }
     return;
   }

@@ -779,6 +779,39 @@ TEST_F(SettingsWindowFixture, TheProfilePageTakesTheModelsExtendedControls) {
   EXPECT_EQ(shown(), (std::vector{learned[0].address, learned[1].address}));  // the registry's order
 }
 
+// The open profile page follows the model: a press of a control that has no card yet (a mouse's
+// button 9, seen only by its standard HID values) brings its card in, lit for the feedback's
+// time, and switching the program off dims the page.
+TEST_F(SettingsWindowFixture, TheOpenProfilePageFollowsTheModel) {
+  auto root = makeRoot(false);
+  ProfilePageView* page = root->mainView()->profilePage();
+  ASSERT_TRUE(page);
+  auto extraCards = [&] {
+    std::vector<AssignmentCard> out;
+    for (auto* view : page->findChildren<AssignmentCardView*>()) {
+      if (view->card().control) out.push_back(view->card());
+    }
+    return out;
+  };
+  ASSERT_TRUE(extraCards().empty());
+
+  model->handleStandardHIDValue(desk.id(), 9, 9, std::nullopt, 1, host.clock().uptime());
+  settle();
+  ASSERT_EQ(extraCards().size(), 1u);
+  EXPECT_TRUE(extraCards().front().isActive);
+  model->handleStandardHIDValue(desk.id(), 9, 9, std::nullopt, 0, host.clock().uptime());
+  host.advance(AppModel::kExtendedControlFeedbackDuration);
+  settle();
+  ASSERT_EQ(extraCards().size(), 1u);
+  EXPECT_FALSE(extraCards().front().isActive);
+
+  ASSERT_TRUE(page->content()->isEnabled());
+  model->setEnabled(false);
+  settle();
+  ASSERT_EQ(root->mainView()->profilePage(), page);
+  EXPECT_FALSE(page->content()->isEnabled());
+}
+
 // A new interface language re-titles the tabs of the open window.
 TEST_F(SettingsWindowFixture, TheTabTitlesFollowTheInterfaceLanguage) {
   sim::TemporaryFolder tables;
