@@ -390,6 +390,7 @@ void ProfilePageView::setDiagnosticsTools(std::function<QWidget*(QWidget* parent
 }
 
 void ProfilePageView::setShowsLiveInputFeedback(bool shows) {
+  if (shows == showsLiveInputFeedback_) return;
   showsLiveInputFeedback_ = shows;
   rebuild();
 }

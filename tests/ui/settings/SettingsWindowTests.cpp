@@ -812,6 +812,21 @@ TEST_F(SettingsWindowFixture, TheOpenProfilePageFollowsTheModel) {
   EXPECT_FALSE(page->content()->isEnabled());
 }
 
+// What else the window follows (a battery's level, the devices) leaves the open profile page as it
+// is: an open popover or a press in progress on it stays.
+TEST_F(SettingsWindowFixture, AnOpenProfilePageKeepsItsContentAcrossTheWindowsOtherChanges) {
+  auto root = makeRoot(false);
+  ProfilePageView* page = root->mainView()->profilePage();
+  ASSERT_TRUE(page);
+  QPointer<QWidget> content = page->content();
+  model->batteryStates.set({{desk.id(), DeviceBatteryState::available(79, false)}});
+  model->connectedDevices.set({desk});
+  settle();
+  ASSERT_EQ(root->mainView()->profilePage(), page);
+  EXPECT_TRUE(content);
+  EXPECT_EQ(page->content(), content.data());
+}
+
 // A new interface language re-titles the tabs of the open window.
 TEST_F(SettingsWindowFixture, TheTabTitlesFollowTheInterfaceLanguage) {
   sim::TemporaryFolder tables;
