@@ -48,15 +48,6 @@ void drawSequenceGlyph(QPainter& painter, const QRectF& r, SequenceGlyph glyph, 
       painter.drawPath(path);
       break;
     }
-    case SequenceGlyph::clock: {
-      pen.setWidthF(std::max(1.0, unit * 0.09));
-      painter.setPen(pen);
-      const double radius = unit * 0.42;
-      painter.drawEllipse(c, radius, radius);
-      painter.drawLine(c, QPointF(c.x(), c.y() - radius * 0.62));
-      painter.drawLine(c, QPointF(c.x() + radius * 0.48, c.y()));
-      break;
-    }
     case SequenceGlyph::record:
     case SequenceGlyph::recordFilled:
     case SequenceGlyph::pause: {
@@ -128,7 +119,17 @@ void drawSequenceStepIcon(QPainter& painter, const QRectF& r, editor::SequenceDr
     painter.restore();
     return;
   }
-  drawSequenceGlyph(painter, r, SequenceGlyph::clock, tint, 1);
+  // The symbol is 12 points in the icon's 14-point frame.
+  const double scale = 12.0 / 14.0;
+  const QSizeF side(r.width() * scale, r.height() * scale);
+  const QRectF clock(QPointF(r.center().x() - side.width() / 2, r.center().y() - side.height() / 2), side);
+  const QSize pixels(static_cast<int>(std::ceil(clock.width() * 2)), static_cast<int>(std::ceil(clock.height() * 2)));
+  if (auto image = tintedSymbolImage("clock", pixels, tint)) {
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(clock, *image);
+    painter.restore();
+  }
 }
 
 }  // namespace corvane::ui

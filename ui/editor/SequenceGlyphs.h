@@ -2,7 +2,8 @@
 // The small pictures of the sequence panel: step icons (a key, a click, a clock), the row
 // menu's ellipsis and the expand chevrons, the recording control's symbols and the clear
 // button's picture. The key and click step icons are the template images "SequenceShortcut"
-// and "SequenceClick" of the resources; catalogued symbols where they exist; the rest drawn here.
+// and "SequenceClick" of the resources; the clock is the catalogued symbol "clock"; catalogued
+// symbols where they exist; the rest drawn here.
 
 #include <map>
 
@@ -17,7 +18,7 @@
 
 namespace corvane::ui {
 
-enum class SequenceGlyph { ellipsis, chevronRight, chevronDown, clock, record, recordFilled, pause, clearList };
+enum class SequenceGlyph { ellipsis, chevronRight, chevronDown, record, recordFilled, pause, clearList };
 
 QImage sequenceGlyphImage(SequenceGlyph glyph, QSize pixelSize, QColor tint, double opacity);
 void drawSequenceGlyph(QPainter& painter, const QRectF& rect, SequenceGlyph glyph, QColor tint, double opacity);
@@ -25,7 +26,8 @@ void drawSequenceGlyph(QPainter& painter, const QRectF& rect, SequenceGlyph glyp
 // `key`, "SequenceClick" for `click`; `wait` has none, nor has a kind whose file is missing or
 // unreadable.
 const std::map<editor::SequenceDraftMode, QIcon>& sequenceDraftModeImages();
-// A step's icon: its kind's template image in `tint`, else (every wait) the clock.
+// A step's icon: its kind's template image in `tint`, else (every wait) the symbol "clock" at
+// 12 of the icon's 14 points, centred.
 void drawSequenceStepIcon(QPainter& painter, const QRectF& rect, editor::SequenceDraftMode mode, QColor tint,
                           double opacity);
 

@@ -521,7 +521,7 @@ double meanDifference(const std::vector<double>& a, const std::vector<double>& b
 
 // The key and click step icons are the resources' own drawings ("SequenceShortcut" and
 // "SequenceClick") as template images: their shape, wholly in the tint. A wait has no image and
-// shows the clock.
+// shows the catalogued symbol "clock", 12 of the icon's 14 points, centred.
 TEST_F(SequencePanelViews, StepIconsAreTheResourcesTemplateImages) {
   const auto& images = sequenceDraftModeImages();
   EXPECT_TRUE(images.contains(editor::SequenceDraftMode::key));
@@ -537,16 +537,17 @@ TEST_F(SequencePanelViews, StepIconsAreTheResourcesTemplateImages) {
     painter.end();
     return image;
   };
-  auto file = [&](const char* name) {
+  auto drawnFile = [&](const std::string& name, QRectF where) {
     QSvgRenderer renderer(QString::fromStdString(std::string(CORVANE_SOURCE_DIR) + "/resources/" + name + ".svg"));
     QImage image(side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(side)));
+    renderer.render(&painter, where);
     painter.end();
     return coverage(image);
   };
+  auto file = [&](const std::string& name) { return drawnFile(name, QRectF(QPointF(0, 0), QSizeF(side))); };
   const QImage key = icon(editor::SequenceDraftMode::key);
   const QImage click = icon(editor::SequenceDraftMode::click);
   const auto keyFile = file("SequenceShortcut");
@@ -555,6 +556,12 @@ TEST_F(SequencePanelViews, StepIconsAreTheResourcesTemplateImages) {
   EXPECT_LT(meanDifference(coverage(click), clickFile), 0.03);
   EXPECT_GT(meanDifference(coverage(key), clickFile), 0.1) << "the two kinds have their own drawings";
   EXPECT_GT(meanDifference(coverage(icon(editor::SequenceDraftMode::wait)), keyFile), 0.1);
+  const double clockSide = side.width() * 12.0 / 14.0;
+  const double inset = (side.width() - clockSide) / 2;
+  EXPECT_LT(meanDifference(coverage(icon(editor::SequenceDraftMode::wait)),
+                           drawnFile("symbols/clock", QRectF(inset, inset, clockSide, clockSide))),
+            0.02)
+      << "a wait shows the symbol clock";
   for (const QImage& drawn : {key, click}) {
     int painted = 0;
     for (int y = 0; y < side.height(); ++y) {
@@ -571,7 +578,6 @@ TEST_F(SequencePanelViews, StepIconsAreTheResourcesTemplateImages) {
     EXPECT_GT(painted, 40);
   }
 }
-
 
 // A detail row shows its step's icon at the row's own size, 14 points, before its title.
 TEST_F(SequencePanelViews, ADetailRowShowsTheStepIconAtTheRowsSize) {
