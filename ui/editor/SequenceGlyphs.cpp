@@ -68,20 +68,6 @@ void drawSequenceGlyph(QPainter& painter, const QRectF& r, SequenceGlyph glyph, 
       }
       break;
     }
-    case SequenceGlyph::clearList: {
-      // Three list lines and a small cross: the list emptied.
-      painter.setPen(pen);
-      const double left = r.left() + unit * 0.12;
-      for (int i = 0; i < 3; ++i) {
-        const double y = r.top() + unit * (0.28 + i * 0.22);
-        painter.drawLine(QPointF(left, y), QPointF(left + unit * (i == 2 ? 0.34 : 0.5), y));
-      }
-      const QPointF x(r.left() + unit * 0.74, r.top() + unit * 0.7);
-      const double s = unit * 0.13;
-      painter.drawLine(QPointF(x.x() - s, x.y() - s), QPointF(x.x() + s, x.y() + s));
-      painter.drawLine(QPointF(x.x() - s, x.y() + s), QPointF(x.x() + s, x.y() - s));
-      break;
-    }
   }
   painter.restore();
 }
@@ -130,6 +116,13 @@ void drawSequenceStepIcon(QPainter& painter, const QRectF& r, editor::SequenceDr
     painter.drawImage(clock, *image);
     painter.restore();
   }
+}
+
+std::optional<QImage> sequenceListClearImage(QSize pixelSize, QColor tint, double opacity) {
+  const auto& image = loadedBundleTemplateImage("SequenceListClear");
+  if (!image || pixelSize.isEmpty()) return std::nullopt;
+  tint.setAlphaF(tint.alphaF() * opacity);
+  return tintedDrawing(image->pixmap(pixelSize).toImage(), tint);
 }
 
 }  // namespace corvane::ui

@@ -579,6 +579,51 @@ TEST_F(SequencePanelViews, StepIconsAreTheResourcesTemplateImages) {
   }
 }
 
+// The toolbar's clear button shows the resources' own "SequenceListClear" as a template image in
+// the label colour at 70 %: wholly while there are steps to clear, at 35 % of that while the list
+// is empty (and the button disabled).
+TEST_F(SequencePanelViews, TheClearButtonShowsTheResourcesListClearImage) {
+  auto model = makeModel(false);
+  model->setSequenceSteps({sequencePanelKey(0, true, {}, "A"), sequencePanelKey(0, false, {}, "A")});
+  SequencePanelView panel(*model, nullptr);
+  SequenceToolbar* toolbar = panel.toolbar();
+  toolbar->refresh();
+  QToolButton* clear = toolbar->clearButton();
+  ASSERT_TRUE(clear->isEnabled());
+  const QSize side(32, 32);
+  auto shown = [&] { return clear->icon().pixmap(side).toImage().convertToFormat(QImage::Format_ARGB32); };
+  QSvgRenderer renderer(QString::fromStdString(std::string(CORVANE_SOURCE_DIR) + "/resources/SequenceListClear.svg"));
+  ASSERT_TRUE(renderer.isValid());
+  QImage drawing(side, QImage::Format_ARGB32_Premultiplied);
+  drawing.fill(Qt::transparent);
+  QPainter painter(&drawing);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(side)));
+  painter.end();
+  auto scaled = [](std::vector<double> values, double factor) {
+    for (double& v : values) v *= factor;
+    return values;
+  };
+  const QImage full = shown();
+  ASSERT_EQ(full.size(), side);
+  EXPECT_LT(meanDifference(coverage(full), scaled(coverage(drawing), 0.7)), 0.015);
+  const QColor label = toolbar->palette().color(QPalette::WindowText);
+  for (int y = 0; y < side.height(); ++y) {
+    for (int x = 0; x < side.width(); ++x) {
+      const QColor pixel = full.pixelColor(x, y);
+      if (pixel.alpha() < 120) continue;
+      EXPECT_LE(std::abs(pixel.red() - label.red()) + std::abs(pixel.green() - label.green()) +
+                    std::abs(pixel.blue() - label.blue()),
+                6)
+          << x << "," << y;
+    }
+  }
+  model->setSequenceSteps({});
+  toolbar->refresh();
+  EXPECT_FALSE(clear->isEnabled());
+  EXPECT_LT(meanDifference(coverage(shown()), scaled(coverage(drawing), 0.7 * 0.35)), 0.01);
+}
+
 // A detail row shows its step's icon at the row's own size, 14 points, before its title.
 TEST_F(SequencePanelViews, ADetailRowShowsTheStepIconAtTheRowsSize) {
   auto model = makeModel(false);
