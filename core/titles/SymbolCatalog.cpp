@@ -246,7 +246,8 @@ std::optional<std::string> fileName(std::string_view name) {
 std::optional<std::string> bundleTemplateIconFileName(std::string_view resourceName) {
   if (resourceName == "FigmaChordMore" || resourceName == "ThumbWheelRecalibrate" ||
       resourceName == "AdvancedButtonSettings" || resourceName == "FigmaProfileListSeparator" ||
-      resourceName == "SequenceShortcut" || resourceName == "SequenceClick" || resourceName == "CanvasPanFist") {
+      resourceName == "SequenceShortcut" || resourceName == "SequenceClick" || resourceName == "SequenceListClear" ||
+      resourceName == "CanvasPanFist") {
     return std::string(resourceName) + ".svg";
   }
   return std::nullopt;

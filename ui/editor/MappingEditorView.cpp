@@ -98,20 +98,20 @@ MappingEditorView::MappingEditorView(std::unique_ptr<editor::MappingEditorModel>
     model_->restoreDefaults();
     refresh();
   });
-  cancel_ = new QPushButton(mappingEditorText("common.cancel"), footer_);
+  cancel_ = new QPushButton(footer_);
   // With the host, Done and the loop's add button read the system Zoom shortcut before a
   // screen-zoom action is kept, and warn while it is off or unknown (refresh() says when).
   if (platform::Host* host = context_.services.host) {
-    zoomAwareDone_ = new SystemZoomAwareSaveButton(*host, mappingEditorText("common.done"), false,
+    zoomAwareDone_ = new SystemZoomAwareSaveButton(*host, QString(), false,
                                                    [this] { commit(); }, footer_);
-    zoomAwareAdd_ = new SystemZoomAwareSaveButton(*host, mappingEditorText("common.add"), false,
+    zoomAwareAdd_ = new SystemZoomAwareSaveButton(*host, QString(), false,
                                                   [this] { addLoopAction(); }, footer_);
     zoomAwareAdd_->setDefault(false);
     done_ = zoomAwareDone_;
     add_ = zoomAwareAdd_;
   } else {
-    done_ = new QPushButton(mappingEditorText("common.done"), footer_);
-    add_ = new QPushButton(mappingEditorText("common.add"), footer_);
+    done_ = new QPushButton(footer_);
+    add_ = new QPushButton(footer_);
     QObject::connect(done_, &QPushButton::clicked, this, [this] { commit(); });
     QObject::connect(add_, &QPushButton::clicked, this, [this] { addLoopAction(); });
   }
@@ -131,11 +131,13 @@ MappingEditorView::MappingEditorView(std::unique_ptr<editor::MappingEditorModel>
   // While a recording captures, keys are steps: Escape, Return and shortcuts are held back.
   new SequenceRecordingShortcutGuard(*model_, this);
   if (platform::Host* host = context_.services.host) {
-    // Whoever changes the interface language, the pop-ups of an open editor list their entries in
-    // the new one (the model keeps each list per language setting).
+    // Whoever changes the interface language, an open editor shows every text in the new one:
+    // the panels and the presets view are made anew (their fixed texts are read as they are
+    // made), the pop-ups list their entries in it (the model keeps each list per language
+    // setting), and the refresh retitles the rest.
     languageObserver_ = host->defaults().standard().observe(
         StoredSettingKeys::kLanguage, [this](const std::optional<platform::DefaultsValue>&) {
-          QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+          QMetaObject::invokeMethod(this, [this] { relocalize(); }, Qt::QueuedConnection);
         });
   }
   refresh();
@@ -174,6 +176,19 @@ MappingEditorView::~MappingEditorView() {
   delete panelArea_;
   presetsView_ = nullptr;
   quickPresets_ = nullptr;
+}
+
+void MappingEditorView::relocalize() {
+  // Queued, so neither runs a call of its own here.
+  delete panel_;
+  panel_ = nullptr;
+  shownPanel_.reset();
+  if (presetsView_) {
+    delete presetsView_;
+    presetsView_ = nullptr;
+    quickPresets_ = nullptr;
+  }
+  refresh();
 }
 
 void MappingEditorView::refresh() {
@@ -235,6 +250,10 @@ void MappingEditorView::refresh() {
   warning_->setToolTip(warningText);
   warning_->setVisible(warning.has_value());
 
+  // The footer's titles, in the interface language as it is now.
+  cancel_->setText(mappingEditorText("common.cancel"));
+  done_->setText(mappingEditorText("common.done"));
+  add_->setText(mappingEditorText("common.add"));
   restore_->setVisible(!child);
   cancel_->setVisible(!child);
   done_->setVisible(!child);

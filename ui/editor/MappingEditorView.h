@@ -82,6 +82,8 @@ class MappingEditorView : public QWidget {
 
  private:
   void commit();
+  // A new interface language: the panel and the presets view made anew in it, then refresh().
+  void relocalize();
   void layOutFooter(bool library, bool warning);
   // The presets view's inputs from the entry; its choices refresh the editor once they return.
   pages::ThumbWheelQuickPresetsPanel::Inputs presetsInputs();

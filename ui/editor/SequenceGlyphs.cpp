@@ -48,15 +48,6 @@ void drawSequenceGlyph(QPainter& painter, const QRectF& r, SequenceGlyph glyph, 
       painter.drawPath(path);
       break;
     }
-    case SequenceGlyph::clock: {
-      pen.setWidthF(std::max(1.0, unit * 0.09));
-      painter.setPen(pen);
-      const double radius = unit * 0.42;
-      painter.drawEllipse(c, radius, radius);
-      painter.drawLine(c, QPointF(c.x(), c.y() - radius * 0.62));
-      painter.drawLine(c, QPointF(c.x() + radius * 0.48, c.y()));
-      break;
-    }
     case SequenceGlyph::record:
     case SequenceGlyph::recordFilled:
     case SequenceGlyph::pause: {
@@ -75,20 +66,6 @@ void drawSequenceGlyph(QPainter& painter, const QRectF& r, SequenceGlyph glyph, 
         const double inner = glyph == SequenceGlyph::recordFilled ? radius * 0.95 : radius * 0.55;
         painter.drawEllipse(c, inner, inner);
       }
-      break;
-    }
-    case SequenceGlyph::clearList: {
-      // Three list lines and a small cross: the list emptied.
-      painter.setPen(pen);
-      const double left = r.left() + unit * 0.12;
-      for (int i = 0; i < 3; ++i) {
-        const double y = r.top() + unit * (0.28 + i * 0.22);
-        painter.drawLine(QPointF(left, y), QPointF(left + unit * (i == 2 ? 0.34 : 0.5), y));
-      }
-      const QPointF x(r.left() + unit * 0.74, r.top() + unit * 0.7);
-      const double s = unit * 0.13;
-      painter.drawLine(QPointF(x.x() - s, x.y() - s), QPointF(x.x() + s, x.y() + s));
-      painter.drawLine(QPointF(x.x() - s, x.y() + s), QPointF(x.x() + s, x.y() - s));
       break;
     }
   }
@@ -128,7 +105,24 @@ void drawSequenceStepIcon(QPainter& painter, const QRectF& r, editor::SequenceDr
     painter.restore();
     return;
   }
-  drawSequenceGlyph(painter, r, SequenceGlyph::clock, tint, 1);
+  // The symbol is 12 points in the icon's 14-point frame.
+  const double scale = 12.0 / 14.0;
+  const QSizeF side(r.width() * scale, r.height() * scale);
+  const QRectF clock(QPointF(r.center().x() - side.width() / 2, r.center().y() - side.height() / 2), side);
+  const QSize pixels(static_cast<int>(std::ceil(clock.width() * 2)), static_cast<int>(std::ceil(clock.height() * 2)));
+  if (auto image = tintedSymbolImage("clock", pixels, tint)) {
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(clock, *image);
+    painter.restore();
+  }
+}
+
+std::optional<QImage> sequenceListClearImage(QSize pixelSize, QColor tint, double opacity) {
+  const auto& image = loadedBundleTemplateImage("SequenceListClear");
+  if (!image || pixelSize.isEmpty()) return std::nullopt;
+  tint.setAlphaF(tint.alphaF() * opacity);
+  return tintedDrawing(image->pixmap(pixelSize).toImage(), tint);
 }
 
 }  // namespace corvane::ui

@@ -363,8 +363,8 @@ void SequenceToolbar::refresh() {
   const bool hasSteps = !model_.draft().sequenceSteps.empty();
   QColor clearTint = label;
   clearTint.setAlphaF(0.7);
-  clear_->setIcon(QIcon(QPixmap::fromImage(
-      sequenceGlyphImage(SequenceGlyph::clearList, QSize(32, 32), clearTint, hasSteps ? 1.0 : 0.35))));
+  const auto clearImage = sequenceListClearImage(QSize(32, 32), clearTint, hasSteps ? 1.0 : 0.35);
+  clear_->setIcon(clearImage ? QIcon(QPixmap::fromImage(*clearImage)) : QIcon());
   clear_->setEnabled(hasSteps);
   update();
 }

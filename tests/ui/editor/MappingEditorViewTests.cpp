@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <tuple>
+
+#include <nlohmann/json.hpp>
 
 #include "app/appactions/AppActionProvider.h"
 #include "app/editor/ClickPanelModel.h"
@@ -54,6 +58,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QMenu>
@@ -509,6 +514,90 @@ TEST_F(MappingEditorWidget, OpenEditorsPopUpsFollowANewInterfaceLanguage) {
   EXPECT_TRUE(offered("Verrouiller")) << "the open editor kept the lists of the former language";
   EXPECT_FALSE(offered("Lock Screen"));
   EXPECT_TRUE(rowTitled("Alimentation")) << "the category row kept its former title";
+}
+
+// Every text an editor shows in words: labels, button titles, accessibility names, tips and
+// placeholders, each with the class of the widget that carries it, sorted.
+std::vector<std::string> shownTexts(QWidget& root) {
+  std::vector<std::string> texts;
+  auto add = [&](QWidget* w, const char* what, const QString& text) {
+    if (!text.isEmpty()) texts.push_back(std::string(w->metaObject()->className()) + " " + what + ": " + text.toStdString());
+  };
+  for (QWidget* w : root.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&root) || w->isWindow()) continue;
+    if (auto* label = qobject_cast<QLabel*>(w)) add(w, "text", label->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) add(w, "title", button->text());
+    if (auto* field = qobject_cast<QLineEdit*>(w)) add(w, "placeholder", field->placeholderText());
+    add(w, "name", w->accessibleName());
+    add(w, "tip", w->toolTip());
+  }
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+// An open editor of every panel, after the interface language changes, shows and draws what an
+// editor opened in the new language shows: no fixed text keeps the former language.
+TEST_F(MappingEditorWidget, EveryOpenPanelFollowsANewInterfaceLanguage) {
+  // The shipped resources, with a second table that marks every English text.
+  sim::TemporaryFolder resources;
+  const std::filesystem::path shipped = std::filesystem::path(CORVANE_SOURCE_DIR) / "resources";
+  for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+    std::filesystem::create_symlink(entry.path(), resources.path() / entry.path().filename());
+  }
+  nlohmann::json english;
+  std::ifstream(shipped / "en.lproj" / "Localizable.json") >> english;
+  nlohmann::json marked = nlohmann::json::object();
+  for (const auto& [key, value] : english.items()) marked[key] = "Fr " + value.get<std::string>();
+  std::filesystem::create_directories(resources.path() / "fr.lproj");
+  std::ofstream(resources.path() / "fr.lproj" / "Localizable.json") << marked.dump();
+  ScopedLocalization localization(
+      {[this] { return host_.defaults().standard().string(StoredSettingKeys::kLanguage); },
+       [] { return std::vector<std::string>{"en-US"}; }, [] { return std::string("en_US"); }},
+      resources.path());
+
+  auto setLanguage = [&](const char* code) {
+    host_.defaults().standard().set(StoredSettingKeys::kLanguage, platform::DefaultsValue(std::string(code)));
+  };
+  auto openState = [&](const SheetState& state) -> MappingEditorView& {
+    auto& view = open(state.inputs());
+    if (state.thumbWheelPresets) view.setThumbWheelPresets(thumbWheelEntry(view.model()));
+    if (state.prepare) state.prepare(view.model());
+    view.refresh();
+    return view;
+  };
+  auto states = sheetStates();
+  states.push_back({"sequence", [] {
+                      editor::MappingEditorInputs in;
+                      in.original = editorMapping(MappingAction::actionSequence(
+                          {ActionSequenceStep::key(commandShiftZ()), ActionSequenceStep::wait(0.5)}));
+                      in.supportsHeldInput = true;
+                      return in;
+                    },
+                    {}});
+  for (const auto& state : states) {
+    setLanguage("fr");
+    auto& fresh = openState(state);
+    const QImage freshImage = render();
+    const auto freshTexts = shownTexts(fresh);
+    container_.reset();
+
+    setLanguage("en");
+    auto& view = openState(state);
+    render();
+    setLanguage("fr");
+    const QImage followed = render();
+    const auto followedTexts = shownTexts(view);
+    std::vector<std::string> kept;
+    std::set_difference(followedTexts.begin(), followedTexts.end(), freshTexts.begin(), freshTexts.end(),
+                        std::back_inserter(kept));
+    std::vector<std::string> missing;
+    std::set_difference(freshTexts.begin(), freshTexts.end(), followedTexts.begin(), followedTexts.end(),
+                        std::back_inserter(missing));
+    EXPECT_EQ(kept, std::vector<std::string>{}) << state.name << ": texts the open editor kept";
+    EXPECT_EQ(missing, std::vector<std::string>{}) << state.name << ": texts it lacks";
+    EXPECT_TRUE(followed == freshImage) << state.name << ": drawn otherwise than an editor opened in the language";
+    container_.reset();
+  }
 }
 
 // A window-placing operation's transition control lies whole in its execute row, which lies in the

@@ -521,7 +521,7 @@ double meanDifference(const std::vector<double>& a, const std::vector<double>& b
 
 // The key and click step icons are the resources' own drawings ("SequenceShortcut" and
 // "SequenceClick") as template images: their shape, wholly in the tint. A wait has no image and
-// shows the clock.
+// shows the catalogued symbol "clock", 12 of the icon's 14 points, centred.
 TEST_F(SequencePanelViews, StepIconsAreTheResourcesTemplateImages) {
   const auto& images = sequenceDraftModeImages();
   EXPECT_TRUE(images.contains(editor::SequenceDraftMode::key));
@@ -537,16 +537,17 @@ TEST_F(SequencePanelViews, StepIconsAreTheResourcesTemplateImages) {
     painter.end();
     return image;
   };
-  auto file = [&](const char* name) {
+  auto drawnFile = [&](const std::string& name, QRectF where) {
     QSvgRenderer renderer(QString::fromStdString(std::string(CORVANE_SOURCE_DIR) + "/resources/" + name + ".svg"));
     QImage image(side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(side)));
+    renderer.render(&painter, where);
     painter.end();
     return coverage(image);
   };
+  auto file = [&](const std::string& name) { return drawnFile(name, QRectF(QPointF(0, 0), QSizeF(side))); };
   const QImage key = icon(editor::SequenceDraftMode::key);
   const QImage click = icon(editor::SequenceDraftMode::click);
   const auto keyFile = file("SequenceShortcut");
@@ -555,6 +556,12 @@ TEST_F(SequencePanelViews, StepIconsAreTheResourcesTemplateImages) {
   EXPECT_LT(meanDifference(coverage(click), clickFile), 0.03);
   EXPECT_GT(meanDifference(coverage(key), clickFile), 0.1) << "the two kinds have their own drawings";
   EXPECT_GT(meanDifference(coverage(icon(editor::SequenceDraftMode::wait)), keyFile), 0.1);
+  const double clockSide = side.width() * 12.0 / 14.0;
+  const double inset = (side.width() - clockSide) / 2;
+  EXPECT_LT(meanDifference(coverage(icon(editor::SequenceDraftMode::wait)),
+                           drawnFile("symbols/clock", QRectF(inset, inset, clockSide, clockSide))),
+            0.02)
+      << "a wait shows the symbol clock";
   for (const QImage& drawn : {key, click}) {
     int painted = 0;
     for (int y = 0; y < side.height(); ++y) {
@@ -572,6 +579,50 @@ TEST_F(SequencePanelViews, StepIconsAreTheResourcesTemplateImages) {
   }
 }
 
+// The toolbar's clear button shows the resources' own "SequenceListClear" as a template image in
+// the label colour at 70 %: wholly while there are steps to clear, at 35 % of that while the list
+// is empty (and the button disabled).
+TEST_F(SequencePanelViews, TheClearButtonShowsTheResourcesListClearImage) {
+  auto model = makeModel(false);
+  model->setSequenceSteps({sequencePanelKey(0, true, {}, "A"), sequencePanelKey(0, false, {}, "A")});
+  SequencePanelView panel(*model, nullptr);
+  SequenceToolbar* toolbar = panel.toolbar();
+  toolbar->refresh();
+  QToolButton* clear = toolbar->clearButton();
+  ASSERT_TRUE(clear->isEnabled());
+  const QSize side(32, 32);
+  auto shown = [&] { return clear->icon().pixmap(side).toImage().convertToFormat(QImage::Format_ARGB32); };
+  QSvgRenderer renderer(QString::fromStdString(std::string(CORVANE_SOURCE_DIR) + "/resources/SequenceListClear.svg"));
+  ASSERT_TRUE(renderer.isValid());
+  QImage drawing(side, QImage::Format_ARGB32_Premultiplied);
+  drawing.fill(Qt::transparent);
+  QPainter painter(&drawing);
+  painter.setRenderHint(QPainter::Antialiasing);
+  renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(side)));
+  painter.end();
+  auto scaled = [](std::vector<double> values, double factor) {
+    for (double& v : values) v *= factor;
+    return values;
+  };
+  const QImage full = shown();
+  ASSERT_EQ(full.size(), side);
+  EXPECT_LT(meanDifference(coverage(full), scaled(coverage(drawing), 0.7)), 0.015);
+  const QColor label = toolbar->palette().color(QPalette::WindowText);
+  for (int y = 0; y < side.height(); ++y) {
+    for (int x = 0; x < side.width(); ++x) {
+      const QColor pixel = full.pixelColor(x, y);
+      if (pixel.alpha() < 120) continue;
+      EXPECT_LE(std::abs(pixel.red() - label.red()) + std::abs(pixel.green() - label.green()) +
+                    std::abs(pixel.blue() - label.blue()),
+                6)
+          << x << "," << y;
+    }
+  }
+  model->setSequenceSteps({});
+  toolbar->refresh();
+  EXPECT_FALSE(clear->isEnabled());
+  EXPECT_LT(meanDifference(coverage(shown()), scaled(coverage(drawing), 0.7 * 0.35)), 0.01);
+}
 
 // A detail row shows its step's icon at the row's own size, 14 points, before its title.
 TEST_F(SequencePanelViews, ADetailRowShowsTheStepIconAtTheRowsSize) {

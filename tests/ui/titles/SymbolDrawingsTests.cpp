@@ -33,7 +33,8 @@ std::vector<SymbolDrawing> allSymbolDrawings() {
   for (auto name : SymbolCatalog::allNames()) {
     drawings.push_back({std::string(name), kSymbolResources / "symbols" / *SymbolCatalog::fileName(name)});
   }
-  for (const char* icon : {"FigmaChordMore", "ThumbWheelRecalibrate", "SequenceShortcut", "SequenceClick", "CanvasPanFist"}) {
+  for (const char* icon : {"FigmaChordMore", "ThumbWheelRecalibrate", "SequenceShortcut", "SequenceClick", "SequenceListClear",
+                           "CanvasPanFist"}) {
     drawings.push_back({icon, kSymbolResources / *bundleTemplateIconFileName(icon)});
   }
   return drawings;
