@@ -3,9 +3,9 @@
 #include <exception>
 
 #include "app/store/ConfigStore.h"
+#include "core/foundation/IcuLocale.h"
 #include "core/foundation/Localization.h"
 
-#include <unicode/locid.h>
 #include <unicode/simpletz.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/uchar.h>
@@ -14,11 +14,8 @@
 namespace corvane {
 
 std::string ConfigurationTransfer::exportFileName(Date now, int utcOffsetSeconds) {
-  const std::string localeID = AppLanguages::locale(AppLanguage::system);
+  const icu::Locale locale = icuLocale(AppLanguages::locale(AppLanguage::system));
   UErrorCode status = U_ZERO_ERROR;
-  icu::Locale locale = icu::Locale::forLanguageTag(localeID, status);
-  if (U_FAILURE(status) || locale.isBogus()) locale = icu::Locale(localeID.c_str());
-  status = U_ZERO_ERROR;
   // The locale's own calendar and digits for the pattern's fields.
   icu::SimpleDateFormat format(icu::UnicodeString(u"yyyy-MM-dd"), locale, status);
   icu::UnicodeString text;

@@ -1,6 +1,7 @@
 #include "core/foundation/Localization.h"
 
-#include <unicode/locid.h>
+#include "core/foundation/IcuLocale.h"
+
 #include <unicode/numberformatter.h>
 #include <unicode/plurrule.h>
 #include <unicode/unistr.h>
@@ -231,7 +232,7 @@ std::string localizedPluralString(std::string_view key, int64_t count, AppLangua
       // The category under the rules of the table's own language, so that a fallback to
       // English is chosen by English rules.
       UErrorCode status = U_ZERO_ERROR;
-      std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(c.c_str()), status));
+      std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icuLocale(c), status));
       if (U_SUCCESS(status) && rules) {
         std::string category;
         rules->select(static_cast<double>(count)).toUTF8String(category);
@@ -254,12 +255,7 @@ std::string formatNumber(double value, const std::string& localeID, int maximumF
                          std::optional<int> maximumSignificantDigits, bool showsPlusSign, bool grouped) {
   using namespace icu::number;
   UErrorCode status = U_ZERO_ERROR;
-  icu::Locale loc = icu::Locale::forLanguageTag(localeID, status);
-  if (U_FAILURE(status)) {
-    status = U_ZERO_ERROR;
-    loc = icu::Locale(localeID.c_str());
-  }
-  LocalizedNumberFormatter formatter = NumberFormatter::withLocale(loc);
+  LocalizedNumberFormatter formatter = NumberFormatter::withLocale(icuLocale(localeID));
   if (!grouped) formatter = formatter.grouping(UNUM_GROUPING_OFF);
   if (maximumSignificantDigits) {
     formatter = formatter.precision(Precision::minMaxSignificantDigits(1, std::max(1, *maximumSignificantDigits)));

@@ -1,5 +1,7 @@
 #include "core/foundation/RelativeDateFormat.h"
 
+#include "core/foundation/IcuLocale.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -8,20 +10,12 @@
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
-#include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
 namespace corvane {
 namespace relative_date_format {
-
-icu::Locale localeFor(const std::string& localeID) {
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale locale = icu::Locale::forLanguageTag(localeID, status);
-  if (U_FAILURE(status) || locale.isBogus()) return icu::Locale(localeID.c_str());
-  return locale;
-}
 
 icu::TimeZone* zoneFor(const std::string& timeZoneID) {
   if (timeZoneID.empty()) return icu::TimeZone::createDefault();
@@ -73,7 +67,7 @@ icu::UnicodeString joined(const icu::Locale& locale, const icu::UnicodeString& d
 std::string formatElapsedTime(Date date, Date now, const std::string& localeID) {
   const double seconds = std::max(0.0, now.unixSeconds() - date.unixSeconds());
   UErrorCode status = U_ZERO_ERROR;
-  icu::RelativeDateTimeFormatter words(relative_date_format::localeFor(localeID), nullptr, UDAT_STYLE_LONG,
+  icu::RelativeDateTimeFormatter words(icuLocale(localeID), nullptr, UDAT_STYLE_LONG,
                                        UDISPCTX_CAPITALIZATION_FOR_BEGINNING_OF_SENTENCE, status);
   if (U_FAILURE(status)) return date.iso8601();
   icu::UnicodeString text;
@@ -101,7 +95,7 @@ std::string formatElapsedTime(Date date, Date now, const std::string& localeID) 
 
 std::string formatRelativeDateTime(Date date, Date now, const std::string& localeID, const std::string& timeZoneID) {
   using namespace relative_date_format;
-  const icu::Locale locale = localeFor(localeID);
+  const icu::Locale locale = icuLocale(localeID);
   std::unique_ptr<icu::TimeZone> zone(zoneFor(timeZoneID));
   const UDate moment = date.unixSeconds() * 1000.0;
   icu::UnicodeString text;

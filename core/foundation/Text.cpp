@@ -1,5 +1,7 @@
 #include "core/foundation/Text.h"
 
+#include "core/foundation/IcuLocale.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/coll.h>
 #include <unicode/normalizer2.h>
@@ -44,13 +46,13 @@ std::string removingWhitespaceAndPunctuation(std::string_view s) {
 
 std::string lowercased(std::string_view s, std::string_view locale) {
   icu::UnicodeString u = u16(s);
-  u.toLower(icu::Locale(std::string(locale).c_str()));
+  u.toLower(icuLocale(std::string(locale)));
   return u8(u);
 }
 
 std::string uppercased(std::string_view s, std::string_view locale) {
   icu::UnicodeString u = u16(s);
-  u.toUpper(icu::Locale(std::string(locale).c_str()));
+  u.toUpper(icuLocale(std::string(locale)));
   return u8(u);
 }
 
@@ -97,7 +99,7 @@ std::string folded(std::string_view s, FoldOptions options, std::string_view loc
     }
   }
   if (options.caseInsensitive) {
-    u.toLower(icu::Locale(std::string(locale).c_str()));
+    u.toLower(icuLocale(std::string(locale)));
   }
   return u8(u);
 }
@@ -143,7 +145,7 @@ bool isValidUtf8(std::string_view s) {
 
 int localizedStandardCompare(std::string_view a, std::string_view b, std::string_view locale) {
   UErrorCode status = U_ZERO_ERROR;
-  icu::Locale where = locale.empty() ? icu::Locale::getRoot() : icu::Locale(std::string(locale).c_str());
+  icu::Locale where = locale.empty() ? icu::Locale::getRoot() : icuLocale(std::string(locale));
   // The POSIX locale's collation is byte order, which no person sorts names by.
   if (std::string_view(where.getVariant()) == "POSIX" || std::string_view(where.getLanguage()) == "c") {
     where = icu::Locale::getRoot();

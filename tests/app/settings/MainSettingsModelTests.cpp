@@ -10,6 +10,8 @@
 #include "app/settings/PermissionOnboardingModel.h"
 #include "app/settings/SettingsPalette.h"
 #include "app/store/ConfigStore.h"
+#include "core/foundation/IcuLocale.h"
+#include "core/foundation/RelativeDateFormat.h"
 #include "platform/sim/SimulatedHost.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/core/titles/TitlesTestSupport.h"
@@ -267,6 +269,59 @@ TEST_F(SettingsShellTest, ExportNameIsTheLocalDayInTheUsersLocale) {
                                                  [locale] { return locale; }},
                                   std::string(CORVANE_SOURCE_DIR) + "/resources");
     EXPECT_EQ(ConfigurationTransfer::exportFileName(row.now, row.utcOffsetSeconds), row.name);
+  }
+}
+
+// The stored interface language gives one locale, and every formatter reads it the same way: the
+// numbers, the relative dates and the ICU locale all follow it, "pt" in the decimal comma of
+// Portugal and "zh-Hant" in Taiwan's clock; "system", an absent value or one that names no
+// language follow the user's locale, which the suggested export name follows whatever the language.
+TEST_F(SettingsShellTest, InterfaceLocaleIsReadTheSameWayByEveryFormatter) {
+  const Date now = *Date::parseIso8601("2026-03-07T15:00:00Z");
+  const Date morning = *Date::parseIso8601("2026-03-07T09:05:00Z");
+  struct Row {
+    std::optional<std::string> stored;
+    const char* systemLocale;
+    const char* icuName;
+    const char* number;
+    const char* today;
+    const char* exportName;
+  };
+  const Row rows[] = {
+      {"de", "en_US", "de", "1.234,5", "Heute, 09:05", "Corvane 2026-03-07.corvaneconfig"},
+      {"en", "en_US", "en", "1,234.5", "Today, 9:05\u202FAM", "Corvane 2026-03-07.corvaneconfig"},
+      {"es", "en_US", "es", "1234,5", "Hoy, 9:05", "Corvane 2026-03-07.corvaneconfig"},
+      {"fr", "en_US", "fr", "1\u202F234,5", "Aujourd\u2019hui, 09:05", "Corvane 2026-03-07.corvaneconfig"},
+      {"it", "en_US", "it", "1.234,5", "Oggi, 09:05", "Corvane 2026-03-07.corvaneconfig"},
+      {"ja", "en_US", "ja", "1,234.5", "今日 9:05", "Corvane 2026-03-07.corvaneconfig"},
+      {"ko", "en_US", "ko", "1,234.5", "오늘 오전 9:05", "Corvane 2026-03-07.corvaneconfig"},
+      // Portugal's grouping (none below five digits), not Brazil's "1.234,5"; the export name
+      // stays in the user's Arabic digits.
+      {"pt", "ar_EG", "pt_PT", "1234,5", "Hoje, 09:05", "Corvane \u0662\u0660\u0662\u0666-\u0660\u0663-\u0660\u0667.corvaneconfig"},
+      {"zh-Hans", "en_US", "zh_Hans", "1,234.5", "今天 09:05", "Corvane 2026-03-07.corvaneconfig"},
+      {"zh-Hant", "en_US", "zh_Hant_TW", "1,234.5", "今天 上午9:05", "Corvane 2026-03-07.corvaneconfig"},
+      {"system", "en_US", "en_US", "1,234.5", "Today, 9:05\u202FAM", "Corvane 2026-03-07.corvaneconfig"},
+      {"system", "de_DE", "de_DE", "1.234,5", "Heute, 09:05", "Corvane 2026-03-07.corvaneconfig"},
+      {"system", "ar_EG", "ar_EG", "\u0661\u066C\u0662\u0663\u0664\u066B\u0665",
+       "\u0627\u0644\u064A\u0648\u0645\u060C \u0669:\u0660\u0665 \u0635", "Corvane \u0662\u0660\u0662\u0666-\u0660\u0663-\u0660\u0667.corvaneconfig"},
+      // The C locale is no language ICU knows: its root data.
+      {"system", "C", "c", "1234.5", "Today, 09:05", "Corvane 2026-03-07.corvaneconfig"},
+      {"pt-BR", "de_DE", "de_DE", "1.234,5", "Heute, 09:05", "Corvane 2026-03-07.corvaneconfig"},
+      {"PT", "en_US", "en_US", "1,234.5", "Today, 9:05\u202FAM", "Corvane 2026-03-07.corvaneconfig"},
+      {std::nullopt, "fr_CA", "fr_CA", "1\u00A0234,5", "Aujourd\u2019hui, 09 h 05", "Corvane 2026-03-07.corvaneconfig"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.stored.value_or("(absent)") + " on " + row.systemLocale);
+    const std::optional<std::string> stored = row.stored;
+    const std::string systemLocale = row.systemLocale;
+    const ScopedLocalization user(LanguageSource{[stored] { return stored; }, [] { return std::vector<std::string>{"en"}; },
+                                                 [systemLocale] { return systemLocale; }},
+                                  std::string(CORVANE_SOURCE_DIR) + "/resources");
+    const std::string locale = AppLanguages::locale(AppLanguages::current());
+    EXPECT_STREQ(icuLocale(locale).getName(), row.icuName);
+    EXPECT_EQ(localizedNumberString(1234.5, 1), row.number);
+    EXPECT_EQ(formatRelativeDateTime(morning, now, locale, "UTC"), row.today);
+    EXPECT_EQ(ConfigurationTransfer::exportFileName(now, 0), row.exportName);
   }
 }
 
