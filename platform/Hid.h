@@ -191,7 +191,8 @@ class HidDevice {
 
   // bytes is the whole report, report id byte first when reportID is not 0.
   virtual HidResult setReport(HidReportType type, uint32_t reportID, std::span<const uint8_t> bytes) = 0;
-  // The element's current value; none when the device is gone or not open.
+  // The element's current value; none when the device is gone or not open, or has not reported
+  // the element yet.
   virtual std::optional<HidValue> getValue(const HidElement& element) = 0;
 
   // Input reports of this device, on the main queue, while the device is open.

@@ -135,8 +135,9 @@ std::optional<HidValue> HidDeviceBase::getValue(const HidElement& element) {
   if (!isOpen()) return std::nullopt;
   auto known = std::find_if(elements_.begin(), elements_.end(), [&](const HidElement& e) { return e.cookie == element.cookie; });
   if (known == elements_.end()) return std::nullopt;
+  // An element the device has not reported yet has no value: 0 would read as a real level.
   auto it = currentValues_.find(element.cookie);
-  if (it == currentValues_.end()) return HidValue{*known, 0, 0};
+  if (it == currentValues_.end()) return std::nullopt;
   return it->second;
 }
 

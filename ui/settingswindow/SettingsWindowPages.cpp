@@ -125,11 +125,22 @@ class SettingsWindowPages::TabPages final : public ProfileTabPageFactory {
           return new SettingsWindowRadialEditorPage(request, std::move(close), editors_, sheet);
         },
         parent);
-    // The feature switch, the notice and the engine's state follow the model.
+    // The feature switch, the notice and the engine's state follow the model. The model publishes
+    // a switch or a presence before it starts or stops the trackpad engine, so the page reads its
+    // inputs once the model's handling is over, one read for a burst of changes.
     auto* keeper = new SettingsWindowSubscriptions(view);
     QPointer<TrackpadMappingsView> guarded(view);
-    auto update = [guarded, &model = model_](const auto&) {
-      if (guarded) guarded->setInputs(settingsWindowTrackpadInputs(model));
+    auto pending = std::make_shared<bool>(false);
+    auto update = [guarded, pending, &model = model_](const auto&) {
+      if (!guarded || *pending) return;
+      *pending = true;
+      QMetaObject::invokeMethod(
+          guarded.data(),
+          [guarded, pending, &model] {
+            *pending = false;
+            if (guarded) guarded->setInputs(settingsWindowTrackpadInputs(model));
+          },
+          Qt::QueuedConnection);
     };
     keeper->subscriptions.push_back(model_.trackpadInputUnavailable.subscribe(update));
     keeper->subscriptions.push_back(model_.trackpadFeaturePreference.subscribe(update));

@@ -287,6 +287,21 @@ TEST(HIDDeviceMonitorBattery, AReadLevelKeepsItsChargingFlagForLaterLevels) {
   EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::available(63, true));
 }
 
+// A battery element the device has not reported yet holds no level: the read waits for the
+// device (or the other sources) instead of showing an empty battery, and the first level the
+// device sends is shown at once rather than held back as a jump from 0.
+TEST(HIDDeviceMonitorBattery, AnUnreportedLevelIsNoReading) {
+  MonitorRig rig;
+  auto mouse = rig.host.hid().plug(fx::bluetoothMouse());
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.01);
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::reading());
+  rig.monitor->setInterfaceFeedbackScope({InterfaceFeedbackScope::buttons});
+  mouse->setInput(0x06, 0x20, 64);
+  rig.host.advance(0.01);
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::available(64, false));
+}
+
 TEST(HIDDeviceMonitorBattery, DeviceWithoutElementsIsUnsupportedAndAnUnreadLogitechTimesOut) {
   MonitorRig rig;
   rig.host.hid().plug(fx::usbMouse());

@@ -172,6 +172,54 @@ TEST_F(SettingsWindowPagesTest, EveryTabShowsItsAreasPage) {
   center->close();
 }
 
+// A presence watcher that cannot tell whether a trackpad is there.
+class UndecidedTrackpadPresence final : public TrackpadPresencePort {
+ public:
+  void start() override {}
+  void stop() override {}
+  void refresh() override {}
+  void setOnChange(std::function<void(TrackpadHardwarePresence)>) override {}
+};
+
+// While no trackpad can be detected, switching the features on starts the trackpad engine
+// after the switch is stored: the tab's notice follows the engine that now runs instead of
+// keeping the one drawn while the switch was still being handled.
+TEST_F(SettingsWindowPagesTest, TheTrackpadNoticeFollowsTheEngineTheSwitchStarts) {
+  model.reset();
+  AppModel::Options options;
+  options.configurationFile = folder.path() / "config.v1.json";
+  options.collaborators.makeTrackpadPresence = [] { return std::make_unique<UndecidedTrackpadPresence>(); };
+  model = std::make_unique<AppModel>(host, std::move(options));
+  model->connectedDevices.set({mouse});
+  model->selectDevice(mouse.id());
+  host.runDue();
+  ProgramWindow window(host, *model);
+  MainSettingsView* view = window.root->mainView();
+  ASSERT_NE(view, nullptr);
+  QTest::mouseClick(view->tabBar()->items()[4], Qt::LeftButton);
+  settleWindowPages();
+  auto* trackpad = view->profilePage() ? dynamic_cast<TrackpadMappingsView*>(view->profilePage()->tabPage()) : nullptr;
+  ASSERT_NE(trackpad, nullptr);
+  ASSERT_NE(trackpad->page(), nullptr);
+  const std::string undetected = "trackpad.feature.status.detectionUnavailable";
+  EXPECT_EQ(trackpad->page()->effectiveStatusKey(), undetected);
+
+  model->setTrackpadEnhancementsEnabled(true);
+  host.runDue();
+  settleWindowPages();
+  ASSERT_EQ(model->trackpadFeatureNoticeKey(), std::nullopt) << "the engine runs";
+  EXPECT_EQ(trackpad->page()->effectiveStatusKey(), std::nullopt);
+  EXPECT_FALSE(trackpad->page()->isHeld());
+
+  // Switched off and on again: the same.
+  model->setTrackpadEnhancementsEnabled(false);
+  settleWindowPages();
+  EXPECT_EQ(trackpad->page()->effectiveStatusKey(), "trackpad.feature.paused.title");
+  model->setTrackpadEnhancementsEnabled(true);
+  settleWindowPages();
+  EXPECT_EQ(trackpad->page()->effectiveStatusKey(), std::nullopt);
+}
+
 // The profile page shows the diagnostics tools in the detailed style at the end of its buttons
 // list (explanation, privacy button, status line) over the application model's one store: a
 // capture started there shows in the device center's copy. A press of the page's own mouse,
