@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -179,6 +180,13 @@ MappingEditorView::~MappingEditorView() {
 }
 
 void MappingEditorView::relocalize() {
+  // A window shown modal over the editor (a sheet a panel opened, a message) may hold what the
+  // user is typing and answers the panel that opened it: the panel is made anew once it goes.
+  if (QWidget* sheet = modalWindowOverEditor()) {
+    relocalizeAfter_ = sheet;
+    sheet->installEventFilter(this);
+    return;
+  }
   // Queued, so neither runs a call of its own here.
   delete panel_;
   panel_ = nullptr;
@@ -189,6 +197,25 @@ void MappingEditorView::relocalize() {
     quickPresets_ = nullptr;
   }
   refresh();
+}
+
+QWidget* MappingEditorView::modalWindowOverEditor() const {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || !w->isModal()) continue;
+    const QWidget* owner = w->parentWidget();
+    if (owner && owner->window() == window()) return w;
+  }
+  return nullptr;
+}
+
+bool MappingEditorView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Hide && relocalizeAfter_ && watched == relocalizeAfter_.data()) {
+    watched->removeEventFilter(this);
+    relocalizeAfter_ = nullptr;
+    // Queued: the sheet's own answer reaches the panel first.
+    QMetaObject::invokeMethod(this, [this] { relocalize(); }, Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void MappingEditorView::refresh() {

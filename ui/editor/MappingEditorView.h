@@ -82,8 +82,11 @@ class MappingEditorView : public QWidget {
 
  private:
   void commit();
-  // A new interface language: the panel and the presets view made anew in it, then refresh().
+  // A new interface language: the panel and the presets view made anew in it, then refresh();
+  // while a window is shown modal over the editor, once that window goes.
   void relocalize();
+  QWidget* modalWindowOverEditor() const;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void layOutFooter(bool library, bool warning);
   // The presets view's inputs from the entry; its choices refresh the editor once they return.
   pages::ThumbWheelQuickPresetsPanel::Inputs presetsInputs();
@@ -129,6 +132,8 @@ class MappingEditorView : public QWidget {
   bool conflictShown_ = false;
   // The interface-language setting: a new language redraws the editor in it.
   Subscription languageObserver_;
+  // The modal window a new interface language waits for.
+  QPointer<QWidget> relocalizeAfter_;
 };
 
 }  // namespace corvane::ui

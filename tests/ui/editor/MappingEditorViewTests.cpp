@@ -38,6 +38,7 @@
 #include "ui/editor/MappingEditorPanel.h"
 #include "ui/editor/MappingEditorSidebar.h"
 #include "ui/editor/MappingEditorView.h"
+#include "ui/editor/OpenTargetViews.h"
 #include "ui/controls/SystemZoomPrerequisiteViews.h"
 #include "ui/editor/RadialSlotEditorView.h"
 #include "ui/editor/SummaryIcon.h"
@@ -598,6 +599,52 @@ TEST_F(MappingEditorWidget, EveryOpenPanelFollowsANewInterfaceLanguage) {
     EXPECT_TRUE(followed == freshImage) << state.name << ": drawn otherwise than an editor opened in the language";
     container_.reset();
   }
+}
+
+// A sheet open over the editor when the interface language changes (the language chosen in the
+// other settings window, which the sheet does not block) keeps what the user typed in it, and its
+// answer still reaches the draft; the panel is made anew in the new language once the sheet goes.
+OpenTargetChooser* openTargetChooser(QWidget& root) {
+  for (QWidget* w : root.findChildren<QWidget*>()) {
+    if (auto* chooser = dynamic_cast<OpenTargetChooser*>(w)) return chooser;
+  }
+  return nullptr;
+}
+
+TEST_F(MappingEditorWidget, ASheetOpenAcrossANewInterfaceLanguageKeepsItsDraft) {
+  MappingEditorRequest request;
+  request.original = editorMapping(MappingAction::openURL("https://example.com/notes"));
+  MappingEditorFactory factory(mappingEditorServices(host_));
+  container_ = std::make_unique<QWidget>();
+  container_->resize(MappingEditorView::kWidth, MappingEditorView::kHeight);
+  auto* made = dynamic_cast<MappingEditorView*>(factory.makeEditor(request, {}, container_.get()));
+  ASSERT_NE(made, nullptr);
+  MappingEditorView& view = *made;
+  render();
+  ASSERT_NE(view.panel(), nullptr);
+  QPointer<OpenTargetChooser> chooser = openTargetChooser(*view.panel());
+  ASSERT_NE(chooser, nullptr);
+  QTest::mouseClick(chooser->button(editor::OpenMode::url), Qt::LeftButton);
+  QPointer<URLInputSheet> sheet = chooser->urlSheet();
+  ASSERT_NE(sheet, nullptr);
+  QCoreApplication::processEvents();
+  sheet->inputField()->clear();
+  QTest::keyClicks(sheet->inputField(), "https://docs.exa");
+
+  host_.defaults().standard().set(StoredSettingKeys::kLanguage, platform::DefaultsValue(std::string("fr")));
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(sheet.isNull()) << "the sheet went with its half-typed address";
+  EXPECT_EQ(sheet->inputField()->text(), "https://docs.exa");
+  EXPECT_FALSE(chooser.isNull()) << "the panel under the open sheet was made anew";
+
+  QTest::keyClicks(sheet->inputField(), "mple.org");
+  QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+  ASSERT_EQ(view.model().draft().openTargets.size(), 2u);
+  EXPECT_EQ(view.model().draft().openTargets[1], (OpenTarget{OpenTarget::Url{"https://docs.example.org"}}));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(chooser.isNull()) << "the panel was not made anew after the sheet went";
+  ASSERT_NE(view.panel(), nullptr);
+  EXPECT_NE(openTargetChooser(*view.panel()), nullptr);
 }
 
 // A window-placing operation's transition control lies whole in its execute row, which lies in the
