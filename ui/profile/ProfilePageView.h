@@ -93,6 +93,8 @@ class ProfilePageView final : public QWidget {
   // The cards and the picture of the buttons tab drawn again from the page's values, in place.
   void redrawCards();
   QWidget* buildCardGrid(QWidget* parent, int trailingMargin);
+  // The buttons list's scroll bar and the cards' trailing margin, for the cards the page has now.
+  void fitListScrolling(QScrollArea& list);
   void connectCard(AssignmentCardView& view, const AssignmentCard& card);
   QWidget* buildDiagnosticsSection(QWidget* parent, int trailingMargin);
   void buildChordsTab(QWidget* into);

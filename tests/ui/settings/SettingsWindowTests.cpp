@@ -827,6 +827,24 @@ TEST_F(SettingsWindowFixture, AnOpenProfilePageKeepsItsContentAcrossTheWindowsOt
   EXPECT_EQ(page->content(), content.data());
 }
 
+// Cards that come in by presses alone (no store publish) and outgrow the list make it scroll, as a
+// page built with them does; it kept the scroll bar off that its fewer cards had.
+TEST_F(SettingsWindowFixture, TheOpenProfilePageScrollsOnceItsCardsOutgrowTheList) {
+  auto root = makeRoot(false);
+  ProfilePageView* page = root->mainView()->profilePage();
+  ASSERT_TRUE(page && page->buttonsList());
+  ASSERT_EQ(page->buttonsList()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  for (int64_t button = 8; button <= 14; ++button) {
+    model->handleStandardHIDValue(desk.id(), 9, button, std::nullopt, 1, host.clock().uptime());
+    model->handleStandardHIDValue(desk.id(), 9, button, std::nullopt, 0, host.clock().uptime());
+  }
+  host.advance(AppModel::kExtendedControlFeedbackDuration);
+  settle();
+  ASSERT_EQ(root->mainView()->profilePage(), page);
+  ASSERT_GE(page->findChildren<AssignmentCardView*>().size(), 10u);
+  EXPECT_EQ(page->buttonsList()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+}
+
 // A new interface language re-titles the tabs of the open window.
 TEST_F(SettingsWindowFixture, TheTabTitlesFollowTheInterfaceLanguage) {
   sim::TemporaryFolder tables;
