@@ -335,6 +335,12 @@ void ProfilePageView::setTab(ProfilePageTab tab) {
   rebuild();
 }
 
+void ProfilePageView::setProfile(const Profile& profile) {
+  const bool covered = page_.showsPausedCover();
+  page_.setProfile(profile);
+  if (page_.showsPausedCover() != covered) rebuild();
+}
+
 void ProfilePageView::setActiveControl(std::optional<int64_t> control) {
   if (control == activeControl_) return;
   activeControl_ = control;

@@ -52,6 +52,8 @@ class ProfilePageView final : public QWidget {
   // Rebuilds from the page's values (the store and model published, or the state changed).
   void rebuild();
   void setTab(ProfilePageTab tab);
+  // The profile as the store now holds it; the page is drawn again when its cover comes or goes.
+  void setProfile(const Profile& profile);
   void setActiveControl(std::optional<int64_t> control);
   // The application model published: a change of the content's switch rebuilds the page; the
   // cards (the extra controls, the one in use) are redrawn in place.
