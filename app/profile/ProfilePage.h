@@ -149,6 +149,8 @@ class ProfilePage final {
   ProfilePageTab tab() const { return tab_; }
   ProfilePageModelPort& model() const { return model_; }
   void setTab(ProfilePageTab tab) { tab_ = tab; }
+  // The page's profile as the store now holds it (an application profile paused or resumed).
+  void setProfile(Profile profile) { profile_ = std::move(profile); }
 
   // Told after each change of the page's own state (a sheet, an alert, the selection).
   std::function<void()> onStateChange;

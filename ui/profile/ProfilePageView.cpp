@@ -335,6 +335,12 @@ void ProfilePageView::setTab(ProfilePageTab tab) {
   rebuild();
 }
 
+void ProfilePageView::setProfile(const Profile& profile) {
+  const bool covered = page_.showsPausedCover();
+  page_.setProfile(profile);
+  if (page_.showsPausedCover() != covered) rebuild();
+}
+
 void ProfilePageView::setActiveControl(std::optional<int64_t> control) {
   if (control == activeControl_) return;
   activeControl_ = control;
@@ -376,6 +382,8 @@ void ProfilePageView::redrawCards() {
     }
     return;
   }
+  // Cards that came in or went may change whether the list scrolls.
+  if (buttonsList_) fitListScrolling(*buttonsList_);
   QWidget* grid = buildCardGrid(column, cardGridTrailingMargin_);
   delete column->layout()->replaceWidget(cardGrid_, grid);
   delete cardGrid_.data();
@@ -580,13 +588,8 @@ void ProfilePageView::buildButtonsTab(QWidget* into) {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->viewport()->setAutoFillBackground(false);
-  // The diagnostics section lies below the cards, so with it the list always scrolls.
-  const bool scrolls = page_.gridMetrics().needsScrolling || makeDiagnostics_;
-  scroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  // The scroll bar takes its width from the trailing margin, so two columns of cards still fit.
-  const int bar = scrolls ? scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll) : 0;
-  cardGridTrailingMargin_ = std::max(2, 18 - bar);
+  fitListScrolling(*scroll);
   auto* column = new QWidget;
   column->setAutoFillBackground(false);
   auto* columnLayout = new QVBoxLayout(column);
@@ -616,6 +619,15 @@ void ProfilePageView::buildButtonsTab(QWidget* into) {
   picture_ = picture;
   row->addWidget(picture);
   row->addStretch(1);
+}
+
+void ProfilePageView::fitListScrolling(QScrollArea& list) {
+  // The diagnostics section lies below the cards, so with it the list always scrolls.
+  const bool scrolls = page_.gridMetrics().needsScrolling || makeDiagnostics_;
+  list.setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  // The scroll bar takes its width from the trailing margin, so two columns of cards still fit.
+  const int bar = scrolls ? list.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list) : 0;
+  cardGridTrailingMargin_ = std::max(2, 18 - bar);
 }
 
 // The assignment cards in one flexible column or two of 221 points.

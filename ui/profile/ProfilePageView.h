@@ -52,6 +52,8 @@ class ProfilePageView final : public QWidget {
   // Rebuilds from the page's values (the store and model published, or the state changed).
   void rebuild();
   void setTab(ProfilePageTab tab);
+  // The profile as the store now holds it; the page is drawn again when its cover comes or goes.
+  void setProfile(const Profile& profile);
   void setActiveControl(std::optional<int64_t> control);
   // The application model published: a change of the content's switch rebuilds the page; the
   // cards (the extra controls, the one in use) are redrawn in place.
@@ -93,6 +95,8 @@ class ProfilePageView final : public QWidget {
   // The cards and the picture of the buttons tab drawn again from the page's values, in place.
   void redrawCards();
   QWidget* buildCardGrid(QWidget* parent, int trailingMargin);
+  // The buttons list's scroll bar and the cards' trailing margin, for the cards the page has now.
+  void fitListScrolling(QScrollArea& list);
   void connectCard(AssignmentCardView& view, const AssignmentCard& card);
   QWidget* buildDiagnosticsSection(QWidget* parent, int trailingMargin);
   void buildChordsTab(QWidget* into);

@@ -257,6 +257,7 @@ void MainSettingsView::rebuildPage() {
     if (auto* profile = profilePage()) {
       const auto tab = main_settings_view::profilePageTab(page.tab);
       if (tab && profile->page().tab() != *tab) profile->setTab(*tab);
+      if (page.profile) profile->setProfile(*page.profile);
       profile->setShowsLiveInputFeedback(page.showsLiveInputFeedback);
       profile->modelChanged();
     }

@@ -827,6 +827,51 @@ TEST_F(SettingsWindowFixture, AnOpenProfilePageKeepsItsContentAcrossTheWindowsOt
   EXPECT_EQ(page->content(), content.data());
 }
 
+// Cards that come in by presses alone (no store publish) and outgrow the list make it scroll, as a
+// page built with them does; it kept the scroll bar off that its fewer cards had.
+TEST_F(SettingsWindowFixture, TheOpenProfilePageScrollsOnceItsCardsOutgrowTheList) {
+  auto root = makeRoot(false);
+  ProfilePageView* page = root->mainView()->profilePage();
+  ASSERT_TRUE(page && page->buttonsList());
+  ASSERT_EQ(page->buttonsList()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  for (int64_t button = 8; button <= 14; ++button) {
+    model->handleStandardHIDValue(desk.id(), 9, button, std::nullopt, 1, host.clock().uptime());
+    model->handleStandardHIDValue(desk.id(), 9, button, std::nullopt, 0, host.clock().uptime());
+  }
+  host.advance(AppModel::kExtendedControlFeedbackDuration);
+  settle();
+  ASSERT_EQ(root->mainView()->profilePage(), page);
+  ASSERT_GE(page->findChildren<AssignmentCardView*>().size(), 10u);
+  EXPECT_EQ(page->buttonsList()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+}
+
+// The open page of an application profile is covered for as long as that profile is paused: pausing
+// it brings the cover in, and the cover's resume takes it away.
+TEST_F(SettingsWindowFixture, TheOpenPageIsCoveredWhileItsApplicationProfileIsPaused) {
+  Uuid mail;
+  for (const Profile& profile : model->store().configuration().profiles) {
+    if (profile.applicationBundleID == "com.example.mail") mail = profile.id;
+  }
+  model->selectedProfileID.set(mail);
+  auto root = makeRoot(false);
+  ProfilePageView* page = root->mainView()->profilePage();
+  ASSERT_TRUE(page);
+  const QString resume = QString::fromStdString(localizedString("profile.applicationMappingsPaused.resume"));
+  auto covered = [&] {
+    const auto buttons = page->findChildren<QPushButton*>();
+    return std::ranges::any_of(buttons, [&](QPushButton* b) { return b->isVisible() && b->text() == resume; });
+  };
+  ASSERT_FALSE(covered());
+  model->store().setApplicationProfileEnabled(false, mail);
+  settle();
+  ASSERT_EQ(root->mainView()->profilePage(), page);
+  EXPECT_TRUE(covered());
+  page->page().resumeApplicationMappings();
+  settle();
+  ASSERT_EQ(root->mainView()->profilePage(), page);
+  EXPECT_FALSE(covered());
+}
+
 // A new interface language re-titles the tabs of the open window.
 TEST_F(SettingsWindowFixture, TheTabTitlesFollowTheInterfaceLanguage) {
   sim::TemporaryFolder tables;
