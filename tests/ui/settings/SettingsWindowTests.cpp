@@ -872,6 +872,28 @@ TEST_F(SettingsWindowFixture, TheOpenPageIsCoveredWhileItsApplicationProfileIsPa
   EXPECT_FALSE(covered());
 }
 
+// The application's tab marks its page only while the profile is in use: pausing it takes the
+// tab away, resuming brings it back.
+TEST_F(SettingsWindowFixture, APausedApplicationProfilesPageIsNotMarkedAsTheApplications) {
+  Uuid mail;
+  for (const Profile& profile : model->store().configuration().profiles) {
+    if (profile.applicationBundleID == "com.example.mail") mail = profile.id;
+  }
+  model->selectedProfileID.set(mail);
+  auto root = makeRoot(false);
+  ApplicationProfileScopeTab* tab = root->mainView()->applicationScopeTab();
+  ASSERT_TRUE(root->mainView()->profilePage());
+  ASSERT_TRUE(tab->isVisible());
+  EXPECT_TRUE(tab->text().contains("Mail"));
+  model->store().setApplicationProfileEnabled(false, mail);
+  settle();
+  EXPECT_FALSE(tab->isVisible());
+  model->store().setApplicationProfileEnabled(true, mail);
+  settle();
+  ASSERT_TRUE(tab->isVisible());
+  EXPECT_TRUE(tab->text().contains("Mail"));
+}
+
 // A new interface language re-titles the tabs of the open window.
 TEST_F(SettingsWindowFixture, TheTabTitlesFollowTheInterfaceLanguage) {
   sim::TemporaryFolder tables;
