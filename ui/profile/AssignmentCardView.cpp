@@ -237,11 +237,16 @@ void AssignmentCardView::leaveEvent(QEvent*) { hover_->setHovered(false); }
 
 void AssignmentCardView::contextMenuEvent(QContextMenuEvent* event) {
   if (!card_.showsRestore) return;
-  auto* menu = new QMenu(this);
+  // A window of its own, in the card's look: the page may draw its cards anew while the menu is
+  // open, and the menu stays.
+  auto* menu = new QMenu();
+  menu->setObjectName("profile.cardMenu");
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->setPalette(palette());
+  menu->setFont(font());
   QAction* action = menu->addAction(profileText("mapping.restoreDefault"));
-  connect(action, &QAction::triggered, this, [this] {
-    if (restoreDefault) restoreDefault();
+  connect(action, &QAction::triggered, menu, [call = restoreDefault] {
+    if (call) call();
   });
   menu->popup(event->globalPos());
 }

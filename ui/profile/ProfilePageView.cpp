@@ -653,14 +653,20 @@ QWidget* ProfilePageView::buildCardGrid(QWidget* parent, int trailingMargin) {
 }
 
 void ProfilePageView::connectCard(AssignmentCardView& view, const AssignmentCard& card) {
+  // The card's menu may outlive the card and the page: its restore then does nothing.
+  std::weak_ptr<ProfilePageView*> weak = self_;
   if (card.button) {
     const int64_t b = *card.button;
     view.edit = [this, b] { page_.editButtonMapping(b); };
-    view.restoreDefault = [this, b] { page_.restoreButtonDefault(b); };
+    view.restoreDefault = [weak, b] {
+      if (auto self = weak.lock(); self && *self) (*self)->page_.restoreButtonDefault(b);
+    };
   } else if (card.control) {
     const RegisteredPhysicalControl control = *card.control;
     view.edit = [this, control] { page_.editExtendedControl(control); };
-    view.restoreDefault = [this, control] { page_.restoreExtendedControlDefault(control); };
+    view.restoreDefault = [weak, control] {
+      if (auto self = weak.lock(); self && *self) (*self)->page_.restoreExtendedControlDefault(control);
+    };
   }
 }
 

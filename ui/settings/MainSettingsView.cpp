@@ -234,10 +234,11 @@ void MainSettingsView::refresh() {
   rebuildPage();
   adjustSize();
   // An application profile's page gets its tab above the page's top-right corner, in the gap
-  // under the tab bar.
-  const bool marks = profilePage() && state_.page.profile && state_.page.profile->applicationBundleID;
-  scopeTab_->setApplicationName(marks ? state_.page.profile->applicationName : std::nullopt);
-  if (marks) {
+  // under the tab bar; a paused one gets none, as it uses the global mappings meanwhile.
+  ProfilePageView* profile = profilePage();
+  const std::optional<std::string> scope = profile ? profile->page().applicationProfileName() : std::nullopt;
+  scopeTab_->setApplicationName(scope);
+  if (scope) {
     layout()->activate();
     const QRect slot = pageSlot_->geometry();
     const int right = slot.x() + (slot.width() + kProfilePageWidth) / 2;

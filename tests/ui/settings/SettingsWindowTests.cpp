@@ -59,6 +59,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QVariantAnimation>
 #include <QGuiApplication>
 #include <QIcon>
@@ -870,6 +871,89 @@ TEST_F(SettingsWindowFixture, TheOpenPageIsCoveredWhileItsApplicationProfileIsPa
   settle();
   ASSERT_EQ(root->mainView()->profilePage(), page);
   EXPECT_FALSE(covered());
+}
+
+// The application's tab marks its page only while the profile is in use: pausing it takes the
+// tab away, resuming brings it back.
+TEST_F(SettingsWindowFixture, APausedApplicationProfilesPageIsNotMarkedAsTheApplications) {
+  Uuid mail;
+  for (const Profile& profile : model->store().configuration().profiles) {
+    if (profile.applicationBundleID == "com.example.mail") mail = profile.id;
+  }
+  model->selectedProfileID.set(mail);
+  auto root = makeRoot(false);
+  ApplicationProfileScopeTab* tab = root->mainView()->applicationScopeTab();
+  ASSERT_TRUE(root->mainView()->profilePage());
+  ASSERT_TRUE(tab->isVisible());
+  EXPECT_TRUE(tab->text().contains("Mail"));
+  model->store().setApplicationProfileEnabled(false, mail);
+  settle();
+  EXPECT_FALSE(tab->isVisible());
+  model->store().setApplicationProfileEnabled(true, mail);
+  settle();
+  ASSERT_TRUE(tab->isVisible());
+  EXPECT_TRUE(tab->text().contains("Mail"));
+}
+
+// A card's menu stays open while the page draws its cards anew (the store published), and its
+// restore still reaches the page; once the page is gone, the restore does nothing.
+TEST_F(SettingsWindowFixture, ACardsMenuStaysOpenWhileThePageIsDrawnAnew) {
+  model->handleStandardHIDValue(desk.id(), 9, 9, std::nullopt, 0, host.clock().uptime());
+  const auto learned = model->physicalControlRegistry().controls(model->resolveInputEndpoint(desk.id()).first);
+  ASSERT_EQ(learned.size(), 1u);
+  auto mapNine = [&] {
+    auto configuration = model->store().configuration();
+    ExtendedControlMapping mapping;
+    mapping.id = Uuid::random();
+    mapping.control = learned.front();
+    mapping.action = MappingAction::keyboardShortcut(ShortcutSpec(8, ModifierSet{}, "C"));
+    configuration.profiles.front().extendedControlMappings.push_back(mapping);
+    model->store().save(configuration);
+    settle();
+  };
+  auto storedMappings = [&] { return model->store().configuration().profiles.front().extendedControlMappings.size(); };
+  Uuid mail;
+  for (const Profile& profile : model->store().configuration().profiles) {
+    if (profile.applicationBundleID == "com.example.mail") mail = profile.id;
+  }
+  mapNine();
+  auto root = makeRoot(false);
+  auto openMenu = [&]() -> QMenu* {
+    AssignmentCardView* card = nullptr;
+    for (auto* view : root->mainView()->profilePage()->findChildren<AssignmentCardView*>()) {
+      if (view->card().showsRestore) card = view;
+    }
+    if (!card) return nullptr;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), card->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(card, &event);
+    settle();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible()) return menu;
+    }
+    return nullptr;
+  };
+  QPointer<QMenu> menu = openMenu();
+  ASSERT_TRUE(menu);
+  model->store().setApplicationProfileEnabled(false, mail);
+  settle();
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(menu->isVisible());
+  menu->actions().front()->trigger();
+  menu->close();
+  settle();
+  EXPECT_EQ(storedMappings(), 0u);
+
+  mapNine();
+  menu = openMenu();
+  ASSERT_TRUE(menu);
+  model->selectedProfileID.set(mail);
+  settle();
+  ASSERT_EQ(root->mainView()->profilePage()->page().profile().id, mail);
+  ASSERT_TRUE(menu);
+  menu->actions().front()->trigger();
+  menu->close();
+  settle();
+  EXPECT_EQ(storedMappings(), 1u);
 }
 
 // A new interface language re-titles the tabs of the open window.
