@@ -122,9 +122,10 @@ TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
   EXPECT_EQ(quickNoteLines, 1u);
 }
 
-// The desktop's overview, application grid, search and notification list are asked of the
-// desktop itself, never posted as keys; where it publishes no way to ask, nothing is done and the
-// reason is said once; a call the desktop refuses is said each time.
+// The desktop's overview, its view of the current application's windows, its application grid,
+// search and notification list are asked of the desktop itself, never posted as keys; where it
+// publishes no way to ask, nothing is done and the reason is said once; a call the desktop
+// refuses is said each time.
 TEST_F(SystemControlTest, TheDesktopsViewsAreAskedOfTheDesktop) {
   using A = MappingAction;
   using S = SystemControlAction;
@@ -140,6 +141,7 @@ TEST_F(SystemControlTest, TheDesktopsViewsAreAskedOfTheDesktop) {
       {A::systemControl(S::missionControl), DesktopView::overview},
       {A::system(SystemAction::missionControl), DesktopView::overview},
       {A::missionControl(MissionControlAction::missionControl), DesktopView::overview},
+      {A::missionControl(MissionControlAction::applicationWindows), DesktopView::applicationWindows},
       {A::systemControl(S::launchpad), DesktopView::applicationGrid},
       {A::systemControl(S::spotlight), DesktopView::search},
       {A::systemControl(S::notificationCenter), DesktopView::notificationList},
