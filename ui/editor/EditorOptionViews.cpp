@@ -10,6 +10,7 @@
 #include "ui/editor/EditorViewSupport.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QGridLayout>
