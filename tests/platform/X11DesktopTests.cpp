@@ -39,6 +39,7 @@
 #include "platform/live/X11PointerSettings.h"
 #include "platform/live/X11PointerSpeeds.h"
 #include "platform/live/X11Workspace.h"
+#include "tests/support/SourceDir.h"
 #include "tests/support/AXErrorNames.h"
 #include "platform/live/LiveDispatch.h"
 #include "platform/sim/RecordingLog.h"
