@@ -5,6 +5,7 @@
 
 #include "app/store/FileOperations.h"
 #include "core/foundation/Localization.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 #include "platform/UserDefaults.h"
 
 namespace corvane {
@@ -66,7 +67,8 @@ ConfigStore::ConfigStore(platform::Host& host, std::optional<fs::path> fileURL, 
                          FileHooks fileHooks)
     : host_(host), logger_(host.logger("ConfigStore")), files_(std::move(fileHooks)) {
   writer_ = std::make_shared<Writer>();
-  writer_->queue = host.dispatch().makeSerialQueue(host.applicationIdentifier() + ".configuration-writer");
+  writer_->queue =
+      host.dispatch().makeSerialQueue(reverseDNSPrefix(host.applicationIdentifier()) + ".configuration-writer");
   writer_->main = &host.dispatch().mainQueue();
   writer_->store = this;
   calls_.link = files_.link;
