@@ -28,6 +28,7 @@
 #include "app/system/MotionScrollFeedback.h"
 #include "app/system/ScreenZoomHUDController.h"
 #include "app/windows/WindowManagementRuntime.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 #include "core/trackpad/TrackpadConfiguration.h"
 #include "core/config/ScreenZoomSession.h"
 #include "core/controls/CapturePolicies.h"
@@ -202,7 +203,7 @@ AppModel::AppModel(platform::Host& host, Options options)
 
   // 9. Plain state.
   currentApplicationBundleID_ = frontmostBundleID();
-  driverAgentQueue_ = host_.dispatch().makeSerialQueue(host_.applicationIdentifier() + ".driver-agents");
+  driverAgentQueue_ = host_.dispatch().makeSerialQueue(reverseDNSPrefix(host_.applicationIdentifier()) + ".driver-agents");
 
   // 10. Per-device cursor and hardware-DPI settings.
   readCursorSettings();
