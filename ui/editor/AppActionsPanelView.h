@@ -14,6 +14,7 @@
 #include "platform/Workspace.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
