@@ -256,6 +256,7 @@ void AppActionsPanelView::syncOpenScanSheet() {
   sheet->setObjectName("appAction.openScanSheet");
   auto* layout = new QVBoxLayout(sheet);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // the confirmation's own size, never resized
   const QPointer<AppActionsPanelView> self(this);
   layout->addWidget(new AppActionOpenScanConfirmation(panel_, [self] {
     if (!self) return;

@@ -11,8 +11,11 @@
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include <QApplication>
+#include <QLayout>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -159,7 +162,23 @@ void MappingEditorView::keyPressEvent(QKeyEvent* event) {
 
 void MappingEditorView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  fitHostWindow();
   if (window() != this && !windowGuard_) windowGuard_ = new SequenceRecordingShortcutGuard(*model_, window());
+}
+
+bool MappingEditorView::event(QEvent* event) {
+  // Polished with its window, before the window is shown: the window's layout then keeps it to
+  // the editor's fixed size, limits and all (again on show, for an editor added later).
+  if (event->type() == QEvent::Polish) fitHostWindow();
+  return QWidget::event(event);
+}
+
+void MappingEditorView::fitHostWindow() {
+  QWidget* host = window();
+  QLayout* layout = host != this ? host->layout() : nullptr;
+  if (layout && layout->indexOf(this) >= 0 && layout->sizeConstraint() != QLayout::SetFixedSize) {
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+  }
 }
 
 void MappingEditorView::setLibraryButton(LibraryButton button) {
