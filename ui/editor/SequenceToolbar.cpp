@@ -201,7 +201,8 @@ SequenceRepeatCountDialog::SequenceRepeatCountDialog(const QString& text, QWidge
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
-  resize(320, 216);
+  // At least the alert's own size, and never resized: its content stays as laid out.
+  setFixedSize(sizeHint().expandedTo(QSize(320, 216)));
   field_->setFocus();
 }
 
