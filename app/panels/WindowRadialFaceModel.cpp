@@ -113,13 +113,19 @@ Rect boundsOf(const std::vector<Point>& points) {
 
 }  // namespace RadialFaceGeometry
 
-RadialCenterCaption fitRadialCenterCaption(const std::string& title, Point centre,
-                                           const std::function<double(std::string_view, double)>& wrappedHeight) {
-  RadialCenterCaption caption{title, 11, {}};
-  double h = std::ceil(wrappedHeight(title, 11));
+RadialCenterCaption fitRadialCenterCaption(
+    const std::string& title, Point centre,
+    const std::function<double(std::string_view, double, bool breaksWords)>& wrappedHeight) {
+  RadialCenterCaption caption{title, 11, {}, false};
+  double h = std::ceil(wrappedHeight(title, 11, false));
   if (h > 30) {
     caption.fontSize = 10;
-    h = std::ceil(wrappedHeight(title, 10));
+    h = std::ceil(wrappedHeight(title, 10, false));
+  }
+  if (h > 30) {
+    // A word wider than the caption goes on over the next line rather than losing its end.
+    caption.breaksWords = true;
+    h = std::ceil(wrappedHeight(title, 10, true));
     // Shortened by whole characters: never cut a multi-byte sequence in half.
     std::string rest = title;
     while (h > 30 && !rest.empty()) {
@@ -127,7 +133,7 @@ RadialCenterCaption fitRadialCenterCaption(const std::string& title, Point centr
       while (cut > 0 && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) --cut;
       rest.erase(cut);
       caption.text = rest + "…";
-      h = std::ceil(wrappedHeight(caption.text, 10));
+      h = std::ceil(wrappedHeight(caption.text, 10, true));
     }
   }
   caption.frame = {centre.x - 23, centre.y - h / 2, 46, h};

@@ -51,12 +51,18 @@ struct RadialCenterCaption {
   std::string text;
   double fontSize = 11;
   Rect frame;
+  // Whether a word wider than the caption is broken across lines, as the text system's word
+  // wrapping does with a word longer than its line.
+  bool breaksWords = false;
 };
-// The caption wrapped in 46 points at 11 points, else 10 points, else shortened one character at
-// a time with "…" until it is at most 30 points high. `wrappedHeight` measures a text at a font
-// size in 46 points of width.
-RadialCenterCaption fitRadialCenterCaption(const std::string& title, Point centre,
-                                           const std::function<double(std::string_view, double)>& wrappedHeight);
+// The caption wrapped in 46 points at 11 points, else 10 points, else at 10 points with a word
+// wider than the caption broken across lines, else shortened one character at a time with "…"
+// until it is at most 30 points high. `wrappedHeight` measures a text at a font size in 46
+// points of width, breaking words that do not fit a line when asked to (infinite when a word is
+// wider than a line and may not be broken).
+RadialCenterCaption fitRadialCenterCaption(
+    const std::string& title, Point centre,
+    const std::function<double(std::string_view, double, bool breaksWords)>& wrappedHeight);
 
 class WindowRadialFaceModel {
  public:

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include <cmath>
 #include <numbers>
 
@@ -105,23 +108,42 @@ TEST_F(RadialFaceTest, SelectionRedrawsOnlyAvailableSectorsAndAnnouncesTheTitle)
   EXPECT_FALSE(face.setSelectedCell(99).changed) << "an invalid index is no selection";
 }
 
-TEST_F(RadialFaceTest, CaptionsShrinkThenShortenWithAnEllipsis) {
-  // A fake text system: 13 points per line, 7 characters per line at 10 points, 6 at 11.
-  auto height = [](std::string_view text, double size) {
+TEST_F(RadialFaceTest, CaptionsShrinkThenBreakALongWordThenShortenWithAnEllipsis) {
+  // A fake text system: 13 points per line, 7 characters per line at 10 points, 6 at 11; a word
+  // longer than a line does not fit unless words may be broken.
+  std::vector<bool> asked;
+  auto height = [&asked](std::string_view text, double size, bool breaksWords) {
+    asked.push_back(breaksWords);
     size_t perLine = size >= 11 ? 6 : 7;
     size_t characters = 0;
-    for (unsigned char ch : text) characters += (ch & 0xC0) != 0x80;
+    size_t word = 0;
+    size_t longest = 0;
+    for (unsigned char ch : text) {
+      if ((ch & 0xC0) == 0x80) continue;
+      ++characters;
+      word = ch == ' ' ? 0 : word + 1;
+      longest = std::max(longest, word);
+    }
+    if (!breaksWords && longest > perLine) return std::numeric_limits<double>::infinity();
     return 13.0 * static_cast<double>((characters + perLine - 1) / perLine);
   };
   auto fits = fitRadialCenterCaption("Left", {129, 129}, height);
   EXPECT_EQ(fits.text, "Left");
   EXPECT_EQ(fits.fontSize, 11);
+  EXPECT_FALSE(fits.breaksWords);
   EXPECT_EQ(fits.frame.height, 13);
   EXPECT_EQ(fits.frame.minX(), 106);
+  EXPECT_EQ(asked, std::vector<bool>{false}) << "measured once, at 11 points with whole words";
   // 13 characters: three lines at 11, two at 10.
-  auto smaller = fitRadialCenterCaption("Thirteen char", {129, 129}, height);
+  auto smaller = fitRadialCenterCaption("Thirteen ch", {129, 129}, height);
   EXPECT_EQ(smaller.fontSize, 10);
-  EXPECT_EQ(smaller.text, "Thirteen char");
+  EXPECT_EQ(smaller.text, "Thirteen ch");
+  // A name longer than a line at either size: whole, over two lines, rather than cut short.
+  auto name = fitRadialCenterCaption("Mousepad", {129, 129}, height);
+  EXPECT_EQ(name.text, "Mousepad");
+  EXPECT_EQ(name.fontSize, 10);
+  EXPECT_TRUE(name.breaksWords);
+  EXPECT_EQ(name.frame.height, 26);
   auto shortened = fitRadialCenterCaption("A very long window title", {129, 129}, height);
   EXPECT_EQ(shortened.text, "A very long w…");
   EXPECT_EQ(shortened.frame.height, 26);

@@ -309,6 +309,14 @@ TEST_F(OpenTargetsAndLibraryMenu, TheRadialSlotsOpenPanelPicksWithTheSegmentedCo
   EXPECT_EQ(titles, (QStringList{QString::fromStdString(localizedString("action.openChooseApplication")),
                                  QString::fromStdString(localizedString("action.openChooseFile")),
                                  QString::fromStdString(localizedString("action.openChooseURL"))}));
+  // All three in one size, each whole in its segment.
+  for (int i = 0; i < 3; ++i) {
+    QAbstractButton* segment = segments->segment(i);
+    EXPECT_EQ(segment->font().pixelSize(), segments->titlePixelSize()) << i;
+    EXPECT_LE(QFontMetrics(segment->font()).horizontalAdvance(segment->text()), segment->width() - 8)
+        << segment->text().toStdString();
+    EXPECT_TRUE(segment->toolTip().isEmpty()) << segment->text().toStdString();
+  }
   QWidget* panel = radial.view.panel();
   ASSERT_NE(panel, nullptr);
   QWidget* box = panel->findChild<QWidget*>("open.targetList");
