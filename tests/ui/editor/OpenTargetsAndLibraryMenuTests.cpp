@@ -391,8 +391,9 @@ TEST_F(OpenTargetsAndLibraryMenu, TheFullEditorsOpenPanelEndsWithItsExecuteRow) 
   auto* list = targetsMenuChild<OpenTargetsListView>(box);
   ASSERT_NE(list, nullptr);
   EXPECT_NE(list->deleteButton(0), nullptr);
-  EXPECT_EQ(row->titleLabel()->text(), "Runs Open 1 Items");
-  EXPECT_EQ(row->titleLabel()->toolTip(), "Runs Open 1 Items");
+  // One target is one item, in the count's own form.
+  EXPECT_EQ(row->titleLabel()->text(), "Runs Open 1 Item");
+  EXPECT_EQ(row->titleLabel()->toolTip(), "Runs Open 1 Item");
 
   // A second address through the chooser: a second row in the box, and the execute row says so.
   QTest::mouseClick(chooser->button(editor::OpenMode::url), Qt::LeftButton);
