@@ -82,14 +82,19 @@ struct StatusBarNotice {
   enum class Kind { storeError, preservedFile, driverConflict };
   Kind kind = Kind::driverConflict;
   std::string title;
-  std::string detail;       // one line, cut at the end; the whole text is the tooltip
+  std::string detail;       // the whole text is also the tooltip
   std::string buttonTitle;  // "Dismiss" for the store's notices, "Quit" for a conflict
+  // A conflict's detail (the drivers' names) is one line, cut at the end. The store's notices
+  // say what became of the user's file and why: their detail wraps and is shown whole, the bar
+  // growing taller for it.
+  bool wrapsDetail() const { return kind != Kind::driverConflict; }
   bool operator==(const StatusBarNotice&) const = default;
 };
 struct StatusBarContent {
   static constexpr int kHeight = 34;
   static constexpr int kTallHeight = 63;
   std::optional<StatusBarNotice> notice;
+  // The bar's height, the least with a notice whose detail wraps.
   int height() const { return notice ? kTallHeight : kHeight; }
   bool operator==(const StatusBarContent&) const = default;
 };
