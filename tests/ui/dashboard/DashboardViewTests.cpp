@@ -591,6 +591,19 @@ TEST_F(DashboardViews, FileDialogsOpenAtHomeThenWhereTheLastFileWasChosen) {
   ASSERT_NE(view.currentFileDialog(), nullptr);
   EXPECT_TRUE(sameFolder(view.currentFileDialog()->directory(), elsewhere))
       << view.currentFileDialog()->directory().absolutePath().toStdString();
+  // Every file the import reads at first; each kind of file named for what it holds, the former
+  // edition's extension too.
+  const QStringList filters = view.currentFileDialog()->nameFilters();
+  ASSERT_EQ(filters.size(), 3);
+  EXPECT_TRUE(filters[0].contains("*.corvaneconfig") && filters[0].contains("*.json") &&
+              filters[0].contains("*.dunmereconfig"))
+      << filters[0].toStdString();
+  EXPECT_EQ(view.currentFileDialog()->selectedNameFilter(), filters[0]);
+  for (const QString& filter : filters) {
+    EXPECT_FALSE(filter.startsWith("Corvane (")) << filter.toStdString() << ": a name, not what it is";
+    EXPECT_FALSE(filter.startsWith("settings.")) << filter.toStdString();
+  }
+  EXPECT_EQ(filters[2].toStdString(), localizedString("settings.transfer.filter.former") + " (*.dunmereconfig)");
   view.currentFileDialog()->reject();
   settle();
 }
