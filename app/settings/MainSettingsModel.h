@@ -10,11 +10,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/settings/SettingsNavigation.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/PermissionManager.h"
+#include "app/store/StoreCommit.h"
 #include "core/config/DeviceIdentity.h"
 #include "core/config/Profile.h"
 #include "core/devices/DeviceBatteryState.h"
@@ -98,9 +100,13 @@ struct StatusBarContent {
   int height() const { return notice ? kTallHeight : kHeight; }
   bool operator==(const StatusBarContent&) const = default;
 };
+// A failed write is titled by what it was for: an edit that could not be saved, or an import or
+// reset that was not made because its document could not be written.
 StatusBarContent statusBarContent(const std::optional<std::string>& storeError, bool storeErrorDismissed,
                                   const std::optional<PreservedFileNotice>& preservedFile,
-                                  const std::vector<AppModel::DriverConflict>& conflicts);
+                                  const std::vector<AppModel::DriverConflict>& conflicts,
+                                  StoreCommit failedCommit = StoreCommit::change);
+std::string_view storeErrorTitleKey(StoreCommit failedCommit);
 
 // ----- the whole window -----
 struct MainSettingsState {
