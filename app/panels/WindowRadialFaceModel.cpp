@@ -115,17 +115,30 @@ Rect boundsOf(const std::vector<Point>& points) {
 
 RadialCenterCaption fitRadialCenterCaption(
     const std::string& title, Point centre,
-    const std::function<double(std::string_view, double, bool breaksWords)>& wrappedHeight) {
-  RadialCenterCaption caption{title, 11, {}, false};
-  double h = std::ceil(wrappedHeight(title, 11, false));
+    const std::function<double(std::string_view, double, RadialCaptionWrap)>& wrappedHeight) {
+  using Wrap = RadialCaptionWrap;
+  RadialCenterCaption caption{title, 11, {}, Wrap::words};
+  double h = std::ceil(wrappedHeight(title, 11, Wrap::words));
+  bool wordTooWide = false;
   if (h > 30) {
     caption.fontSize = 10;
-    h = std::ceil(wrappedHeight(title, 10, false));
+    h = std::ceil(wrappedHeight(title, 10, Wrap::words));
+    wordTooWide = std::isinf(h);
   }
   if (h > 30) {
     // A word wider than the caption goes on over the next line rather than losing its end.
-    caption.breaksWords = true;
-    h = std::ceil(wrappedHeight(title, 10, true));
+    caption.wrap = Wrap::wordsThenAnywhere;
+    h = std::ceil(wrappedHeight(title, 10, Wrap::wordsThenAnywhere));
+  }
+  if (h > 30 && wordTooWide) {
+    // Lines filled to the end: the name whole in two lines rather than its beginning.
+    const double filled = std::ceil(wrappedHeight(title, 10, Wrap::anywhere));
+    if (filled <= 30) {
+      caption.wrap = Wrap::anywhere;
+      h = filled;
+    }
+  }
+  if (h > 30) {
     // Shortened by whole characters: never cut a multi-byte sequence in half.
     std::string rest = title;
     while (h > 30 && !rest.empty()) {
@@ -133,7 +146,7 @@ RadialCenterCaption fitRadialCenterCaption(
       while (cut > 0 && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) --cut;
       rest.erase(cut);
       caption.text = rest + "…";
-      h = std::ceil(wrappedHeight(caption.text, 10, true));
+      h = std::ceil(wrappedHeight(caption.text, 10, Wrap::wordsThenAnywhere));
     }
   }
   caption.frame = {centre.x - 23, centre.y - h / 2, 46, h};

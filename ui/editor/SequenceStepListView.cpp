@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QFontMetricsF>
 #include <QDragEnterEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -253,7 +254,8 @@ void SequenceStepListContent::rebuild() {
 
 void SequenceStepListContent::setLineValue(Line& line, QRect rect, const QFont& font, const std::string& named,
                                            const std::string& glyphs) const {
-  const QFontMetrics metrics(font);
+  // To the fraction of a pixel: a width rounded down would pass a text the drawing then cuts.
+  const QFontMetricsF metrics(font);
   const auto fitted = fittedModifierText(named, glyphs, [&](const std::string& t) {
     return metrics.horizontalAdvance(view::text(t)) <= rect.width();
   });

@@ -6,7 +6,7 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -46,7 +46,9 @@ class Segment final : public QAbstractButton {
     painter.setPen(isChecked() ? QColor(Qt::white) : look.label);
     painter.setFont(font());
     const QRect area = rect().adjusted(kInset, 0, -kInset, 0);
-    painter.drawText(area, Qt::AlignCenter, QFontMetrics(font()).elidedText(text(), Qt::ElideRight, area.width()));
+    // Measured to the fraction of a pixel, as the fitting measures (a whole-pixel width that is
+    // rounded down would pass a title the drawing then cuts).
+    painter.drawText(area, Qt::AlignCenter, QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, area.width()));
   }
   void resizeEvent(QResizeEvent* event) override {
     QAbstractButton::resizeEvent(event);
@@ -67,7 +69,7 @@ class Segment final : public QAbstractButton {
  private:
   // A title cut short is shown whole on hover.
   void updateToolTip() {
-    const bool fits = QFontMetrics(font()).horizontalAdvance(text()) <= textWidth(width());
+    const bool fits = QFontMetricsF(font()).horizontalAdvance(text()) <= textWidth(width());
     setToolTip(fits ? QString() : text());
   }
 };
@@ -118,7 +120,7 @@ void RadialOpenModeSegments::fitTitles() {
   int pixels = RadialOpenModeControl<int>::kFontPixels;
   for (; pixels > kSmallestTitlePixels; --pixels) {
     fitted.setPixelSize(pixels);
-    const QFontMetrics metrics(fitted);
+    const QFontMetricsF metrics(fitted);
     if (std::all_of(buttons.begin(), buttons.end(),
                     [&](QAbstractButton* b) { return metrics.horizontalAdvance(b->text()) <= room; })) {
       break;

@@ -41,21 +41,26 @@ QPolygonF radialPolygon(const std::vector<Point>& points) {
 
 QRectF radialRect(const Rect& r) { return QRectF(r.x, r.y, r.width, r.height); }
 
-// The caption's width, and how it wraps: at word boundaries, or also inside a word wider than
-// the line when the caption breaks words.
+// The caption's width, and how it wraps.
 constexpr double kCaptionWidth = 46;
-QTextOption radialCaptionOption(bool breaksWords) {
+QTextOption radialCaptionOption(panels::RadialCaptionWrap wrap) {
   QTextOption option(Qt::AlignHCenter);
-  option.setWrapMode(breaksWords ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
+  switch (wrap) {
+    case panels::RadialCaptionWrap::words: option.setWrapMode(QTextOption::WordWrap); break;
+    case panels::RadialCaptionWrap::wordsThenAnywhere:
+      option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      break;
+    case panels::RadialCaptionWrap::anywhere: option.setWrapMode(QTextOption::WrapAnywhere); break;
+  }
   return option;
 }
 
 // The height of a caption wrapped in the centre's 46 points; infinite when a word is wider than
-// that and may not be broken (the drawing would cut it at both edges), so that the fitting takes
-// the smaller size or breaks the word.
-double radialWrappedHeight(const QFont& font, std::string_view text, bool breaksWords) {
+// that and words are not broken (the drawing would cut it at both edges), so that the fitting
+// takes the smaller size or breaks the word.
+double radialWrappedHeight(const QFont& font, std::string_view text, panels::RadialCaptionWrap wrap) {
   QTextLayout layout(QString::fromUtf8(text.data(), static_cast<int>(text.size())), font);
-  layout.setTextOption(radialCaptionOption(breaksWords));
+  layout.setTextOption(radialCaptionOption(wrap));
   double height = 0;
   bool overflows = false;
   layout.beginLayout();
@@ -145,8 +150,8 @@ void WindowRadialView::rebuildAppearance() {
     }
     double c = G::centre(face_.compact());
     QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
-    auto measure = [&probe](std::string_view text, double size, bool breaksWords) {
-      return radialWrappedHeight(panelFont(probe, size, QFont::Normal), text, breaksWords);
+    auto measure = [&probe](std::string_view text, double size, panels::RadialCaptionWrap wrap) {
+      return radialWrappedHeight(panelFont(probe, size, QFont::Normal), text, wrap);
     };
     captions_.push_back(panels::fitRadialCenterCaption(item.title, {c, c}, measure));
   }
@@ -301,7 +306,7 @@ void WindowRadialView::paintWheel(QPainter& painter) const {
     painter.setFont(panelFont(*painter.device(), caption.fontSize, QFont::Normal));
     painter.setPen(look.secondaryLabel);
     painter.drawText(radialRect(caption.frame), QString::fromStdString(caption.text),
-                     radialCaptionOption(caption.breaksWords));
+                     radialCaptionOption(caption.wrap));
   }
 
   // Icons, with their swing while the entrance runs.

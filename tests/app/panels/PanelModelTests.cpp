@@ -109,47 +109,70 @@ TEST_F(RadialFaceTest, SelectionRedrawsOnlyAvailableSectorsAndAnnouncesTheTitle)
 }
 
 TEST_F(RadialFaceTest, CaptionsShrinkThenBreakALongWordThenShortenWithAnEllipsis) {
-  // A fake text system: 13 points per line, 7 characters per line at 10 points, 6 at 11; a word
-  // longer than a line does not fit unless words may be broken.
-  std::vector<bool> asked;
-  auto height = [&asked](std::string_view text, double size, bool breaksWords) {
-    asked.push_back(breaksWords);
-    size_t perLine = size >= 11 ? 6 : 7;
+  // A fake text system: 13 points per line, 7 characters per line at 10 points, 6 at 11. Words
+  // wrap whole; a word longer than a line does not fit unless words may be broken, where it
+  // goes on over the next line; filled lines break anywhere.
+  using Wrap = RadialCaptionWrap;
+  std::vector<Wrap> asked;
+  auto height = [&asked](std::string_view text, double size, Wrap wrap) {
+    asked.push_back(wrap);
+    const size_t perLine = size >= 11 ? 6 : 7;
+    std::vector<size_t> words{0};
     size_t characters = 0;
-    size_t word = 0;
-    size_t longest = 0;
     for (unsigned char ch : text) {
       if ((ch & 0xC0) == 0x80) continue;
       ++characters;
-      word = ch == ' ' ? 0 : word + 1;
-      longest = std::max(longest, word);
+      if (ch == ' ') {
+        words.push_back(0);
+      } else {
+        ++words.back();
+      }
     }
-    if (!breaksWords && longest > perLine) return std::numeric_limits<double>::infinity();
-    return 13.0 * static_cast<double>((characters + perLine - 1) / perLine);
+    if (wrap == Wrap::anywhere) return 13.0 * static_cast<double>((characters + perLine - 1) / perLine);
+    size_t lines = 1, used = 0;
+    for (size_t word : words) {
+      if (word > perLine && wrap == Wrap::words) return std::numeric_limits<double>::infinity();
+      const size_t need = used == 0 ? word : used + 1 + word;
+      if (need <= perLine) {
+        used = need;
+        continue;
+      }
+      if (used > 0) ++lines;
+      lines += (word - 1) / perLine;  // a word longer than a line goes on over the next
+      used = word - (word - 1) / perLine * perLine;
+    }
+    return 13.0 * static_cast<double>(lines);
   };
   auto fits = fitRadialCenterCaption("Left", {129, 129}, height);
   EXPECT_EQ(fits.text, "Left");
   EXPECT_EQ(fits.fontSize, 11);
-  EXPECT_FALSE(fits.breaksWords);
+  EXPECT_EQ(fits.wrap, Wrap::words);
   EXPECT_EQ(fits.frame.height, 13);
   EXPECT_EQ(fits.frame.minX(), 106);
-  EXPECT_EQ(asked, std::vector<bool>{false}) << "measured once, at 11 points with whole words";
-  // 13 characters: three lines at 11, two at 10.
+  EXPECT_EQ(asked, std::vector<Wrap>{Wrap::words}) << "measured once, at 11 points with whole words";
+  // Two lines of whole words at 10 points, three at 11.
   auto smaller = fitRadialCenterCaption("Thirteen ch", {129, 129}, height);
   EXPECT_EQ(smaller.fontSize, 10);
   EXPECT_EQ(smaller.text, "Thirteen ch");
-  // A name longer than a line at either size: whole, over two lines, rather than cut short.
+  EXPECT_EQ(smaller.wrap, Wrap::wordsThenAnywhere) << "Thirteen is longer than a line";
+  // A name longer than a line at either size: whole, over two lines, rather than cut short;
+  // after a short word, over two filled lines.
   auto name = fitRadialCenterCaption("Mousepad", {129, 129}, height);
   EXPECT_EQ(name.text, "Mousepad");
   EXPECT_EQ(name.fontSize, 10);
-  EXPECT_TRUE(name.breaksWords);
+  EXPECT_EQ(name.wrap, Wrap::wordsThenAnywhere);
   EXPECT_EQ(name.frame.height, 26);
+  auto open = fitRadialCenterCaption("Open Mousepad", {129, 129}, height);
+  EXPECT_EQ(open.text, "Open Mousepad");
+  EXPECT_EQ(open.wrap, Wrap::anywhere);
+  EXPECT_EQ(open.frame.height, 26);
+  // Words that all fit a line but not the caption's two lines are shortened, never broken.
   auto shortened = fitRadialCenterCaption("A very long window title", {129, 129}, height);
   EXPECT_EQ(shortened.text, "A very long w…");
   EXPECT_EQ(shortened.frame.height, 26);
   // Multi-byte characters are removed whole.
   auto accented = fitRadialCenterCaption("Fenêtre à gauche éé", {129, 129}, height);
-  EXPECT_EQ(accented.text, "Fenêtre à gau…");
+  EXPECT_EQ(accented.text, "Fenêtre à gauc…");
 }
 
 TEST(RadialPanelMetricsTest, MarginsRimAndEntrance) {

@@ -313,7 +313,8 @@ TEST_F(OpenTargetsAndLibraryMenu, TheRadialSlotsOpenPanelPicksWithTheSegmentedCo
   for (int i = 0; i < 3; ++i) {
     QAbstractButton* segment = segments->segment(i);
     EXPECT_EQ(segment->font().pixelSize(), segments->titlePixelSize()) << i;
-    EXPECT_LE(QFontMetrics(segment->font()).horizontalAdvance(segment->text()), segment->width() - 8)
+    // To the fraction of a pixel, as the drawing elides.
+    EXPECT_LE(QFontMetricsF(segment->font()).horizontalAdvance(segment->text()), segment->width() - 8)
         << segment->text().toStdString();
     EXPECT_TRUE(segment->toolTip().isEmpty()) << segment->text().toStdString();
   }

@@ -701,7 +701,7 @@ TEST_F(SequencePanelViews, AShortcutWithTwoModifiersShowsItsKey) {
       font.setPixelSize(line.isDetail ? 11 : 13);
       font.setWeight(line.isDetail ? QFont::Normal : QFont::Medium);
       // Drawn whole, never cut.
-      EXPECT_LE(QFontMetrics(font).horizontalAdvance(line.valueText), line.valueRect.width()) << line.valueText.toStdString();
+      EXPECT_LE(QFontMetricsF(font).horizontalAdvance(line.valueText), line.valueRect.width()) << line.valueText.toStdString();
       if (line.isDetail) continue;
       ++shortcutRows;
       EXPECT_TRUE(line.valueText.endsWith("S")) << line.valueText.toStdString();

@@ -100,8 +100,8 @@ TEST_F(PanelViews, RadialCenterCaptionFitsItsWidth) {
   const auto& commands = WindowRadialGeometry::commands();
   std::vector<RadialSlotPresentation> items;
   for (const auto& command : commands) items.push_back(RadialSlotPresentation::forCommand(command));
-  const std::vector<std::string> titles = {"Maximize", "Maximieren", "Supercalifragilisticexpialidocious",
-                                           "Left Half", "Restore After 3 Seconds", "Mousepad"};
+  const std::vector<std::string> titles = {"Maximize",  "Maximieren", "Supercalifragilisticexpialidocious",
+                                           "Left Half", "Restore After 3 Seconds", "Mousepad", "Open Mousepad"};
   for (size_t i = 0; i < titles.size(); ++i) items[i].title = titles[i];
   WindowRadialView view(radialCommands(), false, items);
   QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -112,7 +112,13 @@ TEST_F(PanelViews, RadialCenterCaptionFitsItsWidth) {
     // Laid out as the face draws it.
     QTextLayout layout(text, panelFont(probe, caption.fontSize, QFont::Normal));
     QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(caption.breaksWords ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
+    switch (caption.wrap) {
+      case panels::RadialCaptionWrap::words: option.setWrapMode(QTextOption::WordWrap); break;
+      case panels::RadialCaptionWrap::wordsThenAnywhere:
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        break;
+      case panels::RadialCaptionWrap::anywhere: option.setWrapMode(QTextOption::WrapAnywhere); break;
+    }
     layout.setTextOption(option);
     double height = 0;
     double widest = 0;
@@ -135,8 +141,9 @@ TEST_F(PanelViews, RadialCenterCaptionFitsItsWidth) {
     }
   }
   EXPECT_EQ(view.centerCaption(3).text, "Left Half") << "two short words wrap and stay whole";
-  EXPECT_FALSE(view.centerCaption(3).breaksWords);
+  EXPECT_EQ(view.centerCaption(3).wrap, panels::RadialCaptionWrap::words);
   EXPECT_EQ(view.centerCaption(5).text, "Mousepad") << "a name wider than the caption is shown whole";
+  EXPECT_EQ(view.centerCaption(6).text, "Open Mousepad") << "an open action's name too";
 }
 
 TEST_F(PanelViews, PresentingWithoutAnimationRunsNoEntranceAndDismissUnderReducedMotionHidesAtOnce) {
