@@ -125,6 +125,15 @@ RadialCenterCaption fitRadialCenterCaption(
     h = std::ceil(wrappedHeight(title, 10, Wrap::words));
     wordTooWide = std::isinf(h);
   }
+  if (h > 30 && wordTooWide) {
+    // A name wider than the caption at 10 points (these fonts run wider than the ones the sizes
+    // were chosen for) may fit whole at 9.
+    const double smallest = std::ceil(wrappedHeight(title, 9, Wrap::words));
+    if (smallest <= 30) {
+      caption.fontSize = 9;
+      h = smallest;
+    }
+  }
   if (h > 30) {
     // A word wider than the caption goes on over the next line rather than losing its end.
     caption.wrap = Wrap::wordsThenAnywhere;

@@ -58,10 +58,10 @@ struct RadialCenterCaption {
   Rect frame;
   RadialCaptionWrap wrap = RadialCaptionWrap::words;
 };
-// The caption wrapped in 46 points at 11 points, else 10 points; else at 10 points with a word
-// wider than the caption broken where its line ends, or (for such a word, "Open Mousepad") with
-// its lines filled, so that the title is shown whole in two lines; else shortened one character
-// at a time with "…" until it is at most 30 points high. `wrappedHeight` measures a text at a
+// The caption wrapped in 46 points at 11 points, else 10 points; a word wider than the caption
+// even so, at 9 points; else at 10 points with such a word broken where its line ends, or (after
+// a short word, "Open Mousepad") with its lines filled, so that the title is shown whole in two
+// lines; else shortened one character at a time with "…" until it is at most 30 points high. `wrappedHeight` measures a text at a
 // font size and a way of wrapping in 46 points of width (infinite when a word is wider than a
 // line and words are not broken).
 RadialCenterCaption fitRadialCenterCaption(

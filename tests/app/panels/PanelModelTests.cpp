@@ -109,14 +109,14 @@ TEST_F(RadialFaceTest, SelectionRedrawsOnlyAvailableSectorsAndAnnouncesTheTitle)
 }
 
 TEST_F(RadialFaceTest, CaptionsShrinkThenBreakALongWordThenShortenWithAnEllipsis) {
-  // A fake text system: 13 points per line, 7 characters per line at 10 points, 6 at 11. Words
+  // A fake text system: 13 points per line, 8 characters per line at 9 points, 7 at 10, 6 at 11. Words
   // wrap whole; a word longer than a line does not fit unless words may be broken, where it
   // goes on over the next line; filled lines break anywhere.
   using Wrap = RadialCaptionWrap;
   std::vector<Wrap> asked;
   auto height = [&asked](std::string_view text, double size, Wrap wrap) {
     asked.push_back(wrap);
-    const size_t perLine = size >= 11 ? 6 : 7;
+    const size_t perLine = size >= 11 ? 6 : size >= 10 ? 7 : 8;
     std::vector<size_t> words{0};
     size_t characters = 0;
     for (unsigned char ch : text) {
@@ -151,21 +151,31 @@ TEST_F(RadialFaceTest, CaptionsShrinkThenBreakALongWordThenShortenWithAnEllipsis
   EXPECT_EQ(fits.frame.minX(), 106);
   EXPECT_EQ(asked, std::vector<Wrap>{Wrap::words}) << "measured once, at 11 points with whole words";
   // Two lines of whole words at 10 points, three at 11.
-  auto smaller = fitRadialCenterCaption("Thirteen ch", {129, 129}, height);
+  auto smaller = fitRadialCenterCaption("Go left now", {129, 129}, height);
   EXPECT_EQ(smaller.fontSize, 10);
-  EXPECT_EQ(smaller.text, "Thirteen ch");
-  EXPECT_EQ(smaller.wrap, Wrap::wordsThenAnywhere) << "Thirteen is longer than a line";
-  // A name longer than a line at either size: whole, over two lines, rather than cut short;
-  // after a short word, over two filled lines.
+  EXPECT_EQ(smaller.text, "Go left now");
+  EXPECT_EQ(smaller.wrap, Wrap::words);
+  // A name longer than a line at 11 and 10 points: whole at 9, alone or after a word.
   auto name = fitRadialCenterCaption("Mousepad", {129, 129}, height);
   EXPECT_EQ(name.text, "Mousepad");
-  EXPECT_EQ(name.fontSize, 10);
-  EXPECT_EQ(name.wrap, Wrap::wordsThenAnywhere);
-  EXPECT_EQ(name.frame.height, 26);
+  EXPECT_EQ(name.fontSize, 9);
+  EXPECT_EQ(name.wrap, Wrap::words);
+  EXPECT_EQ(name.frame.height, 13);
   auto open = fitRadialCenterCaption("Open Mousepad", {129, 129}, height);
   EXPECT_EQ(open.text, "Open Mousepad");
-  EXPECT_EQ(open.wrap, Wrap::anywhere);
+  EXPECT_EQ(open.fontSize, 9);
   EXPECT_EQ(open.frame.height, 26);
+  // Longer than a line at 9 points too: at 10, broken where its line ends, or over two filled
+  // lines after a short word, rather than cut short.
+  auto broken = fitRadialCenterCaption("Stellarium", {129, 129}, height);
+  EXPECT_EQ(broken.text, "Stellarium");
+  EXPECT_EQ(broken.fontSize, 10);
+  EXPECT_EQ(broken.wrap, Wrap::wordsThenAnywhere);
+  EXPECT_EQ(broken.frame.height, 26);
+  auto filled = fitRadialCenterCaption("Go Stellarium", {129, 129}, height);
+  EXPECT_EQ(filled.text, "Go Stellarium");
+  EXPECT_EQ(filled.wrap, Wrap::anywhere);
+  EXPECT_EQ(filled.frame.height, 26);
   // Words that all fit a line but not the caption's two lines are shortened, never broken.
   auto shortened = fitRadialCenterCaption("A very long window title", {129, 129}, height);
   EXPECT_EQ(shortened.text, "A very long w…");

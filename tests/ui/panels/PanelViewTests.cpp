@@ -93,7 +93,7 @@ TEST_F(PanelViews, RadialPanelSizesAndSelection) {
 }
 
 // The centre caption fits its 46 points in width as well as in height: a word wider than that
-// takes the smaller size, then goes on over the next line (an application's name such as
+// takes the smaller sizes, then goes on over the next line (an application's name such as
 // "Mousepad" is shown whole), and only a title too long for the caption's lines is shortened with
 // "…"; nothing is ever cut at the edges.
 TEST_F(PanelViews, RadialCenterCaptionFitsItsWidth) {
