@@ -299,6 +299,9 @@ void AppModel::installCallbacks() {
       AppModel* m = model();
       if (m && m->trackpadInputUnavailable.value() != unavailable) m->trackpadInputUnavailable.set(unavailable);
     });
+    trackpadEngine_->setOnMonitoringChange([model](bool) {
+      if (AppModel* m = model()) m->publishTrackpadFeatureNotice();
+    });
     trackpadEngine_->setActivityTest([model] {
       AppModel* m = model();
       return m != nullptr && m->isInputSessionActive();
@@ -433,6 +436,13 @@ void AppModel::installSubscriptions() {
   })));
   cancellables_.push_back(store_->publishedConfiguration().subscribe(
       with([](AppModel& m, const CorvaneConfiguration& c) { m.handleConfigurationChange(c); })));
+  // Every input of the trackpad tab's notice publishes it again.
+  auto notice = with([](AppModel& m, const auto&) { m.publishTrackpadFeatureNotice(); });
+  cancellables_.push_back(trackpadFeaturePreference.subscribe(notice));
+  cancellables_.push_back(trackpadHardwarePresence.subscribe(notice));
+  cancellables_.push_back(trackpadInputUnavailable.subscribe(notice));
+  cancellables_.push_back(permissions_->accessibilityStatus.subscribe(notice));
+  cancellables_.push_back(permissions_->inputMonitoringStatus.subscribe(notice));
   cancellables_.push_back(hidMonitor_->connectedDevices.subscribe(
       with([](AppModel& m, const std::vector<DeviceIdentity>& d) { m.handleConnectedDevicesChange(d); })));
   cancellables_.push_back(hidMonitor_->nativeCursorStatuses.subscribe(

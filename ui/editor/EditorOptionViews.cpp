@@ -351,6 +351,14 @@ HalfStepParagraph::HalfStepParagraph(const QString& text, double pixels, QFont::
   setSizePolicy(policy);
 }
 
+void HalfStepParagraph::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  setAccessibleName(text);
+  updateGeometry();
+  update();
+}
+
 int HalfStepParagraph::heightForWidth(int width) const {
   return static_cast<int>(std::ceil(style_.wrappedHeight(text_, width)));
 }
