@@ -14,6 +14,7 @@
 #include "platform/Workspace.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 
+#include <QMessageBox>  // the failure alert's pointer converts to it inline
 #include <QPointer>
 #include <QWidget>
 
@@ -28,7 +29,6 @@ namespace corvane::platform {
 class DispatchQueue;
 }
 
-class QMessageBox;
 
 namespace corvane::ui {
 
