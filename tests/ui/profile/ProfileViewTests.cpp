@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/profile/ApplicationStrip.h"
+#include "core/titles/ActionSymbols.h"
 #include "core/titles/ActionTitles.h"
 #include "core/titles/ChordPickerSizing.h"
 #include "core/foundation/Localization.h"
@@ -19,6 +20,8 @@
 #include "ui/controls/AppearanceAwarePopUpButton.h"
 #include "ui/controls/HoverFade.h"
 #include "ui/controls/TriggerDialogWidgets.h"
+#include "ui/controls/ContentListDivider.h"
+#include "ui/panels/WindowGlyphImages.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ChordPickerDialog.h"
 #include "ui/profile/MousePictureView.h"
@@ -42,6 +45,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QMenu>
 #include <QPainter>
@@ -685,7 +689,7 @@ TEST_F(ProfileViews, ChordDeleteNeedsTwoClicks) {
   QCoreApplication::processEvents();
   QToolButton* remove = buttonWithTip(*v, ui::profileText("mapping.deleteChord"));
   ASSERT_TRUE(remove);
-  EXPECT_EQ(symbolColor(*remove).rgb(), ui::profileIconColor(false).rgb());
+  EXPECT_EQ(symbolColor(*remove).rgb(), ui::appearance(*v).label.rgb()) << "a resting trash is in the label colour";
   remove->click();
   QCoreApplication::processEvents();
   remove = buttonWithTip(*v, ui::profileText("mapping.deleteAgain"));
@@ -784,8 +788,10 @@ TEST_F(ProfileViews, ALongChordTitleRunsOnOverAnEmptyModifierColumn) {
     return QToolTip::text().toStdString();
   };
   EXPECT_EQ(helpAt(bareRow, 18 + 38 + 250), title);
-  EXPECT_EQ(helpAt(commandRow, 18 + 38 + 250), chordRows[1 - bare].functionTitle) << "over the modifier column";
+  EXPECT_EQ(helpAt(commandRow, 18 + 38 + 250), "\u2318 Super")
+      << "over the modifier column, its modifiers' names";
   EXPECT_EQ(helpAt(commandRow, 18 + 38 + 100), chordRows[1 - bare].triggerTitle);
+  EXPECT_EQ(helpAt(commandRow, 18 + 322 + 8 + 40), chordRows[1 - bare].functionTitle);
   QToolTip::hideText();
 }
 
@@ -1288,6 +1294,304 @@ TEST_F(ProfileViews, DiagnosticsSectionEndsTheButtonsListAndOutlivesRedraws) {
   EXPECT_EQ(v->diagnosticsTools(), tools);
   EXPECT_TRUE(tools->isVisible());
   EXPECT_EQ(made, 1);
+}
+
+// ----- the page's values as they are drawn -----
+
+// The darkest (or, in the dark appearance, lightest) pixel of a region: the colour its text is
+// drawn in.
+QColor inkOf(const QImage& image, const QRect& region, bool dark) {
+  QColor best = image.pixelColor(region.topLeft());
+  for (int y = region.top(); y <= region.bottom(); ++y) {
+    for (int x = region.left(); x <= region.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (dark ? c.value() > best.value() : c.value() < best.value()) best = c;
+    }
+  }
+  return best;
+}
+
+// The chord table's header: the number column's title centred in its 30 points, every title in
+// the palette's text colour, the presets menu 68 × 24 with its title and a down chevron 5 apart,
+// and the add button and the More menu 2 apart at the trailing end of an 86-point toolbar, 8
+// after the presets. Under it the table's divider, inset 18 at each side.
+TEST_F(ProfileViews, TheChordTableHeaderHoldsItsColumnsPresetsAndToolbar) {
+  start({});
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, dark);
+    QWidget* header = v->findChild<QWidget*>("chords.header");
+    ASSERT_NE(header, nullptr);
+    const QColor text = ui::profileTextColor(dark);
+    for (QLabel* l : header->findChildren<QLabel*>()) {
+      if (l->text().isEmpty()) continue;
+      SCOPED_TRACE(l->text().toStdString());
+      EXPECT_EQ(l->palette().color(QPalette::WindowText).rgb(), text.rgb());
+      EXPECT_EQ(l->font().pixelSize(), 13);
+      if (l->text() == ui::profileText("chords.columnIndex")) {
+        EXPECT_EQ(l->geometry(), QRect(18, 0, 30, 38));
+        EXPECT_TRUE(l->alignment() & Qt::AlignHCenter);
+      }
+    }
+    auto* presets = header->findChild<QToolButton*>("chords.presets");
+    ASSERT_NE(presets, nullptr);
+    EXPECT_EQ(presets->size(), QSize(68, 24));
+    EXPECT_EQ(presets->accessibleName(), ui::profileText("chords.presets"));
+    auto* chevron = presets->findChild<QLabel*>("chords.presets.chevron");
+    ASSERT_NE(chevron, nullptr);
+    EXPECT_FALSE(chevron->pixmap().isNull());
+    EXPECT_EQ(chevron->size(), QSize(9, 9));
+    QLabel* title = nullptr;
+    for (QLabel* l : presets->findChildren<QLabel*>()) {
+      if (l->text() == ui::profileText("chords.presets")) title = l;
+    }
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->font().weight(), QFont::Medium);
+    EXPECT_EQ(chevron->geometry().left() - title->geometry().right() - 1, 5);
+    auto* toolbar = header->findChild<QWidget*>("chords.toolbar");
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->geometry(), QRect(ProfilePageView::kWidth - 18 - 86, 9, 86, 20));
+    EXPECT_EQ(presets->geometry().right() + 1 + 8, toolbar->geometry().left());
+    auto* add = toolbar->findChild<QToolButton*>("chords.add");
+    QToolButton* more = nullptr;
+    for (auto* b : toolbar->findChildren<QToolButton*>()) {
+      if (b->accessibleName() == ui::profileText("chords.more")) more = b;
+    }
+    ASSERT_TRUE(add && more);
+    EXPECT_EQ(more->geometry().right() + 1, 86) << "trailing";
+    EXPECT_EQ(more->geometry().left() - add->geometry().right() - 1, 2);
+    // The divider under the header is the lists' hairline, 18 in from both sides.
+    QWidget* divider = v->findChild<QWidget*>("mappingTable.divider");
+    ASSERT_NE(divider, nullptr);
+    auto* line = dynamic_cast<ui::ContentListDivider*>(divider->findChild<QWidget*>("mappingTable.divider.line"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->geometry(), QRect(18, 0, ProfilePageView::kWidth - 36, 1));
+  }
+}
+
+// A chord row's texts are in the palette's text colour and its two edit buttons' symbols too,
+// at 13 points (the delete button's in the label colour, in ChordDeleteNeedsTwoClicks); the
+// lists' divider lies over its bottom edge, 18 in from each side. Its action icon is the action's
+// navigation picture or its window layout's symbol where it has one, else its symbol at the
+// cell's 12 points; the modifier cell's help names the modifiers, "None" without any.
+TEST_F(ProfileViews, AChordRowDrawsThePalettesColoursAndTheActionsPicture) {
+  const MouseMapping tiling = mapping(95, chord(4, 2), MappingAction::windowTiling(WindowLayout::leftHalf));
+  const MouseMapping desktop = mapping(96, chord(5, 3), MappingAction::systemControl(SystemControlAction::showDesktop));
+  // A short title that stays in its column ("Back Button · Double Click").
+  const MouseMapping doubleClick =
+      mapping(97, MouseTrigger(4, ModifierSet{}, std::nullopt, ButtonPressKind::doubleClick), MappingAction::noAction());
+  start({tiling, desktop, doubleClick});
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, dark);
+    v->page().selectChord(tiling.id);
+    QCoreApplication::processEvents();
+    const auto rows = v->findChildren<QWidget*>("chords.row");
+    const auto chordRows = v->page().chordRows();
+    ASSERT_EQ(rows.size(), 3);
+    const ui::Appearance look = ui::appearance(*v);
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(chordRows[size_t(i)].functionTitle);
+      QWidget* row = rows[i];
+      const QImage image = row->grab().toImage();
+      // The number "1" or "2", centred in 18 … 48.
+      const QColor ink = inkOf(image, QRect(18, 4, 30, 24), dark);
+      EXPECT_NEAR(ink.red(), ui::profileTextColor(dark).red(), 3);
+      auto* divider = dynamic_cast<ui::ContentListDivider*>(row->findChild<QWidget*>("chords.row.divider"));
+      ASSERT_NE(divider, nullptr);
+      EXPECT_EQ(divider->geometry(), QRect(18, 31, ProfilePageView::kWidth - 36, 1));
+      // The icon as the action's own picture, tinted in the accent, centred in 21 × 15.
+      const MappingAction& action = chordRows[size_t(i)].mapping.action;
+      std::optional<QImage> mask = ui::WindowNavigationGlyph::image(action, 21, 15, 2);
+      if (!mask && action.is<MappingAction::WindowTiling>()) {
+        mask = ui::WindowLayoutGlyph::symbolImage(WindowPanelCommand::layout(WindowLayout::leftHalf), 21, 15, 2);
+      }
+      const QImage expected = mask ? tintedDrawing(*mask, look.accent)
+                                   : *tintedSymbolImage(mappingActionSymbolName(action), QSize(24, 24), look.accent);
+      const QRectF frame(18 + 322 + 8, (32 - 15) / 2.0, 21, 15);
+      const QSizeF shown(expected.width() / 2.0, expected.height() / 2.0);
+      QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
+      painted.fill(image.pixelColor(int(frame.left()) - 3, 2));
+      {
+        QPainter p(&painted);
+        QImage scaled = expected;
+        scaled.setDevicePixelRatio(2);
+        p.drawImage(QRectF(frame.center() - QPointF(shown.width() / 2, shown.height() / 2), shown), scaled);
+      }
+      int differing = 0;
+      for (int y = int(frame.top()); y < int(frame.bottom()); ++y) {
+        for (int x = int(frame.left()); x < int(frame.right()); ++x) {
+          const QColor a = image.pixelColor(x, y);
+          const QColor b = painted.pixelColor(x, y);
+          differing += std::abs(a.red() - b.red()) + std::abs(a.blue() - b.blue()) > 24;
+        }
+      }
+      EXPECT_LE(differing, 2) << "the row's icon is not the action's picture";
+    }
+    // The two edit buttons of the selected row, in the text colour at 13 points.
+    for (const char* name : {"chords.row.editTrigger", "chords.row.editAction"}) {
+      auto* button = rows[0]->findChild<QToolButton*>(name);
+      ASSERT_NE(button, nullptr) << name;
+      EXPECT_EQ(button->iconSize(), QSize(13, 13)) << name;
+      EXPECT_NEAR(symbolColor(*button).red(), ui::profileTextColor(dark).red(), 2) << name;
+    }
+    auto helpAt = [](QWidget* row, int x) {
+      QHelpEvent help(QEvent::ToolTip, QPoint(x, 10), row->mapToGlobal(QPoint(x, 10)));
+      QApplication::sendEvent(row, &help);
+      return QToolTip::text();
+    };
+    EXPECT_EQ(helpAt(rows[2], 18 + 38 + 208 + 8 + 30), ui::profileText("common.none")) << "no modifiers";
+    QToolTip::hideText();
+  }
+}
+
+// An empty chord list invites the user to add one: the plus symbol at 18 points over the hint
+// at 13 medium, 8 apart, both in the secondary label colour, in a button at least 180 high
+// that opens the new-chord picker.
+TEST_F(ProfileViews, AnEmptyChordListInvitesToAddOne) {
+  start({});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  auto* hint = v->findChild<QPushButton*>("chords.addHint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_GE(hint->height(), 180);
+  EXPECT_TRUE(hint->text().isEmpty());
+  auto* symbol = hint->findChild<QLabel*>("chords.addHint.symbol");
+  auto* text = hint->findChild<QLabel*>("chords.addHint.text");
+  ASSERT_TRUE(symbol && text);
+  EXPECT_EQ(symbol->size(), QSize(18, 18));
+  EXPECT_FALSE(symbol->pixmap().isNull());
+  EXPECT_EQ(text->text(), ui::profileText("chords.addHint"));
+  EXPECT_EQ(text->font().pixelSize(), 13);
+  EXPECT_EQ(text->font().weight(), QFont::Medium);
+  const QColor secondary = ui::appearance(*v).secondaryLabel;
+  EXPECT_EQ(text->palette().color(QPalette::WindowText), secondary);
+  const QImage plus = symbol->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(inkOf(plus, plus.rect(), false).rgb(), secondary.rgb());
+  EXPECT_EQ(text->geometry().top() - symbol->geometry().bottom() - 1, 8);
+  EXPECT_NEAR(symbol->geometry().center().x(), hint->width() / 2, 1);
+  hint->click();
+  QCoreApplication::processEvents();
+  EXPECT_NE(dynamic_cast<ui::ChordPickerDialog*>(v->shownSheet()), nullptr) << "the hint opens the picker";
+}
+
+// The armed delete button disarms as soon as the pointer leaves it, and at any press other than
+// a left click on it (a right click on it as well).
+TEST_F(ProfileViews, TheArmedDeleteButtonDisarmsWhenThePointerLeavesOrAnotherButtonPresses) {
+  enum class Way { leave, rightClick };
+  for (Way way : {Way::leave, Way::rightClick}) {
+    SCOPED_TRACE(way == Way::leave ? "leave" : "right click");
+    MouseMapping a = mapping(85, chord(2, 3));
+    start({a});
+    auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+    v->page().selectChord(a.id);
+    QCoreApplication::processEvents();
+    buttonWithTip(*v, ui::profileText("mapping.deleteChord"))->click();
+    QCoreApplication::processEvents();
+    QToolButton* armed = buttonWithTip(*v, ui::profileText("mapping.deleteAgain"));
+    ASSERT_NE(armed, nullptr);
+    if (way == Way::leave) {
+      QEvent leave(QEvent::Leave);
+      QApplication::sendEvent(armed, &leave);
+    } else {
+      const QPoint centre = armed->rect().center();
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre), armed->mapToGlobal(QPointF(centre)), Qt::RightButton,
+                        Qt::RightButton, Qt::NoModifier);
+      QApplication::sendEvent(armed, &press);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(buttonWithTip(*v, ui::profileText("mapping.deleteChord"))) << "still armed";
+    EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 1u);
+  }
+}
+
+// The paused cover's title is in the label colour, its explanation in the secondary label
+// colour.
+TEST_F(ProfileViews, ThePausedCoversExplanationIsInTheSecondaryLabelColour) {
+  start({}, {}, false);
+  auto v = view(kAppID, fiveButtonMouse(), ProfilePageTab::buttons, false);
+  auto* explanation = v->findChild<QLabel*>("profile.pausedCover.explanation");
+  ASSERT_NE(explanation, nullptr);
+  EXPECT_EQ(explanation->palette().color(QPalette::WindowText), ui::appearance(*v).secondaryLabel);
+  for (QLabel* l : v->findChild<QWidget*>("profile.pausedCover.backdrop")->findChildren<QLabel*>()) {
+    if (l->text().toStdString() == *v->page().pausedCoverTitle()) {
+      EXPECT_EQ(l->palette().color(QPalette::WindowText), ui::appearance(*v).label);
+    }
+  }
+}
+
+// A row's actions fade in with the row's hover and out when the pointer leaves (they are not
+// shown or hidden at once); a selected row shows them whole.
+TEST_F(ProfileViews, ARowsActionsFadeWithItsHover) {
+  MouseMapping a = mapping(86, chord(2, 3));
+  MouseMapping b = mapping(87, chord(3, 2));
+  start({a, b});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  v->page().selectChord(a.id);
+  QCoreApplication::processEvents();
+  const auto rows = v->findChildren<QWidget*>("chords.row");
+  ASSERT_EQ(rows.size(), 2);
+  auto actionsOf = [](QWidget* row) { return row->findChild<QWidget*>("chords.row.actions"); };
+  auto whole = [](QWidget* actions) { return actions->isVisible() && !actions->graphicsEffect(); };
+  ASSERT_TRUE(actionsOf(rows[0]) && actionsOf(rows[1]));
+  EXPECT_TRUE(whole(actionsOf(rows[0]))) << "the selected row";
+  QWidget* actions = actionsOf(rows[1]);
+  EXPECT_FALSE(actions->isVisible());
+  QEnterEvent enter(QPointF(100, 10), QPointF(100, 10), rows[1]->mapToGlobal(QPointF(100, 10)));
+  QApplication::sendEvent(rows[1], &enter);
+  EXPECT_FALSE(whole(actions)) << "shown at once";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return whole(actions); }, 5000)) << "never faded in";
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(rows[1], &leave);
+  EXPECT_TRUE(actions->isVisible()) << "hidden at once";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !actions->isVisible(); }, 5000)) << "never faded out";
+}
+
+// The background-window click button over the buttons list's top-trailing corner: 28 × 28, 18
+// from the panel's trailing edge, its drawing 16 points in the palette's icon colour in either
+// appearance (not the black of the template); the chords' More menu draws its own drawing in
+// that colour too.
+TEST_F(ProfileViews, TheSettingsDrawingsTakeThePalettesIconColour) {
+  start({});
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::buttons, dark);
+    auto* background = v->findChild<QToolButton*>("profile.backgroundWindowClick");
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->geometry(), QRect(498 - 18 - 28, 0, 28, 28));
+    EXPECT_EQ(background->iconSize(), QSize(16, 16));
+    EXPECT_EQ(background->toolTip(), ui::profileText("backgroundWindowClick.open"));
+    EXPECT_EQ(background->accessibleName(), ui::profileText("backgroundWindowClick.open"));
+    EXPECT_NEAR(symbolColor(*background).red(), ui::profileIconColor(dark).red(), 3);
+    v->setTab(ProfilePageTab::chords);
+    QCoreApplication::processEvents();
+    QToolButton* more = nullptr;
+    for (auto* b : v->findChildren<QToolButton*>()) {
+      if (b->accessibleName() == ui::profileText("chords.more")) more = b;
+    }
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->size(), QSize(20, 20));
+    EXPECT_NEAR(symbolColor(*more).red(), ui::profileIconColor(dark).red(), 3);
+  }
+}
+
+// The buttons panel and the chords panel show their hairline outline all round, over their
+// lists (which leave the page's background to show through).
+TEST_F(ProfileViews, ThePanelsOutlineIsDrawnOverTheirLists) {
+  start({mapping(1, chord(4, 2), MappingAction::systemControl(SystemControlAction::showDesktop))});
+  for (bool dark : {false, true}) {
+    for (ProfilePageTab tab : {ProfilePageTab::buttons, ProfilePageTab::chords}) {
+      SCOPED_TRACE(std::string(dark ? "dark " : "light ") + (tab == ProfilePageTab::buttons ? "buttons" : "chords"));
+      auto v = view(kGlobalID, fiveButtonMouse(), tab, dark);
+      const QImage shot = v->grab().toImage();
+      const QColor hairline = ui::profileHairline(dark);
+      const QColor inside = shot.pixelColor(200, ProfilePageView::kHeight - 6);
+      const QColor edge = shot.pixelColor(200, ProfilePageView::kHeight - 1);
+      // The half-point line over the panel's bottom row of pixels moves it towards the hairline.
+      const double moved = double(edge.red() - inside.red()) / double(hairline.red() - inside.red());
+      EXPECT_GT(moved, 0.2) << "no outline along the panel's bottom";
+      EXPECT_LT(moved, 0.8);
+    }
+  }
 }
 
 }  // namespace
