@@ -1519,6 +1519,55 @@ TEST_F(ProfileViews, ThePausedCoversExplanationIsInTheSecondaryLabelColour) {
   }
 }
 
+// A card's title is drawn in the palette's text colour; its badge shows every button number in
+// the 16-point bold font (also one of three digits), and an extra control's "switch.2" at 15.
+TEST_F(ProfileViews, ACardsTitleAndBadgeTakeThePalettesValues) {
+  start({});
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    AssignmentCard card;
+    card.button = 100;
+    card.badge = "100";
+    card.title = "Button 100";
+    card.subtitle = "No Action";
+    ui::AssignmentCardView view(card);
+    view.setPalette(ui::standardPalette(dark));
+    view.resize(300, 56);
+    const QImage image = view.grab().toImage();
+    // The title's line, right of the badge: 10 + 38 + 6 onwards, in its upper half.
+    const QColor ink = inkOf(image, QRect(54, 8, 120, 18), dark);
+    EXPECT_NEAR(ink.red(), ui::profileTextColor(dark).red(), 3);
+    // The badge's white digits span what "100" needs at 16 points bold.
+    QFont font = view.font();
+    font.setPixelSize(16);
+    font.setBold(true);
+    auto whiteSpan = [](const QImage& shot) {
+      // Rows clear of the badge's rounded corners, across its whole width.
+      int left = 1000, right = -1;
+      for (int y = 19; y < 38; ++y) {
+        for (int x = 10; x < 48; ++x) {
+          const QColor c = shot.pixelColor(x, y);
+          if (c.red() > 200 && c.green() > 200 && c.blue() > 200) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+        }
+      }
+      return right - left + 1;
+    };
+    EXPECT_GE(whiteSpan(image), int(QFontMetricsF(font).tightBoundingRect("100").width()) - 2);
+    AssignmentCard control = card;
+    control.button.reset();
+    control.badge.clear();
+    ui::AssignmentCardView controlView(control);
+    controlView.setPalette(ui::standardPalette(dark));
+    controlView.resize(300, 56);
+    const int span = whiteSpan(controlView.grab().toImage());
+    EXPECT_LE(span, 15);
+    EXPECT_GE(span, 12);
+  }
+}
+
 // A row's actions fade in with the row's hover and out when the pointer leaves (they are not
 // shown or hidden at once); a selected row shows them whole.
 TEST_F(ProfileViews, ARowsActionsFadeWithItsHover) {
