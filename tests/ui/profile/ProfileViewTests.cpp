@@ -1568,6 +1568,49 @@ TEST_F(ProfileViews, ACardsTitleAndBadgeTakeThePalettesValues) {
   }
 }
 
+// The active control's highlight on the thumb-wheel picture glows in the accent around its
+// outline (radius 14 at 0.45); on the generic picture an active wheel half glows too, and the
+// body casts a soft shadow that fades below it rather than a hard band.
+TEST_F(ProfileViews, TheActiveControlGlowsInThePicture) {
+  start({});
+  auto shot = [&](const DeviceIdentity& device, std::optional<int64_t> active) {
+    ui::MousePictureView picture;
+    picture.setPalette(ui::standardPalette(false));
+    picture.setDevice(device);
+    picture.setActiveButton(active);
+    return picture.grab().toImage();
+  };
+  auto blueShift = [](const QImage& with, const QImage& without, QPoint at) {
+    const QColor a = with.pixelColor(at);
+    const QColor b = without.pixelColor(at);
+    return (a.blue() - a.red()) - (b.blue() - b.red());
+  };
+  // Button 2 of the thumb-wheel picture: 4 points right of its hotspot, at its middle.
+  const auto layout = mouse_picture::imageLayout(Size{ui::MousePictureView::kWidth - 20.0, 368.0 - 34 - 8});
+  const MousePreviewHotspot two = *mouse_picture::thumbWheelHighlight(2);
+  const Rect frame = mouse_picture::hotspotFrame(layout, two);
+  const QPoint outside(int(10 + frame.x + frame.width + 4), int(frame.y + frame.height / 2));
+  const QImage lit = shot(thumbWheelMouse(), 2);
+  const QImage plain = shot(thumbWheelMouse(), std::nullopt);
+  EXPECT_GT(blueShift(lit, plain, outside), 6) << "no glow beside the highlight";
+  // The generic picture's upper wheel half: 3 points left of it.
+  const auto generic = mouse_picture::genericLayout(Size{ui::MousePictureView::kWidth - 20.0, 368.0 - 34 - 8});
+  const MousePreviewHotspot up = mouse_picture::genericHotspots()[2];
+  ASSERT_EQ(up.button, 101);
+  const QPoint beside(int(10 + generic.shapeRect.x + generic.scale * up.rect.x) - 3,
+                      int(generic.shapeRect.y + generic.scale * (up.rect.y + up.rect.height / 2)));
+  EXPECT_GT(blueShift(shot(fiveButtonMouse(), 101), shot(fiveButtonMouse(), std::nullopt), beside), 6)
+      << "no glow beside the wheel";
+  // Below the body, past the shadow's 5-point offset, the shadow still darkens a little.
+  const int bottom = int(generic.shapeRect.y + generic.shapeRect.height);
+  const QImage body = shot(fiveButtonMouse(), std::nullopt);
+  const int x = int(10 + generic.shapeRect.x + generic.shapeRect.width / 2);
+  const QColor background = body.pixelColor(ui::MousePictureView::kWidth / 2, 368 - 4);
+  EXPECT_LT(body.pixelColor(x, bottom + int(5 * generic.scale) + 3).value(), background.value()) << "a hard shadow";
+  EXPECT_GT(body.pixelColor(x, bottom + int(5 * generic.scale) - 1).value(),
+            body.pixelColor(x, bottom - 2).value() - 60);
+}
+
 // A row's actions fade in with the row's hover and out when the pointer leaves (they are not
 // shown or hidden at once); a selected row shows them whole.
 TEST_F(ProfileViews, ARowsActionsFadeWithItsHover) {
