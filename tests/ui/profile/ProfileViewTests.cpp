@@ -375,23 +375,56 @@ TEST_F(ProfileViews, StripRendersAsReviewed) {
   expectMatchesGolden(sheet, "profile-strip");
 }
 
-// The add-manually button of the strip shows the "plus.app" symbol (not another application
-// symbol), in the profile icon colour.
-TEST_F(ProfileViews, StripAddManuallyButtonShowsPlusApp) {
+// The strip's controls show their symbols in their colours: the plain buttons (pause, add
+// manually, "plus.app" and not another application symbol) at 16 points in the label colour at
+// 50 %, the two menu buttons ("terminal" and "ellipsis", never a text) in the secondary label
+// colour; the separator before them is half a point wide.
+TEST_F(ProfileViews, StripControlsShowTheirSymbolsInTheirColours) {
   start({});
-  ui::ApplicationStripView strip(*store_, model_);
-  strip.setPalette(ui::standardPalette(false));
-  strip.show();
-  QCoreApplication::processEvents();
-  QToolButton* manual = nullptr;
-  for (QToolButton* b : strip.findChildren<QToolButton*>()) {
-    if (b->toolTip() == ui::profileText("applicationControls.addManually")) manual = b;
+  model_.selected = kAppID;
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ui::ApplicationStripView strip(*store_, model_);
+    strip.setPalette(ui::standardPalette(dark));
+    strip.show();
+    QCoreApplication::processEvents();
+    const ui::Appearance look = ui::appearance(strip);
+    struct Control {
+      const char* name;
+      const char* symbol;
+      QColor tint;
+      int scale;  // the menu buttons' symbols are drawn at twice the resolution
+    };
+    const std::vector<Control> controls{{"profileStrip.pause", "pause.circle", ui::withAlpha(look.label, 0.5), 1},
+                                        {"profileStrip.addManually", "plus.app", ui::withAlpha(look.label, 0.5), 1},
+                                        {"profileStrip.addRunning", "terminal", look.secondaryLabel, 2},
+                                        {"profileStrip.more", "ellipsis", look.secondaryLabel, 2}};
+    for (const Control& c : controls) {
+      SCOPED_TRACE(c.name);
+      auto* button = strip.findChild<QToolButton*>(c.name);
+      ASSERT_NE(button, nullptr);
+      EXPECT_TRUE(button->text().isEmpty());
+      EXPECT_EQ(button->iconSize(), QSize(16, 16));
+      const QImage shown =
+          button->icon().pixmap(button->iconSize(), c.scale).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      auto expected = tintedSymbolImage(c.symbol, QSize(16 * c.scale, 16 * c.scale), c.tint);
+      ASSERT_TRUE(expected.has_value());
+      EXPECT_EQ(shown.size(), expected->size());
+      EXPECT_TRUE(shown == expected->convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    // The separator: half a point of the label colour at 50 %, then nothing.
+    auto* separator = strip.findChild<QWidget*>("profileStrip.separator");
+    ASSERT_NE(separator, nullptr);
+    EXPECT_EQ(separator->height(), 17);
+    const QImage line = strip.grab().toImage();
+    const QPoint at = separator->mapTo(&strip, QPoint(0, 8));
+    const QColor background = line.pixelColor(at + QPoint(3, 0));
+    const QColor drawn = line.pixelColor(at);
+    const QColor half = ui::withAlpha(look.label, 0.5);
+    const double expectedRed = background.red() + (half.red() - background.red()) * half.alphaF() * 0.5;
+    EXPECT_NEAR(drawn.red(), expectedRed, 6) << "half a pixel of the separator's colour";
+    EXPECT_EQ(line.pixelColor(at + QPoint(1, 0)), background);
   }
-  ASSERT_NE(manual, nullptr);
-  const QImage shown = manual->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  auto expected = tintedSymbolImage("plus.app", QSize(16, 16), ui::profileIconColor(false));
-  ASSERT_TRUE(expected.has_value());
-  EXPECT_EQ(shown, expected->convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 // A sheet request made while the chord picker is shown waits for it: saving a new chord opens
