@@ -1644,6 +1644,57 @@ TEST_F(ProfileViews, TheActiveControlGlowsInThePicture) {
             body.pixelColor(x, bottom - 2).value() - 60);
 }
 
+// The chord picker is laid out as the trigger dialogs are: its three rows 38 high on a rounded
+// panel of the label colour at 3 %, the two input rows with their dividers, the hint as a
+// notice W - 64 wide in the secondary label colour (orange once a save was refused), and Cancel
+// and Save 8 apart, 20 from the trailing edge.
+TEST_F(ProfileViews, TheChordPickerSheetIsLaidOutAsATriggerDialog) {
+  start({});
+  ChordPickerSheetSession::Contents contents;
+  contents.availableButtons = {1, 2, 3, 4, 5};
+  contents.initialMapping = mapping(8, chord(4, 2), MappingAction::systemControl(SystemControlAction::showDesktop));
+  ChordPickerSheetSession session(contents);
+  ui::ChordPickerDialog dialog(session, nullptr, nullptr);
+  dialog.setPalette(ui::standardPalette(false));
+  dialog.show();
+  QCoreApplication::processEvents();
+  QWidget* panel = dialog.findChild<QWidget*>("chordPicker.panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->width(), dialog.width() - 40);
+  const auto rows = panel->findChildren<ui::TriggerDialogRow*>();
+  ASSERT_EQ(rows.size(), 3);
+  for (auto* row : rows) EXPECT_EQ(row->height(), 38);
+  EXPECT_EQ(rows[0]->findChildren<ui::TriggerDialogDivider*>().size(), 1);
+  EXPECT_EQ(rows[1]->findChildren<ui::TriggerDialogDivider*>().size(), 1);
+  EXPECT_EQ(rows[2]->findChildren<ui::TriggerDialogDivider*>().size(), 0);
+  EXPECT_EQ(rows[0]->geometry().top(), 4);
+  const QImage image = dialog.grab().toImage();
+  const QPoint inside = panel->mapTo(&dialog, QPoint(panel->width() / 2, 2));
+  const QColor window = image.pixelColor(dialog.width() / 2, 2);
+  const QColor fill = image.pixelColor(inside);
+  EXPECT_NEAR(fill.red(), window.red() * 0.97, 2) << "the panel's fill";
+  auto* hint = dialog.findChild<ui::TriggerDialogNotice*>("chordPicker.hint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible()) << "editing an ordered chord shows the ordered hint";
+  EXPECT_EQ(hint->width(), dialog.width() - 64);
+  EXPECT_EQ(hint->label(), dialog.hintLabel());
+  EXPECT_EQ(hint->label()->palette().color(QPalette::WindowText), ui::appearance(dialog).secondaryLabel);
+  auto* cancel = dialog.findChild<QPushButton*>("chordPicker.cancel");
+  auto* save = dialog.findChild<QPushButton*>("chordPicker.save");
+  ASSERT_TRUE(cancel && save);
+  const QRect cancelBox(cancel->mapTo(&dialog, QPoint(0, 0)), cancel->size());
+  const QRect saveBox(save->mapTo(&dialog, QPoint(0, 0)), save->size());
+  EXPECT_EQ(saveBox.left() - cancelBox.right() - 1, 8);
+  EXPECT_EQ(dialog.width() - saveBox.right() - 1, 20);
+  dialog.state().setSecondInput(ChordInput::button(4));  // the first input's own button
+  dialog.attemptSave();
+  QCoreApplication::processEvents();
+  auto* refused = dialog.findChild<ui::TriggerDialogNotice*>("chordPicker.hint");
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(refused->label()->palette().color(QPalette::WindowText), QColor(255, 149, 0));
+  dialog.close();
+}
+
 // A row's actions fade in with the row's hover and out when the pointer leaves (they are not
 // shown or hidden at once); a selected row shows them whole.
 TEST_F(ProfileViews, ARowsActionsFadeWithItsHover) {
