@@ -8,6 +8,8 @@
 #include "ui/titles/SymbolImages.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,7 +34,10 @@ class StripIcon final : public QWidget {
         select_(std::move(select)),
         picture_(std::move(picture)) {
     const auto look = application_strip::iconLook(profile_, selected_, false);
-    setFixedSize(int(look.size), int(look.size));
+    side_ = look.size;
+    // The icon's square with room for its badges, which stand 2 points out past its right edge
+    // and past its top or bottom.
+    setFixedSize(int(side_) + kBadgeRoom, int(side_) + 2 * kBadgeRoom);
     setAttribute(Qt::WA_Hover);
     setToolTip(QString::fromStdString(application_strip::iconAccessibilityLabel(profile_)));
     setAccessibleName(toolTip());
@@ -43,22 +48,27 @@ class StripIcon final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.translate(0, kBadgeRoom);
     const Appearance look = appearance(*this);
     const auto icon = application_strip::iconLook(profile_, selected_, underMouse());
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const double side = side_;
+    // The ring's 1.5 points stay inside the square.
+    const QRectF box = QRectF(0, 0, side, side).adjusted(0.75, 0.75, -0.75, -0.75);
     QPainterPath shape;
     shape.addRoundedRect(box, 6, 6);
     if (icon.backgroundOpacity > 0) {
       p.fillPath(shape, withAlpha(icon.backgroundIsAccent ? look.accent : look.label, icon.backgroundOpacity));
     }
     const bool global = !profile_.applicationBundleID;
-    const QSize picture = global ? QSize(22, 22) : QSize(18, 18);
+    // The globe at 25 points, an application without its own icon "app.dashed" at 16.
+    const QSize picture = global ? QSize(25, 25) : QSize(16, 16);
     QColor tint = global ? look.accent : look.secondaryLabel;
     if (icon.pictureSaturation == 0) tint = QColor::fromHsvF(0, 0, tint.valueF());
     tint = withAlpha(tint, icon.pictureOpacity * tint.alphaF());
     if (!global && !picture_.isNull()) {
       // The application's own icon, grey and faded while its mappings are paused.
-      QImage shown = picture_.scaled(size() - QSize(4, 4), Qt::KeepAspectRatio, Qt::SmoothTransformation)
+      // Fitted into the icon's square.
+      QImage shown = picture_.scaled(QSize(int(side), int(side)), Qt::KeepAspectRatio, Qt::SmoothTransformation)
                          .convertToFormat(QImage::Format_ARGB32);
       if (icon.pictureSaturation == 0) {
         for (int y = 0; y < shown.height(); ++y) {
@@ -70,40 +80,81 @@ class StripIcon final : public QWidget {
         }
       }
       p.setOpacity(icon.pictureOpacity);
-      p.drawImage(QPointF((width() - shown.width()) / 2.0, (height() - shown.height()) / 2.0), shown);
+      p.drawImage(QPointF((side - shown.width()) / 2.0, (side - shown.height()) / 2.0), shown);
       p.setOpacity(1);
     } else if (auto image = tintedSymbolImage(global ? "globe" : "app.dashed", picture, tint)) {
-      p.drawImage(QPointF((width() - picture.width()) / 2.0, (height() - picture.height()) / 2.0), *image);
+      p.drawImage(QPointF((side - picture.width()) / 2.0, (side - picture.height()) / 2.0), *image);
     }
     if (icon.showsSelectionRing) {
       p.setPen(QPen(look.accent, 1.5));
       p.drawPath(shape);
     }
-    auto badge = [&](QPointF centre, const QString& glyph) {
-      QRectF r(centre.x() - 6, centre.y() - 6, 12, 12);
+    // A badge: the symbol at 8 points in white on an accent circle of 14, ringed 1 point in the
+    // strip's own colour; set on a corner and moved 2 points out past it.
+    auto badge = [&](QPointF corner, const char* symbol, const QString& fallback) {
+      const QRectF r(corner.x() - 7, corner.y() - 7, 14, 14);
       p.setPen(QPen(look.dark ? QColor(45, 47, 49) : Qt::white, 1));
       p.setBrush(look.accent);
       p.drawEllipse(r);
-      QFont f = font();
-      f.setPixelSize(7);
-      f.setBold(true);
-      p.setFont(f);
-      p.setPen(Qt::white);
-      p.drawText(r, Qt::AlignCenter, glyph);
+      if (auto image = tintedSymbolImage(symbol, QSize(16, 16), Qt::white)) {
+        image->setDevicePixelRatio(2);
+        p.drawImage(QRectF(r.center() - QPointF(4, 4), QSizeF(8, 8)), *image);
+      } else {
+        QFont f = font();
+        f.setPixelSize(8);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(r, Qt::AlignCenter, fallback);
+      }
     };
-    if (icon.showsCheckmark) badge(QPointF(width() - 6, height() - 6), QStringLiteral("\u2713"));
-    if (icon.showsPauseBadge) badge(QPointF(width() - 6, 6), QStringLiteral("\u2016"));
+    if (icon.showsCheckmark) {
+      badge(QPointF(side - 7 + 2, side - 7 + 2), "checkmark", QStringLiteral("\u2713"));
+    }
+    if (icon.showsPauseBadge) badge(QPointF(side - 7 + 2, 7 - 2), "pause.fill", QStringLiteral("\u2016"));
   }
   void mouseReleaseEvent(QMouseEvent*) override {
     if (select_) select_();
   }
 
  private:
+  static constexpr int kBadgeRoom = 2;
+  double side_ = 32;
   Profile profile_;
   std::optional<Uuid> selected_;
   std::function<void()> select_;
   QImage picture_;
 };
+
+// The strip's separator: 0.5 × 17 points.
+class StripSeparator final : public QWidget {
+ public:
+  StripSeparator(QColor colour, QWidget* parent) : QWidget(parent), colour_(colour) {
+    setObjectName("profileStrip.separator");
+    setFixedSize(1, 17);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(QRectF(0, 0, 0.5, height()), colour_);
+  }
+
+ private:
+  QColor colour_;
+};
+
+// A menu button's label: its symbol at 16 points in `tint`, with no text.
+void setMenuSymbol(QToolButton& button, const char* symbol, const QColor& tint) {
+  if (auto image = tintedSymbolImage(symbol, QSize(32, 32), tint)) {
+    QPixmap pixmap = QPixmap::fromImage(*image);
+    pixmap.setDevicePixelRatio(2);
+    button.setIcon(QIcon(pixmap));
+    button.setIconSize(QSize(16, 16));
+    button.setText(QString());
+  }
+}
 
 QImage stripPicture(const std::optional<platform::Image>& image) {
   if (!image || !image->isValid()) return {};
@@ -182,10 +233,15 @@ void ApplicationStripView::rebuild() {
                                    },
                                    QImage(), content_);
   row->addWidget(globalIcon);
+  // Each icon widget is 2 points wider than its square (its badges' room), which the gap after
+  // it gives back.
   const auto apps = strip_.applicationProfiles();
   if (!apps.empty()) {
-    row->addSpacing(4);
+    row->addSpacing(4 - 2);
     row->addWidget(buildIconList(apps, modelSelection));
+    row->addSpacing(5);
+  } else {
+    row->addSpacing(5 - 2);
   }
   addStripControls(row);
   row->addStretch(1);
@@ -206,8 +262,8 @@ QScrollArea* ApplicationStripView::buildIconList(const std::vector<Profile>& app
   auto* icons = new QWidget;
   icons->setFixedSize(int(application_strip::iconListContentWidth(apps.size())), 36);
   auto* iconRow = new QHBoxLayout(icons);
-  iconRow->setContentsMargins(0, 2, 4, 2);
-  iconRow->setSpacing(4);
+  iconRow->setContentsMargins(0, 0, 4 - 2, 0);
+  iconRow->setSpacing(4 - 2);
   for (const auto& p : apps) {
     const Uuid id = p.id;
     QImage picture = iconFor && p.applicationBundleID ? stripPicture(iconFor(*p.applicationBundleID)) : QImage();
@@ -234,18 +290,16 @@ QScrollArea* ApplicationStripView::buildIconList(const std::vector<Profile>& app
 
 // After a separator: pause, add a running application, add one by hand, and the More menu.
 void ApplicationStripView::addStripControls(QHBoxLayout* row) {
-  row->addSpacing(5);
-  auto* separator = new QWidget(content_);
-  separator->setFixedSize(1, 17);
-  separator->setAutoFillBackground(true);
-  QPalette sp = separator->palette();
-  sp.setColor(QPalette::Window, withAlpha(appearance(*this).label, 0.5));
-  separator->setPalette(sp);
-  row->addWidget(separator);
+  // A half-point separator in the label colour at 50 %; the plain buttons' symbols at 16 points
+  // in that colour, the two menu buttons' in the secondary label colour.
+  const Appearance look = appearance(*this);
+  const QColor plainTint = withAlpha(look.label, 0.5);
+  row->addWidget(new application_strip_view::StripSeparator(plainTint, content_));
   row->addSpacing(6);
   if (strip_.showsPauseButton()) {
     auto* pause = makeSymbolButton(strip_.pauseSymbol().c_str(), strip_.pauseSymbol() == "pause.circle" ? QStringLiteral("\u2016") : QStringLiteral("\u25B6"),
-                              profileText(strip_.pauseHelpKey()), QSize(18, 28), content_);
+                              profileText(strip_.pauseHelpKey()), QSize(18, 28), content_, plainTint);
+    pause->setObjectName("profileStrip.pause");
     QObject::connect(pause, &QToolButton::clicked, this, [this] { strip_.togglePause(); });
     row->addWidget(pause);
     row->addSpacing(6);
@@ -258,11 +312,16 @@ void ApplicationStripView::addStripControls(QHBoxLayout* row) {
     }
     return entries;
   });
+  add->setObjectName("profileStrip.addRunning");
   add->setFixedSize(18, 28);
+  application_strip_view::setMenuSymbol(*add, "terminal", look.secondaryLabel);
   add->setToolTip(profileText("applicationControls.addRunningApplication"));
+  add->setAccessibleName(profileText("applicationControls.addRunningApplication"));
   row->addWidget(add);
   row->addSpacing(4);
-  auto* manual = makeSymbolButton("plus.app", QStringLiteral("+"), profileText("applicationControls.addManually"), QSize(18, 28), content_);
+  auto* manual = makeSymbolButton("plus.app", QStringLiteral("+"), profileText("applicationControls.addManually"),
+                                  QSize(18, 28), content_, plainTint);
+  manual->setObjectName("profileStrip.addManually");
   QObject::connect(manual, &QToolButton::clicked, this, [this] {
     if (!installedApplications || chooser_) return;  // one chooser at a time
     auto addChosen = [self = QPointer<ApplicationStripView>(this)](const platform::InstalledApplication& chosen) {
@@ -292,7 +351,9 @@ void ApplicationStripView::addStripControls(QHBoxLayout* row) {
     }
     return entries;
   });
+  more->setObjectName("profileStrip.more");
   more->setFixedSize(18, 28);
+  application_strip_view::setMenuSymbol(*more, "ellipsis", look.secondaryLabel);
   more->setAccessibleName(profileText("applicationControls.more"));
   row->addWidget(more);
 }

@@ -99,7 +99,8 @@ void AssignmentCardView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const Appearance look = appearance(*this);
-  const QColor text = withAlpha(look.label, 0.85);
+  // Titles and the restore button in the palette's text colour.
+  const QColor text = profileTextColor(look.dark);
   const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
   QPainterPath shape;
   shape.addRoundedRect(box, 14, 14);
@@ -121,14 +122,16 @@ void AssignmentCardView::paintEvent(QPaintEvent*) {
   badgePath.addRoundedRect(badge, 10, 10);
   painter.fillPath(badgePath, look.accent);
   painter.setPen(Qt::white);
+  // The button's digits in the 16-point bold font; an extra control's "switch.2" at 15 points.
   QFont badgeFont = font();
-  badgeFont.setPixelSize(card_.badge.size() > 2 ? 12 : 16);
+  badgeFont.setPixelSize(16);
   badgeFont.setBold(true);
   painter.setFont(badgeFont);
   if (!card_.badge.empty()) {
     painter.drawText(badge, Qt::AlignCenter, QString::fromStdString(card_.badge));
-  } else if (auto image = tintedSymbolImage("switch.2", QSize(18, 18), Qt::white)) {
-    painter.drawImage(badge.center() - QPointF(9, 9), *image);
+  } else if (auto image = tintedSymbolImage("switch.2", QSize(30, 30), Qt::white)) {
+    image->setDevicePixelRatio(2);
+    painter.drawImage(QRectF(badge.center() - QPointF(7.5, 7.5), QSizeF(15, 15)), *image);
   } else {
     painter.drawText(badge, Qt::AlignCenter, QStringLiteral("\u2387"));
   }

@@ -2,18 +2,23 @@
 
 #include "ui/controls/WindowSurfaces.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "core/foundation/Localization.h"
 #include "core/titles/ChordPickerSizing.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/TriggerDialogWidgets.h"
+#include "ui/common/Appearance.h"
 #include "ui/profile/ProfileControls.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace corvane::ui {
@@ -36,13 +41,20 @@ std::vector<settings::NativeRightAccessoryOption<ChordInput>> pickerOptions(cons
   return out;
 }
 
-QLabel* rowLabel(const std::string& key, QWidget* parent) {
-  auto* label = new QLabel(profileText(key), parent);
-  QFont f = label->font();
-  f.setPixelSize(13);
-  label->setFont(f);
-  return label;
-}
+// The panel behind the rows: the label colour at 3 % in a rectangle rounded by 16.
+class Panel final : public QWidget {
+ public:
+  explicit Panel(QWidget* parent) : QWidget(parent) { setObjectName("chordPicker.panel"); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 16, 16);
+    p.fillPath(shape, withAlpha(appearance(*this).label, 0.03));
+  }
+};
 
 }  // namespace chord_picker_dialog
 
@@ -68,40 +80,36 @@ ChordPickerDialog::ChordPickerDialog(ChordPickerSheetSession& session, Save save
   title->setFixedHeight(52);
   layout->addWidget(title);
 
-  panel_ = new QWidget(this);
-  auto* grid = new QVBoxLayout(panel_);
-  grid->setContentsMargins(12, 4, 12, 4);
-  auto addRow = [&](const std::string& key, QWidget* accessory) {
-    auto* row = new QHBoxLayout;
-    row->addWidget(chord_picker_dialog::rowLabel(key, panel_));
-    row->addStretch(1);
-    row->addWidget(accessory);
-    grid->addLayout(row);
-  };
+  // The rounded panel (W - 40 wide, padded 12 at the sides and 4 above and below): the two input
+  // rows with their dividers, the modifier row, and the hint line when there is one.
+  panel_ = new chord_picker_dialog::Panel(this);
+  panelLayout_ = new QVBoxLayout(panel_);
+  panelLayout_->setContentsMargins(12, 4, 12, 4);
+  panelLayout_->setSpacing(0);
   auto* firstHolder = firstHolder_ = new QWidget(panel_);
   auto* secondHolder = secondHolder_ = new QWidget(panel_);
   new QHBoxLayout(firstHolder);
   new QHBoxLayout(secondHolder);
   firstHolder->layout()->setContentsMargins(0, 0, 0, 0);
   secondHolder->layout()->setContentsMargins(0, 0, 0, 0);
-  addRow("chords.trigger.primary", firstHolder);
-  addRow("chords.trigger.secondary", secondHolder);
+  panelLayout_->addWidget(new TriggerDialogRow("chords.trigger.primary", true, firstHolder, panel_));
+  panelLayout_->addWidget(new TriggerDialogRow("chords.trigger.secondary", true, secondHolder, panel_));
   // The shared modifier picker: each segment's glyph, with the key's PC name as its tip.
   modifiers_ = new TriggerModifierPickerView(panel_);
   modifiers_->setFixedSize(244, 24);
-  addRow("chords.modifiers.short", modifiers_);
-  hint_ = new QLabel(panel_);
-  hint_->setWordWrap(true);
-  QFont hintFont = font();
-  hintFont.setPixelSize(11);
-  hint_->setFont(hintFont);
-  grid->addWidget(hint_);
+  panelLayout_->addWidget(new TriggerDialogRow("chords.modifiers.short", false, modifiers_, panel_));
   layout->addWidget(panel_);
 
+  // Cancel (Escape) and Save (Return), 8 apart at the trailing side of a 64-point row.
   auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(0, 0, 0, 0);
+  buttons->setSpacing(8);
   buttons->addStretch(1);
   auto* cancel = new QPushButton(profileText("common.cancel"), this);
   auto* saveButton = new QPushButton(profileText("common.save"), this);
+  cancel->setObjectName("chordPicker.cancel");
+  saveButton->setObjectName("chordPicker.save");
+  cancel->setAutoDefault(false);
   saveButton->setDefault(true);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(saveButton, &QPushButton::clicked, this, [this] { attemptSave(); });
@@ -172,12 +180,19 @@ void ChordPickerDialog::refreshHint() {
 }
 
 void ChordPickerDialog::showHint() {
+  // The hint line is a notice of the rows' kind, W - 64 wide: orange while it shows why a save
+  // was refused, else in the secondary label colour.
   const auto text = state_.hintText();
-  hint_->setVisible(text.has_value());
-  hint_->setText(text ? QString::fromStdString(*text) : QString());
-  QPalette palette = hint_->palette();
-  palette.setColor(QPalette::WindowText, state_.hintIsWarning() ? QColor(255, 149, 0) : palette.color(QPalette::PlaceholderText));
-  hint_->setPalette(palette);
+  const QString message = text ? QString::fromStdString(*text) : QString();
+  const QColor colour = state_.hintIsWarning() ? QColor(255, 149, 0) : appearance(*this).secondaryLabel;
+  if (notice_ && hint_->text() == message && hint_->palette().color(QPalette::WindowText) == colour) return;
+  delete notice_;
+  auto* notice = new TriggerDialogNotice(message, colour, std::max(0, width() - 64), panel_);
+  notice->setObjectName("chordPicker.hint");
+  notice->setVisible(text.has_value());
+  panelLayout_->addWidget(notice);
+  notice_ = notice;
+  hint_ = notice->label();
 }
 
 WrappedTextHeight ChordPickerDialog::hintHeight() const {

@@ -13,6 +13,7 @@
 #include <QDialog>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace corvane::ui {
 
@@ -56,7 +57,10 @@ class ChordPickerDialog final : public QDialog {
   Save save_;
   std::unique_ptr<RightAccessoryPicker<ChordInput>> first_;
   std::unique_ptr<RightAccessoryPicker<ChordInput>> second_;
+  // The hint line (a notice made anew for each text) and its label.
+  QWidget* notice_ = nullptr;
   QLabel* hint_ = nullptr;
+  QVBoxLayout* panelLayout_ = nullptr;
   TriggerModifierPickerView* modifiers_ = nullptr;
   QWidget* panel_ = nullptr;
   QWidget* firstHolder_ = nullptr;

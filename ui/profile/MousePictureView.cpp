@@ -1,6 +1,9 @@
 #include "ui/profile/MousePictureView.h"
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
@@ -55,6 +58,67 @@ QPainterPath mainButtonOutline(int64_t button) {
   return p;
 }
 
+// One pass of a box blur of `radius` over the alpha of `image` (premultiplied), along rows or
+// columns.
+void boxBlurPass(QImage& image, int radius, bool alongRows) {
+  const int w = image.width();
+  const int h = image.height();
+  const int lines = alongRows ? h : w;
+  const int length = alongRows ? w : h;
+  std::vector<int> source(static_cast<size_t>(length));
+  for (int line = 0; line < lines; ++line) {
+    auto pixel = [&](int i) -> QRgb& {
+      return reinterpret_cast<QRgb*>(image.scanLine(alongRows ? line : i))[alongRows ? i : line];
+    };
+    for (int i = 0; i < length; ++i) source[size_t(i)] = qAlpha(pixel(i));
+    int sum = 0;
+    for (int i = -radius; i <= radius; ++i) sum += (i >= 0 && i < length) ? source[size_t(i)] : 0;
+    const int window = 2 * radius + 1;
+    for (int i = 0; i < length; ++i) {
+      const int a = sum / window;
+      pixel(i) = qRgba(0, 0, 0, a);
+      const int out = i - radius;
+      const int in = i + radius + 1;
+      if (out >= 0) sum -= source[size_t(out)];
+      if (in < length) sum += source[size_t(in)];
+    }
+  }
+}
+
+// The soft shadow (no offset) of what `draw` paints, in `colour` at `opacity`, with the blur
+// radius of a shadow of `radius` points: three box passes of about half the radius, which come
+// close to the Gaussian of that shadow. Drawn under the painter's current transform.
+void paintShadow(QPainter& painter, const QRectF& bounds, double radius, const QColor& colour, double opacity,
+                 const std::function<void(QPainter&)>& draw) {
+  const QTransform transform = painter.transform();
+  const QRect area = transform.mapRect(bounds).toAlignedRect().adjusted(-int(2 * radius), -int(2 * radius),
+                                                                        int(2 * radius), int(2 * radius));
+  if (area.isEmpty()) return;
+  QImage shadow(area.size(), QImage::Format_ARGB32_Premultiplied);
+  shadow.fill(Qt::transparent);
+  {
+    QPainter sp(&shadow);
+    sp.setRenderHint(QPainter::Antialiasing);
+    sp.translate(-area.topLeft());
+    sp.setTransform(transform, true);
+    draw(sp);
+  }
+  const int box = std::max(1, int(std::lround(radius / 2)));
+  for (int pass = 0; pass < 3; ++pass) {
+    boxBlurPass(shadow, box, true);
+    boxBlurPass(shadow, box, false);
+  }
+  {
+    QPainter tint(&shadow);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    tint.fillRect(shadow.rect(), withAlpha(colour, opacity * colour.alphaF()));
+  }
+  painter.save();
+  painter.resetTransform();
+  painter.drawImage(area.topLeft(), shadow);
+  painter.restore();
+}
+
 }  // namespace mouse_picture_view
 
 MousePictureView::MousePictureView(QWidget* parent) : QWidget(parent) { setFixedSize(kWidth, kHeight); }
@@ -95,7 +159,7 @@ void MousePictureView::paintEvent(QPaintEvent*) {
   if (thumbWheel) {
     paintThumbWheelPicture(painter, pictureArea, look.dark);
   } else {
-    paintGenericPicture(painter, pictureArea, look.dark);
+    paintGenericPicture(painter, pictureArea);
   }
   if (auto caption = mouse_picture::caption(showsLiveInputFeedback_, activeButton_)) {
     QFont font = this->font();
@@ -159,13 +223,21 @@ void MousePictureView::paintThumbWheelPicture(QPainter& painter, const QRectF& a
   painter.translate(frame.center());
   painter.rotate(hotspot->rotation);
   painter.translate(-frame.center());
-  painter.fillPath(path, withAlpha(accent, 0.24));
-  painter.setPen(QPen(withAlpha(accent, 0.74), 2));
-  painter.drawPath(path);
+  // Filled at 0.24, outlined at 0.74 (2 points, mitred up to 10), over its accent glow at 0.45
+  // of radius 14.
+  auto highlight = [&](QPainter& p) {
+    p.fillPath(path, withAlpha(accent, 0.24));
+    QPen outline(withAlpha(accent, 0.74), 2);
+    outline.setJoinStyle(Qt::MiterJoin);
+    outline.setMiterLimit(10);
+    p.strokePath(path, outline);
+  };
+  mouse_picture_view::paintShadow(painter, path.boundingRect(), 14, accent, 0.45, highlight);
+  highlight(painter);
   painter.restore();
 }
 
-void MousePictureView::paintGenericPicture(QPainter& painter, const QRectF& area, bool dark) {
+void MousePictureView::paintGenericPicture(QPainter& painter, const QRectF& area) {
   const auto layout = mouse_picture::genericLayout(Size{area.width(), area.height()});
   const double s = layout.scale;
   if (s <= 0) return;
@@ -174,10 +246,11 @@ void MousePictureView::paintGenericPicture(QPainter& painter, const QRectF& area
   painter.translate(area.left() + layout.shapeRect.x, area.top() + layout.shapeRect.y);
   painter.scale(s, s);
   const QRectF frame(0, 0, mouse_picture::kGenericWidth, mouse_picture::kGenericHeight);
-  // Body with a soft shadow below.
+  // Body with a soft shadow below: black at 0.12, radius 10, 5 points down.
   QPainterPath body;
   body.addRoundedRect(frame, 42, 42);
-  painter.fillPath(body.translated(0, 5), QColor(0, 0, 0, 28));
+  mouse_picture_view::paintShadow(painter, frame.translated(0, 5), 10 * s, Qt::black, 0.12,
+                                  [&](QPainter& p) { p.fillPath(body.translated(0, 5), Qt::black); });
   QLinearGradient gradient(frame.topLeft(), frame.bottomRight());
   gradient.setColorAt(0, look.controlBackground);
   gradient.setColorAt(1, withAlpha(look.label, 0.12).toRgb());
@@ -187,8 +260,6 @@ void MousePictureView::paintGenericPicture(QPainter& painter, const QRectF& area
                             bottom.blueF() * 0.88f + look.label.blueF() * 0.12f);
   gradient.setColorAt(1, bottom);
   painter.fillPath(body, gradient);
-  painter.setPen(QPen(withAlpha(look.label, dark ? 0.25 : 0.15), 0.75));
-  painter.drawPath(body);
   const auto active = activeButton_;
   auto isActive = [&](int64_t n) { return active && *active == n; };
   QFont numbers = font();
@@ -200,8 +271,6 @@ void MousePictureView::paintGenericPicture(QPainter& painter, const QRectF& area
     QPainterPath button = n == 1 ? roundedPanelPath(r, 40, 3, 5, 5)
                                  : roundedPanelPath(r, 3, 40, 5, 5);
     painter.fillPath(button, isActive(n) ? withAlpha(look.accent, 0.85) : QColor(255, 255, 255, 23));
-    painter.setPen(QPen(withAlpha(look.label, 0.12), 0.5));
-    painter.drawPath(button);
     painter.setPen(look.secondaryLabel);
     painter.drawText(r, Qt::AlignCenter, QString::number(n));
   }
@@ -211,8 +280,14 @@ void MousePictureView::paintGenericPicture(QPainter& painter, const QRectF& area
     const bool wheel = h.button == 101 || h.button == 102;
     QRectF r(h.rect.x, h.rect.y, h.rect.width, h.rect.height);
     QColor fill = isActive(h.button) ? look.accent : withAlpha(look.secondaryLabel, wheel ? 0.45 : 0.35);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(r, h.rect.width / 2, h.rect.width / 2);
+    auto capsule = [&](QPainter& p) {
+      p.setPen(Qt::NoPen);
+      p.setBrush(fill);
+      p.drawRoundedRect(r, h.rect.width / 2, h.rect.width / 2);
+    };
+    // An active wheel half glows in the accent at 0.7, radius 7.
+    if (wheel && isActive(h.button)) mouse_picture_view::paintShadow(painter, r, 7 * s, look.accent, 0.7, capsule);
+    capsule(painter);
   }
   painter.restore();
 }

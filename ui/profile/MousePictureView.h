@@ -32,7 +32,7 @@ class MousePictureView final : public QWidget {
 
  private:
   void paintThumbWheelPicture(QPainter& painter, const QRectF& area, bool dark);
-  void paintGenericPicture(QPainter& painter, const QRectF& area, bool dark);
+  void paintGenericPicture(QPainter& painter, const QRectF& area);
   MousePictureKind kind_ = MousePictureKind::generic;
   std::optional<int64_t> activeButton_;
   bool showsLiveInputFeedback_ = false;

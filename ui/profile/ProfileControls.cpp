@@ -1,5 +1,6 @@
 #include "ui/profile/ProfileControls.h"
 
+#include "app/settings/SettingsPalette.h"
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
 #include "ui/titles/SymbolImages.h"
@@ -58,7 +59,30 @@ QToolButton* makeSymbolButton(const char* symbol, const QString& fallback, const
   return b;
 }
 
-QColor profileHairline(bool dark) { return dark ? QColor(0x50, 0x55, 0x5A) : QColor(0xCE, 0xD2, 0xD5); }
-QColor profileIconColor(bool dark) { return dark ? QColor(0xA8, 0xAA, 0xAC) : QColor(0x72, 0x72, 0x72); }
+std::optional<QIcon> tintedBundleIcon(std::string_view resourceName, int points, const QColor& tint) {
+  auto image = scalableBundleTemplateImage(resourceName);
+  if (!image) return std::nullopt;
+  const QImage drawn = image->pixmap(QSize(2 * points, 2 * points)).toImage();
+  if (drawn.isNull()) return std::nullopt;
+  QPixmap pixmap = QPixmap::fromImage(tintedDrawing(drawn, tint));
+  pixmap.setDevicePixelRatio(2);
+  return QIcon(pixmap);
+}
+
+namespace profile_controls {
+
+QColor paletteColour(const SettingsColour& c) {
+  QColor colour(c.red, c.green, c.blue);
+  colour.setAlphaF(static_cast<float>(c.opacity));
+  return colour;
+}
+
+}  // namespace profile_controls
+
+// The settings palette's entries: its half-point control stroke, its secondary text (the icon
+// colour) and its primary text.
+QColor profileHairline(bool dark) { return profile_controls::paletteColour(SettingsPalette::make(dark, {}).controlStroke); }
+QColor profileIconColor(bool dark) { return profile_controls::paletteColour(SettingsPalette::make(dark, {}).secondaryText); }
+QColor profileTextColor(bool dark) { return profile_controls::paletteColour(SettingsPalette::make(dark, {}).primaryText); }
 
 }  // namespace corvane::ui

@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include <QColor>
+#include <QIcon>
 #include <QSize>
 #include <QString>
 
@@ -36,8 +38,14 @@ QToolButton* makeMenuButton(QWidget* parent, const QString& label, std::function
 QToolButton* makeSymbolButton(const char* symbol, const QString& fallback, const QString& help, QSize size,
                               QWidget* parent, std::optional<QColor> tint = std::nullopt);
 
-// The settings palette's colours the page uses.
+// A template image of the program's resources ("AdvancedButtonSettings", "FigmaChordMore")
+// drawn `points` square in `tint`, at twice the resolution; none when it cannot be read.
+std::optional<QIcon> tintedBundleIcon(std::string_view resourceName, int points, const QColor& tint);
+
+// The settings palette's colours the page uses: its hairline, its icon colour and its text
+// colour (titles, the chord table's texts and its row actions).
 QColor profileHairline(bool dark);
 QColor profileIconColor(bool dark);
+QColor profileTextColor(bool dark);
 
 }  // namespace corvane::ui

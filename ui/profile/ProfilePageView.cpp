@@ -13,9 +13,11 @@
 #include "ui/common/LocalizedText.h"
 #include "ui/controls/AppearanceAwarePopUpButton.h"
 #include "ui/controls/ApplicationProfileScopeDecoration.h"
+#include "ui/controls/ContentListDivider.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/HoverFade.h"
 #include "ui/panels/MappingEditorPageFactory.h"
+#include "ui/panels/WindowGlyphImages.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ChordPickerDialog.h"
 #include "ui/profile/MousePictureView.h"
@@ -38,13 +40,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QHelpEvent>
 #include <QToolButton>
 #include <QToolTip>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -52,10 +57,14 @@ namespace corvane::ui {
 
 namespace profile_page_view {
 
-// A panel of the page: its hairline outline, the top-trailing corner square when asked.
-class PanelFrame final : public QWidget {
+// The outline of a panel of the page, laid over its content: the hairline, and the square
+// top-trailing corner's glow and border of an application profile's panel. Clicks pass through.
+class PanelOutline final : public QWidget {
  public:
-  PanelFrame(bool flatTopTrailing, QWidget* parent) : QWidget(parent), flat_(flatTopTrailing) {}
+  PanelOutline(bool flatTopTrailing, QWidget* panel) : QWidget(panel), flat_(flatTopTrailing) {
+    setObjectName("profile.panelOutline");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -74,18 +83,63 @@ class PanelFrame final : public QWidget {
   bool flat_;
 };
 
-// The table's 0.5-point divider in the hairline colour.
-class HairlineDivider final : public QWidget {
+// A panel of the page: its content, with its outline over it.
+class PanelFrame final : public QWidget {
  public:
-  explicit HairlineDivider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+  PanelFrame(bool flatTopTrailing, QWidget* parent)
+      : QWidget(parent), outline_(new PanelOutline(flatTopTrailing, this)) {}
+  // Once the content is in place: the outline goes on top.
+  void raiseOutline() { outline_->raise(); }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.setPen(QPen(profileHairline(appearance(*this).dark), 0.5));
-    p.drawLine(QPointF(0, 0.5), QPointF(width(), 0.5));
-  }
+  void resizeEvent(QResizeEvent*) override { outline_->setGeometry(rect()); }
+
+ private:
+  PanelOutline* outline_;
 };
+
+// The table's divider: the lists' half-point line, as wide as the table less 18 points at each
+// side.
+class MappingTableDivider final : public QWidget {
+ public:
+  explicit MappingTableDivider(QWidget* parent) : QWidget(parent) {
+    setObjectName("mappingTable.divider");
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedHeight(1);
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(kInset, 0, kInset, 0);
+    auto* hairline = new ContentListDivider(0.5, this);
+    hairline->setObjectName("mappingTable.divider.line");
+    line->addWidget(hairline);
+  }
+  static constexpr int kInset = 18;
+};
+
+// The chord action's icon in its 21 × 15 frame: the action's navigation picture, else its
+// layout's or arrangement's symbol, fitted into the frame; else its symbol at the cell's 12
+// points. A mask tinted in `tint`, at twice the resolution.
+std::optional<QImage> chordActionIcon(const MappingAction& action, const QColor& tint) {
+  constexpr double kWidth = 21, kHeight = 15, kScale = 2;
+  std::optional<QImage> mask = WindowNavigationGlyph::image(action, kWidth, kHeight, kScale);
+  if (!mask) {
+    std::optional<WindowPanelCommand> command;
+    if (const auto* tiling = action.getIf<MappingAction::WindowTiling>()) command = WindowPanelCommand::layout(tiling->value);
+    if (const auto* arrangement = action.getIf<MappingAction::WindowArrangementAction>()) {
+      command = WindowPanelCommand::arrange(arrangement->value);
+    }
+    if (command) mask = WindowLayoutGlyph::symbolImage(*command, kWidth, kHeight, kScale);
+  }
+  QImage image;
+  if (mask) {
+    image = tintedDrawing(*mask, tint);
+  } else if (auto symbol = tintedSymbolImage(mappingActionSymbolName(action), QSize(int(12 * kScale), int(12 * kScale)), tint)) {
+    image = *symbol;
+  } else {
+    return std::nullopt;
+  }
+  image.setDevicePixelRatio(kScale);
+  return image;
+}
 
 QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, QWidget* parent) {
   auto* l = new QLabel(text, parent);
@@ -100,32 +154,49 @@ QLabel* label(const QString& text, int pixelSize, QFont::Weight weight, QWidget*
 // hovered or selected. A press selects; a double click edits the trigger or the action.
 class ChordRowView final : public QWidget {
  public:
+  static constexpr double kInset = 18;
+  static constexpr double kModifiersLeft = kInset + 30 + 8 + 208 + 8;
+  static constexpr double kFunctionLeft = kInset + 322 + 8;
+
   ChordRowView(const ChordRow& row, QWidget* parent) : QWidget(parent), row_(row) {
     setFixedHeight(32);
     setAttribute(Qt::WA_Hover);
     hover_ = new HoverFade(this);
+    divider_ = new ContentListDivider(0.5, this);
+    divider_->setObjectName("chords.row.divider");
   }
   std::function<void()> select, editTrigger, editAction, hoverChanged;
   // The row's context menu: edit the action (selecting the row) or delete the chord.
   std::function<void()> editActionFromMenu, deleteFromMenu;
   std::function<void(bool)> setHovered;
   QWidget* actions = nullptr;
+  HoverFade* hoverFade() const { return hover_; }
+  // A row drawn again under the pointer starts hovered, with nothing to fade from.
+  void showHovered() {
+    hover_->setHovered(true);
+    hover_->animation()->setCurrentTime(hover_->animation()->duration());
+  }
 
  protected:
+  void resizeEvent(QResizeEvent*) override {
+    // The table's divider over the row's bottom edge.
+    divider_->setGeometry(int(kInset), height() - 1, std::max(0, width() - 2 * int(kInset)), 1);
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     const Appearance look = appearance(*this);
+    const QColor text = profileTextColor(look.dark);
     if (row_.isSelected) {
       p.fillRect(rect(), withAlpha(look.label, 0.08));
     } else if (hover_->value() > 0) {
-      p.fillRect(rect(), withAlpha(look.label, 0.045 * hover_->value()));
+      p.fillRect(rect(), withAlpha(text, 0.045 * hover_->value()));
     }
     QFont f = font();
     f.setPixelSize(12);
     p.setFont(f);
     QFontMetricsF m(f);
-    p.setPen(withAlpha(look.label, 0.85));
-    p.drawText(QRectF(18, 0, 30, height()), Qt::AlignCenter, QString::fromStdString(row_.indexText));
+    p.setPen(text);
+    p.drawText(QRectF(kInset, 0, 30, height()), Qt::AlignCenter, QString::fromStdString(row_.indexText));
     {
       // The trigger title whole where a smaller size fits it in its room.
       const double room = mappingTableTriggerTextWidth(row_.mapping.trigger.modifiers);
@@ -138,8 +209,10 @@ class ChordRowView final : public QWidget {
           })));
       p.setFont(trigger);
       const QString title = QString::fromStdString(row_.triggerTitle);
-      p.drawText(QRectF(18 + 38, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                 QFontMetricsF(trigger).elidedText(title, Qt::ElideRight, room));
+      const QString drawn = QFontMetricsF(trigger).elidedText(title, Qt::ElideRight, room);
+      p.drawText(QRectF(kInset + 38, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter, drawn);
+      // A title that runs on over the empty modifier column makes that column the trigger's.
+      triggerHelpWidth_ = QFontMetricsF(trigger).horizontalAdvance(drawn) > 208 ? room : 208;
       p.setFont(f);
     }
     const ModifierLabelLayout modifiers =
@@ -149,23 +222,31 @@ class ChordRowView final : public QWidget {
           return QFontMetricsF(measured).horizontalAdvance(QString::fromStdString(text));
         });
     {
+      // At most three lines, a point closer together once there are three.
       QFont small = f;
       small.setPixelSize(int(modifiers.fontSize));
       p.setFont(small);
-      p.drawText(QRectF(18 + 38 + 216, 0, 68, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                 QString::fromStdString(modifiers.text));
+      const QStringList lines = QString::fromStdString(modifiers.text).split('\n').mid(0, 3);
+      const QFontMetricsF sm(small);
+      const double spacing = lines.size() >= 3 ? -1 : 0;
+      const double lineHeight = sm.height() + spacing;
+      double y = (height() - (lines.size() * sm.height() + (lines.size() - 1) * spacing)) / 2.0;
+      for (const QString& line : lines) {
+        p.drawText(QRectF(kModifiersLeft, y, 68, sm.height()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += lineHeight;
+      }
       p.setFont(f);
     }
-    const double functionLeft = 18 + 322 + 8;
-    const double functionWidth = width() - functionLeft - 18 - 86 - 8;
+    const double functionWidth = width() - kFunctionLeft - kInset - 86 - 8;
     // Action icon, then the title (or the shortcut), the disabled note and the warning.
-    const QRectF icon(functionLeft, (height() - 15) / 2.0, 21, 15);
-    if (auto image = tintedSymbolImage(mappingActionSymbolName(row_.mapping.action), QSize(15, 15), look.accent)) {
-      p.drawImage(icon.topLeft() + QPointF(3, 0), *image);
+    const QRectF icon(kFunctionLeft, (height() - 15) / 2.0, 21, 15);
+    if (auto image = chordActionIcon(row_.mapping.action, look.accent)) {
+      const QSizeF shown = image->deviceIndependentSize();
+      p.drawImage(QRectF(icon.center() - QPointF(shown.width() / 2, shown.height() / 2), shown), *image);
     }
     QString function = QString::fromStdString(row_.shortcut ? row_.shortcutTitle : row_.functionTitle);
     double x = icon.right() + 7;
-    double room = std::max(0.0, functionLeft + functionWidth - x);
+    double room = std::max(0.0, kFunctionLeft + functionWidth - x);
     QString notes;
     if (!row_.mapping.isEnabled) notes = profileText("mapping.disabled");
     double notesWidth = notes.isEmpty() ? 0 : m.horizontalAdvance(notes) + 7;
@@ -186,25 +267,23 @@ class ChordRowView final : public QWidget {
       p.drawText(QRectF(x, 0, notesWidth, height()), Qt::AlignLeft | Qt::AlignVCenter, notes);
       x += notesWidth;
     }
+    warningRect_ = QRectF();
     if (!row_.isAvailable) {
+      warningRect_ = QRectF(x, (height() - 14) / 2.0, 14, 14);
       if (auto image = tintedSymbolImage("exclamationmark.triangle.fill", QSize(14, 14), QColor(255, 149, 0))) {
-        p.drawImage(QPointF(x, (height() - 14) / 2.0), *image);
+        p.drawImage(warningRect_.topLeft(), *image);
       } else {
         p.setPen(QColor(255, 149, 0));
         p.drawText(QRectF(x, 0, 16, height()), Qt::AlignCenter, QStringLiteral("!"));
       }
     }
-    p.setPen(QPen(profileHairline(look.dark), 0.5));
-    p.drawLine(QPointF(18, height() - 0.25), QPointF(width() - 18, height() - 0.25));
   }
   bool event(QEvent* event) override {
-    // Over the trigger its whole title (it may be cut), elsewhere the function's.
+    // Over the trigger its whole title (it may be cut), over the modifiers their names, over the
+    // warning why, elsewhere the function's title.
     if (event->type() == QEvent::ToolTip) {
       auto* help = static_cast<QHelpEvent*>(event);
-      const double x = help->pos().x();
-      const bool onTrigger = x >= 18 + 38 && x < 18 + 38 + mappingTableTriggerTextWidth(row_.mapping.trigger.modifiers);
-      QToolTip::showText(help->globalPos(),
-                         QString::fromStdString(onTrigger ? row_.triggerTitle : row_.functionTitle), this);
+      QToolTip::showText(help->globalPos(), helpAt(help->pos()), this);
       return true;
     }
     return QWidget::event(event);
@@ -213,7 +292,7 @@ class ChordRowView final : public QWidget {
     if (select) select();
   }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
-    const bool onTrigger = event->position().x() < 18 + 322 + 8;
+    const bool onTrigger = event->position().x() < kFunctionLeft;
     if (onTrigger && editTrigger) editTrigger();
     if (!onTrigger && editAction) editAction();
   }
@@ -241,8 +320,28 @@ class ChordRowView final : public QWidget {
   }
 
  private:
-    ChordRow row_;
+  QString helpAt(QPointF at) const {
+    const double x = at.x();
+    if (x >= kInset + 38 && x < kInset + 38 + triggerHelpWidth_) {
+      return QString::fromStdString(row_.triggerTitle);
+    }
+    if (x >= kModifiersLeft && x < kModifiersLeft + 68) {
+      const std::vector<std::string> names = compactModifierNames(row_.mapping.trigger.modifiers);
+      if (names.empty()) return profileText("common.none");
+      QStringList joined;
+      for (const auto& name : names) joined << QString::fromStdString(name);
+      return joined.join(QStringLiteral(" + "));
+    }
+    if (warningRect_.contains(at)) return profileText("mapping.unavailableOnDevice");
+    return QString::fromStdString(row_.functionTitle);
+  }
+
+  ChordRow row_;
   HoverFade* hover_ = nullptr;
+  ContentListDivider* divider_ = nullptr;
+  // Where the trigger's title and the warning were drawn, for their help.
+  double triggerHelpWidth_ = 208;
+  QRectF warningRect_;
 };
 
 // The veil over a paused application profile's content: the content below is drawn at 0.72
@@ -435,9 +534,14 @@ bool ProfilePageView::eventFilter(QObject* watched, QEvent* event) {
                                   : watched == buttonWindow->windowHandle());
       const bool onButton = inButtonWindow && armedButton_->isVisible() &&
                             armedButton_->rect().contains(armedButton_->mapFromGlobal(at));
-      if (!onButton) disarmDeleteButtons();
+      // Only a left click on the button itself keeps it armed (and may confirm).
+      if (!onButton || mouse->button() != Qt::LeftButton) disarmDeleteButtons();
       return false;
     }
+    case QEvent::Leave:
+      // The pointer leaves the armed button.
+      if (armedButton_ && watched == armedButton_.data()) disarmDeleteButtons();
+      return false;
     case QEvent::Wheel:
     case QEvent::ApplicationDeactivate:
     case QEvent::WindowDeactivate:
@@ -566,6 +670,11 @@ void ProfilePageView::buildCover() {
                                                 QFont::DemiBold, cover));
   auto* text = fitted(profile_page_view::label(profileText("profile.applicationMappingsPaused.usingGlobalFormat"), 13,
                                                QFont::Normal, cover));
+  // The title in the label colour, the explanation in the secondary label colour.
+  text->setObjectName("profile.pausedCover.explanation");
+  QPalette explanation = text->palette();
+  explanation.setColor(QPalette::WindowText, appearance(*this).secondaryLabel);
+  text->setPalette(explanation);
   auto* resume = new QPushButton(profileText("profile.applicationMappingsPaused.resume"), cover);
   resume->setDefault(true);
   QObject::connect(resume, &QPushButton::clicked, this, [this] { page_.resumeApplicationMappings(); });
@@ -600,16 +709,23 @@ void ProfilePageView::buildButtonsTab(QWidget* into) {
   if (makeDiagnostics_) columnLayout->addWidget(buildDiagnosticsSection(column, cardGridTrailingMargin_));
   columnLayout->addStretch(1);
   scroll->setWidget(column);
+  column->setAutoFillBackground(false);  // setWidget turns filling on; the panel shows through
   buttonsList_ = scroll;
   auto* background = new QToolButton(panel);
   background->setAutoRaise(true);
   background->setGeometry(498 - 18 - 28, 0, 28, 28);
   background->setToolTip(profileText("backgroundWindowClick.open"));
   background->setAccessibleName(profileText("backgroundWindowClick.open"));
-  if (auto image = profileBundleTemplateImage("AdvancedButtonSettings")) background->setIcon(*image);
+  // The settings' template image, 16 points in the palette's icon colour (a clear square without it).
+  background->setObjectName("profile.backgroundWindowClick");
+  background->setIconSize(QSize(16, 16));
+  if (auto image = tintedBundleIcon("AdvancedButtonSettings", 16, profileIconColor(appearance(*this).dark))) {
+    background->setIcon(*image);
+  }
   QObject::connect(background, &QToolButton::clicked, this, [this] {
     if (openBackgroundWindowClickSettings) openBackgroundWindowClickSettings();
   });
+  panel->raiseOutline();
   row->addWidget(panel);
   auto* picture = new MousePictureView(into);
   picture->setDevice(page_.device());
@@ -697,7 +813,7 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
   const auto rows = page_.chordRows();
   column->addWidget(buildChordsHeader(panel, rows));
 
-  column->addWidget(new profile_page_view::HairlineDivider(panel));
+  column->addWidget(new profile_page_view::MappingTableDivider(panel));
 
   auto* scroll = new QScrollArea(panel);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -712,16 +828,46 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
   listLayout->setSpacing(0);
   for (const ChordRow& r : rows) listLayout->addWidget(makeChordRow(r, list));
   if (rows.empty()) {
+    // The plus symbol at 18 points over the hint at 13, 8 apart, both in the secondary label
+    // colour, centred in the list's width and at least 180 points high.
     auto* hint = new QPushButton(list);
+    hint->setObjectName("chords.addHint");
     hint->setFlat(true);
     hint->setMinimumHeight(180);
-    hint->setText(QStringLiteral("+\n") + profileText("chords.addHint"));
+    hint->setAccessibleName(profileText("chords.addHint"));
+    const QColor secondary = appearance(*this).secondaryLabel;
+    auto* stack = new QVBoxLayout(hint);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    stack->addStretch(1);
+    auto* plus = new QLabel(hint);
+    plus->setObjectName("chords.addHint.symbol");
+    plus->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (auto image = tintedSymbolImage("plus", QSize(36, 36), secondary)) {
+      QPixmap pixmap = QPixmap::fromImage(*image);
+      pixmap.setDevicePixelRatio(2);
+      plus->setPixmap(pixmap);
+    } else {
+      plus->setText(QStringLiteral("+"));
+    }
+    plus->setFixedSize(18, 18);
+    stack->addWidget(plus, 0, Qt::AlignHCenter);
+    auto* text = profile_page_view::label(profileText("chords.addHint"), 13, QFont::Medium, hint);
+    text->setObjectName("chords.addHint.text");
+    text->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QPalette colours = text->palette();
+    colours.setColor(QPalette::WindowText, secondary);
+    text->setPalette(colours);
+    stack->addWidget(text, 0, Qt::AlignHCenter);
+    stack->addStretch(1);
     QObject::connect(hint, &QPushButton::clicked, this, [this] { page_.openNewChordPicker(); });
     listLayout->addWidget(hint);
   }
   listLayout->addStretch(1);
   scroll->setWidget(list);
+  list->setAutoFillBackground(false);  // setWidget turns filling on; the panel shows through
   column->addWidget(scroll, 1);
+  panel->raiseOutline();
   // Right-clicking the chords area outside a row (the rows have menus of their own) offers to
   // add a chord.
   panel->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -736,23 +882,30 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
   });
 }
 
-// The table's header: the column titles, the presets menu, the add button and the More menu.
+// The table's header: the column titles, the presets menu, and the add button and the More
+// menu in their 86-point toolbar.
 QWidget* ProfilePageView::buildChordsHeader(QWidget* panel, const std::vector<ChordRow>& rows) {
   auto* header = new QWidget(panel);
+  header->setObjectName("chords.header");
   header->setFixedHeight(38);
+  const QColor text = profileTextColor(appearance(*this).dark);
   auto* h = new QHBoxLayout(header);
   h->setContentsMargins(18, 0, 18, 0);
   h->setSpacing(8);
-  auto addColumn = [&](const char* key, int width) {
+  auto addColumn = [&](const char* key, int width, Qt::Alignment alignment) {
     auto* l = profile_page_view::label(profileText(key), 13, QFont::Medium, header);
+    l->setAlignment(alignment | Qt::AlignVCenter);
+    QPalette colours = l->palette();
+    colours.setColor(QPalette::WindowText, text);
+    l->setPalette(colours);
     if (width > 0) l->setFixedWidth(width);
     h->addWidget(l, width > 0 ? 0 : 1);
   };
-  addColumn("chords.columnIndex", 30);
-  addColumn("mapping.trigger", 208);
-  addColumn("mapping.modifiers", 68);
-  addColumn("chords.columnFunction", 0);
-  auto* presets = makeMenuButton(header, profileText("chords.presets"), [this] {
+  addColumn("chords.columnIndex", 30, Qt::AlignHCenter);
+  addColumn("mapping.trigger", 208, Qt::AlignLeft);
+  addColumn("mapping.modifiers", 68, Qt::AlignLeft);
+  addColumn("chords.columnFunction", 0, Qt::AlignLeft);
+  auto* presets = makeMenuButton(header, QString(), [this] {
     std::vector<MenuEntry> entries;
     for (const auto& item : page_.chordPresetItems()) {
       const ChordPreset preset = item.preset;
@@ -760,11 +913,45 @@ QWidget* ProfilePageView::buildChordsHeader(QWidget* panel, const std::vector<Ch
     }
     return entries;
   });
+  presets->setObjectName("chords.presets");
   presets->setFixedSize(68, 24);
+  presets->setAccessibleName(profileText("chords.presets"));
+  {
+    // Its label: the title, then the down chevron 5 points after it, centred in the frame.
+    auto* label = new QHBoxLayout(presets);
+    label->setContentsMargins(0, 0, 0, 0);
+    label->setSpacing(5);
+    label->addStretch(1);
+    auto* title = profile_page_view::label(profileText("chords.presets"), 13, QFont::Medium, presets);
+    QPalette colours = title->palette();
+    colours.setColor(QPalette::WindowText, text);
+    title->setPalette(colours);
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    label->addWidget(title);
+    auto* chevron = new QLabel(presets);
+    chevron->setObjectName("chords.presets.chevron");
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (auto image = tintedSymbolImage("chevron.down", QSize(18, 18), text)) {
+      QPixmap pixmap = QPixmap::fromImage(*image);
+      pixmap.setDevicePixelRatio(2);
+      chevron->setPixmap(pixmap);
+    }
+    chevron->setFixedSize(9, 9);
+    label->addWidget(chevron);
+    label->addStretch(1);
+  }
   h->addWidget(presets);
-  auto* add = makeSymbolButton("plus", QStringLiteral("+"), profileText("chords.add"), QSize(20, 20), header);
+  auto* toolbar = new QWidget(header);
+  toolbar->setObjectName("chords.toolbar");
+  toolbar->setFixedSize(86, 20);
+  auto* tools = new QHBoxLayout(toolbar);
+  tools->setContentsMargins(0, 0, 0, 0);
+  tools->setSpacing(2);
+  tools->addStretch(1);
+  auto* add = makeSymbolButton("plus", QStringLiteral("+"), profileText("chords.add"), QSize(20, 20), toolbar);
+  add->setObjectName("chords.add");
   QObject::connect(add, &QToolButton::clicked, this, [this] { page_.openNewChordPicker(); });
-  h->addWidget(add);
+  tools->addWidget(add);
   if (!chordsMore_) {
     chordsMore_ = new MappingBulkActionsMenu(MappingBulkActions::Scope::chords, this);
     chordsMore_->setFixedSize(20, 20);
@@ -777,15 +964,23 @@ QWidget* ProfilePageView::buildChordsHeader(QWidget* panel, const std::vector<Ch
       });
     };
     chordsMore_->presentDialog = [this](QDialog* dialog) { showDialog(dialog); };
-    chordsMore_->setLabel([](QToolButton& button) {
-      if (auto image = profileBundleTemplateImage("FigmaChordMore")) {
-        button.setIcon(*image);
-        button.setText(QString());
-      } else {
-        button.setText(QStringLiteral("\u2026"));
-      }
-    });
   }
+  // Its label: the program's "FigmaChordMore" drawing 20 points square in the palette's icon
+  // colour (drawn again in each appearance), else the "ellipsis" symbol.
+  chordsMore_->setLabel([dark = appearance(*this).dark](QToolButton& button) {
+    const QColor tint = profileIconColor(dark);
+    std::optional<QIcon> image = tintedBundleIcon("FigmaChordMore", 20, tint);
+    if (!image) {
+      if (auto symbol = tintedSymbolImage("ellipsis", QSize(40, 40), tint)) {
+        QPixmap pixmap = QPixmap::fromImage(*symbol);
+        pixmap.setDevicePixelRatio(2);
+        image = QIcon(pixmap);
+      }
+    }
+    button.setIconSize(QSize(20, 20));
+    button.setIcon(image.value_or(QIcon()));
+    button.setText(image ? QString() : QStringLiteral("\u2026"));
+  });
   auto* more = chordsMore_.data();
   std::set<Uuid> listed;
   for (const auto& r : rows) listed.insert(r.mapping.id);
@@ -793,9 +988,10 @@ QWidget* ProfilePageView::buildChordsHeader(QWidget* panel, const std::vector<Ch
   more->actions().clear = [this, listed] { return page_.deleteChord(listed); };
   more->setToolTip(profileText("chords.more"));
   more->setAccessibleName(profileText("chords.more"));
-  more->setParent(header);
+  more->setParent(toolbar);
   more->show();
-  h->addWidget(more);
+  tools->addWidget(more);
+  h->addWidget(toolbar);
   return header;
 }
 
@@ -813,14 +1009,27 @@ QWidget* ProfilePageView::makeChordRow(const ChordRow& r, QWidget* list) {
   auto* a = new QHBoxLayout(actions);
   a->setContentsMargins(0, 0, 0, 0);
   a->setSpacing(2);
-  auto* trigger = makeSymbolButton("keyboard", QStringLiteral("\u2328"), profileText("chords.editTrigger"), QSize(20, 20), actions);
-  auto* action = makeSymbolButton("square.and.pencil", QStringLiteral("\u270E"), profileText("chords.editAction"), QSize(20, 20), actions);
+  // The row's symbol buttons at 13 points: the two edit buttons in the palette's text colour, the
+  // delete button in the label colour (red while armed).
+  const Appearance look = appearance(*this);
+  auto rowButton = [actions](const char* symbol, const QString& fallback, const QString& help, const QColor& tint) {
+    auto* button = makeSymbolButton(symbol, fallback, help, QSize(20, 20), actions, tint);
+    if (auto image = tintedSymbolImage(symbol, QSize(26, 26), tint)) {
+      QPixmap pixmap = QPixmap::fromImage(*image);
+      pixmap.setDevicePixelRatio(2);
+      button->setIcon(QIcon(pixmap));
+      button->setIconSize(QSize(13, 13));
+    }
+    return button;
+  };
+  auto* trigger = rowButton("keyboard", QStringLiteral("\u2328"), profileText("chords.editTrigger"), profileTextColor(look.dark));
+  auto* action = rowButton("square.and.pencil", QStringLiteral("\u270E"), profileText("chords.editAction"), profileTextColor(look.dark));
   InlineDeleteArming& arming = deleteButtons_[m.id];
   arming.configure(m.id, hoveredChord_ == m.id, r.isSelected, true);
   arming.expire(host_.clock().uptime());
-  auto* remove = makeSymbolButton(arming.isArmed() ? "trash.fill" : "trash", QStringLiteral("\u2715"),
-                              profileText(arming.tooltipKey("mapping.deleteChord")), QSize(20, 20), actions,
-                              arming.isArmed() ? std::optional(armedDeleteColor()) : std::nullopt);
+  auto* remove = rowButton(arming.isArmed() ? "trash.fill" : "trash", QStringLiteral("\u2715"),
+                           profileText(arming.tooltipKey("mapping.deleteChord")),
+                           arming.isArmed() ? armedDeleteColor() : look.label);
   if (arming.isArmed()) {
     applyArmedDeleteLook(*remove);
     armedButton_ = remove;
@@ -854,16 +1063,37 @@ QWidget* ProfilePageView::makeChordRow(const ChordRow& r, QWidget* list) {
   a->addWidget(trigger);
   a->addWidget(action);
   a->addWidget(remove);
+  actions->setObjectName("chords.row.actions");
   actions->setGeometry(kWidth - 18 - 64, 6, 64, 20);
-  actions->setVisible(r.isSelected || hoveredChord_ == m.id);
-  view->setHovered = [this, m, actions, r](bool hovered) {
+  // Shown at full opacity while the row is selected; otherwise they fade in and out with the
+  // row's hover (0.12 s), and are hidden once faded out.
+  // The opacity effect is there only while they fade.
+  const bool selected = r.isSelected;
+  auto follow = [actions, selected](double hover) {
+    const double shown = selected ? 1.0 : hover;
+    if (shown >= 1 || shown <= 0) {
+      if (actions->graphicsEffect()) actions->setGraphicsEffect(nullptr);
+    } else {
+      auto* opacity = qobject_cast<QGraphicsOpacityEffect*>(actions->graphicsEffect());
+      if (!opacity) {
+        opacity = new QGraphicsOpacityEffect(actions);
+        actions->setGraphicsEffect(opacity);
+      }
+      opacity->setOpacity(shown);
+    }
+    actions->setVisible(shown > 0);
+  };
+  if (hoveredChord_ == m.id) view->showHovered();  // drawn again under the pointer
+  follow(view->hoverFade()->value());
+  QObject::connect(view->hoverFade()->animation(), &QVariantAnimation::valueChanged, actions,
+                   [follow](const QVariant& value) { follow(value.toDouble()); });
+  view->setHovered = [this, m, r](bool hovered) {
     if (hovered) {
       hoveredChord_ = m.id;
     } else if (hoveredChord_ == m.id) {
       hoveredChord_.reset();
       deleteButtons_[m.id].configure(m.id, false, r.isSelected, true);
     }
-    actions->setVisible(hovered || r.isSelected);
   };
   return view;
 }

@@ -40,6 +40,7 @@
 #include "ui/editor/SequencePanelView.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEnterEvent>

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/profile/ApplicationStrip.h"
+#include "core/titles/ActionSymbols.h"
 #include "core/titles/ActionTitles.h"
 #include "core/titles/ChordPickerSizing.h"
 #include "core/foundation/Localization.h"
@@ -19,6 +20,8 @@
 #include "ui/controls/AppearanceAwarePopUpButton.h"
 #include "ui/controls/HoverFade.h"
 #include "ui/controls/TriggerDialogWidgets.h"
+#include "ui/controls/ContentListDivider.h"
+#include "ui/panels/WindowGlyphImages.h"
 #include "ui/profile/AssignmentCardView.h"
 #include "ui/profile/ChordPickerDialog.h"
 #include "ui/profile/MousePictureView.h"
@@ -42,6 +45,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QMenu>
 #include <QPainter>
@@ -371,23 +375,56 @@ TEST_F(ProfileViews, StripRendersAsReviewed) {
   expectMatchesGolden(sheet, "profile-strip");
 }
 
-// The add-manually button of the strip shows the "plus.app" symbol (not another application
-// symbol), in the profile icon colour.
-TEST_F(ProfileViews, StripAddManuallyButtonShowsPlusApp) {
+// The strip's controls show their symbols in their colours: the plain buttons (pause, add
+// manually, "plus.app" and not another application symbol) at 16 points in the label colour at
+// 50 %, the two menu buttons ("terminal" and "ellipsis", never a text) in the secondary label
+// colour; the separator before them is half a point wide.
+TEST_F(ProfileViews, StripControlsShowTheirSymbolsInTheirColours) {
   start({});
-  ui::ApplicationStripView strip(*store_, model_);
-  strip.setPalette(ui::standardPalette(false));
-  strip.show();
-  QCoreApplication::processEvents();
-  QToolButton* manual = nullptr;
-  for (QToolButton* b : strip.findChildren<QToolButton*>()) {
-    if (b->toolTip() == ui::profileText("applicationControls.addManually")) manual = b;
+  model_.selected = kAppID;
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ui::ApplicationStripView strip(*store_, model_);
+    strip.setPalette(ui::standardPalette(dark));
+    strip.show();
+    QCoreApplication::processEvents();
+    const ui::Appearance look = ui::appearance(strip);
+    struct Control {
+      const char* name;
+      const char* symbol;
+      QColor tint;
+      int scale;  // the menu buttons' symbols are drawn at twice the resolution
+    };
+    const std::vector<Control> controls{{"profileStrip.pause", "pause.circle", ui::withAlpha(look.label, 0.5), 1},
+                                        {"profileStrip.addManually", "plus.app", ui::withAlpha(look.label, 0.5), 1},
+                                        {"profileStrip.addRunning", "terminal", look.secondaryLabel, 2},
+                                        {"profileStrip.more", "ellipsis", look.secondaryLabel, 2}};
+    for (const Control& c : controls) {
+      SCOPED_TRACE(c.name);
+      auto* button = strip.findChild<QToolButton*>(c.name);
+      ASSERT_NE(button, nullptr);
+      EXPECT_TRUE(button->text().isEmpty());
+      EXPECT_EQ(button->iconSize(), QSize(16, 16));
+      const QImage shown =
+          button->icon().pixmap(button->iconSize(), c.scale).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      auto expected = tintedSymbolImage(c.symbol, QSize(16 * c.scale, 16 * c.scale), c.tint);
+      ASSERT_TRUE(expected.has_value());
+      EXPECT_EQ(shown.size(), expected->size());
+      EXPECT_TRUE(shown == expected->convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    }
+    // The separator: half a point of the label colour at 50 %, then nothing.
+    auto* separator = strip.findChild<QWidget*>("profileStrip.separator");
+    ASSERT_NE(separator, nullptr);
+    EXPECT_EQ(separator->height(), 17);
+    const QImage line = strip.grab().toImage();
+    const QPoint at = separator->mapTo(&strip, QPoint(0, 8));
+    const QColor background = line.pixelColor(at + QPoint(3, 0));
+    const QColor drawn = line.pixelColor(at);
+    const QColor half = ui::withAlpha(look.label, 0.5);
+    const double expectedRed = background.red() + (half.red() - background.red()) * half.alphaF() * 0.5;
+    EXPECT_NEAR(drawn.red(), expectedRed, 6) << "half a pixel of the separator's colour";
+    EXPECT_EQ(line.pixelColor(at + QPoint(1, 0)), background);
   }
-  ASSERT_NE(manual, nullptr);
-  const QImage shown = manual->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  auto expected = tintedSymbolImage("plus.app", QSize(16, 16), ui::profileIconColor(false));
-  ASSERT_TRUE(expected.has_value());
-  EXPECT_EQ(shown, expected->convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 // A sheet request made while the chord picker is shown waits for it: saving a new chord opens
@@ -685,7 +722,7 @@ TEST_F(ProfileViews, ChordDeleteNeedsTwoClicks) {
   QCoreApplication::processEvents();
   QToolButton* remove = buttonWithTip(*v, ui::profileText("mapping.deleteChord"));
   ASSERT_TRUE(remove);
-  EXPECT_EQ(symbolColor(*remove).rgb(), ui::profileIconColor(false).rgb());
+  EXPECT_EQ(symbolColor(*remove).rgb(), ui::appearance(*v).label.rgb()) << "a resting trash is in the label colour";
   remove->click();
   QCoreApplication::processEvents();
   remove = buttonWithTip(*v, ui::profileText("mapping.deleteAgain"));
@@ -784,8 +821,10 @@ TEST_F(ProfileViews, ALongChordTitleRunsOnOverAnEmptyModifierColumn) {
     return QToolTip::text().toStdString();
   };
   EXPECT_EQ(helpAt(bareRow, 18 + 38 + 250), title);
-  EXPECT_EQ(helpAt(commandRow, 18 + 38 + 250), chordRows[1 - bare].functionTitle) << "over the modifier column";
+  EXPECT_EQ(helpAt(commandRow, 18 + 38 + 250), "\u2318 Super")
+      << "over the modifier column, its modifiers' names";
   EXPECT_EQ(helpAt(commandRow, 18 + 38 + 100), chordRows[1 - bare].triggerTitle);
+  EXPECT_EQ(helpAt(commandRow, 18 + 322 + 8 + 40), chordRows[1 - bare].functionTitle);
   QToolTip::hideText();
 }
 
@@ -1288,6 +1327,447 @@ TEST_F(ProfileViews, DiagnosticsSectionEndsTheButtonsListAndOutlivesRedraws) {
   EXPECT_EQ(v->diagnosticsTools(), tools);
   EXPECT_TRUE(tools->isVisible());
   EXPECT_EQ(made, 1);
+}
+
+// ----- the page's values as they are drawn -----
+
+// The darkest (or, in the dark appearance, lightest) pixel of a region: the colour its text is
+// drawn in.
+QColor inkOf(const QImage& image, const QRect& region, bool dark) {
+  QColor best = image.pixelColor(region.topLeft());
+  for (int y = region.top(); y <= region.bottom(); ++y) {
+    for (int x = region.left(); x <= region.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (dark ? c.value() > best.value() : c.value() < best.value()) best = c;
+    }
+  }
+  return best;
+}
+
+// The chord table's header: the number column's title centred in its 30 points, every title in
+// the palette's text colour, the presets menu 68 × 24 with its title and a down chevron 5 apart,
+// and the add button and the More menu 2 apart at the trailing end of an 86-point toolbar, 8
+// after the presets. Under it the table's divider, inset 18 at each side.
+TEST_F(ProfileViews, TheChordTableHeaderHoldsItsColumnsPresetsAndToolbar) {
+  start({});
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, dark);
+    QWidget* header = v->findChild<QWidget*>("chords.header");
+    ASSERT_NE(header, nullptr);
+    const QColor text = ui::profileTextColor(dark);
+    for (QLabel* l : header->findChildren<QLabel*>()) {
+      if (l->text().isEmpty()) continue;
+      SCOPED_TRACE(l->text().toStdString());
+      EXPECT_EQ(l->palette().color(QPalette::WindowText).rgb(), text.rgb());
+      EXPECT_EQ(l->font().pixelSize(), 13);
+      if (l->text() == ui::profileText("chords.columnIndex")) {
+        EXPECT_EQ(l->geometry(), QRect(18, 0, 30, 38));
+        EXPECT_TRUE(l->alignment() & Qt::AlignHCenter);
+      }
+    }
+    auto* presets = header->findChild<QToolButton*>("chords.presets");
+    ASSERT_NE(presets, nullptr);
+    EXPECT_EQ(presets->size(), QSize(68, 24));
+    EXPECT_EQ(presets->accessibleName(), ui::profileText("chords.presets"));
+    auto* chevron = presets->findChild<QLabel*>("chords.presets.chevron");
+    ASSERT_NE(chevron, nullptr);
+    EXPECT_FALSE(chevron->pixmap().isNull());
+    EXPECT_EQ(chevron->size(), QSize(9, 9));
+    QLabel* title = nullptr;
+    for (QLabel* l : presets->findChildren<QLabel*>()) {
+      if (l->text() == ui::profileText("chords.presets")) title = l;
+    }
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->font().weight(), QFont::Medium);
+    EXPECT_EQ(chevron->geometry().left() - title->geometry().right() - 1, 5);
+    auto* toolbar = header->findChild<QWidget*>("chords.toolbar");
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->geometry(), QRect(ProfilePageView::kWidth - 18 - 86, 9, 86, 20));
+    EXPECT_EQ(presets->geometry().right() + 1 + 8, toolbar->geometry().left());
+    auto* add = toolbar->findChild<QToolButton*>("chords.add");
+    QToolButton* more = nullptr;
+    for (auto* b : toolbar->findChildren<QToolButton*>()) {
+      if (b->accessibleName() == ui::profileText("chords.more")) more = b;
+    }
+    ASSERT_TRUE(add && more);
+    EXPECT_EQ(more->geometry().right() + 1, 86) << "trailing";
+    EXPECT_EQ(more->geometry().left() - add->geometry().right() - 1, 2);
+    // The divider under the header is the lists' hairline, 18 in from both sides.
+    QWidget* divider = v->findChild<QWidget*>("mappingTable.divider");
+    ASSERT_NE(divider, nullptr);
+    auto* line = dynamic_cast<ui::ContentListDivider*>(divider->findChild<QWidget*>("mappingTable.divider.line"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->geometry(), QRect(18, 0, ProfilePageView::kWidth - 36, 1));
+  }
+}
+
+// A chord row's texts are in the palette's text colour and its two edit buttons' symbols too,
+// at 13 points (the delete button's in the label colour, in ChordDeleteNeedsTwoClicks); the
+// lists' divider lies over its bottom edge, 18 in from each side. Its action icon is the action's
+// navigation picture or its window layout's symbol where it has one, else its symbol at the
+// cell's 12 points; the modifier cell's help names the modifiers, "None" without any.
+TEST_F(ProfileViews, AChordRowDrawsThePalettesColoursAndTheActionsPicture) {
+  const MouseMapping tiling = mapping(95, chord(4, 2), MappingAction::windowTiling(WindowLayout::leftHalf));
+  const MouseMapping desktop = mapping(96, chord(5, 3), MappingAction::systemControl(SystemControlAction::showDesktop));
+  // A short title that stays in its column ("Back Button · Double Click").
+  const MouseMapping doubleClick =
+      mapping(97, MouseTrigger(4, ModifierSet{}, std::nullopt, ButtonPressKind::doubleClick), MappingAction::noAction());
+  start({tiling, desktop, doubleClick});
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, dark);
+    v->page().selectChord(tiling.id);
+    QCoreApplication::processEvents();
+    const auto rows = v->findChildren<QWidget*>("chords.row");
+    const auto chordRows = v->page().chordRows();
+    ASSERT_EQ(rows.size(), 3);
+    const ui::Appearance look = ui::appearance(*v);
+    for (int i = 0; i < 2; ++i) {
+      SCOPED_TRACE(chordRows[size_t(i)].functionTitle);
+      QWidget* row = rows[i];
+      const QImage image = row->grab().toImage();
+      // The number "1" or "2", centred in 18 … 48.
+      const QColor ink = inkOf(image, QRect(18, 4, 30, 24), dark);
+      EXPECT_NEAR(ink.red(), ui::profileTextColor(dark).red(), 3);
+      auto* divider = dynamic_cast<ui::ContentListDivider*>(row->findChild<QWidget*>("chords.row.divider"));
+      ASSERT_NE(divider, nullptr);
+      EXPECT_EQ(divider->geometry(), QRect(18, 31, ProfilePageView::kWidth - 36, 1));
+      // The icon as the action's own picture, tinted in the accent, centred in 21 × 15.
+      const MappingAction& action = chordRows[size_t(i)].mapping.action;
+      std::optional<QImage> mask = ui::WindowNavigationGlyph::image(action, 21, 15, 2);
+      if (!mask && action.is<MappingAction::WindowTiling>()) {
+        mask = ui::WindowLayoutGlyph::symbolImage(WindowPanelCommand::layout(WindowLayout::leftHalf), 21, 15, 2);
+      }
+      const QImage expected = mask ? tintedDrawing(*mask, look.accent)
+                                   : *tintedSymbolImage(mappingActionSymbolName(action), QSize(24, 24), look.accent);
+      const QRectF frame(18 + 322 + 8, (32 - 15) / 2.0, 21, 15);
+      const QSizeF shown(expected.width() / 2.0, expected.height() / 2.0);
+      QImage painted(image.size(), QImage::Format_ARGB32_Premultiplied);
+      painted.fill(image.pixelColor(int(frame.left()) - 3, 2));
+      {
+        QPainter p(&painted);
+        QImage scaled = expected;
+        scaled.setDevicePixelRatio(2);
+        p.drawImage(QRectF(frame.center() - QPointF(shown.width() / 2, shown.height() / 2), shown), scaled);
+      }
+      int differing = 0;
+      for (int y = int(frame.top()); y < int(frame.bottom()); ++y) {
+        for (int x = int(frame.left()); x < int(frame.right()); ++x) {
+          const QColor a = image.pixelColor(x, y);
+          const QColor b = painted.pixelColor(x, y);
+          differing += std::abs(a.red() - b.red()) + std::abs(a.blue() - b.blue()) > 24;
+        }
+      }
+      EXPECT_LE(differing, 2) << "the row's icon is not the action's picture";
+    }
+    // The two edit buttons of the selected row, in the text colour at 13 points.
+    for (const char* name : {"chords.row.editTrigger", "chords.row.editAction"}) {
+      auto* button = rows[0]->findChild<QToolButton*>(name);
+      ASSERT_NE(button, nullptr) << name;
+      EXPECT_EQ(button->iconSize(), QSize(13, 13)) << name;
+      EXPECT_NEAR(symbolColor(*button).red(), ui::profileTextColor(dark).red(), 2) << name;
+    }
+    auto helpAt = [](QWidget* row, int x) {
+      QHelpEvent help(QEvent::ToolTip, QPoint(x, 10), row->mapToGlobal(QPoint(x, 10)));
+      QApplication::sendEvent(row, &help);
+      return QToolTip::text();
+    };
+    EXPECT_EQ(helpAt(rows[2], 18 + 38 + 208 + 8 + 30), ui::profileText("common.none")) << "no modifiers";
+    QToolTip::hideText();
+  }
+}
+
+// An empty chord list invites the user to add one: the plus symbol at 18 points over the hint
+// at 13 medium, 8 apart, both in the secondary label colour, in a button at least 180 high
+// that opens the new-chord picker.
+TEST_F(ProfileViews, AnEmptyChordListInvitesToAddOne) {
+  start({});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  auto* hint = v->findChild<QPushButton*>("chords.addHint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_GE(hint->height(), 180);
+  EXPECT_TRUE(hint->text().isEmpty());
+  auto* symbol = hint->findChild<QLabel*>("chords.addHint.symbol");
+  auto* text = hint->findChild<QLabel*>("chords.addHint.text");
+  ASSERT_TRUE(symbol && text);
+  EXPECT_EQ(symbol->size(), QSize(18, 18));
+  EXPECT_FALSE(symbol->pixmap().isNull());
+  EXPECT_EQ(text->text(), ui::profileText("chords.addHint"));
+  EXPECT_EQ(text->font().pixelSize(), 13);
+  EXPECT_EQ(text->font().weight(), QFont::Medium);
+  const QColor secondary = ui::appearance(*v).secondaryLabel;
+  EXPECT_EQ(text->palette().color(QPalette::WindowText), secondary);
+  const QImage plus = symbol->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(inkOf(plus, plus.rect(), false).rgb(), secondary.rgb());
+  EXPECT_EQ(text->geometry().top() - symbol->geometry().bottom() - 1, 8);
+  EXPECT_NEAR(symbol->geometry().center().x(), hint->width() / 2, 1);
+  hint->click();
+  QCoreApplication::processEvents();
+  EXPECT_NE(dynamic_cast<ui::ChordPickerDialog*>(v->shownSheet()), nullptr) << "the hint opens the picker";
+}
+
+// The armed delete button disarms as soon as the pointer leaves it, and at any press other than
+// a left click on it (a right click on it as well).
+TEST_F(ProfileViews, TheArmedDeleteButtonDisarmsWhenThePointerLeavesOrAnotherButtonPresses) {
+  enum class Way { leave, rightClick };
+  for (Way way : {Way::leave, Way::rightClick}) {
+    SCOPED_TRACE(way == Way::leave ? "leave" : "right click");
+    MouseMapping a = mapping(85, chord(2, 3));
+    start({a});
+    auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+    v->page().selectChord(a.id);
+    QCoreApplication::processEvents();
+    buttonWithTip(*v, ui::profileText("mapping.deleteChord"))->click();
+    QCoreApplication::processEvents();
+    QToolButton* armed = buttonWithTip(*v, ui::profileText("mapping.deleteAgain"));
+    ASSERT_NE(armed, nullptr);
+    if (way == Way::leave) {
+      QEvent leave(QEvent::Leave);
+      QApplication::sendEvent(armed, &leave);
+    } else {
+      const QPoint centre = armed->rect().center();
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(centre), armed->mapToGlobal(QPointF(centre)), Qt::RightButton,
+                        Qt::RightButton, Qt::NoModifier);
+      QApplication::sendEvent(armed, &press);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(buttonWithTip(*v, ui::profileText("mapping.deleteChord"))) << "still armed";
+    EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 1u);
+  }
+}
+
+// The paused cover's title is in the label colour, its explanation in the secondary label
+// colour.
+TEST_F(ProfileViews, ThePausedCoversExplanationIsInTheSecondaryLabelColour) {
+  start({}, {}, false);
+  auto v = view(kAppID, fiveButtonMouse(), ProfilePageTab::buttons, false);
+  auto* explanation = v->findChild<QLabel*>("profile.pausedCover.explanation");
+  ASSERT_NE(explanation, nullptr);
+  EXPECT_EQ(explanation->palette().color(QPalette::WindowText), ui::appearance(*v).secondaryLabel);
+  for (QLabel* l : v->findChild<QWidget*>("profile.pausedCover.backdrop")->findChildren<QLabel*>()) {
+    if (l->text().toStdString() == *v->page().pausedCoverTitle()) {
+      EXPECT_EQ(l->palette().color(QPalette::WindowText), ui::appearance(*v).label);
+    }
+  }
+}
+
+// A card's title is drawn in the palette's text colour; its badge shows every button number in
+// the 16-point bold font (also one of three digits), and an extra control's "switch.2" at 15.
+TEST_F(ProfileViews, ACardsTitleAndBadgeTakeThePalettesValues) {
+  start({});
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    AssignmentCard card;
+    card.button = 100;
+    card.badge = "100";
+    card.title = "Button 100";
+    card.subtitle = "No Action";
+    ui::AssignmentCardView view(card);
+    view.setPalette(ui::standardPalette(dark));
+    view.resize(300, 56);
+    const QImage image = view.grab().toImage();
+    // The title's line, right of the badge: 10 + 38 + 6 onwards, in its upper half.
+    const QColor ink = inkOf(image, QRect(54, 8, 120, 18), dark);
+    EXPECT_NEAR(ink.red(), ui::profileTextColor(dark).red(), 3);
+    // The badge's white digits span what "100" needs at 16 points bold.
+    QFont font = view.font();
+    font.setPixelSize(16);
+    font.setBold(true);
+    auto whiteSpan = [](const QImage& shot) {
+      // Rows clear of the badge's rounded corners, across its whole width.
+      int left = 1000, right = -1;
+      for (int y = 19; y < 38; ++y) {
+        for (int x = 10; x < 48; ++x) {
+          const QColor c = shot.pixelColor(x, y);
+          if (c.red() > 200 && c.green() > 200 && c.blue() > 200) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+        }
+      }
+      return right - left + 1;
+    };
+    EXPECT_GE(whiteSpan(image), int(QFontMetricsF(font).tightBoundingRect("100").width()) - 2);
+    AssignmentCard control = card;
+    control.button.reset();
+    control.badge.clear();
+    ui::AssignmentCardView controlView(control);
+    controlView.setPalette(ui::standardPalette(dark));
+    controlView.resize(300, 56);
+    const int span = whiteSpan(controlView.grab().toImage());
+    EXPECT_LE(span, 15);
+    EXPECT_GE(span, 12);
+  }
+}
+
+// The active control's highlight on the thumb-wheel picture glows in the accent around its
+// outline (radius 14 at 0.45); on the generic picture an active wheel half glows too, and the
+// body casts a soft shadow that fades below it rather than a hard band.
+TEST_F(ProfileViews, TheActiveControlGlowsInThePicture) {
+  start({});
+  auto shot = [&](const DeviceIdentity& device, std::optional<int64_t> active) {
+    ui::MousePictureView picture;
+    picture.setPalette(ui::standardPalette(false));
+    picture.setDevice(device);
+    picture.setActiveButton(active);
+    return picture.grab().toImage();
+  };
+  auto blueShift = [](const QImage& with, const QImage& without, QPoint at) {
+    const QColor a = with.pixelColor(at);
+    const QColor b = without.pixelColor(at);
+    return (a.blue() - a.red()) - (b.blue() - b.red());
+  };
+  // Button 2 of the thumb-wheel picture: 4 points right of its hotspot, at its middle.
+  const auto layout = mouse_picture::imageLayout(Size{ui::MousePictureView::kWidth - 20.0, 368.0 - 34 - 8});
+  const MousePreviewHotspot two = *mouse_picture::thumbWheelHighlight(2);
+  const Rect frame = mouse_picture::hotspotFrame(layout, two);
+  const QPoint outside(int(10 + frame.x + frame.width + 4), int(frame.y + frame.height / 2));
+  const QImage lit = shot(thumbWheelMouse(), 2);
+  const QImage plain = shot(thumbWheelMouse(), std::nullopt);
+  EXPECT_GT(blueShift(lit, plain, outside), 6) << "no glow beside the highlight";
+  // The generic picture's upper wheel half: 3 points left of it.
+  const auto generic = mouse_picture::genericLayout(Size{ui::MousePictureView::kWidth - 20.0, 368.0 - 34 - 8});
+  const MousePreviewHotspot up = mouse_picture::genericHotspots()[2];
+  ASSERT_EQ(up.button, 101);
+  const QPoint beside(int(10 + generic.shapeRect.x + generic.scale * up.rect.x) - 3,
+                      int(generic.shapeRect.y + generic.scale * (up.rect.y + up.rect.height / 2)));
+  EXPECT_GT(blueShift(shot(fiveButtonMouse(), 101), shot(fiveButtonMouse(), std::nullopt), beside), 6)
+      << "no glow beside the wheel";
+  // Below the body, past the shadow's 5-point offset, the shadow still darkens a little.
+  const int bottom = int(generic.shapeRect.y + generic.shapeRect.height);
+  const QImage body = shot(fiveButtonMouse(), std::nullopt);
+  const int x = int(10 + generic.shapeRect.x + generic.shapeRect.width / 2);
+  const QColor background = body.pixelColor(ui::MousePictureView::kWidth / 2, 368 - 4);
+  EXPECT_LT(body.pixelColor(x, bottom + int(5 * generic.scale) + 3).value(), background.value()) << "a hard shadow";
+  EXPECT_GT(body.pixelColor(x, bottom + int(5 * generic.scale) - 1).value(),
+            body.pixelColor(x, bottom - 2).value() - 60);
+}
+
+// The chord picker is laid out as the trigger dialogs are: its three rows 38 high on a rounded
+// panel of the label colour at 3 %, the two input rows with their dividers, the hint as a
+// notice W - 64 wide in the secondary label colour (orange once a save was refused), and Cancel
+// and Save 8 apart, 20 from the trailing edge.
+TEST_F(ProfileViews, TheChordPickerSheetIsLaidOutAsATriggerDialog) {
+  start({});
+  ChordPickerSheetSession::Contents contents;
+  contents.availableButtons = {1, 2, 3, 4, 5};
+  contents.initialMapping = mapping(8, chord(4, 2), MappingAction::systemControl(SystemControlAction::showDesktop));
+  ChordPickerSheetSession session(contents);
+  ui::ChordPickerDialog dialog(session, nullptr, nullptr);
+  dialog.setPalette(ui::standardPalette(false));
+  dialog.show();
+  QCoreApplication::processEvents();
+  QWidget* panel = dialog.findChild<QWidget*>("chordPicker.panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->width(), dialog.width() - 40);
+  const auto rows = panel->findChildren<ui::TriggerDialogRow*>();
+  ASSERT_EQ(rows.size(), 3);
+  for (auto* row : rows) EXPECT_EQ(row->height(), 38);
+  EXPECT_EQ(rows[0]->findChildren<ui::TriggerDialogDivider*>().size(), 1);
+  EXPECT_EQ(rows[1]->findChildren<ui::TriggerDialogDivider*>().size(), 1);
+  EXPECT_EQ(rows[2]->findChildren<ui::TriggerDialogDivider*>().size(), 0);
+  EXPECT_EQ(rows[0]->geometry().top(), 4);
+  const QImage image = dialog.grab().toImage();
+  const QPoint inside = panel->mapTo(&dialog, QPoint(panel->width() / 2, 2));
+  const QColor window = image.pixelColor(dialog.width() / 2, 2);
+  const QColor fill = image.pixelColor(inside);
+  EXPECT_NEAR(fill.red(), window.red() * 0.97, 2) << "the panel's fill";
+  auto* hint = dialog.findChild<ui::TriggerDialogNotice*>("chordPicker.hint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible()) << "editing an ordered chord shows the ordered hint";
+  EXPECT_EQ(hint->width(), dialog.width() - 64);
+  EXPECT_EQ(hint->label(), dialog.hintLabel());
+  EXPECT_EQ(hint->label()->palette().color(QPalette::WindowText), ui::appearance(dialog).secondaryLabel);
+  auto* cancel = dialog.findChild<QPushButton*>("chordPicker.cancel");
+  auto* save = dialog.findChild<QPushButton*>("chordPicker.save");
+  ASSERT_TRUE(cancel && save);
+  const QRect cancelBox(cancel->mapTo(&dialog, QPoint(0, 0)), cancel->size());
+  const QRect saveBox(save->mapTo(&dialog, QPoint(0, 0)), save->size());
+  EXPECT_EQ(saveBox.left() - cancelBox.right() - 1, 8);
+  EXPECT_EQ(dialog.width() - saveBox.right() - 1, 20);
+  dialog.state().setSecondInput(ChordInput::button(4));  // the first input's own button
+  dialog.attemptSave();
+  QCoreApplication::processEvents();
+  auto* refused = dialog.findChild<ui::TriggerDialogNotice*>("chordPicker.hint");
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(refused->label()->palette().color(QPalette::WindowText), QColor(255, 149, 0));
+  dialog.close();
+}
+
+// A row's actions fade in with the row's hover and out when the pointer leaves (they are not
+// shown or hidden at once); a selected row shows them whole.
+TEST_F(ProfileViews, ARowsActionsFadeWithItsHover) {
+  MouseMapping a = mapping(86, chord(2, 3));
+  MouseMapping b = mapping(87, chord(3, 2));
+  start({a, b});
+  auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+  v->page().selectChord(a.id);
+  QCoreApplication::processEvents();
+  const auto rows = v->findChildren<QWidget*>("chords.row");
+  ASSERT_EQ(rows.size(), 2);
+  auto actionsOf = [](QWidget* row) { return row->findChild<QWidget*>("chords.row.actions"); };
+  auto whole = [](QWidget* actions) { return actions->isVisible() && !actions->graphicsEffect(); };
+  ASSERT_TRUE(actionsOf(rows[0]) && actionsOf(rows[1]));
+  EXPECT_TRUE(whole(actionsOf(rows[0]))) << "the selected row";
+  QWidget* actions = actionsOf(rows[1]);
+  EXPECT_FALSE(actions->isVisible());
+  QEnterEvent enter(QPointF(100, 10), QPointF(100, 10), rows[1]->mapToGlobal(QPointF(100, 10)));
+  QApplication::sendEvent(rows[1], &enter);
+  EXPECT_FALSE(whole(actions)) << "shown at once";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return whole(actions); }, 5000)) << "never faded in";
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(rows[1], &leave);
+  EXPECT_TRUE(actions->isVisible()) << "hidden at once";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !actions->isVisible(); }, 5000)) << "never faded out";
+}
+
+// The background-window click button over the buttons list's top-trailing corner: 28 × 28, 18
+// from the panel's trailing edge, its drawing 16 points in the palette's icon colour in either
+// appearance (not the black of the template); the chords' More menu draws its own drawing in
+// that colour too.
+TEST_F(ProfileViews, TheSettingsDrawingsTakeThePalettesIconColour) {
+  start({});
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::buttons, dark);
+    auto* background = v->findChild<QToolButton*>("profile.backgroundWindowClick");
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->geometry(), QRect(498 - 18 - 28, 0, 28, 28));
+    EXPECT_EQ(background->iconSize(), QSize(16, 16));
+    EXPECT_EQ(background->toolTip(), ui::profileText("backgroundWindowClick.open"));
+    EXPECT_EQ(background->accessibleName(), ui::profileText("backgroundWindowClick.open"));
+    EXPECT_NEAR(symbolColor(*background).red(), ui::profileIconColor(dark).red(), 3);
+    v->setTab(ProfilePageTab::chords);
+    QCoreApplication::processEvents();
+    QToolButton* more = nullptr;
+    for (auto* b : v->findChildren<QToolButton*>()) {
+      if (b->accessibleName() == ui::profileText("chords.more")) more = b;
+    }
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(more->size(), QSize(20, 20));
+    EXPECT_NEAR(symbolColor(*more).red(), ui::profileIconColor(dark).red(), 3);
+  }
+}
+
+// The buttons panel and the chords panel show their hairline outline all round, over their
+// lists (which leave the page's background to show through).
+TEST_F(ProfileViews, ThePanelsOutlineIsDrawnOverTheirLists) {
+  start({mapping(1, chord(4, 2), MappingAction::systemControl(SystemControlAction::showDesktop))});
+  for (bool dark : {false, true}) {
+    for (ProfilePageTab tab : {ProfilePageTab::buttons, ProfilePageTab::chords}) {
+      SCOPED_TRACE(std::string(dark ? "dark " : "light ") + (tab == ProfilePageTab::buttons ? "buttons" : "chords"));
+      auto v = view(kGlobalID, fiveButtonMouse(), tab, dark);
+      const QImage shot = v->grab().toImage();
+      const QColor hairline = ui::profileHairline(dark);
+      const QColor inside = shot.pixelColor(200, ProfilePageView::kHeight - 6);
+      const QColor edge = shot.pixelColor(200, ProfilePageView::kHeight - 1);
+      // The half-point line over the panel's bottom row of pixels moves it towards the hairline.
+      const double moved = double(edge.red() - inside.red()) / double(hairline.red() - inside.red());
+      EXPECT_GT(moved, 0.2) << "no outline along the panel's bottom";
+      EXPECT_LT(moved, 0.8);
+    }
+  }
 }
 
 }  // namespace
