@@ -1323,7 +1323,7 @@ TEST_F(SettingsWindowFixture, AGrantedPermissionIsMarkedInGreen) {
     page.setAttribute(Qt::WA_DontShowOnScreen);
     page.show();
     settle();
-    QLabel* granted = page.permissionGrantedLabel(0);
+    QWidget* granted = page.permissionGrantedLabel(0);
     ASSERT_TRUE(granted->isVisibleTo(&page)) << mode;
     const QImage drawn = granted->grab().toImage();
     int greenPixels = 0;
@@ -1342,6 +1342,43 @@ TEST_F(SettingsWindowFixture, AGrantedPermissionIsMarkedInGreen) {
     EXPECT_GT(greenPixels, inked / 2) << mode << ": " << greenPixels << " of " << inked << " text pixels green";
   }
   QApplication::setPalette(previous);
+}
+
+// A granted permission's mark is the filled check mark symbol before the text, not a character
+// of the text: the drawing, green, as high as the text's letters and centred on its line.
+TEST_F(SettingsWindowFixture, AGrantedPermissionShowsTheCheckMarkSymbol) {
+  GeneralSettingsView page(*model, host.defaults().standard(), {});
+  page.setAttribute(Qt::WA_DontShowOnScreen);
+  page.show();
+  settle();
+  for (int i : {0, 1}) {
+    QWidget* granted = page.permissionGrantedLabel(i);
+    ASSERT_TRUE(granted->isVisibleTo(&page)) << i;
+    auto* text = granted->findChild<QLabel*>("permission.granted.text");
+    ASSERT_NE(text, nullptr) << i;
+    EXPECT_EQ(text->text(), localizedQt("permission.granted")) << "the mark is drawn, not written";
+    auto* symbol = granted->findChild<QLabel*>("checkmark.circle.fill");
+    ASSERT_NE(symbol, nullptr) << "no check mark symbol";
+    EXPECT_LT(symbol->geometry().right(), text->geometry().left()) << "the symbol comes first";
+    const QImage drawn = symbol->pixmap().toImage();
+    ASSERT_FALSE(drawn.isNull());
+    const QRect ink = text->fontMetrics().boundingRect(text->text());
+    const double side = drawn.height() / drawn.devicePixelRatio();
+    EXPECT_GE(side, ink.height() * 0.6);
+    EXPECT_LE(side, text->fontMetrics().height());
+    EXPECT_LE(std::abs(symbol->geometry().center().y() - text->geometry().center().y()), 1);
+    int green = 0, opaque = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) {
+        const QColor c = drawn.pixelColor(x, y);
+        if (c.alpha() < 128) continue;
+        ++opaque;
+        if (c.green() - std::max(c.red(), c.blue()) > 60) ++green;
+      }
+    }
+    EXPECT_GT(opaque, 20);
+    EXPECT_EQ(green, opaque) << "the symbol is not green";
+  }
 }
 
 // The permission rows: where a privacy pane grants a permission, a missing one has the button
