@@ -1439,6 +1439,45 @@ TEST_F(SettingsWindowFixture, OnboardingShowsTheApplicationsIcon) {
   EXPECT_LT(centre.green(), 60) << "the onboarding does not show the application's icon";
 }
 
+// The darkest (light appearance) or brightest (dark) colour a label draws: its text's colour.
+QColor inkOf(QLabel& label, bool dark) {
+  const QImage drawn = label.grab().toImage();
+  QColor best = dark ? QColor(Qt::black) : QColor(Qt::white);
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) {
+      const QColor c = drawn.pixelColor(x, y);
+      if (dark ? c.lightness() > best.lightness() : c.lightness() < best.lightness()) best = c;
+    }
+  }
+  return best;
+}
+
+// The onboarding's title and the cards' titles are drawn in the palette's primary text
+// (#1A1A1A light, #F5F5F5 dark), the subtitle and the cards' details in its secondary text
+// (#727272, #A8AAAC), also after the appearance changes under an open onboarding.
+TEST_F(SettingsWindowFixture, OnboardingTextsAreInThePalettesTextColours) {
+  host.permissions().setListenEventAccess(platform::HIDAccess::denied);
+  model->pollPermissions();
+  auto root = makeRoot(false);
+  PermissionOnboardingView* onboarding = root->onboarding();
+  ASSERT_NE(onboarding, nullptr);
+  for (bool dark : {false, true, false}) {
+    root->setPalette(controlPalette(dark));
+    settle();
+    const SettingsPalette p = SettingsPalette::make(dark, {});
+    const char* appearanceName = dark ? "dark" : "light";
+    const std::string primary = toQColor(p.primaryText).name().toStdString();
+    const std::string secondary = toQColor(p.secondaryText).name().toStdString();
+    auto ink = [dark](QLabel* label) { return inkOf(*label, dark).name().toStdString(); };
+    EXPECT_EQ(ink(onboarding->titleLabel()), primary) << appearanceName;
+    EXPECT_EQ(ink(onboarding->subtitleLabel()), secondary) << appearanceName;
+    for (int i : {0, 1}) {
+      EXPECT_EQ(ink(onboarding->card(i)->titleLabel()), primary) << appearanceName << i;
+      EXPECT_EQ(ink(onboarding->card(i)->detailLabel()), secondary) << appearanceName << i;
+    }
+  }
+}
+
 // A card's status dot: missing, a faint grey disc (the quaternary label colour at 0.38) that
 // barely stands off the card; granted, a green disc with a green glow around its ring.
 TEST_F(SettingsWindowFixture, PermissionDotIsFaintWhenMissingAndGlowsWhenGranted) {
