@@ -1750,6 +1750,23 @@ TEST_F(SettingsWindowFixture, StoredAppearanceAppliesToTheApplication) {
   QApplication::setPalette(controlPalette(false));
 }
 
+// Following the system's appearance, the secondary texts are still drawn in the settings
+// palette's secondary text of that appearance (#727272 on a light system palette).
+TEST_F(SettingsWindowFixture, TheSystemAppearanceDrawsTheSecondaryTextOfThePalette) {
+  const QPalette previous = QApplication::palette();
+  applyAppearanceMode("system");
+  const QPalette system = QApplication::palette();
+  const SettingsPalette p = SettingsPalette::make(appearance(system).dark, {});
+  EXPECT_EQ(system.color(kSecondaryTextRole).name(QColor::HexArgb).toStdString(),
+            toQColor(p.secondaryText).name(QColor::HexArgb).toStdString());
+  EXPECT_EQ(system.color(QPalette::Window), QApplication::style()->standardPalette().color(QPalette::Window))
+      << "otherwise the system's own palette";
+  QLabel caption("caption");
+  caption.setForegroundRole(kSecondaryTextRole);
+  EXPECT_EQ(inkOf(caption, appearance(system).dark).name().toStdString(), toQColor(p.secondaryText).name().toStdString());
+  QApplication::setPalette(previous);
+}
+
 // ----- sheets, popovers and menus -----
 
 // A window of the shot's appearance that holds a control, shown offscreen.
