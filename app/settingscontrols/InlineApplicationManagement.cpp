@@ -9,9 +9,11 @@ std::vector<InlineApplicationManagement::MenuItem> InlineApplicationManagement::
   if (running.empty()) return {MenuItem{localizedString("applicationControls.noRunningApplications"), false, false, [] {}}};
   std::vector<MenuItem> items;
   for (const auto& app : running) {
-    items.push_back({app.name, true, false, [add = inputs.addRunningApplication, bundle = app.bundle] {
+    items.push_back({app.name, true, false,
+                     [add = inputs.addRunningApplication, bundle = app.bundle] {
                        if (add) add(bundle);
-                     }});
+                     },
+                     app.icon});
   }
   return items;
 }

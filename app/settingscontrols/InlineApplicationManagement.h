@@ -6,10 +6,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/settingscontrols/HoverHint.h"
+#include "platform/Image.h"
 
 namespace corvane {
 
@@ -26,21 +28,23 @@ class InlineApplicationManagement final {
     std::string clearConfirmationMessageKey;
     HoverHintPlacement hoverHintPlacement = HoverHintPlacement::below;
   };
-  // A running application the first menu offers.
+  // A running application the first menu offers, with the workspace's icon of its bundle.
   struct Application {
     std::string name;
     std::filesystem::path bundle;
+    std::optional<platform::Image> icon = std::nullopt;
   };
   struct MenuItem {
     std::string title;
     bool isEnabled = true;
     bool isDestructive = false;
     std::function<void()> action;
+    std::optional<platform::Image> image = std::nullopt;  // shown 16 by 16 in its own colours
   };
 
   Inputs inputs;
 
-  // One item per application, or the one disabled "no running applications" item.
+  // One item per application with its icon, or the one disabled "no running applications" item.
   std::vector<MenuItem> runningApplicationItems(const std::vector<Application>& running) const;
   // Delete and Clear, each enabled as the page says; Clear asks first.
   std::vector<MenuItem> moreItems();

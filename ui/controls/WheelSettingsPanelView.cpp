@@ -63,12 +63,17 @@ class ColumnDivider final : public QWidget {
   QSvgRenderer renderer_;
 };
 
-// A card of the panel's width with its rows stacked inside 12-point side insets.
+// Pop-ups and the ratchet entry are drawn 8 points wider than their place on each side, so
+// their chevrons end where the switches end: their rows reach 8 points into the right inset.
+constexpr int kPopUpOverhang = 8;
+
+// A card of the panel's width with its rows stacked inside 12-point side insets (the pop-up
+// rows' right one 8 points narrower; the switch rows keep the 12).
 std::pair<SettingsCard*, QVBoxLayout*> card(double radius, int height, QWidget* parent) {
   auto* frame = new SettingsCard(radius, parent);
   frame->setFixedSize(493, height);
   auto* rows = new QVBoxLayout(frame);
-  rows->setContentsMargins(12, 0, 12, 0);
+  rows->setContentsMargins(12, 0, 12 - kPopUpOverhang, 0);
   rows->setSpacing(0);
   return {frame, rows};
 }
@@ -152,7 +157,7 @@ QWidget* WheelSettingsPanelView::buildHeader(QWidget* upper) {
   auto* header = new QWidget(upper);
   header->setFixedHeight(32);
   auto* headerLine = new QHBoxLayout(header);
-  headerLine->setContentsMargins(12, 0, 12, 0);
+  headerLine->setContentsMargins(12, 0, 12 - kPopUpOverhang, 0);
   headerLine->setSpacing(6);
   title_ = new QLabel(text("wheel.settings.title"), header);
   title_->setFont(controlFont(13, settings::NativeRightAccessoryMetrics::Weight::bold));
@@ -187,6 +192,7 @@ QWidget* WheelSettingsPanelView::buildHeader(QWidget* upper) {
   ratchetEntry_->setObjectName("wheel.ratchet");
   ratchetEntry_->setText(text("wheel.ratchet.entry") + QString::fromUtf8(" \u203A"));
   ratchetEntry_->setAutoRaise(true);
+  ratchetEntry_->setFont(controlFont(13, settings::NativeRightAccessoryMetrics::Weight::medium));
   ratchetEntry_->setFixedHeight(24);
   headerLine->addWidget(ratchetEntry_);
   return header;
@@ -211,18 +217,24 @@ QWidget* WheelSettingsPanelView::buildModifierSection() {
   lowerColumn->addWidget(modifierBand);
   auto* modifierCard = new SettingsCard(12, lower);
   modifierCard->setFixedSize(493, 77);
+  // Two columns of 211 points 23.5 on either side of the divider (laid out 1 wide here, so 23);
+  // each column reaches 8 points further right for its pop-ups, out of the gap or the inset.
   auto* columns = new QHBoxLayout(modifierCard);
-  columns->setContentsMargins(12, 0, 12, 0);
-  columns->setSpacing(23);
+  columns->setContentsMargins(12, 0, 12 - kPopUpOverhang, 0);
+  columns->setSpacing(0);
   QVBoxLayout* sides[2];
   for (int side = 0; side < 2; ++side) {
     auto* holder = new QWidget(modifierCard);
-    holder->setFixedWidth(211);
+    holder->setFixedWidth(211 + kPopUpOverhang);
     sides[side] = new QVBoxLayout(holder);
     sides[side]->setContentsMargins(0, 0, 0, 0);
     sides[side]->setSpacing(0);
     columns->addWidget(holder);
-    if (side == 0) columns->addWidget(new ColumnDivider(modifierCard));
+    if (side == 0) {
+      columns->addSpacing(23 - kPopUpOverhang);
+      columns->addWidget(new ColumnDivider(modifierCard));
+      columns->addSpacing(23);
+    }
   }
   for (const auto& row : WheelSettingsPanel::modifierRows()) {
     auto picker = std::make_unique<RightAccessoryPicker<ModifierWheelPresetTrigger>>(modifierCard);
@@ -297,7 +309,7 @@ WheelSettingsPanelView::SwitchParts WheelSettingsPanelView::makeSwitchRow() {
   parts.row = new QWidget(this);
   parts.row->setFixedHeight(48);
   auto* line = new QHBoxLayout(parts.row);
-  line->setContentsMargins(0, 8, 0, 8);
+  line->setContentsMargins(0, 8, wheel_settings_panel_view::kPopUpOverhang, 8);
   line->setSpacing(8);
   auto* texts = new QVBoxLayout();
   texts->setSpacing(0);

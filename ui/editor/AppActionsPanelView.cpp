@@ -144,7 +144,9 @@ QWidget* AppActionsPanelView::buildHeader(int width) {
   controls_->runningApplications = [self] {
     std::vector<InlineApplicationManagement::Application> running;
     if (!self || !self->choosers_.runningApplications) return running;
-    for (const auto& entry : self->choosers_.runningApplications()) running.push_back({entry.name, entry.url});
+    for (const auto& entry : self->choosers_.runningApplications()) {
+      running.push_back({entry.name, entry.url, self->choosers_.icon ? self->choosers_.icon(entry.url) : std::nullopt});
+    }
     return running;
   };
   scope_ = new AppActionScopeControl(header);

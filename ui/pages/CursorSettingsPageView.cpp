@@ -251,7 +251,7 @@ void CursorSettingsPageView::buildSnappingSection() {
                                         : std::optional<std::filesystem::path>(app.url);
       if (!path) continue;
       self->offeredRunning_[*path] = platform::InstalledApplication{app.bundleIdentifier, app.name, *path};
-      running.push_back({app.name, *path});
+      running.push_back({app.name, *path, self->host_.workspace().iconForFile(*path)});
     }
     return running;
   };

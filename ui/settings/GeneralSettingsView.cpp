@@ -16,6 +16,8 @@
 #include "ui/titles/SymbolImages.h"
 #include "core/vocabulary/StoredSettingKeys.h"
 
+#include <cmath>
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -29,6 +31,7 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -44,6 +47,34 @@ QLabel* sectionHeader(const std::string& key, QWidget* parent) {
   header->setFont(controlFont(13, QFont::Bold));
   header->setProperty("section", QString::fromStdString(key));
   return header;
+}
+// "Granted" after the filled check mark, both in the system green: the symbol as high as the
+// text's letters, centred on its line, a space's width before the text.
+QWidget* grantedLabel(QWidget* parent) {
+  const QColor green = deviceStatusColour(DeviceStatusColour::green);
+  auto* label = new QWidget(parent);
+  label->setObjectName("permission.granted");
+  auto* line = new QHBoxLayout(label);
+  line->setContentsMargins(0, 0, 0, 0);
+  auto* text = new QLabel(localizedQt("permission.granted"), label);
+  text->setObjectName("permission.granted.text");
+  // Both text roles: on the form's text background a label draws with Text, not WindowText.
+  QPalette palette = text->palette();
+  palette.setColor(QPalette::WindowText, green);
+  palette.setColor(QPalette::Text, green);
+  text->setPalette(palette);
+  const QFontMetrics metrics(text->font());
+  line->setSpacing(metrics.horizontalAdvance(QLatin1Char(' ')));
+  auto* symbol = new QLabel(label);
+  symbol->setObjectName("checkmark.circle.fill");
+  const int side = std::max(1, static_cast<int>(std::lround(metrics.height() * 0.85)));
+  if (auto image = tintedSymbolImage("checkmark.circle.fill", QSize(side * 2, side * 2), green)) {
+    image->setDevicePixelRatio(2);
+    symbol->setPixmap(QPixmap::fromImage(*image));
+  }
+  line->addWidget(symbol, 0, Qt::AlignVCenter);
+  line->addWidget(text, 0, Qt::AlignVCenter);
+  return label;
 }
 }  // namespace general_settings_view
 
@@ -241,12 +272,7 @@ void GeneralSettingsView::addPermissionsSection(QWidget* form, QVBoxLayout* rows
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->addWidget(new QLabel(localizedQt(permissionRows[i].titleKey), row), 1);
-    permissionGranted_[i] = new QLabel(QString::fromUtf8("\u2714 ") + localizedQt("permission.granted"), row);
-    // Both text roles: on the form's text background a label draws with Text, not WindowText.
-    QPalette green = permissionGranted_[i]->palette();
-    green.setColor(QPalette::WindowText, deviceStatusColour(DeviceStatusColour::green));
-    green.setColor(QPalette::Text, deviceStatusColour(DeviceStatusColour::green));
-    permissionGranted_[i]->setPalette(green);
+    permissionGranted_[i] = general_settings_view::grantedLabel(row);
     permissionOpen_[i] = new QPushButton(localizedQt(permissionRows[i].buttonKey), row);
     rowLayout->addWidget(permissionGranted_[i]);
     rowLayout->addWidget(permissionOpen_[i]);

@@ -68,7 +68,8 @@ class GeneralSettingsView final : public QWidget {
   QPushButton* quitButton() const { return quit_; }
   QWidget* permissionRow(int index) const { return permissionRows_[static_cast<size_t>(index)]; }
   QPushButton* permissionButton(int index) const { return permissionOpen_[static_cast<size_t>(index)]; }
-  QLabel* permissionGrantedLabel(int index) const { return permissionGranted_[static_cast<size_t>(index)]; }
+  // The granted mark: the filled check mark and "Granted", in green.
+  QWidget* permissionGrantedLabel(int index) const { return permissionGranted_[static_cast<size_t>(index)]; }
   QLabel* permissionHint(int index) const { return permissionHint_[static_cast<size_t>(index)]; }
   // The instructions a permission button opened where no pane grants it, while shown.
   QDialog* permissionInstructions() const { return instructions_; }
@@ -113,7 +114,7 @@ class GeneralSettingsView final : public QWidget {
   QAbstractButton* crashReporting_ = nullptr;
   QLabel* crashCaption_ = nullptr;
   std::array<QWidget*, 2> permissionRows_{};
-  std::array<QLabel*, 2> permissionGranted_{};
+  std::array<QWidget*, 2> permissionGranted_{};
   std::array<QPushButton*, 2> permissionOpen_{};
   std::array<QLabel*, 2> permissionHint_{};  // only where no settings pane grants the permission
   QPushButton* website_ = nullptr;

@@ -74,6 +74,13 @@ class OnboardingIcon final : public QWidget {
   }
 };
 
+// Draws a label's text in one colour of the settings palette.
+void drawTextIn(QLabel* label, const SettingsColour& colour) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, toQColor(colour));
+  label->setPalette(palette);
+}
+
 }  // namespace settings_root_view
 
 
@@ -84,14 +91,13 @@ PermissionCard::PermissionCard(const PermissionCardState& state, QWidget* parent
   row->setSpacing(16);
   auto* texts = new QVBoxLayout();
   texts->setSpacing(4);
-  auto* title = new QLabel(localizedQt(state.titleKey), this);
-  title->setFont(controlFont(16, QFont::DemiBold));
+  title_ = new QLabel(localizedQt(state.titleKey), this);
+  title_->setFont(controlFont(16, QFont::DemiBold));
   detail_ = new QLabel(localizedQt(state.detailKey), this);
   detail_->setFont(controlFont(13, QFont::Medium));
   detail_->setWordWrap(true);
-  detail_->setForegroundRole(kSecondaryTextRole);
   texts->addStretch(1);
-  texts->addWidget(title);
+  texts->addWidget(title_);
   texts->addWidget(detail_);
   texts->addStretch(1);
   row->addLayout(texts, 1);
@@ -102,7 +108,19 @@ PermissionCard::PermissionCard(const PermissionCardState& state, QWidget* parent
   connect(button_, &QPushButton::clicked, this, [this] {
     if (onRequest) onRequest(state_.kind);
   });
+  refreshColours();
   display(state);
+}
+
+void PermissionCard::refreshColours() {
+  const SettingsPalette p = settingsPalette(*this);
+  settings_root_view::drawTextIn(title_, p.primaryText);
+  settings_root_view::drawTextIn(detail_, p.secondaryText);
+}
+
+void PermissionCard::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) refreshColours();
 }
 
 void PermissionCard::display(const PermissionCardState& state) {
@@ -131,7 +149,7 @@ void PermissionCard::paintEvent(QPaintEvent*) {
   painter.setBrush(tile);
   const QRectF tileRect(16, 14, 48, 48);
   painter.drawRoundedRect(tileRect, 11, 11);
-  // The catalogue has no drawing for either permission's own symbol yet: the nearest ones stand in.
+  // The permission's own symbol; should its drawing be missing, the nearest one stands in.
   const char* standIn = state_.kind == PermissionKind::accessibility ? "cursorarrow" : "keyboard";
   for (const char* name : {state_.symbol.c_str(), standIn}) {
     if (auto image = tintedSymbolImage(name, QSize(26, 26), toQColor(p.iconAccent))) {
@@ -180,15 +198,15 @@ PermissionOnboardingView::PermissionOnboardingView(PermissionOnboardingModel& mo
   auto* icon = new settings_root_view::OnboardingIcon(this);
   column->addWidget(icon, 0, Qt::AlignHCenter);
   column->addSpacing(12);
-  auto* title = new QLabel(localizedQt("onboarding.title"), this);
-  title->setFont(controlFont(28, QFont::Bold));
-  column->addWidget(title, 0, Qt::AlignHCenter);
+  title_ = new QLabel(localizedQt("onboarding.title"), this);
+  title_->setFont(controlFont(28, QFont::Bold));
+  column->addWidget(title_, 0, Qt::AlignHCenter);
   column->addSpacing(5);
-  auto* subtitle = new QLabel(localizedQt("onboarding.subtitle"), this);
-  subtitle->setFont(controlFont(16, QFont::Medium));
-  subtitle->setAlignment(Qt::AlignCenter);
-  subtitle->setForegroundRole(kSecondaryTextRole);
-  column->addWidget(subtitle, 0, Qt::AlignHCenter);
+  subtitle_ = new QLabel(localizedQt("onboarding.subtitle"), this);
+  subtitle_->setFont(controlFont(16, QFont::Medium));
+  subtitle_->setAlignment(Qt::AlignCenter);
+  column->addWidget(subtitle_, 0, Qt::AlignHCenter);
+  refreshColours();
   column->addSpacing(22);
   const auto state = model_.state();
   for (size_t i = 0; i < cards_.size(); ++i) {
@@ -236,6 +254,17 @@ void PermissionOnboardingView::refresh() {
 void PermissionOnboardingView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   model_.appeared();
+}
+
+void PermissionOnboardingView::refreshColours() {
+  const SettingsPalette p = settingsPalette(*this);
+  settings_root_view::drawTextIn(title_, p.primaryText);
+  settings_root_view::drawTextIn(subtitle_, p.secondaryText);
+}
+
+void PermissionOnboardingView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) refreshColours();
 }
 
 void PermissionOnboardingView::paintEvent(QPaintEvent*) {

@@ -28,15 +28,20 @@ class PermissionCard final : public QWidget {
   PermissionCard(const PermissionCardState& state, QWidget* parent);
   void display(const PermissionCardState& state);
   QPushButton* button() const { return button_; }
+  QLabel* titleLabel() const { return title_; }
   QLabel* detailLabel() const { return detail_; }
   std::function<void(PermissionKind)> onRequest;
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void changeEvent(QEvent*) override;
 
  private:
+  // The title in the palette's primary text, the detail in its secondary text.
+  void refreshColours();
   PermissionCardState state_;
   QPushButton* button_ = nullptr;
+  QLabel* title_ = nullptr;
   QLabel* detail_ = nullptr;
 };
 
@@ -49,6 +54,8 @@ class PermissionOnboardingView final : public QWidget {
   void refresh();
   PermissionCard* card(int index) const { return cards_[static_cast<size_t>(index)]; }
   QPushButton* finishButton() const { return finish_; }
+  QLabel* titleLabel() const { return title_; }
+  QLabel* subtitleLabel() const { return subtitle_; }
   // The instructions "Allow" (or "Finish Setup" that could not start anything) opened, while
   // they are shown.
   QDialog* instructions() const { return instructions_; }
@@ -56,12 +63,17 @@ class PermissionOnboardingView final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override;
   void showEvent(QShowEvent*) override;
+  void changeEvent(QEvent*) override;
 
  private:
   void showInstructions();
+  // The title in the palette's primary text, the subtitle in its secondary text.
+  void refreshColours();
   PermissionOnboardingModel& model_;
   platform::Pasteboard* pasteboard_ = nullptr;
   std::array<PermissionCard*, 2> cards_{};
+  QLabel* title_ = nullptr;
+  QLabel* subtitle_ = nullptr;
   QPushButton* finish_ = nullptr;
   QPointer<QDialog> instructions_;
 };

@@ -58,7 +58,12 @@ void applyAppearanceMode(std::string_view mode) {
   } else if (mode == "light") {
     QApplication::setPalette(controlPalette(false));
   } else {
-    QApplication::setPalette(QApplication::style()->standardPalette());
+    // The system's palette, with the settings palette's secondary text of its appearance for the
+    // secondary texts, as the fixed palettes have it.
+    QPalette system = QApplication::style()->standardPalette();
+    system.setColor(QPalette::PlaceholderText,
+                    toQColor(SettingsPalette::make(appearance(system).dark, {}).secondaryText));
+    QApplication::setPalette(system);
   }
 }
 

@@ -546,6 +546,27 @@ TEST_F(ControlViews, ApplicationControlsAddDeleteAndClearAfterConfirming) {
   EXPECT_EQ(clears, 1);
 }
 
+// The running applications' menu shows each application's own icon before its name, in its own
+// colours; an application without one gets none.
+TEST_F(ControlViews, TheRunningApplicationsMenuShowsTheirIcons) {
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  auto* controls = new InlineApplicationManagementControls(InlineApplicationManagement::Inputs(), &window);
+  platform::Image blue{32, 32, {}};
+  for (int i = 0; i < 32 * 32; ++i) blue.rgba.insert(blue.rgba.end(), {20, 90, 230, 255});
+  controls->runningApplications = [blue] {
+    return std::vector<InlineApplicationManagement::Application>{{"Atlas", "/Applications/Atlas.app", blue},
+                                                                 {"Writer", "/Applications/Writer.app"}};
+  };
+  window.show();
+  const QList<QAction*> items = controls->runningMenu()->actions();
+  ASSERT_EQ(items.size(), 2);
+  ASSERT_FALSE(items[0]->icon().isNull()) << "no icon beside the application";
+  const QColor centre = items[0]->icon().pixmap(QSize(16, 16)).toImage().pixelColor(8, 8);
+  EXPECT_EQ(centre.name().toStdString(), "#145ae6") << "in its own colours";
+  EXPECT_TRUE(items[1]->icon().isNull());
+}
+
 // The three symbols are template images drawn 16 points square: the running applications' menu
 // in the secondary label colour, add and More in the label colour at half opacity. In either
 // appearance their drawn pixels take the appearance's text colour (not the drawing's own black),

@@ -48,6 +48,38 @@ TEST_F(WheelPanelView, TrackpadSwitchWaitsForHighSmoothness) {
   EXPECT_TRUE(view.precisionSwitch()->isEnabled()) << "a preset speed";
 }
 
+// The pop-ups (and the ratchet entry) are drawn 8 points wider than their place on each side:
+// their chevrons end where the switches end, at the card's 12-point inset, and in the left
+// modifier column where the column's row dividers end.
+TEST_F(WheelPanelView, PopUpsReachEightPointsPastTheirPlace) {
+  page.application = true;
+  WheelSettingsPanelView view(page.inputs(), new QLabel("ratchet"), new QLabel("advanced"));
+  view.show();
+  auto rightOf = [&view](QWidget* w) { return w->mapTo(&view, QPoint(w->width(), 0)).x(); };
+  auto chevronEnd = [&](RightAccessoryPopup* popup) { return rightOf(popup->chevronButton()); };
+  const int switchEnd = rightOf(view.trackpadSwitch());
+  EXPECT_EQ(switchEnd, rightOf(view.precisionSwitch()));
+  // The card (493 wide, its content 12 in from each side) starts 12 into the panel.
+  EXPECT_EQ(switchEnd, 12 + 493 - 12);
+  for (RightAccessoryPopup* popup : {view.smoothnessPopup(), view.reversalPopup(), view.speedPopup(),
+                                     view.modifierPopup(ModifierWheelPresetKind::precise),
+                                     view.modifierPopup(ModifierWheelPresetKind::quick)}) {
+    EXPECT_EQ(chevronEnd(popup), switchEnd);
+    EXPECT_EQ(rightOf(popup), switchEnd + 8) << "the pop-up is drawn 8 points past its place";
+  }
+  for (auto kind : {ModifierWheelPresetKind::horizontal, ModifierWheelPresetKind::zoom}) {
+    // The left column is 211 wide from the card's inset.
+    EXPECT_EQ(chevronEnd(view.modifierPopup(kind)), 12 + 12 + 211);
+  }
+  // The right column starts 23.5 after the divider, as 211 + 23.5 + 23.5 from the left one.
+  QWidget* preciseRow = view.modifierPopup(ModifierWheelPresetKind::precise)->parentWidget();
+  EXPECT_EQ(preciseRow->mapTo(&view, QPoint(0, 0)).x(), 12 + 12 + 211 + 47);
+  ASSERT_TRUE(view.ratchetEntry()->isVisibleTo(&view));
+  EXPECT_EQ(rightOf(view.ratchetEntry()), 12 + 493 - 12 + 8);
+  EXPECT_EQ(view.ratchetEntry()->font().weight(), QFont::Medium);
+  EXPECT_EQ(view.ratchetEntry()->font().pixelSize(), 13);
+}
+
 TEST_F(WheelPanelView, AdvancedChoiceOpensThePopoverAndKeepsTheSpeed) {
   page.ratchet = false;
   WheelSettingsPanelView view(page.inputs(), nullptr, new QLabel("advanced"));

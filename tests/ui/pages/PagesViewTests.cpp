@@ -554,6 +554,9 @@ TEST_F(CursorViews, TheRuleRowsApplicationControlsAreTheSharedOnes) {
   running.localizedName = "Paint";
   running.bundleURL = "/usr/share/applications/org.example.Paint.desktop";
   host_.workspace().launch(running);
+  platform::Image red{2, 2, {}};
+  for (int i = 0; i < 4; ++i) red.rgba.insert(red.rgba.end(), {230, 20, 20, 255});
+  host_.workspace().setIcon(*running.bundleURL, red);
   ui::CursorSettingsPageView view(host_, model_, bundles());
   prepare(view, false);
   ui::InlineApplicationManagementControls* controls = view.applicationControls();
@@ -573,6 +576,9 @@ TEST_F(CursorViews, TheRuleRowsApplicationControlsAreTheSharedOnes) {
   QList<QAction*> offered = controls->runningMenu()->actions();
   ASSERT_EQ(offered.size(), 1);
   EXPECT_EQ(offered[0]->text().toStdString(), "Paint");
+  const QImage icon = offered[0]->icon().pixmap(QSize(16, 16)).toImage();
+  ASSERT_FALSE(icon.isNull()) << "the running application's item shows no icon";
+  EXPECT_GT(icon.pixelColor(icon.width() / 2, icon.height() / 2).red(), 200) << "not the workspace's icon";
   offered[0]->trigger();
   ASSERT_EQ(view.snapping().applicationRules().size(), 1u);
   EXPECT_EQ(view.snapping().applicationRules().front().bundleIdentifier, "org.example.Paint");

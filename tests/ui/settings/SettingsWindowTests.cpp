@@ -1381,7 +1381,7 @@ TEST_F(SettingsWindowFixture, AGrantedPermissionIsMarkedInGreen) {
     page.setAttribute(Qt::WA_DontShowOnScreen);
     page.show();
     settle();
-    QLabel* granted = page.permissionGrantedLabel(0);
+    QWidget* granted = page.permissionGrantedLabel(0);
     ASSERT_TRUE(granted->isVisibleTo(&page)) << mode;
     const QImage drawn = granted->grab().toImage();
     int greenPixels = 0;
@@ -1400,6 +1400,43 @@ TEST_F(SettingsWindowFixture, AGrantedPermissionIsMarkedInGreen) {
     EXPECT_GT(greenPixels, inked / 2) << mode << ": " << greenPixels << " of " << inked << " text pixels green";
   }
   QApplication::setPalette(previous);
+}
+
+// A granted permission's mark is the filled check mark symbol before the text, not a character
+// of the text: the drawing, green, as high as the text's letters and centred on its line.
+TEST_F(SettingsWindowFixture, AGrantedPermissionShowsTheCheckMarkSymbol) {
+  GeneralSettingsView page(*model, host.defaults().standard(), {});
+  page.setAttribute(Qt::WA_DontShowOnScreen);
+  page.show();
+  settle();
+  for (int i : {0, 1}) {
+    QWidget* granted = page.permissionGrantedLabel(i);
+    ASSERT_TRUE(granted->isVisibleTo(&page)) << i;
+    auto* text = granted->findChild<QLabel*>("permission.granted.text");
+    ASSERT_NE(text, nullptr) << i;
+    EXPECT_EQ(text->text(), localizedQt("permission.granted")) << "the mark is drawn, not written";
+    auto* symbol = granted->findChild<QLabel*>("checkmark.circle.fill");
+    ASSERT_NE(symbol, nullptr) << "no check mark symbol";
+    EXPECT_LT(symbol->geometry().right(), text->geometry().left()) << "the symbol comes first";
+    const QImage drawn = symbol->pixmap().toImage();
+    ASSERT_FALSE(drawn.isNull());
+    const QRect ink = text->fontMetrics().boundingRect(text->text());
+    const double side = drawn.height() / drawn.devicePixelRatio();
+    EXPECT_GE(side, ink.height() * 0.6);
+    EXPECT_LE(side, text->fontMetrics().height());
+    EXPECT_LE(std::abs(symbol->geometry().center().y() - text->geometry().center().y()), 1);
+    int green = 0, opaque = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) {
+        const QColor c = drawn.pixelColor(x, y);
+        if (c.alpha() < 128) continue;
+        ++opaque;
+        if (c.green() - std::max(c.red(), c.blue()) > 60) ++green;
+      }
+    }
+    EXPECT_GT(opaque, 20);
+    EXPECT_EQ(green, opaque) << "the symbol is not green";
+  }
 }
 
 // The permission rows: where a privacy pane grants a permission, a missing one has the button
@@ -1458,6 +1495,45 @@ TEST_F(SettingsWindowFixture, OnboardingShowsTheApplicationsIcon) {
   QGuiApplication::setWindowIcon(before);
   EXPECT_GT(centre.red(), 200);
   EXPECT_LT(centre.green(), 60) << "the onboarding does not show the application's icon";
+}
+
+// The darkest (light appearance) or brightest (dark) colour a label draws: its text's colour.
+QColor inkOf(QLabel& label, bool dark) {
+  const QImage drawn = label.grab().toImage();
+  QColor best = dark ? QColor(Qt::black) : QColor(Qt::white);
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) {
+      const QColor c = drawn.pixelColor(x, y);
+      if (dark ? c.lightness() > best.lightness() : c.lightness() < best.lightness()) best = c;
+    }
+  }
+  return best;
+}
+
+// The onboarding's title and the cards' titles are drawn in the palette's primary text
+// (#1A1A1A light, #F5F5F5 dark), the subtitle and the cards' details in its secondary text
+// (#727272, #A8AAAC), also after the appearance changes under an open onboarding.
+TEST_F(SettingsWindowFixture, OnboardingTextsAreInThePalettesTextColours) {
+  host.permissions().setListenEventAccess(platform::HIDAccess::denied);
+  model->pollPermissions();
+  auto root = makeRoot(false);
+  PermissionOnboardingView* onboarding = root->onboarding();
+  ASSERT_NE(onboarding, nullptr);
+  for (bool dark : {false, true, false}) {
+    root->setPalette(controlPalette(dark));
+    settle();
+    const SettingsPalette p = SettingsPalette::make(dark, {});
+    const char* appearanceName = dark ? "dark" : "light";
+    const std::string primary = toQColor(p.primaryText).name().toStdString();
+    const std::string secondary = toQColor(p.secondaryText).name().toStdString();
+    auto ink = [dark](QLabel* label) { return inkOf(*label, dark).name().toStdString(); };
+    EXPECT_EQ(ink(onboarding->titleLabel()), primary) << appearanceName;
+    EXPECT_EQ(ink(onboarding->subtitleLabel()), secondary) << appearanceName;
+    for (int i : {0, 1}) {
+      EXPECT_EQ(ink(onboarding->card(i)->titleLabel()), primary) << appearanceName << i;
+      EXPECT_EQ(ink(onboarding->card(i)->detailLabel()), secondary) << appearanceName << i;
+    }
+  }
 }
 
 // A card's status dot: missing, a faint grey disc (the quaternary label colour at 0.38) that
@@ -1730,6 +1806,23 @@ TEST_F(SettingsWindowFixture, StoredAppearanceAppliesToTheApplication) {
   settle();
   EXPECT_FALSE(appearance(QApplication::palette()).dark);
   QApplication::setPalette(controlPalette(false));
+}
+
+// Following the system's appearance, the secondary texts are still drawn in the settings
+// palette's secondary text of that appearance (#727272 on a light system palette).
+TEST_F(SettingsWindowFixture, TheSystemAppearanceDrawsTheSecondaryTextOfThePalette) {
+  const QPalette previous = QApplication::palette();
+  applyAppearanceMode("system");
+  const QPalette system = QApplication::palette();
+  const SettingsPalette p = SettingsPalette::make(appearance(system).dark, {});
+  EXPECT_EQ(system.color(kSecondaryTextRole).name(QColor::HexArgb).toStdString(),
+            toQColor(p.secondaryText).name(QColor::HexArgb).toStdString());
+  EXPECT_EQ(system.color(QPalette::Window), QApplication::style()->standardPalette().color(QPalette::Window))
+      << "otherwise the system's own palette";
+  QLabel caption("caption");
+  caption.setForegroundRole(kSecondaryTextRole);
+  EXPECT_EQ(inkOf(caption, appearance(system).dark).name().toStdString(), toQColor(p.secondaryText).name().toStdString());
+  QApplication::setPalette(previous);
 }
 
 // ----- sheets, popovers and menus -----
