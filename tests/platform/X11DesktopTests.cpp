@@ -47,6 +47,7 @@
 #include "tests/platform/FakeBluez.h"
 #include "tests/platform/LiveTestApplication.h"
 #include "tests/platform/X11TestServer.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane::live {
 namespace X11DesktopTests {
