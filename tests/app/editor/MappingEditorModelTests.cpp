@@ -63,6 +63,7 @@ TEST(MappingEditorModel, UntouchedRoundTripKeepsEveryActionKind) {
       A::cursorSnapping(CursorSnappingAction{CursorSnappingAction::Target::dock, true, false, false}),
       A::deviceControl(DeviceControlAction::increaseDPI),
       A::openApplication("com.example.notes", "/Applications/Notes.app"),
+      A::openApplication("com.example.notes", std::nullopt),
       A::openURL("https://example.com"),
       A::openTargets({OpenTarget{OpenTarget::Url{"https://a.example"}}}),
       A::mouse(MouseOutputAction::back),
@@ -274,9 +275,19 @@ TEST(MappingEditorModel, EditedKindsStoreTheirCurrentForm) {
   EXPECT_EQ(switchTo.draftAction(), A::switchToApplication("com.example.mail", "", "Mail"));
 }
 
-TEST(MappingEditorModel, OpenApplicationWithoutPathHasNoName) {
+// An application to open without a path is named by the chooser's title, in the interface
+// language, in the draft and in its one target; one with a path by the path's last component.
+TEST(MappingEditorModel, OpenApplicationWithoutPathIsNamedByTheChoosersTitle) {
   MappingEditorModel model(inputsFor(storedMapping(A::openApplication("com.example.notes", std::nullopt))), {});
-  EXPECT_EQ(model.draft().applicationName, "");
+  const std::string chooser = localizedString("action.openChooseApplication");
+  ASSERT_FALSE(chooser.empty());
+  EXPECT_EQ(model.draft().applicationName, chooser);
+  ASSERT_EQ(model.draft().openTargets.size(), 1u);
+  const auto* target = std::get_if<OpenTarget::Application>(&model.draft().openTargets.front().value);
+  ASSERT_TRUE(target);
+  EXPECT_EQ(target->name, chooser);
+  EXPECT_EQ(target->bundleIdentifier, "com.example.notes");
+  EXPECT_FALSE(target->path.has_value());
   MappingEditorModel withPath(
       inputsFor(storedMapping(A::openApplication("com.example.notes", "/Applications/Notes.app"))), {});
   EXPECT_EQ(withPath.draft().applicationName, "Notes");
