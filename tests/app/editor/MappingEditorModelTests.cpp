@@ -98,6 +98,30 @@ TEST(MappingEditorModel, UntouchedRoundTripKeepsEveryActionKind) {
   }
 }
 
+// A cursor-snapping mapping opens on No Action, as the editor has no panel for its target, yet
+// it is saved as its snapping while its kind is untouched: looking at another kind and coming
+// back keeps it, and a change beside the action saves the snapping with it, never No Action.
+TEST(MappingEditorModel, AnUntouchedCursorSnappingDraftSavesTheStoredAction) {
+  const MappingAction snapping =
+      A::cursorSnapping(CursorSnappingAction{CursorSnappingAction::Target::dock, true, false, false});
+  Recorder recorder;
+  MappingEditorModel model(inputsFor(storedMapping(snapping)), recorder.closure());
+  ASSERT_EQ(model.draft().kind, ActionKind::noAction);
+  EXPECT_EQ(model.draftAction(), snapping);
+  EXPECT_FALSE(model.hasUnsavedChanges());
+  model.edit([](auto& d) { d.kind = ActionKind::click; });
+  EXPECT_NE(model.draftAction(), snapping);
+  model.edit([](auto& d) { d.kind = ActionKind::noAction; });
+  EXPECT_EQ(model.draftAction(), snapping);
+  EXPECT_FALSE(model.hasUnsavedChanges());
+  model.edit([](auto& d) { d.windowTransitionDuration = 0.3; });
+  ASSERT_TRUE(model.hasUnsavedChanges());
+  ASSERT_TRUE(model.commit());
+  ASSERT_EQ(recorder.saved.size(), 1u);
+  EXPECT_EQ(recorder.saved.front().action, snapping);
+  EXPECT_EQ(recorder.saved.front().windowTransitionDuration, 0.3);
+}
+
 struct LoadCase {
   MappingAction action;
   ActionKind kind;
