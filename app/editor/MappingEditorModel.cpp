@@ -790,7 +790,9 @@ bool MappingEditorModel::addURLTarget(const std::string& text) {
   const auto address = OpenURLValidator::normalizedHTTPURL(text);
   if (!address) return false;
   draft_.urlValue = *address;
-  draft_.openTargets.push_back(OpenTarget{OpenTarget::Url{*address}});
+  // Made in place: from a moved temporary, g++ 12 warns (falsely) of an unset file bookmark.
+  OpenTarget& target = draft_.openTargets.emplace_back();
+  target.value = OpenTarget::Url{*address};
   errorText_.reset();
   return true;
 }
