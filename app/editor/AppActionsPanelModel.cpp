@@ -10,6 +10,7 @@
 #include "app/editor/SequenceStepList.h"
 #include "app/store/FileOperations.h"
 #include "core/foundation/Localization.h"
+#include "core/titles/ActionTitles.h"
 #include "platform/Host.h"
 
 namespace corvane::editor {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/pages/HardwareWheelModels.h"
 #include "app/store/ConfigStore.h"
 #include "platform/Dispatch.h"
 

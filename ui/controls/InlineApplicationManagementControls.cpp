@@ -5,6 +5,7 @@
 #include "ui/controls/HoverHint.h"
 #include "ui/titles/SymbolImages.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMessageBox>

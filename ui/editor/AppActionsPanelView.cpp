@@ -489,4 +489,6 @@ AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsP
   });
 }
 
+QMessageBox* AppActionsPanelView::failureAlert() const { return failureAlert_; }
+
 }  // namespace corvane::ui

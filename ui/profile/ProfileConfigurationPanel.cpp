@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
