@@ -40,6 +40,7 @@
 #include "platform/live/X11PointerSpeeds.h"
 #include "platform/live/X11Workspace.h"
 #include "tests/support/AXErrorNames.h"
+#include "tests/support/SourceDir.h"
 #include "platform/live/LiveDispatch.h"
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimDisplays.h"
