@@ -370,5 +370,20 @@ TEST_F(SettingsWindowWalkWithoutPermissions, PermissionOnboarding) {
   walk(Part::restOfWindow, {"PermissionOnboardingView"});
 }
 
+// The walk's check of Qt's warnings is no empty one: what Qt says of a missing object is caught.
+TEST(SettingsWindowWalkChecks, AWarningAboutAMissingObjectIsCaught) {
+  if (!WalkDisplay::shared->skip().empty())
+    CORVANE_SKIP_FOR_WANT_OF(X11TestServer::kXvfb, WalkDisplay::shared->skip());
+  ASSERT_NE(WalkDisplay::shared->server(), nullptr) << WalkDisplay::shared->failure();
+  {
+    std::scoped_lock guard(warningsLock);
+    objectWarnings.clear();
+  }
+  QCoreApplication::postEvent(nullptr, new QEvent(QEvent::User));
+  std::scoped_lock guard(warningsLock);
+  EXPECT_EQ(objectWarnings.size(), 1u);
+  objectWarnings.clear();
+}
+
 }  // namespace
 }  // namespace corvane::ui
