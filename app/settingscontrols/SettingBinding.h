@@ -2,6 +2,12 @@
 // A two-way connection between a control and a value its owner keeps: the control reads the
 // current value at every update and writes the user's choice back; what a write means is the
 // owner's decision.
+//
+// A write runs on a copy of the setter and of the value: the owner's answer to a write is often a
+// redraw that hands the control new bindings and new options, and so frees the binding the write
+// came through (and the option its value was read from) while the setter still runs. The copies
+// keep what the setter captured alive until it returns. Controls hold to the same rule for their
+// other callbacks: they call a copy.
 
 #include <functional>
 #include <memory>
@@ -22,7 +28,10 @@ struct SettingBinding {
     return get();
   }
   void write(const T& v) const {
-    if (set) set(v);
+    if (!set) return;
+    const auto setter = set;
+    const T value = v;
+    setter(value);
   }
 
   // A binding over a value held in shared storage (tests, local state).

@@ -500,4 +500,6 @@ void AppActionOpenScanConfirmation::relocalize() {
   confirm_->setText(v::text("appAction.openAndScan"));
 }
 
+QMessageBox* AppActionsPanelView::failureAlert() const { return failureAlert_; }
+
 }  // namespace corvane::ui

@@ -68,7 +68,7 @@ class AppActionsPanelView : public QWidget {
   QLabel* emptyStateSymbol() const { return emptySymbol_; }
   // The alert that says why an application was not added or not read, while the panel's model
   // holds a failure: window-modal, titled with the failure's text, with one OK button.
-  QMessageBox* failureAlert() const { return failureAlert_; }
+  QMessageBox* failureAlert() const;
   // The operation rows' select buttons, in list order.
   const std::vector<QPushButton*>& operationButtons() const { return operationButtons_; }
   // The operations' shortcut texts, in the same order.

@@ -1002,8 +1002,15 @@ QWidget* ProfilePageView::makeChordRow(const ChordRow& r, QWidget* list) {
   view->select = [this, m] { page_.selectChord(m.id); };
   view->editTrigger = [this, m] { page_.openChordPicker(m); };
   view->editAction = [this, m] { page_.editChordAction(m); };
-  view->editActionFromMenu = [this, m] { page_.editChordActionFromMenu(m); };
-  view->deleteFromMenu = [this, m] { page_.deleteMapping(m); };
+  // The row's menu is a window of its own that may outlive the page: it reaches the page only
+  // while the page lives.
+  std::weak_ptr<ProfilePageView*> page = self_;
+  view->editActionFromMenu = [page, m] {
+    if (auto self = page.lock(); self && *self) (*self)->page_.editChordActionFromMenu(m);
+  };
+  view->deleteFromMenu = [page, m] {
+    if (auto self = page.lock(); self && *self) (*self)->page_.deleteMapping(m);
+  };
   view->setObjectName("chords.row");
   auto* actions = new QWidget(view);
   auto* a = new QHBoxLayout(actions);

@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QScreen>
+#include <QStyleOptionSlider>
+#include <QTest>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -268,6 +270,52 @@ TEST_F(ControlViews, TransitionControlShowsMillisecondsAndStoresSeconds) {
   EXPECT_EQ(control.valueLabel()->text().toStdString(), "250 ms");
   EXPECT_EQ(control.toolTip().toStdString(), localizedString("windowTransition.help"));
   EXPECT_EQ(control.width(), 160);
+}
+
+// The mapping editor's owner redraws the control inside each of its writes, handing it a new
+// binding: a click on the track and a drag of the knob each store the new duration and show it.
+TEST_F(ControlViews, TransitionControlWhoseOwnerRedrawsItInsideTheWriteKeepsWorking) {
+  double seconds = 0.1;
+  std::vector<std::string> writers;
+  std::unique_ptr<WindowTransitionControl> control;
+  std::function<settings::SettingBinding<double>()> binding = [&] {
+    return settings::SettingBinding<double>{[&] { return seconds; },
+                                            [&, name = std::string(40, 'w')](const double& v) {
+                                              seconds = v;
+                                              control->update(binding());  // the owner's redraw
+                                              writers.push_back(name);
+                                            }};
+  };
+  control = std::make_unique<WindowTransitionControl>(binding());
+  control->show();
+  QCoreApplication::processEvents();
+  StepSlider* slider = control->slider();
+  auto knobRect = [&] {
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = Qt::Horizontal;
+    option.state |= QStyle::State_Horizontal;
+    option.tickPosition = slider->tickPosition();
+    option.tickInterval = slider->tickInterval();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = option.sliderValue = slider->sliderPosition();
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+  };
+  QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() - 4, knobRect().center().y()));
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(writers.empty()) << "the click on the track moved nothing";
+  EXPECT_GT(seconds, 0.1);
+  const double afterClick = seconds;
+  const QPoint knob = knobRect().center();
+  QTest::mousePress(slider, Qt::LeftButton, {}, knob);
+  for (int x = knob.x(); x > 4; x -= 12) QTest::mouseMove(slider, QPoint(x, knob.y()));
+  QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(4, knob.y()));
+  QCoreApplication::processEvents();
+  EXPECT_LT(seconds, afterClick) << "the drag moved nothing";
+  EXPECT_EQ(control->valueLabel()->text().toStdString(),
+            settings::WindowTransitionControl::valueText(seconds));
+  EXPECT_EQ(writers.front(), std::string(40, 'w'));
 }
 
 TEST_F(ControlViews, CheckboxRowToggleAndThresholdField) {

@@ -61,6 +61,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionSlider>
 #include <QSvgRenderer>
 #include <QMenu>
 #include <QPainter>
@@ -872,6 +873,61 @@ TEST_F(MappingEditorWidget, TheTransitionControlFitsInTheExecuteRow) {
     expectEditorReadable(view, "window placement");
     container_.reset();
   }
+}
+
+// A window placement's Transition slider, clicked on its track and dragged by its knob: each
+// change reaches the draft and the caption at once (the editor redraws the row inside the
+// slider's write), and the chosen duration is saved with the mapping.
+TEST_F(MappingEditorWidget, TheTransitionSliderOfAWindowPlacementFollowsClicksAndDrags) {
+  std::vector<MouseMapping> saved;
+  auto& view = open(editor::MappingEditorInputs{}, false, [&](const MouseMapping& m) {
+    saved.push_back(m);
+    return EditResult::written(true);
+  });
+  view.show();
+  clickKind(editor::ActionKind::systemControl);
+  for (const char* layout : {"windowLayout.center", "windowLayout.leftHalf"}) {
+    ASSERT_TRUE(chooseMenuEntry(categoryPicker(view, editor::SystemOperationCategory::window), localizedString(layout)));
+    auto* slider = view.findChild<StepSlider*>("windowTransition.title");
+    ASSERT_TRUE(slider) << layout;
+    auto* control = qobject_cast<WindowTransitionControl*>(slider->parentWidget());
+    ASSERT_TRUE(control);
+    const double before = view.model().draft().windowTransitionDuration.value_or(-1);
+    // The track's far end from the knob, then the knob dragged back across.
+    auto knobRect = [&slider] {
+      QStyleOptionSlider option;
+      option.initFrom(slider);
+      option.orientation = Qt::Horizontal;
+      option.state |= QStyle::State_Horizontal;
+      option.tickPosition = slider->tickPosition();
+      option.tickInterval = slider->tickInterval();
+      option.minimum = slider->minimum();
+      option.maximum = slider->maximum();
+      option.sliderPosition = option.sliderValue = slider->sliderPosition();
+      return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    };
+    const bool knobLeft = slider->value() < slider->maximum() / 2;
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(knobLeft ? slider->width() - 3 : 3, knobRect().center().y()));
+    QCoreApplication::processEvents();
+    const double clicked = view.model().draft().windowTransitionDuration.value_or(-1);
+    EXPECT_NE(clicked, before) << layout;
+    EXPECT_EQ(control->valueLabel()->text().toStdString(), settings::WindowTransitionControl::valueText(clicked));
+    slider = view.findChild<StepSlider*>("windowTransition.title");
+    ASSERT_TRUE(slider);
+    const QPoint knob = knobRect().center();
+    const int to = knob.x() < slider->width() / 2 ? slider->width() - 3 : 3;
+    QTest::mousePress(slider, Qt::LeftButton, {}, knob);
+    for (int i = 1; i <= 4; ++i) QTest::mouseMove(slider, QPoint(knob.x() + (to - knob.x()) * i / 4, knob.y()));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(to, knob.y()));
+    QCoreApplication::processEvents();
+    const double dragged = view.model().draft().windowTransitionDuration.value_or(-1);
+    EXPECT_NE(dragged, clicked) << layout;
+    EXPECT_EQ(control->valueLabel()->text().toStdString(), settings::WindowTransitionControl::valueText(dragged));
+  }
+  const double chosen = *view.model().draft().windowTransitionDuration;
+  QTest::mouseClick(view.doneButton(), Qt::LeftButton);
+  ASSERT_EQ(saved.size(), 1u);
+  EXPECT_EQ(saved[0].windowTransitionDuration, chosen);
 }
 
 // The layout panel operation carries the style settings button; its popover edits the draft

@@ -783,6 +783,35 @@ TEST_F(ProfileViews, TheChordRowsContextMenuEditsOrDeletes) {
   EXPECT_FALSE(v->page().selectedChordID());
 }
 
+// A chord row's menu is a window of its own: it can outlive the page (the settings window lets
+// its pages go, another device's page replaces it), and its entries then do nothing.
+TEST_F(ProfileViews, AChordRowsMenuThatOutlivesThePageDoesNothing) {
+  MouseMapping a = mapping(83, chord(2, 3));
+  start({a});
+  for (int entry : {0, 1}) {
+    auto v = view(kGlobalID, fiveButtonMouse(), ProfilePageTab::chords, false);
+    const auto rows = v->findChildren<QWidget*>("chords.row");
+    ASSERT_EQ(rows.size(), 1);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 10), rows[0]->mapToGlobal(QPoint(20, 10)));
+    QApplication::sendEvent(rows[0], &event);
+    QCoreApplication::processEvents();
+    QPointer<QMenu> menu;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() == "chords.rowMenu" && top->isVisible()) menu = qobject_cast<QMenu*>(top);
+    }
+    ASSERT_NE(menu, nullptr);
+    v.reset();
+    QCoreApplication::processEvents();
+    ASSERT_NE(menu, nullptr) << "the menu went with the page";
+    menu->actions()[entry]->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+    host_.runDue();
+    EXPECT_EQ(editors_.made, 0);
+    EXPECT_EQ(stored(kGlobalID).combinationMappings().size(), 1u);
+  }
+}
+
 // A chord without modifiers lets its title run on over the empty modifier column, so a long
 // title is drawn whole instead of cut beside an empty cell; the trigger's help is its title.
 TEST_F(ProfileViews, ALongChordTitleRunsOnOverAnEmptyModifierColumn) {
