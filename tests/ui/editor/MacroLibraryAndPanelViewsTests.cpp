@@ -196,6 +196,33 @@ TEST_F(MacroLibraryViews, TheHeaderButtonsShowTheNewMacroAndNewGroupSymbols) {
   }
 }
 
+// The popover is headed by the library's title, not by the control's own "Library" that opens it.
+TEST_F(MacroLibraryViews, ThePopoverIsHeadedByTheLibrarysTitle) {
+  LibraryViews f;
+  auto& view = f.show();
+  const QString title = QString::fromStdString(localizedString("macro.library.title"));
+  EXPECT_EQ(title, "Macros");
+  EXPECT_EQ(view.headerLabel()->toolTip(), title);
+  EXPECT_EQ(view.headerLabel()->text(), title) << "the title fits beside the buttons whole";
+}
+
+// The header row, 20 points narrower than the popover: the title 8 points from its left edge,
+// the new-macro button 6 after it and the new-group button 4 after that; the 78 × 22 search
+// field 8 points from its right edge, at its top.
+TEST_F(MacroLibraryViews, ThePopoversHeaderRowInsetsItsTitleAndSearchField) {
+  LibraryViews f;
+  auto& view = f.show();
+  view.show();
+  QCoreApplication::processEvents();
+  QWidget* header = view.searchField()->parentWidget();
+  header->layout()->activate();
+  EXPECT_EQ(header->geometry(), QRect(10, 10, 198, 24));
+  EXPECT_EQ(view.headerLabel()->geometry().left(), 8);
+  EXPECT_EQ(view.newMacroButton()->geometry().left(), view.headerLabel()->geometry().right() + 1 + 6);
+  EXPECT_EQ(view.newGroupButton()->geometry().left(), view.newMacroButton()->geometry().right() + 1 + 4);
+  EXPECT_EQ(view.searchField()->geometry(), QRect(198 - 8 - 78, 0, 78, 22));
+}
+
 TEST_F(MacroLibraryViews, NamingTheDraftInTheTitle) {
   LibraryViews f;
   f.model.edit([](editor::MappingEditorDraft& d) {
