@@ -285,6 +285,48 @@ TEST_F(MacroLibraryViews, OpenTargetRowsDeleteByPosition) {
   EXPECT_EQ(list.deleteButton(0), nullptr);  // the empty row has none
 }
 
+// A target's row: its title in the settings palette's primary text colour, and a delete button
+// that shows the trash symbol at half that colour after a clear gap of 8 of its 20 points.
+TEST_F(MacroLibraryViews, AnOpenTargetRowsTitleAndTrashTakeThePrimaryTextColour) {
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  model.addApplicationTarget("com.example.mail", "/Applications/Mail.app", "Mail");
+  for (const auto& [dark, primary] : {std::pair(false, QColor(0x1A, 0x1A, 0x1A)), std::pair(true, QColor(0xF5, 0xF5, 0xF5))}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    OpenTargetsListView list(model, {});
+    list.setPalette(standardPalette(dark));
+    list.refresh();
+    QPushButton* remove = list.deleteButton(0);
+    ASSERT_NE(remove, nullptr);
+    QLabel* title = nullptr;
+    for (QLabel* label : remove->parentWidget()->findChildren<QLabel*>()) {
+      if (label->text() == QString::fromStdString(formatLocalized(localizedString("action.openTargetFormat"), {"Mail"})))
+        title = label;
+    }
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), primary);
+
+    QColor half = primary;
+    half.setAlphaF(0.5f);
+    const auto trash = tintedSymbolImage("trash", QSize(24, 24), half);
+    ASSERT_TRUE(trash.has_value());
+    EXPECT_EQ(remove->icon().pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32),
+              trash->convertToFormat(QImage::Format_ARGB32))
+        << "another symbol or colour";
+    // Where the symbol is drawn: nothing in the leading 8 points.
+    QImage shown(remove->size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    remove->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+    int firstColumn = shown.width();
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        if (qAlpha(shown.pixel(x, y)) > 0) firstColumn = std::min(firstColumn, x);
+      }
+    }
+    EXPECT_GE(firstColumn, 8);
+    EXPECT_LT(firstColumn, 12);
+  }
+}
+
 AppActionApplication viewsApp(const std::string& id, const std::string& name) {
   AppActionApplication a;
   a.id = id;
