@@ -410,6 +410,46 @@ TEST_F(MacroLibraryViews, AnOperationRowKeepsItsColumnsApart) {
   }
 }
 
+// Every operation's row ends in the list's divider; its shortcut is in the label colour at half
+// strength, and its icon in the secondary style until it is the chosen one (then the accent).
+TEST_F(MacroLibraryViews, AnOperationRowsDividerShortcutAndIconColours) {
+  std::vector<AppActionApplication> added{viewsApp("pages", "Pages")};
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  editor::AppActionsPanelModel panel(model, viewsLibrary(added));
+  AppActionsPanelView view(panel, {}, {});
+  view.setPalette(standardPalette(false));
+  view.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view.operationButtons().size(), 3u);
+  const QColor label = view.palette().color(QPalette::WindowText);
+  auto iconImage = [](QAbstractButton* button) {
+    return button->icon().pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  // Drawn as the row draws it: at twice the icon's 12 points and more, then shown at 24 pixels.
+  auto symbol = [](const QColor& tint) {
+    const QIcon icon(QPixmap::fromImage(*tintedSymbolImage("square.and.arrow.down", QSize(32, 32), tint)));
+    return icon.pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    QWidget* row = view.operationButtons()[i]->parentWidget();
+    row->layout()->activate();
+    QImage shown(row->size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(view.palette().color(QPalette::Window));
+    row->render(&shown, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    // Between the title and the shortcut nothing else is drawn: the bottom line there is the divider.
+    const int x = view.operationButtons()[i]->geometry().right() + 10;
+    EXPECT_NE(shown.pixel(x, row->height() - 1), shown.pixel(x, row->height() / 2)) << "no divider";
+    EXPECT_EQ(shown.pixel(x, row->height() - 2), shown.pixel(x, row->height() / 2)) << "the divider is one point";
+
+    EXPECT_EQ(view.shortcutButtons()[i]->palette().color(QPalette::ButtonText), withAlpha(label, 0.5));
+    EXPECT_EQ(iconImage(view.operationButtons()[i]), symbol(appearance(view).secondaryLabel));
+  }
+  QTest::mouseClick(view.operationButtons()[1], Qt::LeftButton);
+  EXPECT_EQ(iconImage(view.operationButtons()[1]), symbol(view.palette().color(QPalette::Highlight)));
+  EXPECT_EQ(iconImage(view.operationButtons()[0]), symbol(appearance(view).secondaryLabel));
+}
+
 TEST_F(MacroLibraryViews, ChoosingAnApplicationAction) {
   std::vector<AppActionApplication> added{viewsApp("pages", "Pages"), viewsApp("notes", "Notes")};
   AppActionDefinition wide = added[0].actions[2];
