@@ -120,7 +120,8 @@ ActionSummary systemOperationSummary(const MappingEditorDraft& d) {
   using Sel = SystemOperationSelection;
   const auto& selection = d.systemOperationSelection;
   if (selection.is<Sel::KeyboardShortcut>()) {
-    return {d.systemShortcut ? shortcutDisplayTitle(*d.systemShortcut) : localizedString("shortcut.record"), "keyboard"};
+    // The recorded keys as the shortcut shows them (its glyphs with their names), or the prompt.
+    return {d.systemShortcut ? labelledShortcutText(*d.systemShortcut) : localizedString("shortcut.record"), "keyboard"};
   }
   if (selection.is<Sel::None>()) return {localizedString("common.notSet"), "minus.circle"};
   if (selection.is<Sel::CanvasPan>()) return canvasPanSummary();

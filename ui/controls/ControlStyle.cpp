@@ -32,6 +32,13 @@ QColor primaryColor(const QPalette& palette, double opacity) {
   return c;
 }
 
+QColor settingsPrimaryTextColor(const QPalette& palette, double opacity) {
+  const SettingsColour text = SettingsPalette::make(appearance(palette).dark, {}).primaryText.withOpacity(opacity);
+  QColor c(text.red, text.green, text.blue);
+  c.setAlphaF(static_cast<float>(text.opacity));
+  return c;
+}
+
 QColor disabledTextColor(const QPalette& palette) {
   return appearance(palette).dark ? QColor(255, 255, 255, 64) : QColor(0, 0, 0, 64);
 }

@@ -15,6 +15,9 @@ QFont controlFont(double pointSize, QFont::Weight weight = QFont::Normal);
 QFont controlFont(double pointSize, settings::NativeRightAccessoryMetrics::Weight weight);
 // Black in a light appearance, white in a dark one, at `opacity`.
 QColor primaryColor(const QPalette& palette, double opacity = 1);
+// The settings palette's primary text colour of the palette's appearance (#1A1A1A light,
+// #F5F5F5 dark), at `opacity`.
+QColor settingsPrimaryTextColor(const QPalette& palette, double opacity = 1);
 QColor disabledTextColor(const QPalette& palette);
 // The fixed light or dark palette with the roles buttons, fields, sliders, menus and tooltips
 // draw with, for views that must look alike on every desktop (the settings window, golden

@@ -4,6 +4,7 @@
 #include "ui/common/Appearance.h"
 #include "ui/editor/EditorOptionViews.h"
 #include "ui/editor/EditorViewSupport.h"
+#include "ui/editor/MappingEditorPanel.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/InlineApplicationManagementControls.h"
@@ -313,12 +314,14 @@ void AppActionsPanelView::refresh() {
   scope_->update(scope);
 
   const QColor accent = palette().color(QPalette::Highlight);
+  // An operation's icon: the accent colour when chosen, the secondary style otherwise.
+  const QColor secondaryIcon = appearance(*this).secondaryLabel;
   const auto operations = panel_.operations();
   const auto empty = panel_.emptyStateKey();
   // The same operations as shown: the rows stay, and with them the list's scroll position and the
   // clicked button (and its focus); only the choice and its tint change.
   if (!empty && sameOperations(operations)) {
-    for (size_t i = 0; i < operations.size(); ++i) showChoice(i, operations[i], accent, faded);
+    for (size_t i = 0; i < operations.size(); ++i) showChoice(i, operations[i], accent, secondaryIcon);
     return;
   }
   removeRebuiltRows(*listLayout_);
@@ -356,7 +359,8 @@ void AppActionsPanelView::refresh() {
   }
   emptySymbol_ = nullptr;
   for (const auto& op : operations) {
-    auto* r = new QWidget(list_);
+    // Each row carries the list's divider along its bottom edge.
+    auto* r = new DividedRow(list_);
     r->setFixedHeight(30);
     r->setToolTip(QString::fromStdString(op.helpText));
     r->setAccessibleName(QString::fromStdString(op.title));
@@ -369,7 +373,7 @@ void AppActionsPanelView::refresh() {
     auto* radio = new MacRadioButton(r);
     auto* button = new v::OperationTitleButton(r);
     button->setFlat(true);
-    button->setIcon(v::symbolIcon(op.definition.icon, op.isSelected ? accent : faded));
+    button->setIcon(v::symbolIcon(op.definition.icon, op.isSelected ? accent : secondaryIcon));
     button->setIconSize(QSize(12, 12));
     button->setFont(editorFont(13, QFont::Medium));
     button->setStyleSheet("QPushButton { text-align: left; border: none; }");
@@ -381,6 +385,10 @@ void AppActionsPanelView::refresh() {
     shortcut->setFlat(true);
     shortcut->setFont(editorFont(13, QFont::Medium));
     shortcut->setStyleSheet("QPushButton { text-align: right; border: none; }");
+    // The shortcut in the label colour at half strength.
+    QPalette shortcutPalette = shortcut->palette();
+    shortcutPalette.setColor(QPalette::ButtonText, withAlpha(labelColor, 0.5));
+    shortcut->setPalette(shortcutPalette);
     shortcut->setFixedWidth(std::max(79, shortcut->sizeHint().width()));
     QObject::connect(shortcut, &QPushButton::clicked, r, select);
     layout->addWidget(radio);
@@ -393,7 +401,7 @@ void AppActionsPanelView::refresh() {
     shortcutButtons_.push_back(shortcut);
     radios_.push_back(radio);
     shownOperations_.push_back(op);
-    showChoice(radios_.size() - 1, op, accent, faded);
+    showChoice(radios_.size() - 1, op, accent, secondaryIcon);
   }
   listLayout_->addStretch(1);
 }
@@ -419,11 +427,11 @@ std::function<void()> AppActionsPanelView::chooseAction(const editor::AppActions
 }
 
 void AppActionsPanelView::showChoice(size_t index, const editor::AppActionsPanelModel::OperationRow& op,
-                                     const QColor& accent, const QColor& faded) {
+                                     const QColor& accent, const QColor& secondary) {
   namespace v = app_actions_panel_view;
   shownOperations_[index].isSelected = op.isSelected;
   radios_[index]->update(op.isSelected, true, chooseAction(op));
-  operationButtons_[index]->setIcon(v::symbolIcon(op.definition.icon, op.isSelected ? accent : faded));
+  operationButtons_[index]->setIcon(v::symbolIcon(op.definition.icon, op.isSelected ? accent : secondary));
 }
 
 AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsPanelModel& panel,

@@ -93,7 +93,7 @@ class AppActionsPanelView : public QWidget {
   std::function<void()> chooseAction(const editor::AppActionsPanelModel::OperationRow& op);
   // A row's choice: its radio button and its icon's tint.
   void showChoice(size_t index, const editor::AppActionsPanelModel::OperationRow& op, const QColor& accent,
-                  const QColor& faded);
+                  const QColor& secondary);
   editor::AppActionsPanelModel& panel_;
   Choosers choosers_;
   std::function<void()> changed_;

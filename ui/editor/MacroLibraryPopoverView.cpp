@@ -287,7 +287,8 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   auto* header = new QWidget(this);
   header->setFixedHeight(24);
   auto* headerLayout = new QHBoxLayout(header);
-  headerLayout->setContentsMargins(8, 0, 0, 0);
+  // The title 8 points in from the left edge, the search field 8 in from the right.
+  headerLayout->setContentsMargins(8, 0, 8, 0);
   headerLayout->setSpacing(0);
   header_ = new QLabel(header);
   header_->setFont(editorFont(11, QFont::Bold));
@@ -305,14 +306,14 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
   search_->setFont(editorFont(11, QFont::Normal));
   search_->setFixedSize(78, 22);
   search_->setText(macro_library_view::qs(model_.searchQuery()));
-  setHeaderText(macro_library_view::qs(localizedString("macro.library")));
+  setHeaderText(macro_library_view::qs(localizedString("macro.library.title")));
   headerLayout->addWidget(header_);
   headerLayout->addSpacing(6);
   headerLayout->addWidget(newMacro_);
   headerLayout->addSpacing(4);
   headerLayout->addWidget(newGroup_);
   headerLayout->addStretch(1);
-  headerLayout->addWidget(search_);
+  headerLayout->addWidget(search_, 0, Qt::AlignTop);
   column->addWidget(header);
 
   auto* box = new QScrollArea(this);
@@ -345,8 +346,9 @@ MacroLibraryPopoverView::MacroLibraryPopoverView(editor::MacroLibraryPopoverMode
 }
 
 void MacroLibraryPopoverView::setHeaderText(const QString& text) {
-  // The title gives way to the buttons and the search field, truncated at its end.
-  header_->setText(header_->fontMetrics().elidedText(text, Qt::ElideRight, 68));
+  // The title gives way to the buttons and the search field, truncated at its end: the header's
+  // 198 points less its two 8-point insets, the buttons (6 + 16 + 4 + 16) and the 78-point field.
+  header_->setText(header_->fontMetrics().elidedText(text, Qt::ElideRight, 62));
   header_->setToolTip(text);
 }
 

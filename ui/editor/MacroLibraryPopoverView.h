@@ -88,6 +88,7 @@ class MacroLibraryPopoverView : public QFrame {
   explicit MacroLibraryPopoverView(editor::MacroLibraryPopoverModel& model, QWidget* parent = nullptr);
 
   void setHeaderText(const QString& text);
+  QLabel* headerLabel() const { return header_; }
   // Rebuilds every row from the model (after configure, a search edit or an expansion change).
   void reloadOutline();
   QLineEdit* searchField() const { return search_; }

@@ -4,6 +4,7 @@
 #include "ui/editor/EditorViewSupport.h"
 #include "ui/editor/MappingEditorPanel.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ControlStyle.h"
 #include "ui/titles/SymbolImages.h"
 
 #include <QCloseEvent>
@@ -140,7 +141,8 @@ void OpenTargetsListView::refresh() {
   removeRebuiltRows(*rows_);
   deleteButtons_.clear();
   icons_.clear();
-  const QColor text = palette().color(QPalette::WindowText);
+  // Titles in the settings palette's primary text colour; the delete symbol in it at half strength.
+  const QColor text = settingsPrimaryTextColor(palette());
   const auto rows = editor::openTargetRows(model_.draft().openTargets, lookups_);
   for (size_t index = 0; index < rows.size(); ++index) {
     const auto& r = rows[index];
@@ -156,15 +158,18 @@ void OpenTargetsListView::refresh() {
     // Names come from files and desktop entries: shown as they are, never as markup.
     title->setTextFormat(Qt::PlainText);
     title->setFont(editorFont(13, QFont::Medium));
+    QPalette titlePalette = title->palette();
+    titlePalette.setColor(QPalette::WindowText, text);
+    title->setPalette(titlePalette);
     title->setToolTip(title->text());
     layout->addWidget(title, 1);
     if (r.hasDeleteButton) {
       auto* remove = new QPushButton(row);
       remove->setFlat(true);
       remove->setFixedSize(20, 30);
-      QColor faded = text;
-      faded.setAlphaF(0.5f);
-      if (auto image = tintedSymbolImage("xmark", QSize(24, 24), faded)) {
+      // A clear gap of 8 points, then the trash symbol in a 12-point frame.
+      remove->setStyleSheet("QPushButton { border: none; padding: 0 0 0 8px; }");
+      if (auto image = tintedSymbolImage("trash", QSize(24, 24), settingsPrimaryTextColor(palette(), 0.5))) {
         remove->setIcon(QIcon(QPixmap::fromImage(*image)));
         remove->setIconSize(QSize(12, 12));
       }

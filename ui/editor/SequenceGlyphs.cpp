@@ -16,10 +16,14 @@ void drawSequenceGlyph(QPainter& painter, const QRectF& r, SequenceGlyph glyph, 
   const double unit = std::min(r.width(), r.height());
   const QPointF c = r.center();
   QPen pen(tint, std::max(1.0, unit * 0.1), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  auto symbol = [&](const char* name) {
-    const QSize pixels(static_cast<int>(r.width() * 2), static_cast<int>(r.height() * 2));
+  // A catalogued symbol, filling `scale` of the rectangle around its centre.
+  auto symbol = [&](const char* name, double scale = 1) {
+    const QRectF area(QPointF(c.x() - r.width() * scale / 2, c.y() - r.height() * scale / 2),
+                      QSizeF(r.width() * scale, r.height() * scale));
+    const QSize pixels(static_cast<int>(std::ceil(area.width() * 2)), static_cast<int>(std::ceil(area.height() * 2)));
     if (auto image = tintedSymbolImage(name, pixels, tint)) {
-      painter.drawImage(r, *image);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(area, *image);
       return true;
     }
     return false;
@@ -33,6 +37,7 @@ void drawSequenceGlyph(QPainter& painter, const QRectF& r, SequenceGlyph glyph, 
       break;
     case SequenceGlyph::chevronRight:
     case SequenceGlyph::chevronDown: {
+      if (symbol(glyph == SequenceGlyph::chevronRight ? "chevron.right" : "chevron.down")) break;
       painter.setPen(pen);
       const double s = unit * 0.2;
       QPainterPath path;
@@ -51,6 +56,11 @@ void drawSequenceGlyph(QPainter& painter, const QRectF& r, SequenceGlyph glyph, 
     case SequenceGlyph::record:
     case SequenceGlyph::recordFilled:
     case SequenceGlyph::pause: {
+      // The recording control's symbol is 12 points in its 14-point frame.
+      const char* name = glyph == SequenceGlyph::record         ? "record.circle"
+                         : glyph == SequenceGlyph::recordFilled ? "record.circle.fill"
+                                                                : "pause.circle";
+      if (symbol(name, 12.0 / 14.0)) break;
       pen.setWidthF(std::max(1.0, unit * 0.09));
       painter.setPen(pen);
       const double radius = unit * 0.42;

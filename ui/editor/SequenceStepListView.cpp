@@ -172,6 +172,7 @@ void SequenceStepListContent::rebuild() {
     menuButton->setStyleSheet("QToolButton::menu-indicator { image: none; }");
     menuButton->setIcon(QIcon(QPixmap::fromImage(sequenceGlyphImage(SequenceGlyph::ellipsis, QSize(26, 26),
                                                                     palette().color(QPalette::WindowText), 0.5))));
+    menuButton->setIconSize(QSize(13, 13));  // the ellipsis at 13 points
     menuButton->setGeometry(valueRight - 22, y + 4, 22, 22);
     // Its picture is an ellipsis: the name says what it is for, and for which row.
     menuButton->setAccessibleName(
@@ -211,6 +212,7 @@ void SequenceStepListContent::rebuild() {
           expanded ? SequenceGlyph::chevronDown : SequenceGlyph::chevronRight, QSize(20, 20), tint, 1))));
       expand->setAccessibleName(
           view::text(localizedString(expanded ? "sequence.collapseDetails" : "sequence.expandDetails")));
+      expand->setIconSize(QSize(10, 10));  // the chevron at 10 points
       expand->setGeometry(valueRight - 20, y + 4, 20, 22);
       connect(expand, &QToolButton::clicked, this, [this, id = row.id] {
         model_.toggleSequenceStepExpansion(id);

@@ -398,6 +398,10 @@ TEST(MappingEditorSummaries, SystemOperationSummaries) {
   MappingEditorDraft d;
   d.systemOperationSelection = SystemOperationSelection::KeyboardShortcut{};
   EXPECT_EQ(systemOperationSummary(d), (ActionSummary{"Record Shortcut", "keyboard"}));
+  // A recorded shortcut is summarised by its keys alone, as its display shows them.
+  d.systemShortcut = ShortcutSpec(6, ModifierSet::control, "\u2303Z");
+  EXPECT_EQ(systemOperationSummary(d), (ActionSummary{"\u2303 Ctrl + Z", "keyboard"}));
+  d.systemShortcut.reset();
   d.systemOperationSelection = SystemOperationSelection::None{};
   EXPECT_EQ(systemOperationSummary(d), (ActionSummary{"Not Set", "minus.circle"}));
   d.systemOperationSelection = SystemOperationSelection::Device{DeviceControlAction::increaseDPI};

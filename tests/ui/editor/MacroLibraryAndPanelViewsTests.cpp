@@ -197,6 +197,33 @@ TEST_F(MacroLibraryViews, TheHeaderButtonsShowTheNewMacroAndNewGroupSymbols) {
   }
 }
 
+// The popover is headed by the library's title, not by the control's own "Library" that opens it.
+TEST_F(MacroLibraryViews, ThePopoverIsHeadedByTheLibrarysTitle) {
+  LibraryViews f;
+  auto& view = f.show();
+  const QString title = QString::fromStdString(localizedString("macro.library.title"));
+  EXPECT_EQ(title, "Macros");
+  EXPECT_EQ(view.headerLabel()->toolTip(), title);
+  EXPECT_EQ(view.headerLabel()->text(), title) << "the title fits beside the buttons whole";
+}
+
+// The header row, 20 points narrower than the popover: the title 8 points from its left edge,
+// the new-macro button 6 after it and the new-group button 4 after that; the 78 × 22 search
+// field 8 points from its right edge, at its top.
+TEST_F(MacroLibraryViews, ThePopoversHeaderRowInsetsItsTitleAndSearchField) {
+  LibraryViews f;
+  auto& view = f.show();
+  view.show();
+  QCoreApplication::processEvents();
+  QWidget* header = view.searchField()->parentWidget();
+  header->layout()->activate();
+  EXPECT_EQ(header->geometry(), QRect(10, 10, 198, 24));
+  EXPECT_EQ(view.headerLabel()->geometry().left(), 8);
+  EXPECT_EQ(view.newMacroButton()->geometry().left(), view.headerLabel()->geometry().right() + 1 + 6);
+  EXPECT_EQ(view.newGroupButton()->geometry().left(), view.newMacroButton()->geometry().right() + 1 + 4);
+  EXPECT_EQ(view.searchField()->geometry(), QRect(198 - 8 - 78, 0, 78, 22));
+}
+
 TEST_F(MacroLibraryViews, NamingTheDraftInTheTitle) {
   LibraryViews f;
   f.model.edit([](editor::MappingEditorDraft& d) {
@@ -257,6 +284,48 @@ TEST_F(MacroLibraryViews, OpenTargetRowsDeleteByPosition) {
   EXPECT_EQ(changes, 1);
   QTest::mouseClick(list.deleteButton(0), Qt::LeftButton);
   EXPECT_EQ(list.deleteButton(0), nullptr);  // the empty row has none
+}
+
+// A target's row: its title in the settings palette's primary text colour, and a delete button
+// that shows the trash symbol at half that colour after a clear gap of 8 of its 20 points.
+TEST_F(MacroLibraryViews, AnOpenTargetRowsTitleAndTrashTakeThePrimaryTextColour) {
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  model.addApplicationTarget("com.example.mail", "/Applications/Mail.app", "Mail");
+  for (const auto& [dark, primary] : {std::pair(false, QColor(0x1A, 0x1A, 0x1A)), std::pair(true, QColor(0xF5, 0xF5, 0xF5))}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    OpenTargetsListView list(model, {});
+    list.setPalette(standardPalette(dark));
+    list.refresh();
+    QPushButton* remove = list.deleteButton(0);
+    ASSERT_NE(remove, nullptr);
+    QLabel* title = nullptr;
+    for (QLabel* label : remove->parentWidget()->findChildren<QLabel*>()) {
+      if (label->text() == QString::fromStdString(formatLocalized(localizedString("action.openTargetFormat"), {"Mail"})))
+        title = label;
+    }
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), primary);
+
+    QColor half = primary;
+    half.setAlphaF(0.5f);
+    const auto trash = tintedSymbolImage("trash", QSize(24, 24), half);
+    ASSERT_TRUE(trash.has_value());
+    EXPECT_EQ(remove->icon().pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32),
+              trash->convertToFormat(QImage::Format_ARGB32))
+        << "another symbol or colour";
+    // Where the symbol is drawn: nothing in the leading 8 points.
+    QImage shown(remove->size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    remove->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+    int firstColumn = shown.width();
+    for (int y = 0; y < shown.height(); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        if (qAlpha(shown.pixel(x, y)) > 0) firstColumn = std::min(firstColumn, x);
+      }
+    }
+    EXPECT_GE(firstColumn, 8);
+    EXPECT_LT(firstColumn, 12);
+  }
 }
 
 AppActionApplication viewsApp(const std::string& id, const std::string& name) {
@@ -340,6 +409,46 @@ TEST_F(MacroLibraryViews, AnOperationRowKeepsItsColumnsApart) {
       }
     }
   }
+}
+
+// Every operation's row ends in the list's divider; its shortcut is in the label colour at half
+// strength, and its icon in the secondary style until it is the chosen one (then the accent).
+TEST_F(MacroLibraryViews, AnOperationRowsDividerShortcutAndIconColours) {
+  std::vector<AppActionApplication> added{viewsApp("pages", "Pages")};
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  editor::AppActionsPanelModel panel(model, viewsLibrary(added));
+  AppActionsPanelView view(panel, {}, {});
+  view.setPalette(standardPalette(false));
+  view.show();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view.operationButtons().size(), 3u);
+  const QColor label = view.palette().color(QPalette::WindowText);
+  auto iconImage = [](QAbstractButton* button) {
+    return button->icon().pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  // Drawn as the row draws it: at twice the icon's 12 points and more, then shown at 24 pixels.
+  auto symbol = [](const QColor& tint) {
+    const QIcon icon(QPixmap::fromImage(*tintedSymbolImage("square.and.arrow.down", QSize(32, 32), tint)));
+    return icon.pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+  };
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    QWidget* row = view.operationButtons()[i]->parentWidget();
+    row->layout()->activate();
+    QImage shown(row->size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(view.palette().color(QPalette::Window));
+    row->render(&shown, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    // Between the title and the shortcut nothing else is drawn: the bottom line there is the divider.
+    const int x = view.operationButtons()[i]->geometry().right() + 10;
+    EXPECT_NE(shown.pixel(x, row->height() - 1), shown.pixel(x, row->height() / 2)) << "no divider";
+    EXPECT_EQ(shown.pixel(x, row->height() - 2), shown.pixel(x, row->height() / 2)) << "the divider is one point";
+
+    EXPECT_EQ(view.shortcutButtons()[i]->palette().color(QPalette::ButtonText), withAlpha(label, 0.5));
+    EXPECT_EQ(iconImage(view.operationButtons()[i]), symbol(appearance(view).secondaryLabel));
+  }
+  QTest::mouseClick(view.operationButtons()[1], Qt::LeftButton);
+  EXPECT_EQ(iconImage(view.operationButtons()[1]), symbol(view.palette().color(QPalette::Highlight)));
+  EXPECT_EQ(iconImage(view.operationButtons()[0]), symbol(appearance(view).secondaryLabel));
 }
 
 TEST_F(MacroLibraryViews, ChoosingAnApplicationAction) {

@@ -426,10 +426,11 @@ TEST_F(OpenTargetsAndLibraryMenu, TheFullEditorsOpenPanelEndsWithItsExecuteRow) 
 }
 
 // The target rows take the appearance of the editor they are shown in, in the full editor's
-// panel and in the radial slot's scrolling box alike: their titles are the label colour of a
-// dark editor, never the light default's.
+// panel and in the radial slot's scrolling box alike: their titles are the settings palette's
+// primary text colour of a dark editor, never the light default's.
 TEST_F(OpenTargetsAndLibraryMenu, TargetRowsTakeTheAppearanceOfTheirEditor) {
-  const QColor label = controlPalette(true).color(QPalette::WindowText);
+  const QColor label = settingsPrimaryTextColor(controlPalette(true));
+  ASSERT_NE(label, settingsPrimaryTextColor(controlPalette(false)));
   auto expectDarkTitles = [&](QWidget& root, const char* where) {
     int titles = 0;
     for (QLabel* l : root.findChildren<QLabel*>()) {

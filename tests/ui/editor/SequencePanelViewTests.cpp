@@ -22,6 +22,7 @@
 #include "ui/controls/HoverFade.h"
 #include "ui/editor/SequenceToolbar.h"
 #include "ui/editor/SequenceGlyphs.h"
+#include "ui/titles/SymbolImages.h"
 
 #include <QDialog>
 #include <QDragEnterEvent>
@@ -627,6 +628,52 @@ TEST_F(SequencePanelViews, TheClearButtonShowsTheResourcesListClearImage) {
   toolbar->refresh();
   EXPECT_FALSE(clear->isEnabled());
   EXPECT_LT(meanDifference(coverage(shown()), scaled(coverage(drawing), 0.7 * 0.35)), 0.01);
+}
+
+// The row's menu shows the catalogued "ellipsis" at 13 points and the expand button
+// "chevron.right" or "chevron.down" at 10; the recording control its state's symbol
+// ("record.circle", "record.circle.fill", "pause.circle") at 12 of its 14 points, centred.
+TEST_F(SequencePanelViews, RowsAndTheRecordingControlShowTheirCataloguedSymbols) {
+  // The symbol as drawn into a square of `pixels`, taking `scale` of it around its centre.
+  auto expected = [](const char* symbol, int pixels, double scale) {
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const double side = pixels * scale;
+    const auto drawing = tintedSymbolImage(symbol, QSize(int(std::ceil(side * 2)), int(std::ceil(side * 2))), Qt::black);
+    EXPECT_TRUE(drawing.has_value()) << symbol;
+    if (!drawing) return coverage(image);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF((pixels - side) / 2, (pixels - side) / 2, side, side), *drawing);
+    painter.end();
+    return coverage(image);
+  };
+  auto shown = [](QToolButton* button) { return coverage(button->icon().pixmap(button->iconSize() * 2).toImage()); };
+
+  auto model = makeModel(false);
+  model->setSequenceSteps({sequencePanelKey(0, true, {}, "A"), Step::wait(2), sequencePanelKey(0, false, {}, "A")});
+  SequencePanelView panel(*model, nullptr);
+  SequenceStepListView* list = panel.list();
+  ASSERT_NE(list->rowMenuButton(0), nullptr);
+  ASSERT_NE(list->expandButton(0), nullptr);
+  EXPECT_EQ(list->rowMenuButton(0)->iconSize(), QSize(13, 13));
+  EXPECT_LT(meanDifference(shown(list->rowMenuButton(0)), expected("ellipsis", 26, 1)), 0.03);
+  EXPECT_EQ(list->expandButton(0)->iconSize(), QSize(10, 10));
+  EXPECT_LT(meanDifference(shown(list->expandButton(0)), expected("chevron.right", 20, 1)), 0.03);
+  model->toggleSequenceStepExpansion(model->sequenceDisplaySteps().front().id);
+  list->refresh();
+  EXPECT_LT(meanDifference(shown(list->expandButton(0)), expected("chevron.down", 20, 1)), 0.03);
+
+  SequenceRecordingButton* recording = panel.toolbar()->recordingButton();
+  ASSERT_EQ(recording->iconSize(), QSize(14, 14));
+  EXPECT_LT(meanDifference(shown(recording), expected("record.circle", 28, 12.0 / 14.0)), 0.03) << "idle";
+  model->toggleSequenceRecording();
+  panel.refresh();
+  ASSERT_EQ(model->sequenceRecordingState(), editor::SequenceRecordingState::recording);
+  EXPECT_LT(meanDifference(shown(recording), expected("record.circle.fill", 28, 12.0 / 14.0)), 0.03) << "recording";
+  model->toggleSequenceRecording();
+  panel.refresh();
+  EXPECT_LT(meanDifference(shown(recording), expected("pause.circle", 28, 12.0 / 14.0)), 0.03) << "paused";
 }
 
 // A detail row shows its step's icon at the row's own size, 14 points, before its title.
