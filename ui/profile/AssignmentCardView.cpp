@@ -108,7 +108,11 @@ void AssignmentCardView::paintEvent(QPaintEvent*) {
   {
     const double hover = card_.isAvailable ? hover_->value() : 0;
     painter.fillPath(shape, withAlpha(look.dark ? QColor(Qt::white) : QColor(Qt::black), 0.03 * (1 - hover) * (1 - active)));
-    if (hover > 0) painter.fillPath(shape, withAlpha(look.accent, 0.08 * hover * (1 - active)));
+    if (hover > 0) {
+      const QColor hovered = card_.hoverLabelOpacity ? withAlpha(look.label, *card_.hoverLabelOpacity)
+                                                     : withAlpha(look.accent, 0.08);
+      painter.fillPath(shape, withAlpha(hovered, hovered.alphaF() * hover * (1 - active)));
+    }
     if (active > 0) painter.fillPath(shape, withAlpha(look.accent, 0.18 * active));
   }
   const QColor restingBorder = look.dark ? withAlpha(Qt::white, 0.05) : withAlpha(Qt::black, 0.05);
@@ -122,11 +126,14 @@ void AssignmentCardView::paintEvent(QPaintEvent*) {
   painter.fillPath(badgePath, look.accent);
   painter.setPen(Qt::white);
   QFont badgeFont = font();
-  badgeFont.setPixelSize(card_.badge.size() > 2 ? 12 : 16);
+  // 16 points for a button's digits or a wheel direction's arrow (one character, whatever its
+  // length in bytes), 12 for a longer badge.
+  const QString badgeText = QString::fromStdString(card_.badge);
+  badgeFont.setPixelSize(badgeText.size() > 2 ? 12 : 16);
   badgeFont.setBold(true);
   painter.setFont(badgeFont);
   if (!card_.badge.empty()) {
-    painter.drawText(badge, Qt::AlignCenter, QString::fromStdString(card_.badge));
+    painter.drawText(badge, Qt::AlignCenter, badgeText);
   } else if (auto image = tintedSymbolImage("switch.2", QSize(18, 18), Qt::white)) {
     painter.drawImage(badge.center() - QPointF(9, 9), *image);
   } else {
