@@ -116,6 +116,7 @@ MappingEditorInputs mappingEditorInputs(const MappingEditorRequest& request) {
   in.availableButtons = request.availableButtons;
   in.buttonNameKeys = request.buttonNameKeys;
   if (!request.outputButtons.empty()) in.outputButtons = request.outputButtons;
+  if (request.outputButtonNameKeys) in.outputButtonNameKeys = *request.outputButtonNameKeys;
   in.original = request.original;
   // A template the profile does not hold yet still opens on its action.
   in.isUnsavedMapping = request.original && request.isNewMapping;

@@ -164,8 +164,11 @@ void CursorSnappingSection::addRule(const std::string& identifier, const std::st
   } else {
     rules.push_back(added);
   }
-  std::stable_sort(rules.begin(), rules.end(),
-                   [](const auto& a, const auto& b) { return caseFolded(a.name) < caseFolded(b.name); });
+  // By name, as a localised comparison that ignores case orders them.
+  const std::string locale = AppLanguages::locale(AppLanguages::current());
+  std::stable_sort(rules.begin(), rules.end(), [&locale](const auto& a, const auto& b) {
+    return text::localizedCaseInsensitiveCompare(a.name, b.name, locale) < 0;
+  });
   replaceRules(std::move(rules));
   setSnapRule(identifier);
   snapSettings_.addApplication(identifier);

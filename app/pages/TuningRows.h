@@ -75,7 +75,8 @@ class TuningSliderRow final : public NumberFieldDraft {
   Layout layout() const;
   static Layout layoutFor(double rowHeight);
   std::pair<std::string, std::string> caption() const;
-  // The whole row's opacity (its texts are drawn in the secondary colour as well when off).
+  // The whole row's opacity; off, its texts are drawn in the secondary colour at 0.55 as well.
+  static constexpr double kDisabledTextOpacity = 0.55;
   double opacity() const { return inputs_.enabled ? 1.0 : 0.55; }
   const Inputs& inputs() const { return inputs_; }
 

@@ -42,19 +42,24 @@ const char* badgeSymbol(WheelInputDirection d) {
 
 constexpr double kMultiplierEpsilon = 0.000001;
 
-// Each word's first letter upper-cased in the current locale.
+// Each word capitalised in the interface locale: its first letter upper case, the rest lower
+// case; words are what spaces separate.
 std::string capitalisedWords(const std::string& s) {
+  const std::string locale = AppLanguages::locale(AppLanguages::current());
+  const std::u32string letters = text::toUtf32(s);
   std::string out;
-  bool start = true;
   size_t i = 0;
-  while (i < s.size()) {
-    size_t len = 1;
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0xF0) len = 4; else if (c >= 0xE0) len = 3; else if (c >= 0xC0) len = 2;
-    const std::string ch = s.substr(i, len);
-    out += start ? text::uppercased(ch) : ch;
-    start = ch == " ";
-    i += len;
+  while (i < letters.size()) {
+    if (letters[i] == U' ') {
+      out += ' ';
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < letters.size() && letters[end] != U' ') ++end;
+    out += text::uppercased(text::fromUtf32(letters.substr(i, 1)), locale);
+    out += text::lowercased(text::fromUtf32(letters.substr(i + 1, end - i - 1)), locale);
+    i = end;
   }
   return out;
 }
@@ -413,6 +418,7 @@ AssignmentCard WheelSettingsPage::card(WheelInputDirection d) const {
   c.unavailableMessage = localizedString("mapping.featureNotDetected");
   c.height = kCardHeight;
   c.showsRestore = existing.has_value();
+  c.hoverLabelOpacity = kCardHoverLabelOpacity;
   return c;
 }
 
@@ -444,6 +450,8 @@ std::optional<WheelDirectionEditorRequest> WheelSettingsPage::editorRequest() co
   r.availableButtons = {controlID(d)};
   for (WheelInputDirection listed : listedDirections()) r.buttonNameKeys[controlID(listed)] = titleKey(listed);
   r.outputButtons = currentDevice().availableButtons();
+  // The click outputs are the device's buttons, named by its own keys (not the wheel's).
+  r.outputButtonNameKeys = currentDevice().specialButtonKeys.value_or(ButtonNameKeys{});
   r.original = mapping;
   r.isNewMapping = true;
   for (const Profile& p : config.profiles) {

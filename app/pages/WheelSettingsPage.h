@@ -35,6 +35,8 @@ class WheelSettingsPage final {
   static constexpr double kWidth = 748;
   static constexpr double kHeight = 368;
   static constexpr double kCardHeight = 66;
+  // A direction card under the pointer takes the label colour at 6 %.
+  static constexpr double kCardHoverLabelOpacity = 0.06;
 
   WheelSettingsPage(ConfigStore& store, WheelPageModelPort& monitor, Profile profile, DeviceIdentity device);
   ~WheelSettingsPage();

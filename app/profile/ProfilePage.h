@@ -57,6 +57,8 @@ struct AssignmentCard {
   bool showsRestore = false;
   double height = 56;
   std::optional<std::string> unavailableMessage;
+  // The fill while hovered: the label colour at this opacity; none: the accent colour at 8 %.
+  std::optional<double> hoverLabelOpacity;
 };
 
 struct AssignmentGridMetrics {
@@ -95,6 +97,8 @@ struct MappingEditorRequest {
   std::vector<int64_t> availableButtons;
   ButtonNameKeys buttonNameKeys;
   std::vector<int64_t> outputButtons;
+  // The names of the output buttons (the device's own); none: `buttonNameKeys`.
+  std::optional<ButtonNameKeys> outputButtonNameKeys;
   std::optional<MouseMapping> original;
   bool isNewMapping = false;
   std::optional<std::string> inputDisplayNameOverride;

@@ -231,29 +231,7 @@ std::string TrackpadGestureOptionsModel::ignoredCountTitle() const {
 }
 
 bool TrackpadGestureOptionsModel::standardNameOrder(const std::string& a, const std::string& b) {
-  const std::string x = text::folded(a, text::FoldOptions{true, false, false});
-  const std::string y = text::folded(b, text::FoldOptions{true, false, false});
-  auto digit = [](char c) { return c >= '0' && c <= '9'; };
-  size_t i = 0, j = 0;
-  while (i < x.size() && j < y.size()) {
-    if (digit(x[i]) && digit(y[j])) {
-      size_t ie = i, je = j;
-      while (ie < x.size() && digit(x[ie])) ++ie;
-      while (je < y.size() && digit(y[je])) ++je;
-      std::string_view n(x.data() + i, ie - i), m(y.data() + j, je - j);
-      while (n.size() > 1 && n.front() == '0') n.remove_prefix(1);
-      while (m.size() > 1 && m.front() == '0') m.remove_prefix(1);
-      if (n.size() != m.size()) return n.size() < m.size();
-      if (n != m) return n < m;
-      i = ie;
-      j = je;
-      continue;
-    }
-    if (x[i] != y[j]) return static_cast<unsigned char>(x[i]) < static_cast<unsigned char>(y[j]);
-    ++i;
-    ++j;
-  }
-  return x.size() - i < y.size() - j;
+  return text::localizedStandardCompare(a, b, AppLanguages::locale(AppLanguage::system)) < 0;
 }
 
 std::vector<TrackpadIgnoreCandidate> TrackpadGestureOptionsModel::applicationCandidates(

@@ -122,7 +122,8 @@ class TrackpadGestureOptionsModel final {
   // Running regular applications, the ignored ones, and the current application, sorted by name
   // as the file manager sorts.
   std::vector<TrackpadIgnoreCandidate> applicationCandidates(const platform::Workspace& workspace) const;
-  // Case-insensitive, with digit runs compared by value; answers a < b.
+  // The file manager's order (case-insensitive, numbers by value, letters by the system
+  // locale's collation); answers a < b.
   static bool standardNameOrder(const std::string& a, const std::string& b);
 
   // ----- width -----

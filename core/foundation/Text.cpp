@@ -143,7 +143,10 @@ bool isValidUtf8(std::string_view s) {
   return true;
 }
 
-int localizedStandardCompare(std::string_view a, std::string_view b, std::string_view locale) {
+namespace text_collation {
+// Case-insensitive collation by the locale's rules (the root locale's for an empty or POSIX
+// one), numbers by value or as text.
+int collatedCompare(std::string_view a, std::string_view b, std::string_view locale, bool numbersByValue) {
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale where = locale.empty() ? icu::Locale::getRoot() : icuLocale(std::string(locale));
   // The POSIX locale's collation is byte order, which no person sorts names by.
@@ -155,10 +158,19 @@ int localizedStandardCompare(std::string_view a, std::string_view b, std::string
   const icu::UnicodeString right = icu::UnicodeString::fromUTF8(icu::StringPiece(b.data(), static_cast<int32_t>(b.size())));
   if (U_FAILURE(status) || !collator) return left.caseCompare(right, U_FOLD_CASE_DEFAULT);
   collator->setStrength(icu::Collator::SECONDARY);
-  collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+  collator->setAttribute(UCOL_NUMERIC_COLLATION, numbersByValue ? UCOL_ON : UCOL_OFF, status);
   const UCollationResult result = collator->compare(left, right, status);
   if (U_FAILURE(status)) return left.caseCompare(right, U_FOLD_CASE_DEFAULT);
   return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+}  // namespace text_collation
+
+int localizedStandardCompare(std::string_view a, std::string_view b, std::string_view locale) {
+  return text_collation::collatedCompare(a, b, locale, true);
+}
+
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b, std::string_view locale) {
+  return text_collation::collatedCompare(a, b, locale, false);
 }
 
 }  // namespace corvane::text

@@ -44,5 +44,8 @@ std::string fromUtf32(std::u32string_view s);
 // collation rules of the locale (empty: the root locale's, never the POSIX byte order).
 // Negative, zero or positive like strcmp.
 int localizedStandardCompare(std::string_view a, std::string_view b, std::string_view locale = "");
+// The same collation without numbers by value: case-insensitive, by the rules of the locale
+// ("Item 10" before "Item 2").
+int localizedCaseInsensitiveCompare(std::string_view a, std::string_view b, std::string_view locale = "");
 
 }  // namespace corvane::text

@@ -1,6 +1,7 @@
 #include "ui/pages/PageRows.h"
 
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QVariant>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/foundation/Localization.h"
@@ -31,6 +33,19 @@ QLabel* pageLabel(const QString& text, double points, PageWeight weight, QWidget
   auto* label = new QLabel(text, parent);
   label->setFont(controlFont(points, weight));
   return label;
+}
+
+void fitPageLabel(QLabel* label, const QString& text, double points, PageWeight weight, int width,
+                  double minimumScale) {
+  const int largest = static_cast<int>(std::lround(points));
+  const int smallest = static_cast<int>(std::ceil(points * minimumScale - 1e-9));
+  QFont font = controlFont(largest, weight);
+  for (int pixels = largest; pixels >= smallest; --pixels) {
+    font = controlFont(pixels, weight);
+    if (QFontMetricsF(font).horizontalAdvance(text) <= width) break;
+  }
+  label->setFont(font);
+  label->setText(QFontMetricsF(font).elidedText(text, Qt::ElideRight, width));
 }
 
 namespace page_rows {
@@ -299,7 +314,8 @@ void TuningSliderRowView::refresh() {
   const auto [low, high] = model_.caption();
   low_->setText(qtText(low));
   high_->setText(qtText(high));
-  for (QLabel* l : {title_, low_, high_}) setPageTextOpacity(l, 1, !enabled);
+  // Off, the texts are the secondary label colour at 0.55, under the row's own 0.55.
+  for (QLabel* l : {title_, low_, high_}) setPageTextOpacity(l, enabled ? 1 : pages::TuningSliderRow::kDisabledTextOpacity, !enabled);
   setPageOpacity(this, model_.opacity());
 }
 
@@ -311,9 +327,11 @@ HardwareDPITuningRowView::HardwareDPITuningRowView(CursorPageModelPort& model, H
   setFixedSize(int(width), 48);
   auto* title = pageLabel(localizedQt("cursor.hardwareDPI"), 13, PageWeight::medium, nullptr);
   checkbox_ = new LabeledCheckbox(title, 16, 6, this);
-  checkbox_->setGeometry(0, 9, 80, 22);
+  // The help icon stands 2 points after the checkbox's title, both inside the title cell.
+  const int checkboxWidth = std::min(checkbox_->sizeHint().width(), page_rows::kTitleWidth - 2 - 16);
+  checkbox_->setGeometry(0, 9, checkboxWidth, 22);
   help_ = new QLabel(this);
-  help_->setGeometry(82, 12, 16, 16);
+  help_->setGeometry(checkboxWidth + 2, 12, 16, 16);
   help_->setAlignment(Qt::AlignCenter);
   help_->setAccessibleName(localizedQt(pages::HardwareDPITuningRow::kHelpLabelKey));
   // The icon has no click: resting the pointer on it shows the help bubble.

@@ -25,6 +25,11 @@ namespace corvane::ui {
 using PageWeight = settings::NativeRightAccessoryMetrics::Weight;
 
 QLabel* pageLabel(const QString& text, double points, PageWeight weight, QWidget* parent);
+// Shows `text` on one line `width` wide in the page font of `points`: too wide, the font shrinks
+// a pixel at a time down to `minimumScale` of its size, and what still does not fit is cut short
+// with an ellipsis.
+void fitPageLabel(QLabel* label, const QString& text, double points, PageWeight weight, int width,
+                  double minimumScale);
 // The widget's texts in the label colour at `opacity` (secondary when `secondary`); kept when
 // the appearance changes for views that called `followPageAppearance` on their root.
 void setPageTextOpacity(QWidget* widget, double opacity, bool secondary = false);

@@ -45,16 +45,6 @@ QPixmap symbolPixmap(std::string_view name, int points, const QColor& tint) {
   return {};
 }
 
-// One line in the label's font, shrunk down to 80 % before it is cut short.
-void fitOnOneLine(QLabel* label, const QString& text, double points, int width) {
-  QFont font = controlFont(points);
-  const double natural = QFontMetricsF(font).horizontalAdvance(text);
-  if (natural > width && natural > 0) font.setPointSizeF(std::max(points * 0.8, points * width / natural));
-  label->setFont(font);
-  label->setText(QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
-  label->setToolTip(text);
-}
-
 }  // namespace hardware_wheel_sheet
 
 // ----- physical hint -----
@@ -322,7 +312,10 @@ void SmartWheelSettingsSheet::refresh() {
     status_->setPalette(p);
     statusIcon_->setGeometry(kSectionInsetX, y, kIconColumn, lineHeight);
     status_->setGeometry(textX, y, textWidth, lineHeight);
-    fitOnOneLine(status_, localizedQt(line->textKey), 11, textWidth);
+    // One line, shrunk down to 80 % before it is cut short.
+    const QString text = localizedQt(line->textKey);
+    fitPageLabel(status_, text, 11, PageWeight::regular, textWidth, 0.8);
+    status_->setToolTip(text);
     status_->setAccessibleName(status_->toolTip());
     if (line->offersRetry) {
       retry_->setGeometry(textX + textWidth + kIconSpacing, y, retry_->width(), lineHeight);

@@ -14,6 +14,8 @@ namespace corvane::ui {
 namespace thumb_wheel_presets_view {
 constexpr int kInset = 28;
 constexpr int kItemHeight = 32;
+constexpr double kTitleMinimumScale = 0.85;
+constexpr double kShortcutTitleMinimumScale = 0.8;
 }  // namespace thumb_wheel_presets_view
 
 
@@ -40,8 +42,11 @@ ThumbWheelQuickPresetsView::ThumbWheelQuickPresetsView(platform::Host& host,
       row->setObjectName(qtText(items[i].accessibilityIdentifier));
       auto* radio = new MacRadioButton(row);
       radio->setGeometry(0, 8, 16, 16);
-      auto* label = pageLabel(qtText(items[i].title), 13, PageWeight::medium, row);
+      auto* label = new QLabel(row);
       label->setGeometry(22, 0, columnWidth - 22, thumb_wheel_presets_view::kItemHeight);
+      // One line, shrunk down to 85 % before it is cut short.
+      fitPageLabel(label, qtText(items[i].title), 13, PageWeight::medium, label->width(),
+                   thumb_wheel_presets_view::kTitleMinimumScale);
       setPageTextOpacity(label, 0.85);
       row->installEventFilter(this);
       items_[items[i].preset] = row;
@@ -56,9 +61,14 @@ ThumbWheelQuickPresetsView::ThumbWheelQuickPresetsView(platform::Host& host,
   int x = 0;
   for (WheelInputDirection d : ThumbWheelPresetDraft::directions) {
     const bool up = d == WheelInputDirection::horizontalLeft;
-    auto* title = pageLabel(qtText(model_.shortcutCells()[up ? 0 : 1].title), 13, PageWeight::semibold, shortcutLine_);
+    // The direction's title on one line, shrunk down to 80 % before it is cut short, leaving the
+    // cell room for the recorder.
+    auto* title = new QLabel(shortcutLine_);
+    fitPageLabel(title, qtText(model_.shortcutCells()[up ? 0 : 1].title), 13, PageWeight::semibold,
+                 cellWidth - 8 - 80, thumb_wheel_presets_view::kShortcutTitleMinimumScale);
     title->adjustSize();
     title->move(x, (36 - title->height()) / 2);
+    setPageTextOpacity(title, 0.85);
     auto* recorder = new SystemShortcutRecorderView(host.eventSystem(), host.symbolicHotKeys(),
                                                     host.dispatch().mainQueue(), shortcutLine_);
     recorder->setGeometry(x + title->width() + 8, 6, 80, 24);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -26,6 +27,23 @@ std::string arrowGlyph(const std::string& symbol) {
   if (symbol == "arrow.left") return "\u2190";
   return "\u2192";
 }
+// A manual-mode row of the ratchet popover: a click anywhere in it (its label and its free space
+// included) chooses the row's mode, as its radio button does.
+class ModeRow final : public QWidget {
+ public:
+  using QWidget::QWidget;
+  void setRadio(MacRadioButton* radio) { radio_ = radio; }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) return;
+    if (radio_ && radio_->isEnabled()) radio_->click();
+  }
+
+ private:
+  MacRadioButton* radio_ = nullptr;
+};
 }  // namespace wheel_settings_page_view
 
 
@@ -40,29 +58,40 @@ RatchetSettingsPopoverView::RatchetSettingsPopoverView(ConfigStore& store, Wheel
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(20, 20, 20, 20);
   layout->setSpacing(0);
-  auto* titleRow = new QHBoxLayout;
-  titleRow->addWidget(pageLabel(localizedQt("wheel.ratchet.title"), 13, PageWeight::bold, this));
+  // The title row, 24 high: the title and, at least 8 points away, the SmartShift switch.
+  auto* title = new QWidget(this);
+  title->setObjectName("wheel.ratchet.titleRow");
+  title->setFixedHeight(24);
+  auto* titleRow = new QHBoxLayout(title);
+  titleRow->setContentsMargins(0, 0, 0, 0);
+  titleRow->setSpacing(8);
+  titleRow->addWidget(pageLabel(localizedQt("wheel.ratchet.title"), 13, PageWeight::bold, title));
   titleRow->addStretch();
-  switch_ = new SwitchControl(this);
+  switch_ = new SwitchControl(title);
   switch_->setAccessibleName(localizedQt("wheel.hardware.smartShift.label"));
   titleRow->addWidget(switch_);
-  layout->addLayout(titleRow);
+  layout->addWidget(title);
   auto* detail = pageLabel(localizedQt("wheel.ratchet.detail"), 13, PageWeight::regular, this);
   detail->setWordWrap(true);
   detail->setMinimumHeight(24);
   detail->setObjectName("wheel.ratchet.detail");
   layout->addWidget(detail);
-  auto* statusRow = new QHBoxLayout;
-  status_ = pageLabel({}, 11, PageWeight::regular, this);
+  // The status row, at least 24 high with 4 points above it, present only with a status.
+  statusRow_ = new QWidget(this);
+  statusRow_->setObjectName("wheel.ratchet.statusRow");
+  statusRow_->setMinimumHeight(4 + 24);
+  auto* statusRow = new QHBoxLayout(statusRow_);
+  statusRow->setContentsMargins(0, 4, 0, 0);
+  statusRow->setSpacing(8);
+  status_ = pageLabel({}, 11, PageWeight::regular, statusRow_);
   status_->setWordWrap(true);
   QPalette orange = status_->palette();
   orange.setColor(QPalette::WindowText, wheel_settings_page_view::kOrange);
   status_->setPalette(orange);
-  retry_ = new QPushButton(localizedQt("wheel.hardware.retry"), this);
+  retry_ = new QPushButton(localizedQt("wheel.hardware.retry"), statusRow_);
   statusRow->addWidget(status_, 1);
   statusRow->addWidget(retry_);
-  layout->addSpacing(4);
-  layout->addLayout(statusRow);
+  layout->addWidget(statusRow_);
   layout->addSpacing(10);
 
   sensitivity_ = new QWidget(this);
@@ -82,11 +111,15 @@ RatchetSettingsPopoverView::RatchetSettingsPopoverView(ConfigStore& store, Wheel
   slider_ = new TrackingSlider(sliderInputs, sensitivity_);
   slider_->setFixedHeight(22);
   s->addWidget(slider_);
-  auto* ends = new QHBoxLayout;
-  ends->addWidget(pageLabel(localizedQt("wheel.hardware.threshold.easier"), 10, PageWeight::regular, sensitivity_));
+  auto* endsRow = new QWidget(sensitivity_);
+  endsRow->setFixedHeight(16);
+  auto* ends = new QHBoxLayout(endsRow);
+  ends->setContentsMargins(0, 0, 0, 0);
+  ends->addWidget(pageLabel(localizedQt("wheel.hardware.threshold.easier"), 10, PageWeight::regular, endsRow));
   ends->addStretch();
-  ends->addWidget(pageLabel(localizedQt("wheel.ratchet.harder"), 10, PageWeight::regular, sensitivity_));
-  s->addLayout(ends);
+  ends->addWidget(pageLabel(localizedQt("wheel.ratchet.harder"), 10, PageWeight::regular, endsRow));
+  s->addWidget(endsRow);
+  s->addStretch(1);
   layout->addWidget(sensitivity_);
 
   manual_ = new QWidget(this);
@@ -94,15 +127,22 @@ RatchetSettingsPopoverView::RatchetSettingsPopoverView(ConfigStore& store, Wheel
   auto* m = new QVBoxLayout(manual_);
   m->setContentsMargins(0, 0, 0, 0);
   m->setSpacing(0);
-  m->addWidget(pageLabel(localizedQt("wheel.ratchet.mode"), 13, PageWeight::regular, manual_));
+  auto* caption = pageLabel(localizedQt("wheel.ratchet.mode"), 13, PageWeight::regular, manual_);
+  caption->setFixedHeight(24);
+  m->addWidget(caption);
   auto option = [&](MacRadioButton** radio, const char* key) {
-    auto* row = new QHBoxLayout;
-    *radio = new MacRadioButton(manual_);
-    row->addWidget(*radio);
-    row->addSpacing(8);
-    row->addWidget(pageLabel(localizedQt(key), 13, PageWeight::regular, manual_));
-    row->addStretch();
-    m->addLayout(row);
+    auto* row = new wheel_settings_page_view::ModeRow(manual_);
+    row->setFixedHeight(24);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(0);
+    *radio = new MacRadioButton(row);
+    row->setRadio(*radio);
+    line->addWidget(*radio);
+    line->addSpacing(8);
+    line->addWidget(pageLabel(localizedQt(key), 13, PageWeight::regular, row));
+    line->addStretch();
+    m->addWidget(row);
   };
   option(&freeSpin_, "wheel.hardware.mode.freeSpin");
   option(&ratchet_, "wheel.ratchet.manual");
@@ -125,8 +165,7 @@ void RatchetSettingsPopoverView::refresh() {
   }
   switch_->setEnabled(editable);
   const auto status = model_.statusKey();
-  status_->setVisible(status.has_value());
-  retry_->setVisible(status.has_value());
+  statusRow_->setVisible(status.has_value());
   if (status) {
     status_->setText(localizedQt(*status));
     status_->setToolTip(status_->text());
@@ -157,6 +196,7 @@ void RatchetSettingsPopoverView::refresh() {
   slider.isEnabled = editable;
   slider_->update(slider);
   const auto mode = model_.selectedMode();
+  for (MacRadioButton* radio : {freeSpin_, ratchet_}) radio->parentWidget()->setEnabled(editable);
   freeSpin_->update(mode == HardwareWheelModePreference::freeSpin, editable, [this] {
     model_.chooseManualMode(HardwareWheelModePreference::freeSpin);
     refresh();

@@ -38,10 +38,15 @@ class RatchetSettingsPopoverView : public QWidget {
   pages::RatchetSettingsPopover& model() { return model_; }
   SwitchControl* smartShiftSwitch() const { return switch_; }
   QPushButton* retryButton() const { return retry_; }
+  QWidget* statusRow() const { return statusRow_; }
+  // The SmartShift sensitivity or, with SmartShift off, the manual mode.
+  QWidget* sensitivityArea() const { return sensitivity_; }
+  QWidget* manualModeArea() const { return manual_; }
 
  private:
   pages::RatchetSettingsPopover model_;
   SwitchControl* switch_;
+  QWidget* statusRow_;
   QLabel* status_;
   QPushButton* retry_;
   QWidget* sensitivity_;

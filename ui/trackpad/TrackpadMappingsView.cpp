@@ -309,15 +309,35 @@ void TrackpadMappingsView::rebuildRows() {
   }
   emptyState_ = nullptr;
   if (mappings.empty()) {
+    // The whole rectangle is the button: the symbol "plus" at 18 points over the hint, 8 apart,
+    // both in the secondary colour.
     emptyState_ = new QPushButton(list);
     emptyState_->setObjectName("trackpad.addHint");
     emptyState_->setFlat(true);
     emptyState_->setMinimumHeight(180);
-    emptyState_->setFont(controlFont(13));
-    emptyState_->setText(QStringLiteral("+\n") + localizedQt("trackpad.addHint"));
-    QPalette p = emptyState_->palette();
-    p.setColor(QPalette::ButtonText, primaryColor(palette(), 0.5));
-    emptyState_->setPalette(p);
+    emptyState_->setAccessibleName(localizedQt("trackpad.addHint"));
+    const QColor secondary = primaryColor(palette(), 0.5);
+    auto* stack = new QVBoxLayout(emptyState_);
+    stack->setSpacing(8);
+    stack->addStretch(1);
+    auto* plus = new QLabel(emptyState_);
+    plus->setObjectName("trackpad.addHint.symbol");
+    plus->setAlignment(Qt::AlignCenter);
+    if (auto image = tintedSymbolImage("plus", QSize(36, 36), secondary)) {
+      image->setDevicePixelRatio(2);
+      plus->setPixmap(QPixmap::fromImage(*image));
+    }
+    auto* hint = new QLabel(localizedQt("trackpad.addHint"), emptyState_);
+    hint->setFont(controlFont(13));
+    hint->setAlignment(Qt::AlignCenter);
+    QPalette p = hint->palette();
+    p.setColor(QPalette::WindowText, secondary);
+    hint->setPalette(p);
+    for (QLabel* part : {plus, hint}) {
+      part->setAttribute(Qt::WA_TransparentForMouseEvents);
+      stack->addWidget(part);
+    }
+    stack->addStretch(1);
     QObject::connect(emptyState_, &QPushButton::clicked, this, [this] { page_->beginAddingMapping(); });
     layout->addWidget(emptyState_);
   }

@@ -72,6 +72,22 @@ TEST_F(CursorSnappingTest, AddingApplicationsSortsSelectsAndReplacesByIdentifier
   EXPECT_EQ(s->saveError(), std::nullopt) << "later saves still work";
 }
 
+// The list is in the order a localised comparison that ignores case gives: accented letters
+// beside their base letters (not after "z", as their bytes would have them), numbers as text.
+TEST_F(CursorSnappingTest, ApplicationsAreListedByALocalisedCaseInsensitiveOrder) {
+  bundles_["/Applications/Zed.app"] = {{"CFBundleIdentifier", "com.example.zed"}};
+  bundles_["/Applications/Emile.app"] = {{"CFBundleIdentifier", "com.example.emile"}, {"CFBundleName", "Émile"}};
+  bundles_["/Applications/Item10.app"] = {{"CFBundleIdentifier", "com.example.item10"}, {"CFBundleName", "Item 10"}};
+  bundles_["/Applications/Item2.app"] = {{"CFBundleIdentifier", "com.example.item2"}, {"CFBundleName", "item 2"}};
+  auto s = section();
+  for (const char* app : {"/Applications/Zed.app", "/Applications/Emile.app", "/Applications/Item2.app",
+                          "/Applications/Atlas.app", "/Applications/Item10.app"}) {
+    s->addApplication(app);
+  }
+  EXPECT_EQ(ruleIDs(*s), (std::vector<std::string>{"com.example.atlas", "com.example.emile", "com.example.item10",
+                                                   "com.example.item2", "com.example.zed"}));
+}
+
 TEST_F(CursorSnappingTest, MenusOfTheDefaultAndAnApplicationRule) {
   auto s = section();
   auto ids = [](const std::vector<pages::CursorMenuOption>& options) {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "app/editor/ClickPanelModel.h"
+#include "app/editor/MappingEditorFrame.h"
+#include "app/editor/MappingEditorModel.h"
 #include "app/pages/WheelSettingsPage.h"
 #include "core/devices/HardwareWheelTransition.h"
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionTitles.h"
+#include "platform/sim/TemporaryFolder.h"
 #include "tests/app/pages/PagesTestSupport.h"
 
 namespace corvane::pages_test {
@@ -168,6 +174,26 @@ TEST_F(WheelPageTest, ModifierMenuOffersTheDevicesHeldButtons) {
   EXPECT_EQ(*options[8].title, "Forward Button");
 }
 
+// A modifier's name is capitalised word by word: each word's first letter upper case and the
+// rest lower case, whatever case the table writes it in.
+TEST_F(WheelPageTest, ModifierNamesAreCapitalisedWordByWord) {
+  start({plainMouse()});
+  sim::TemporaryFolder folder;
+  std::filesystem::create_directories(folder.path() / "en.lproj");
+  std::ofstream(folder.path() / "en.lproj" / "Localizable.json")
+      << R"({"wheel.modifier.command": "SUPER key", "wheel.modifier.shift": "sHIFT",)"
+      << R"( "wheel.modifier.option": "alt GR", "wheel.modifier.control": "ÉTAT")"
+      << R"(, "wheel.modifier.function": "FN KEY"})";
+  ScopedLocalization tables(titles_test::languageSource("en"), folder.path());
+  const auto options = page(kGlobalID, plainMouse())->modifierOptions(ModifierWheelPresetKind::zoom);
+  ASSERT_EQ(options.size(), 7u);
+  EXPECT_EQ(*options[2].title, "\u2318 Super Key");
+  EXPECT_EQ(*options[3].title, "\u21E7 Shift");
+  EXPECT_EQ(*options[4].title, "\u2325 Alt Gr");
+  EXPECT_EQ(*options[5].title, "\u2303 \u00C9tat");
+  EXPECT_EQ(*options[6].title, "FN KEY") << "the function key's name is shown as it is";
+}
+
 TEST_F(WheelPageTest, TheRatchetControlFollowsDevicesSeenReady) {
   start({hidppMouse()});
   const std::string id = hidppMouse().id();
@@ -243,6 +269,25 @@ TEST_F(WheelPageTest, DirectionCardsOfAPlainMouse) {
   monitor_.lastEvent = PagesWheelEvent{plainMouse().id(), D::horizontalRight};
   EXPECT_TRUE(p->isDirectionAvailable(D::horizontalLeft));
   EXPECT_EQ(p->listedDirections().size(), 4u);
+}
+
+// A direction's editor names the mouse's buttons among its click outputs by the device's own
+// keys (the wheel's keys name only the input).
+TEST_F(WheelPageTest, TheEditorsClickOutputsAreNamedByTheDevicesKeys) {
+  DeviceIdentity mouse = hidppMouse();
+  mouse.buttonUsages = {1, 2, 3, 4, 5, 6};
+  mouse.specialButtonKeys = std::map<int64_t, std::string>{{6, "button.gesture"}};
+  start({mouse});
+  auto p = page(kGlobalID, mouse);
+  p->edit(D::verticalUp);
+  const auto request = p->editorRequest();
+  ASSERT_TRUE(request);
+  const editor::MappingEditorModel editor(editor::mappingEditorInputs(request->request), {});
+  const auto& names = editor.inputs().outputButtonNameKeys;
+  ASSERT_TRUE(names);
+  EXPECT_EQ(editor::click_panel::buttonTitle(MouseOutputAction::button6Click, *names), "Gesture Button");
+  EXPECT_EQ(editor::click_panel::buttonTitle(MouseOutputAction::button4Click, *names), "Back Button");
+  EXPECT_EQ(request->request.buttonNameKeys.at(101), "wheel.direction.verticalUp") << "the input keeps its name";
 }
 
 // A direction card's shortcut that equals one of the system's hot keys is named after that key,

@@ -325,6 +325,7 @@ TEST_F(TrackpadPagesTest, TheIgnoreMenuOffersRegularIgnoredAndCurrentApplication
   ws.launch(app(106, "com.example.agent", "Agent", platform::ActivationPolicy::accessory));
   ws.launch(app(107, "com.example.unnamed", std::nullopt));
   ws.launch(app(108, std::nullopt, "No Bundle"));
+  ws.launch(app(109, "com.example.emile", "Émile"));
   ws.install("com.example.editor10", "/Applications/Editor 10.app");
   ws.install("com.example.editor2", "/Applications/Editor 2.app");
 
@@ -341,7 +342,9 @@ TEST_F(TrackpadPagesTest, TheIgnoreMenuOffersRegularIgnoredAndCurrentApplication
                        // an ignored accessory application is offered, under its identifier when
                        // no installed application has it
                        "com.example.agent=com.example.agent", "com.example.unnamed=com.example.unnamed", "Editor 2=com.example.editor2",
-                       "Editor 10=com.example.editor10", "Notes=com.example.notes", "org.gone.app=org.gone.app",
+                       "Editor 10=com.example.editor10",
+                       // an accented letter beside its base letter, not after "z" as its bytes are
+                       "Émile=com.example.emile", "Notes=com.example.notes", "org.gone.app=org.gone.app",
                        "Zeta=com.example.zeta"}));
   EXPECT_EQ(model.ignoredCountTitle(), "4 ignored");
 

@@ -296,6 +296,16 @@ TEST(Foundation, LocalizedStandardOrder) {
   EXPECT_GT(text::localizedStandardCompare("zoom", "Zone"), 0);
   EXPECT_LT(text::localizedStandardCompare("apple", "Banana", "en_US_POSIX"), 0) << "never byte order";
   EXPECT_LT(text::localizedStandardCompare("apple", "Banana", "de"), 0);
+  EXPECT_LT(text::localizedStandardCompare("Émile", "Zed"), 0) << "letters by the collation, not their bytes";
+}
+
+// The order of a localised comparison that ignores case: as the standard one, but numbers are text.
+TEST(Foundation, LocalizedCaseInsensitiveOrder) {
+  EXPECT_GT(text::localizedCaseInsensitiveCompare("Item 2", "Item 10"), 0) << "numbers as text";
+  EXPECT_EQ(text::localizedCaseInsensitiveCompare("close", "Close"), 0);
+  EXPECT_LT(text::localizedCaseInsensitiveCompare("apple", "Banana"), 0);
+  EXPECT_LT(text::localizedCaseInsensitiveCompare("Émile", "zed"), 0);
+  EXPECT_LT(text::localizedCaseInsensitiveCompare("apple", "Banana", "en_US_POSIX"), 0) << "never byte order";
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/app/pages/PagesTestSupport.h"
+#include "platform/sim/TemporaryFolder.h"
 #include "core/foundation/Localization.h"
 #include "tests/support/FixedWindow.h"
 #include "tests/support/GoldenImage.h"
@@ -23,6 +25,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFontInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -163,6 +166,69 @@ TEST_F(PageViews, TheDirectionCardsStandAQuarterPointSpacingApart) {
     ASSERT_NE(view.card(direction), nullptr);
     EXPECT_EQ(view.card(direction)->geometry(), QRect(12, top, 197, 66)) << rawValue(direction);
   }
+}
+
+// A direction card under the pointer is filled with the label colour at 6 %: a grey a little
+// darker (light) or lighter (dark) than the card at rest, not the accent's tint.
+TEST_F(PageViews, ADirectionCardUnderThePointerTakesTheLabelColour) {
+  start({hidppMouse()});
+  ui::PlaceholderMappingEditorFactory editors;
+  for (bool dark : {false, true}) {
+    ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors);
+    prepare(view, dark);
+    ui::AssignmentCardView* card = view.card(WheelInputDirection::verticalUp);
+    ASSERT_TRUE(card);
+    auto pixel = [&] {
+      QImage image(card->size(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(view.palette().color(QPalette::Window));
+      QPainter painter(&image);
+      card->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+      painter.end();
+      return image.pixelColor(card->width() - 40, 5);  // above the chevron, clear of every text
+    };
+    const QColor background = view.palette().color(QPalette::Window);
+    hover(card, true);
+    settle(*card->hoverFade());
+    const QColor hovered = pixel();
+    const QColor label = view.palette().color(QPalette::WindowText);
+    auto expected = [&](int backgroundChannel, int labelChannel) {
+      return qRound(backgroundChannel * 0.94 + labelChannel * 0.06);
+    };
+    EXPECT_NEAR(hovered.red(), expected(background.red(), label.red()), 2) << dark;
+    EXPECT_NEAR(hovered.green(), expected(background.green(), label.green()), 2) << dark;
+    EXPECT_NEAR(hovered.blue(), expected(background.blue(), label.blue()), 2) << "no accent tint: " << dark;
+  }
+}
+
+// A direction card's badge is its arrow in the 16-point bold font, white on the accent: as tall
+// as a 16-point arrow draws, not a 12-point one.
+TEST_F(PageViews, ADirectionCardsArrowIsSixteenPointsBold) {
+  start({hidppMouse()});
+  ui::PlaceholderMappingEditorFactory editors;
+  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors);
+  prepare(view, false);
+  ui::AssignmentCardView* card = view.card(WheelInputDirection::verticalUp);
+  ASSERT_TRUE(card);
+  QImage image(card->size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::black);
+  QPainter painter(&image);
+  card->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+  painter.end();
+  // The white ink inside the 38-point badge.
+  const QRect badge(10, (card->height() - 38) / 2, 38, 38);
+  int topInk = badge.bottom(), bottomInk = badge.top();
+  for (int y = badge.top(); y <= badge.bottom(); ++y) {
+    for (int x = badge.left(); x <= badge.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.red() > 200 && c.green() > 200 && c.blue() > 200) {
+        topInk = std::min(topInk, y);
+        bottomInk = std::max(bottomInk, y);
+      }
+    }
+  }
+  QFont bold = ui::controlFont(16, QFont::Bold);
+  const QRect arrow = QFontMetrics(bold).tightBoundingRect(QStringLiteral("\u2191"));
+  EXPECT_NEAR(bottomInk - topInk + 1, arrow.height(), 1);
 }
 
 // With a calibration stored, the recalibrate button shows the resources' own
@@ -348,6 +414,132 @@ TEST_F(PageViews, SheetsAndPopoversRenderAsReviewed) {
   expectMatchesGolden(sheet.image(), "wheel-sheets");
 }
 
+// With SmartShift off, a click anywhere in a manual-mode row of the ratchet popover (its label,
+// its free space) chooses that row's mode; while the wheel is not ready the rows do nothing.
+TEST_F(PageViews, AClickAnywhereInAManualModeRowChoosesItsMode) {
+  start({hidppMouse()});
+  const std::string id = hidppMouse().id();
+  monitor_.statuses[id] = readyWheel(HardwareWheelMode::ratchet, false);
+  store_->setHardwareWheelSettings({HardwareWheelModePreference::ratchet, false, 20, true}, id);
+  std::vector<HardwareWheelSettings> commits;
+  auto commit = [this, id, &commits](const HardwareWheelSettings& s) {
+    commits.push_back(s);
+    store_->setHardwareWheelSettings(s, id);
+  };
+  ui::RatchetSettingsPopoverView popover(*store_, monitor_, hidppMouse(), commit);
+  prepare(popover, false);
+  auto label = [&](const char* key) -> QLabel* {
+    for (auto* l : popover.manualModeArea()->findChildren<QLabel*>()) {
+      if (l->text() == ui::localizedQt(key)) return l;
+    }
+    return nullptr;
+  };
+  QLabel* freeSpin = label("wheel.hardware.mode.freeSpin");
+  ASSERT_TRUE(freeSpin && freeSpin->isVisible());
+  QTest::mouseClick(freeSpin, Qt::LeftButton);
+  ASSERT_EQ(commits.size(), 1u);
+  EXPECT_EQ(commits[0], (HardwareWheelSettings{HardwareWheelModePreference::freeSpin, false, 20, true}));
+  // The free space at the row's end.
+  QWidget* ratchetRow = label("wheel.ratchet.manual")->parentWidget();
+  QTest::mouseClick(ratchetRow, Qt::LeftButton, {}, QPoint(ratchetRow->width() - 4, ratchetRow->height() / 2));
+  ASSERT_EQ(commits.size(), 2u);
+  EXPECT_EQ(commits[1].preferredMode, HardwareWheelModePreference::ratchet);
+  // Not ready: the rows are disabled and a click chooses nothing.
+  monitor_.statuses[id] = HardwareWheelStatus::checking();
+  popover.refresh();
+  QTest::mouseClick(label("wheel.hardware.mode.freeSpin"), Qt::LeftButton);
+  EXPECT_EQ(commits.size(), 2u);
+}
+
+// The ratchet popover top to bottom: the 24-point title row, the description, the status row (4
+// points under the description, only with a status) and, 10 points under what stands above it,
+// the 72-point area of the sensitivity or the manual mode.
+TEST_F(PageViews, TheRatchetPopoversRowsStandAsLaidOut) {
+  start({hidppMouse()});
+  const std::string id = hidppMouse().id();
+  auto commit = [](const HardwareWheelSettings&) {};
+  auto top = [](QWidget& root, QWidget* w) { return w->mapTo(&root, QPoint(0, 0)).y(); };
+  auto bottom = [&](QWidget& root, QWidget* w) { return top(root, w) + w->height(); };
+
+  monitor_.statuses[id] = readyWheel();
+  ui::RatchetSettingsPopoverView on(*store_, monitor_, hidppMouse(), commit);
+  prepare(on, false);
+  QWidget* title = on.findChild<QWidget*>("wheel.ratchet.titleRow");
+  QWidget* detail = on.findChild<QWidget*>("wheel.ratchet.detail");
+  ASSERT_TRUE(title && detail);
+  EXPECT_EQ(title->geometry(), QRect(20, 20, 278, 24));
+  EXPECT_EQ(on.smartShiftSwitch()->mapTo(&on, QPoint(0, 0)), QPoint(318 - 20 - 36, 24));
+  EXPECT_EQ(top(on, detail), 44);
+  EXPECT_FALSE(on.statusRow()->isVisible());
+  EXPECT_EQ(top(on, on.sensitivityArea()), bottom(on, detail) + 10);
+  EXPECT_EQ(on.sensitivityArea()->height(), 72);
+
+  store_->setHardwareWheelSettings({HardwareWheelModePreference::freeSpin, false, 20, true}, id);
+  monitor_.statuses[id] = HardwareWheelStatus::readFailed();
+  ui::RatchetSettingsPopoverView failed(*store_, monitor_, hidppMouse(), commit);
+  prepare(failed, false);
+  ASSERT_TRUE(failed.statusRow()->isVisible());
+  QWidget* failedDetail = failed.findChild<QWidget*>("wheel.ratchet.detail");
+  EXPECT_EQ(top(failed, failed.statusRow()), bottom(failed, failedDetail));
+  EXPECT_GE(top(failed, failed.retryButton()), bottom(failed, failedDetail) + 4);
+  EXPECT_GE(failed.statusRow()->height(), 4 + 24);
+  EXPECT_EQ(failed.retryButton()->mapTo(&failed, QPoint(failed.retryButton()->width(), 0)).x(), 318 - 20);
+  EXPECT_EQ(top(failed, failed.manualModeArea()), bottom(failed, failed.statusRow()) + 10);
+}
+
+// Titles held to one line shrink before they are cut short: a preset's title to 85 % of its 13
+// points, a shortcut cell's title to 80 % (drawn in the ink colour at 85 % as the preset titles
+// are), the hardware wheel sheet's status line to 80 % of its 11 points.
+TEST_F(PageViews, OneLineTitlesShrinkBeforeTheyAreCutShort) {
+  sim::TemporaryFolder folder;
+  std::filesystem::create_directories(folder.path() / "en.lproj");
+  const std::string longText = "A title far too long for the room that its place in the panel leaves it";
+  std::ofstream(folder.path() / "en.lproj" / "Localizable.json")
+      << R"({"thumbWheel.preset.horizontal": ")" << longText << R"(", "thumbWheel.preset.zoom": "Zoom",)"
+      << R"( "thumbWheel.shortcut.up": ")" << longText << R"(", "thumbWheel.shortcut.down": "Down",)"
+      << R"( "wheel.hardware.status.checking": ")" << longText << " " << longText << R"("})";
+  ScopedLocalization tables(titles_test::languageSource("en"), folder.path());
+  auto title = [](QWidget* parent, const QString& start) -> QLabel* {
+    for (auto* label : parent->findChildren<QLabel*>()) {
+      if (label->text().startsWith(start)) return label;
+    }
+    return nullptr;
+  };
+  auto pixels = [](const QLabel* label) { return QFontInfo(label->font()).pixelSize(); };
+
+  pages::ThumbWheelQuickPresetsPanel::Inputs in;
+  in.draft.apply(ThumbWheelQuickPreset::keyboardShortcut);
+  ui::ThumbWheelQuickPresetsView presets(host_, in);
+  prepare(presets, false);
+  QLabel* cut = title(presets.item(ThumbWheelQuickPreset::horizontal), "A title");
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(pixels(cut), 12) << "13 points shrunk no further than 85 %";
+  EXPECT_TRUE(cut->text().endsWith(QChar(0x2026))) << cut->text().toStdString();
+  QLabel* fits = title(presets.item(ThumbWheelQuickPreset::zoom), "Zoom");
+  ASSERT_TRUE(fits);
+  EXPECT_EQ(pixels(fits), 13);
+  QLabel* up = title(presets.shortcutLine(), "A title");
+  ASSERT_TRUE(up);
+  EXPECT_EQ(pixels(up), 11) << "13 points shrunk no further than 80 %";
+  EXPECT_TRUE(up->text().endsWith(QChar(0x2026)));
+  EXPECT_LE(up->geometry().right(), presets.recorder(WheelInputDirection::horizontalLeft)->geometry().left());
+  EXPECT_NEAR(up->palette().color(QPalette::WindowText).alphaF(), 0.85, 0.01);
+
+  start({plainMouse()});
+  monitor_.statuses[plainMouse().id()] = HardwareWheelStatus::checking();
+  QWidget window;
+  window.show();
+  ui::SmartWheelSettingsSheetPresenter presenter(*store_, monitor_, host_.dispatch().mainQueue(),
+                                                    Uuid::fromCounter(702), &window);
+  auto presented = std::make_shared<bool>(true);
+  presenter.update(settings::SettingBinding<bool>::stored(presented), stored(kGlobalID), plainMouse());
+  ASSERT_TRUE(presenter.sheet());
+  QLabel* status = presenter.sheet()->statusLabel();
+  EXPECT_EQ(pixels(status), 9) << "11 points shrunk no further than 80 %";
+  EXPECT_TRUE(status->text().endsWith(QChar(0x2026)));
+  EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->width());
+}
+
 TEST_F(PageViews, TheHardwareWheelSheetFollowsTheDeviceUntilEditedAndSavesOnce) {
   start({plainMouse()});
   const std::string id = plainMouse().id();
@@ -487,6 +679,44 @@ TEST_F(CursorViews, CursorPagesRenderAsReviewed) {
     }
   }
   expectMatchesGolden(sheet.image(), "cursor-pages");
+}
+
+// The hardware DPI row's help icon stands 2 points after the checkbox's title, inside the
+// 108-point title cell.
+TEST_F(CursorViews, TheDPIHelpStandsTwoPointsAfterTheCheckboxsTitle) {
+  model_.dpiStatuses["B"] = HardwareDPIStatus::ready(HardwareDPIState::make(1000, {400, 800, 1600}));
+  model_.dpiSettings["B"] = HardwareDPISettings(true, 1000);
+  model_.selected = "B";
+  ui::CursorSettingsPageView view(host_, model_, bundles());
+  prepare(view, false);
+  ui::HardwareDPITuningRowView* row = view.dpiRow();
+  ASSERT_TRUE(row);
+  QLabel* title = nullptr;
+  for (auto* label : row->checkbox()->findChildren<QLabel*>()) {
+    if (label->text() == ui::localizedQt("cursor.hardwareDPI")) title = label;
+  }
+  ASSERT_TRUE(title);
+  const int titleEnd = title->mapTo(row, QPoint(0, 0)).x() + title->fontMetrics().horizontalAdvance(title->text());
+  EXPECT_NEAR(row->helpIcon()->x(), titleEnd + 2, 1);
+  EXPECT_EQ(row->helpIcon()->size(), QSize(16, 16));
+  EXPECT_LE(row->helpIcon()->geometry().right() + 1, 108);
+}
+
+// A tuning row that is off draws its texts in the secondary label colour at 0.55 (the row as a
+// whole at 0.55 over that); on, in the label colour.
+TEST_F(CursorViews, AnOffTuningRowsTextsAreTheSecondaryColourAtFiftyFivePercent) {
+  for (const char* device : {"A", "B"}) {
+    model_.selected = device;
+    ui::CursorSettingsPageView view(host_, model_, bundles());
+    prepare(view, false);
+    const bool on = std::string(device) == "A";
+    const QColor label = view.palette().color(QPalette::WindowText);
+    for (auto* text : view.accelerationRow()->findChildren<QLabel*>()) {
+      const QColor c = text->palette().color(QPalette::WindowText);
+      EXPECT_EQ(c.rgb() & 0xFFFFFF, label.rgb() & 0xFFFFFF) << text->text().toStdString();
+      EXPECT_NEAR(c.alphaF(), on ? 1.0 : 0.5 * 0.55, 0.01) << device << " " << text->text().toStdString();
+    }
+  }
 }
 
 // Beside the hardware DPI row the snapping frame is 88 high with rows of 42 points; without it,

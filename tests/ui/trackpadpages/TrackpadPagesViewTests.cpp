@@ -615,6 +615,29 @@ TEST_F(TrackpadViews, TheIgnoredApplicationsChevronIsCentredAndClear) {
   }
 }
 
+// An empty table offers its add button: the symbol "plus" at 18 points over the hint, 8 apart,
+// and a click anywhere on it starts a new mapping.
+TEST_F(TrackpadViews, TheEmptyTablesButtonShowsThePlusSymbolOverItsHint) {
+  start({});
+  auto v = view({false, true, [](bool) {}, std::nullopt});
+  QPushButton* button = v->emptyStateButton();
+  ASSERT_TRUE(button);
+  auto* plus = button->findChild<QLabel*>("trackpad.addHint.symbol");
+  ASSERT_TRUE(plus);
+  ASSERT_FALSE(plus->pixmap().isNull());
+  EXPECT_EQ(plus->pixmap().deviceIndependentSize().toSize(), QSize(18, 18));
+  QLabel* hint = nullptr;
+  for (auto* label : button->findChildren<QLabel*>()) {
+    if (label->text() == ui::localizedQt("trackpad.addHint")) hint = label;
+  }
+  ASSERT_TRUE(hint);
+  EXPECT_EQ(hint->geometry().top() - plus->geometry().bottom() - 1, 8);
+  EXPECT_GE(button->height(), 180);
+  QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, 8));
+  settle(host_);
+  ASSERT_TRUE(v->page()->triggerEditor());
+}
+
 TEST_F(TrackpadViews, TheTabShowsNothingWithoutAGlobalProfile) {
   start({}, true, false);
   auto v = view();
