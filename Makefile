@@ -22,10 +22,13 @@ run: build-release
 	./build/release/ui/main/corvane
 
 # The tests, and the release program that `make run` starts, started once as the test build's
-# start test starts its own (the tests may also run the release program).
+# start test starts its own (the tests may also run the release program). After ctest, why each
+# skipped test did not run (ctest shows only "***Skipped"); the run's status is ctest's.
 test: build-test build-release
 	tools/check-start ./build/release/ui/main/corvane 3
-	cd build/test && ctest --output-on-failure --timeout 300 -j $(JOBS)
+	cd build/test && rm -f ctest-results.xml && status=0 && \
+	  { ctest --output-on-failure --output-junit ctest-results.xml --timeout 300 -j $(JOBS) || status=$$?; } && \
+	  ../../tools/ctest-skips ctest-results.xml; exit $$status
 
 build-release:
 	tools/bootstrap

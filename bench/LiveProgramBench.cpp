@@ -19,9 +19,10 @@
 // BM_LiveProgram…WithLoop: the whole loop: the fake node becomes readable, the Qt event loop's
 // notifier wakes, the live input reads and translates, and what passes or is posted is written
 // with write(2) into a memfd (uinput is a file too); it ends with that write (a mapped press with
-// its turn; an event that writes nothing once the loop has read the node dry). `xFloor` is its
-// mean over BM_SystemCallFloor's as this process measures it: the wait, read and write that any
-// design of the loop makes, bare.
+// its turn; an event that writes nothing once the loop has read the node dry). `xFloor` is the
+// median of its events' spans over the system-call floor, the median of 5,000 of
+// BM_SystemCallFloor's passes as this process measures them: the wait, read and write that any
+// loop of this kind makes, bare.
 // Under Xvfb every name ends in "UnderXvfb", and the Qt platform is the X server's.
 // `allocs` is the heap allocations per event on the timed path.
 #ifdef CORVANE_BENCH_HAS_PROGRAM

@@ -96,7 +96,10 @@ DefaultsValue DefaultsValue::fromJson(const JsonIn& in, int depth) {
 }
 
 std::string DefaultsValue::nestingTooDeep() {
-  return "Arrays and dictionaries are nested more than " + std::to_string(kMaxNesting) + " levels deep.";
+  std::string text = "Arrays and dictionaries are nested more than ";
+  text += std::to_string(kMaxNesting);
+  text += " levels deep.";
+  return text;
 }
 
 DefaultsValue::Dictionary DefaultsValue::dictionaryFromJson(const JsonIn& in, int depth) {

@@ -19,7 +19,9 @@
 
 namespace corvane::platform {
 
-// Raw values as the Parts store and compare them.
+// How an application takes part in the desktop: a regular one has windows and a place in the
+// application switcher, an accessory one (such as this program) shows windows without that place,
+// a prohibited one shows none.
 enum class ActivationPolicy : int { regular = 0, accessory = 1, prohibited = 2 };
 
 // A snapshot of one running application, read when asked for.

@@ -541,11 +541,19 @@ S['archivebox'] = rect(2.75, 4, 18.5, 4.5, 1.25) + path('M4.25 8.5v9.25a2 2 0 0 
 S['textformat'] = (path('M3 19L8 5l5 14') + line(4.8, 14, 11.2, 14) + circle(17.5, 15.5, 3.5) +
                    line(21, 12, 21, 19))
 
-# Template icons of the settings pages, by resource name.
+# The action loop's rows: the arrow on their left runs from the last back to the first.
+LOOP_ROWS = (path('M6.5 14.75H5.5a2 2 0 0 1-2-2V7.5a2 2 0 0 1 2-2h1') + path('M5 3.75L6.75 5.5L5 7.25') +
+             line(9.75, 5.5, 20.25, 5.5) + line(9.75, 10.25, 14.5, 10.25) + line(9.75, 14.75, 11.5, 14.75))
+
+# Template icons of the settings pages and the mapping editor, by resource name.
 ICONS = {
     'FigmaChordMore': rect(2.75, 6.25, 18.5, 11.5, 5.75) + dot(7.75, 12, 1.3) + dot(12, 12, 1.3) + dot(16.25, 12, 1.3),
     'ThumbWheelRecalibrate': (rect(8.5, 8, 7, 8, 3.5) + line(10.5, 10.5, 10.5, 13.5) + line(13.5, 10.5, 13.5, 13.5) +
                               arc_arrow(12, 12, 9, 200, 340, 2.4) + arc_arrow(12, 12, 9, 20, 160, 2.4)),
+    # The action loop's header buttons: its rows with a plus, and with the clearing cross.
+    'ActionLoopListAdd': LOOP_ROWS + line(17.5, 13.25, 17.5, 20.75) + line(13.75, 17, 21.25, 17),
+    'ActionLoopListClear': (LOOP_ROWS + circle(17.25, 16.75, 4.5) + line(15.5, 15, 19, 18.5) +
+                            line(15.5, 18.5, 19, 15)),
 }
 
 # Template icons on a canvas of their own size, by resource name: (width, height, body).

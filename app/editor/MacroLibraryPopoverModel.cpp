@@ -5,6 +5,7 @@
 
 #include "app/store/ConfigStore.h"
 #include "core/foundation/Localization.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 #include "core/foundation/Text.h"
 
 namespace corvane::editor {
@@ -53,7 +54,7 @@ MacroLibraryRowState::HitZone MacroLibraryRowState::hitZone(double x, bool inTit
 // ----- the outline -----
 
 std::string MacroLibraryPopoverModel::dragType() {
-  return std::string(ConfigStore::kApplicationIdentifier) + ".macro-library-item-id";
+  return reverseDNSPrefix(ConfigStore::kApplicationIdentifier) + ".macro-library-item-id";
 }
 
 bool MacroLibraryPopoverModel::configure(std::vector<MacroLibraryGroup> groups, std::vector<MacroLibraryItem> items,

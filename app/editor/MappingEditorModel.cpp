@@ -303,8 +303,8 @@ bool mappingEditorLoadOpenAction(MappingEditorDraft& d, const MappingAction& act
     d.openMode = OpenMode::application;
     d.applicationBundleID = open->bundleIdentifier;
     d.applicationPath = open->path.value_or("");
-    // Without a path nothing names the application yet; the panel shows its placeholder.
-    d.applicationName = d.applicationPath.empty() ? std::string()
+    // Without a path the row is named by the chooser's own title ("Open Application…").
+    d.applicationName = d.applicationPath.empty() ? localizedString("action.openChooseApplication")
                                                   : std::filesystem::path(d.applicationPath).stem().string();
     d.openTargets = {mappingEditorApplicationTarget(open->bundleIdentifier, open->path, d.applicationName)};
   } else if (const auto* url = action.getIf<A::OpenURL>()) {
@@ -792,7 +792,9 @@ bool MappingEditorModel::addURLTarget(const std::string& text) {
   const auto address = OpenURLValidator::normalizedHTTPURL(text);
   if (!address) return false;
   draft_.urlValue = *address;
-  draft_.openTargets.push_back(OpenTarget{OpenTarget::Url{*address}});
+  // Made in place: from a moved temporary, g++ 12 warns (falsely) of an unset file bookmark.
+  OpenTarget& target = draft_.openTargets.emplace_back();
+  target.value = OpenTarget::Url{*address};
   errorText_.reset();
   return true;
 }

@@ -66,7 +66,10 @@ std::string statusText(const HardwareWheelStatus& status) {
 std::string statusText(const HardwareDPIStatus& status) {
   if (auto state = status.state()) {
     std::string values;
-    for (int64_t dpi : state->supportedDPIs()) values += (values.empty() ? "" : ",") + std::to_string(dpi);
+    for (int64_t dpi : state->supportedDPIs()) {
+      if (!values.empty()) values += ',';
+      values += std::to_string(dpi);
+    }
     return "ready current=" + std::to_string(state->currentDPI) + " supported=" + values;
   }
   return failureText(status);
@@ -421,7 +424,8 @@ struct HIDSessionHandlerSet {
       std::string ids;
       for (const auto& control : capability.controls) {
         names[control.pseudoButton] = control.nameKey;
-        ids += (ids.empty() ? "" : ",") + hsh::hexText("%04X", control.controlID);
+        if (!ids.empty()) ids += ',';
+        ids += hsh::hexText("%04X", control.controlID);
       }
       m->log("Logitech receiver slot=" + std::to_string(capability.slot) +
              " reprogrammable-controls feature=1B04 index=" + hsh::hexText("%02X", capability.featureIndex) +

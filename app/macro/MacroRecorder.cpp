@@ -466,7 +466,8 @@ std::optional<std::string> MacroRecorder::keyDisplayName(uint16_t keyCode) {
     return formatLocalized(localizedString("key.rightModifierFormat", "%@ (Right)"), {symbol});
   }
   for (size_t i = 0; i < macro_recorder::kFunctionKeyCodes.size(); ++i) {
-    if (macro_recorder::kFunctionKeyCodes[i] == keyCode) return "F" + std::to_string(i + 1);
+    // The number appended: g++ 12 warns, falsely, of "F" + std::to_string(n).
+    if (macro_recorder::kFunctionKeyCodes[i] == keyCode) return std::string("F").append(std::to_string(i + 1));
   }
   switch (keyCode) {
     case 123: return "\u2190";

@@ -267,7 +267,8 @@ std::optional<fs::path> ConfigStore::copyUnusableFile() {
   const fs::path folder = fileURL_.parent_path();
   const std::string stem = "config.v1.unreadable-" + now().utcStamp();
   for (int attempt = 1; attempt <= 100; ++attempt) {
-    const std::string suffix = attempt == 1 ? "" : "-" + std::to_string(attempt);
+    // The number appended: g++ 12 warns, falsely, of "-" + std::to_string(n).
+    const std::string suffix = attempt == 1 ? std::string() : std::string("-").append(std::to_string(attempt));
     const fs::path target = folder / (stem + suffix + ".json");
     if (files_.copyIfAbsent(fileURL_, target)) return target;
   }

@@ -58,7 +58,11 @@ fs::path temporaryBeside(const fs::path& target) {
   const auto tag = generator();
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(tag));
-  return folderOf(target) / ("." + target.filename().string() + std::string(kTemporaryMarker) + suffix);
+  std::string name = ".";
+  name += target.filename().string();
+  name += kTemporaryMarker;
+  name += suffix;
+  return folderOf(target) / name;
 }
 
 // Whether `name` is what temporaryBeside gives for a file whose name starts with `prefix`.

@@ -151,7 +151,7 @@ class TrackpadInputEngine final {
   // How far the radial panel's virtual pointer moves for a chord offset of 1.
   static constexpr double kRadialChordScale = 520;
 
-  // --- Parts reachable for tests and the owner. ---
+  // --- Members reachable for tests and the owner. ---
   // The frame handler on the main queue; `samples` may be absent.
   void receive(const TrackpadContactFrame& frame, const std::optional<TrackpadContactSamples>& samples);
   // The main tap's handler: none swallows the event.

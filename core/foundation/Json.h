@@ -324,14 +324,16 @@ struct JsonCoder<E> {
     for (const auto& [c, r] : EnumTraits<E>::table) {
       if (r == Raw(raw)) return c;
     }
-    std::string shown;
+    std::string message = "Cannot initialize ";
+    message += EnumTraits<E>::typeName;
     if constexpr (std::is_same_v<Raw, std::string_view>) {
-      shown = "String value " + std::string(raw);
+      message += " from invalid String value ";
+      message += raw;
     } else {
-      shown = "Int value " + std::to_string(raw);
+      message += " from invalid Int value ";
+      message += std::to_string(raw);
     }
-    in.fail(DecodingError::Kind::dataCorrupted,
-            "Cannot initialize " + std::string(EnumTraits<E>::typeName) + " from invalid " + shown);
+    in.fail(DecodingError::Kind::dataCorrupted, message);
   }
   static Json encode(E v) {
     auto raw = rawValue(v);

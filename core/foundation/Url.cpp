@@ -190,7 +190,10 @@ std::string Url::string() const {
     out += "//";
     if (user) out += *user + "@";
     out += hostIsIPLiteral ? "[" + *host + "]" : *host;
-    if (port) out += ":" + std::to_string(*port);
+    if (port) {
+      out += ':';
+      out += std::to_string(*port);
+    }
   }
   out += path;
   if (query) out += "?" + *query;

@@ -21,8 +21,8 @@ std::string cursorSnappingTargetTitle(CursorSnappingAction::Target target);
 // Click text, character key, then command, shift, option, control; joined by " + ". Numbered
 // buttons take the device's own names when given.
 std::string mouseClickDescription(const MouseClickSpec& spec, const ButtonNameKeys& buttonNameKeys = {});
-// Parts joined by " · "; an automatic-direction scroll shows axes, input mode and speed, a
-// fixed direction shows modifiers, mode, acceleration and sensitivity.
+// The scroll's settings joined by " · "; an automatic-direction scroll shows axes, input mode
+// and speed, a fixed direction shows modifiers, mode, acceleration and sensitivity.
 std::string scrollActionSummary(const ScrollSpec& spec);
 // The wheel direction a control id stands for, else the control's button title.
 std::string chordWheelDirectionTitle(int64_t controlID, const ButtonNameKeys& buttonNameKeys);

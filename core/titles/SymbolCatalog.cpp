@@ -247,7 +247,7 @@ std::optional<std::string> bundleTemplateIconFileName(std::string_view resourceN
   if (resourceName == "FigmaChordMore" || resourceName == "ThumbWheelRecalibrate" ||
       resourceName == "AdvancedButtonSettings" || resourceName == "FigmaProfileListSeparator" ||
       resourceName == "SequenceShortcut" || resourceName == "SequenceClick" || resourceName == "SequenceListClear" ||
-      resourceName == "CanvasPanFist") {
+      resourceName == "ActionLoopListAdd" || resourceName == "ActionLoopListClear" || resourceName == "CanvasPanFist") {
     return std::string(resourceName) + ".svg";
   }
   return std::nullopt;

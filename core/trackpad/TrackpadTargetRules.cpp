@@ -64,13 +64,14 @@ bool isTitleBarHit(const TitleBarHitInput& in) {
     return false;
   }
 
-  const std::optional<double> closeBand =
-      in.hasCloseButton ? closeButtonBand(in.closeButtonFrame, window) : std::nullopt;
+  // The close button's band (at least 32 points), 0 without one: a plain number, as g++ 12 warns
+  // (falsely) that this optional's value, read after its test, may be unset.
+  const double closeBand = in.hasCloseButton ? closeButtonBand(in.closeButtonFrame, window).value_or(0) : 0;
   double band = 32;
   if (in.role == "AXGroup" && in.subrole && *in.subrole == "AXHostingView") {
-    band = in.hasCloseButton ? std::max(64.0, closeBand.value_or(64)) : 32;
-  } else if (closeBand) {
-    band = std::max(32.0, *closeBand);
+    band = in.hasCloseButton ? std::max(64.0, closeBand) : 32;
+  } else {
+    band = std::max(32.0, closeBand);
   }
 
   if (in.toolbarFrame) {
@@ -88,14 +89,9 @@ bool isTitleBarHit(const TitleBarHitInput& in) {
            Rect(window.minX(), top, window.absWidth(), band).containsRect(*in.elementFrame);
   }
   if (in.role == "AXWebArea" || in.role == "AXScrollArea") {
-    double b = 0;
-    if (closeBand) {
-      b = *closeBand;
-    } else if (in.isFullScreen) {
-      b = 32;
-    } else {
-      return false;
-    }
+    // The close button's band, or a full-screen window's 32 points.
+    if (closeBand == 0 && !in.isFullScreen) return false;
+    const double b = closeBand > 0 ? closeBand : 32;
     if (!in.elementFrame || !in.elementFrame->contains(p)) return false;
     const Rect& e = *in.elementFrame;
     if (!(std::fabs(e.minY() - top) <= 1 && e.minX() <= window.minX() + 1 && e.maxX() >= window.maxX() - 1 &&

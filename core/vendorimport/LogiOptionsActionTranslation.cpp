@@ -41,14 +41,14 @@ std::unordered_map<int64_t, KeyTableEntry> buildKeyTable() {
       {99, 65, "Keypad ."},      {100, 10, "ISO \\"},       {103, 81, "Keypad ="},
   }};
   for (const auto& [usage, code, name] : fixed) table.emplace(usage, KeyTableEntry{code, name});
+  // "Keypad 1", "F13": the number appended (g++ 12 warns, falsely, of "F" + std::to_string(n)).
+  auto numbered = [](std::string name, int number) { return name.append(std::to_string(number)); };
   // Keypad 1 to 7: usages 89 to 95, key codes 83 to 89.
-  for (int i = 0; i < 7; ++i) {
-    table.emplace(89 + i, KeyTableEntry{static_cast<uint16_t>(83 + i), "Keypad " + std::to_string(i + 1)});
-  }
+  for (int i = 0; i < 7; ++i) table.emplace(89 + i, KeyTableEntry{static_cast<uint16_t>(83 + i), numbered("Keypad ", i + 1)});
   constexpr std::array<uint16_t, 12> f1to12{122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111};
-  for (int i = 0; i < 12; ++i) table.emplace(58 + i, KeyTableEntry{f1to12[i], "F" + std::to_string(i + 1)});
+  for (int i = 0; i < 12; ++i) table.emplace(58 + i, KeyTableEntry{f1to12[i], numbered("F", i + 1)});
   constexpr std::array<uint16_t, 8> f13to20{105, 107, 113, 106, 64, 79, 80, 90};
-  for (int i = 0; i < 8; ++i) table.emplace(104 + i, KeyTableEntry{f13to20[i], "F" + std::to_string(13 + i)});
+  for (int i = 0; i < 8; ++i) table.emplace(104 + i, KeyTableEntry{f13to20[i], numbered("F", 13 + i)});
   return table;
 }
 

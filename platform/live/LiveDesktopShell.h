@@ -33,7 +33,7 @@ class LiveDesktopShell final : public platform::DesktopShell {
     std::optional<std::string> sessionBus;
     double callTimeoutSeconds = 2.0;
     // The session's XDG_CURRENT_DESKTOP; none: the process's environment.
-    std::optional<std::string> currentDesktop;
+    std::optional<std::string> currentDesktop = std::nullopt;
   };
 
   LiveDesktopShell() = default;

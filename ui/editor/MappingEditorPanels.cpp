@@ -368,9 +368,9 @@ class ActionLoopKindPanel : public MappingEditorPanel {
     title->setGeometry(0, 0, title->width(), 36);
     auto* description = makeLabel(header, text("actionLoop.description"), 11, false, 0.5);
     description->setGeometry(title->width() + 4, 0, 386 - title->width() - 4 - 48, 36);
-    add_ = toolButton(header, "plus", "actionLoop.add", 386 - 8 - 36);
+    add_ = toolButton(header, "ActionLoopListAdd", "actionLoop.add", 386 - 8 - 36);
     add_->setObjectName("actionLoop.add");
-    clear_ = toolButton(header, "xmark.circle", "actionLoop.clear", 386 - 8 - 16);
+    clear_ = toolButton(header, "ActionLoopListClear", "actionLoop.clear", 386 - 8 - 16);
     clear_->setObjectName("actionLoop.clear");
     QObject::connect(add_, &QToolButton::clicked, this, [this] {
       model().beginAddingLoopAction();
@@ -463,7 +463,9 @@ class ActionLoopKindPanel : public MappingEditorPanel {
   }
 
  private:
-  QToolButton* toolButton(QWidget* parent, const char* symbol, const char* accessibilityKey, int x) {
+  // A header button: the resources' template image `resourceName` (loaded once per process) in
+  // 16 points of a 16 by 24 point frame; a missing image leaves the frame empty.
+  QToolButton* toolButton(QWidget* parent, const char* resourceName, const char* accessibilityKey, int x) {
     auto* b = new QToolButton(parent);
     b->setAutoRaise(true);
     b->setAccessibleName(text(accessibilityKey));
@@ -471,14 +473,15 @@ class ActionLoopKindPanel : public MappingEditorPanel {
     b->setIconSize(QSize(16, 16));
     QColor tint = palette().color(QPalette::WindowText);
     tint.setAlphaF(0.7f);
-    if (auto image = tintedSymbolImage(symbol, QSize(32, 32), tint)) {
-      QIcon icon(QPixmap::fromImage(*image));
+    if (const auto& drawing = loadedBundleTemplateImage(resourceName)) {
+      const QImage image = tintedDrawing(drawing->pixmap(QSize(32, 32)).toImage(), tint);
+      QIcon icon(QPixmap::fromImage(image));
       // A disabled button (the clear button of an empty loop) is drawn at 35 %.
-      QImage dimmed(image->size(), QImage::Format_ARGB32_Premultiplied);
+      QImage dimmed(image.size(), QImage::Format_ARGB32_Premultiplied);
       dimmed.fill(Qt::transparent);
       QPainter painter(&dimmed);
       painter.setOpacity(0.35);
-      painter.drawImage(0, 0, *image);
+      painter.drawImage(0, 0, image);
       painter.end();
       icon.addPixmap(QPixmap::fromImage(dimmed), QIcon::Disabled);
       b->setIcon(icon);

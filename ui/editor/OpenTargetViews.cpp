@@ -370,7 +370,7 @@ void URLInputSheet::layoutContent() {
   setFixedSize(width, height);
   const int titleHeight = title_->sizeHint().height();
   title_->setGeometry(0, (52 - titleHeight) / 2, width, titleHeight);
-  // Bottom-left origins of the design turned into top-left ones.
+  // The sheet model's bottom-left origins (y growing upward) turned into top-left ones.
   const int cardHeight = model_.cardHeight();
   card_->setGeometry(20, height - 64 - cardHeight, width - 40, cardHeight);
   const int fieldTop = cardHeight - model_.inputFieldY() - 26;

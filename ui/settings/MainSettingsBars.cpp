@@ -121,8 +121,10 @@ void SettingsGearButton::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   paintSettingsSelectionSurface(painter, QRectF(rect()), p, selected_);
   const QColor tint = selected_ ? toQColor(p.iconAccent) : toQColor(p.label);
-  if (auto image = tintedSymbolImage("gearshape", QSize(18, 18), tint)) {
-    painter.drawImage(QPointF((width() - 18) / 2.0, (height() - 18) / 2.0), *image);
+  // The symbol at its size, 16, centred in the 28-point button.
+  constexpr int kGearSize = 16;
+  if (auto image = tintedSymbolImage("gearshape", QSize(kGearSize, kGearSize), tint)) {
+    painter.drawImage(QPointF((width() - kGearSize) / 2.0, (height() - kGearSize) / 2.0), *image);
   }
 }
 

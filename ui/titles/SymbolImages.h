@@ -58,8 +58,8 @@ const std::optional<QIcon>& notSetActionImage();
 // "ThumbWheelRecalibrate"); none for any other name or a file that cannot be read.
 std::optional<QIcon> profileBundleTemplateImage(std::string_view resourceName);
 // The same file as a template image drawn afresh at whatever size it is shown, as a symbol
-// scales ("SequenceShortcut", "SequenceClick", "SequenceListClear", "CanvasPanFist"); none for any other name or a
-// file that cannot be read.
+// scales ("SequenceShortcut", "SequenceClick", "SequenceListClear", "ActionLoopListAdd",
+// "ActionLoopListClear", "CanvasPanFist"); none for any other name or a file that cannot be read.
 std::optional<QIcon> scalableBundleTemplateImage(std::string_view resourceName);
 // That image of a resource, loaded once per process on first use and kept (a missing file is
 // looked for once); main thread only.

@@ -157,6 +157,12 @@ TEST(MacroLibraryPopoverModel, DropsMoveMacrosBetweenGroupsOnly) {
   }
 }
 
+// A dragged macro travels under the application identifier's reverse-DNS prefix, as the queue
+// labels begin, with the library's own suffix.
+TEST(MacroLibraryPopoverModel, TheDragTypeBeginsWithTheReverseDNSPrefix) {
+  EXPECT_EQ(MacroLibraryPopoverModel::dragType(), "app.corvane.macro-library-item-id");
+}
+
 // A drop nobody handles is answered no, and the target group still opens for the next reload.
 TEST(MacroLibraryPopoverModel, ADropWithoutAHandlerIsRefused) {
   PopoverFixture f;

@@ -63,6 +63,7 @@ TEST(MappingEditorModel, UntouchedRoundTripKeepsEveryActionKind) {
       A::cursorSnapping(CursorSnappingAction{CursorSnappingAction::Target::dock, true, false, false}),
       A::deviceControl(DeviceControlAction::increaseDPI),
       A::openApplication("com.example.notes", "/Applications/Notes.app"),
+      A::openApplication("com.example.notes", std::nullopt),
       A::openURL("https://example.com"),
       A::openTargets({OpenTarget{OpenTarget::Url{"https://a.example"}}}),
       A::mouse(MouseOutputAction::back),
@@ -95,6 +96,30 @@ TEST(MappingEditorModel, UntouchedRoundTripKeepsEveryActionKind) {
     ASSERT_TRUE(model.commit());
     EXPECT_TRUE(recorder.saved.empty());
   }
+}
+
+// A cursor-snapping mapping opens on No Action, as the editor has no panel for its target, yet
+// it is saved as its snapping while its kind is untouched: looking at another kind and coming
+// back keeps it, and a change beside the action saves the snapping with it, never No Action.
+TEST(MappingEditorModel, AnUntouchedCursorSnappingDraftSavesTheStoredAction) {
+  const MappingAction snapping =
+      A::cursorSnapping(CursorSnappingAction{CursorSnappingAction::Target::dock, true, false, false});
+  Recorder recorder;
+  MappingEditorModel model(inputsFor(storedMapping(snapping)), recorder.closure());
+  ASSERT_EQ(model.draft().kind, ActionKind::noAction);
+  EXPECT_EQ(model.draftAction(), snapping);
+  EXPECT_FALSE(model.hasUnsavedChanges());
+  model.edit([](auto& d) { d.kind = ActionKind::click; });
+  EXPECT_NE(model.draftAction(), snapping);
+  model.edit([](auto& d) { d.kind = ActionKind::noAction; });
+  EXPECT_EQ(model.draftAction(), snapping);
+  EXPECT_FALSE(model.hasUnsavedChanges());
+  model.edit([](auto& d) { d.windowTransitionDuration = 0.3; });
+  ASSERT_TRUE(model.hasUnsavedChanges());
+  ASSERT_TRUE(model.commit());
+  ASSERT_EQ(recorder.saved.size(), 1u);
+  EXPECT_EQ(recorder.saved.front().action, snapping);
+  EXPECT_EQ(recorder.saved.front().windowTransitionDuration, 0.3);
 }
 
 struct LoadCase {
@@ -274,9 +299,19 @@ TEST(MappingEditorModel, EditedKindsStoreTheirCurrentForm) {
   EXPECT_EQ(switchTo.draftAction(), A::switchToApplication("com.example.mail", "", "Mail"));
 }
 
-TEST(MappingEditorModel, OpenApplicationWithoutPathHasNoName) {
+// An application to open without a path is named by the chooser's title, in the interface
+// language, in the draft and in its one target; one with a path by the path's last component.
+TEST(MappingEditorModel, OpenApplicationWithoutPathIsNamedByTheChoosersTitle) {
   MappingEditorModel model(inputsFor(storedMapping(A::openApplication("com.example.notes", std::nullopt))), {});
-  EXPECT_EQ(model.draft().applicationName, "");
+  const std::string chooser = localizedString("action.openChooseApplication");
+  ASSERT_FALSE(chooser.empty());
+  EXPECT_EQ(model.draft().applicationName, chooser);
+  ASSERT_EQ(model.draft().openTargets.size(), 1u);
+  const auto* target = std::get_if<OpenTarget::Application>(&model.draft().openTargets.front().value);
+  ASSERT_TRUE(target);
+  EXPECT_EQ(target->name, chooser);
+  EXPECT_EQ(target->bundleIdentifier, "com.example.notes");
+  EXPECT_FALSE(target->path.has_value());
   MappingEditorModel withPath(
       inputsFor(storedMapping(A::openApplication("com.example.notes", "/Applications/Notes.app"))), {});
   EXPECT_EQ(withPath.draft().applicationName, "Notes");

@@ -278,7 +278,8 @@ TEST(SymbolCatalog, EveryProducedNameIsCataloguedWithItsOwnFile) {
   EXPECT_EQ(files, catalogued);
   EXPECT_TRUE(std::is_sorted(SymbolCatalog::allNames().begin(), SymbolCatalog::allNames().end()));
   for (const char* icon : {"FigmaChordMore", "ThumbWheelRecalibrate", "AdvancedButtonSettings", "FigmaProfileListSeparator",
-                           "SequenceShortcut", "SequenceClick", "SequenceListClear", "CanvasPanFist"}) {
+                           "SequenceShortcut", "SequenceClick", "SequenceListClear", "ActionLoopListAdd",
+                           "ActionLoopListClear", "CanvasPanFist"}) {
     auto file = bundleTemplateIconFileName(icon);
     ASSERT_TRUE(file.has_value());
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(CORVANE_SOURCE_DIR) / "resources" / *file));

@@ -362,6 +362,70 @@ TEST_F(MappingEditorWidget, TheEmptyLoopsClearButtonIsDrawnAt35Percent) {
   EXPECT_TRUE(add->isEnabled());
 }
 
+// The loop's header buttons show the resources' own drawings, "ActionLoopListAdd" and
+// "ActionLoopListClear", as template images in the label colour at 70 %, in 16 of a 16 by 24
+// point frame.
+TEST_F(MappingEditorWidget, TheLoopsHeaderButtonsShowTheResourcesImages) {
+  editor::MappingEditorInputs in;
+  in.original = editorMapping(MappingAction::actionLoop(
+      ActionLoopSpec(std::vector<MappingAction>{MappingAction::systemControl(SystemControlAction::launchpad)})));
+  auto& view = open(in);
+  view.show();
+  const QSize side(32, 32);
+  auto coverage = [](const QImage& image) {
+    std::vector<double> out;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+      for (int x = 0; x < argb.width(); ++x) out.push_back(qAlpha(argb.pixel(x, y)) / 255.0);
+    }
+    return out;
+  };
+  auto drawingCoverage = [&](const std::string& resource) {
+    QSvgRenderer renderer(QString::fromStdString(std::string(CORVANE_SOURCE_DIR) + "/resources/" + resource + ".svg"));
+    EXPECT_TRUE(renderer.isValid()) << resource;
+    QImage drawing(side, QImage::Format_ARGB32_Premultiplied);
+    drawing.fill(Qt::transparent);
+    QPainter painter(&drawing);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(side)));
+    painter.end();
+    return coverage(drawing);
+  };
+  auto meanDifference = [](const std::vector<double>& shown, std::vector<double> drawn, double opacity) {
+    double sum = 0;
+    for (size_t i = 0; i < shown.size(); ++i) sum += std::abs(shown[i] - drawn[i] * opacity);
+    return sum / static_cast<double>(shown.size());
+  };
+  const std::vector<std::string> resources{"ActionLoopListAdd", "ActionLoopListClear"};
+  const std::vector<QToolButton*> buttons{view.findChild<QToolButton*>("actionLoop.add"),
+                                          view.findChild<QToolButton*>("actionLoop.clear")};
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    SCOPED_TRACE(resources[i]);
+    QToolButton* button = buttons[i];
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->size(), QSize(16, 24));
+    EXPECT_EQ(button->iconSize(), QSize(16, 16));
+    const QImage shown = button->icon().pixmap(side).toImage();
+    ASSERT_EQ(shown.size(), side);
+    EXPECT_LT(meanDifference(coverage(shown), drawingCoverage(resources[i]), 0.7), 0.015);
+    // Not the other button's drawing.
+    EXPECT_GT(meanDifference(coverage(shown), drawingCoverage(resources[1 - i]), 0.7), 0.02);
+    const QColor label = button->palette().color(QPalette::WindowText);
+    const QImage argb = shown.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < argb.height(); ++y) {
+      for (int x = 0; x < argb.width(); ++x) {
+        const QColor pixel = argb.pixelColor(x, y);
+        if (pixel.alpha() < 120) continue;
+        EXPECT_LE(std::abs(pixel.red() - label.red()) + std::abs(pixel.green() - label.green()) +
+                      std::abs(pixel.blue() - label.blue()),
+                  6)
+            << x << "," << y;
+      }
+    }
+  }
+}
+
 // The panel area swaps with the kind, the registry's panel replaces an empty one, and the loop's
 // add page adds the draft action and returns to the loop.
 TEST_F(MappingEditorWidget, PanelsFollowTheKindAndTheLoopPageAdds) {

@@ -30,6 +30,7 @@
 #include "ui/settings/SettingsRootView.h"
 #include "ui/settings/SettingsStyle.h"
 #include "ui/settings/WindowControls.h"
+#include "ui/titles/SymbolImages.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/controls/ApplicationProfileScopeDecoration.h"
 #include "ui/controls/ContentListDivider.h"
@@ -448,6 +449,48 @@ TEST_F(SettingsWindowFixture, BarsHaveTheirSizes) {
   EXPECT_TRUE(view.statusBar()->detailLabel()->toolTip().contains(QString(300, 'x')));
   EXPECT_EQ(button->width(), button->sizeHint().width());
   EXPECT_LE(button->geometry().right(), 788 - 20);
+}
+
+// The top bar's symbols are drawn at their point sizes, centred in their frames: the gear (size
+// 16) in 16 by 16 pixels in its 28-point button, the mouse (size 20) in 20 by 20 on its 38-point
+// tile. What the button paints covers exactly what the symbol alone covers at that size.
+TEST_F(SettingsWindowFixture, TopBarSymbolsAreDrawnAtTheirSizes) {
+  auto root = makeRoot(false);
+  MainWindowTopActionBar* bar = root->mainView()->topBar();
+  ASSERT_FALSE(bar->settingsButton()->isSelected());
+  // The pixels of at least half coverage, within `area`.
+  auto inkBounds = [](const QImage& image, const QRect& area) {
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        if (qAlpha(image.pixel(x, y)) > 128) bounds |= QRect(x, y, 1, 1);
+      }
+    }
+    return bounds;
+  };
+  struct Row {
+    const char* symbol;
+    QWidget* widget;
+    QRect frame;  // where the symbol's box lies in the widget
+  };
+  const std::vector<Row> rows{
+      {"gearshape", bar->settingsButton(), QRect(6, 6, 16, 16)},
+      {"computermouse.fill", bar->deviceButton(), QRect(9, 9, 20, 20)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.symbol);
+    QImage shot(row.widget->size(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::transparent);
+    row.widget->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    const auto alone = tintedSymbolImage(row.symbol, row.frame.size(), Qt::black);
+    ASSERT_TRUE(alone);
+    const QImage symbol = alone->convertToFormat(QImage::Format_ARGB32);
+    const QRect expected = inkBounds(symbol, symbol.rect()).translated(row.frame.topLeft());
+    ASSERT_FALSE(expected.isEmpty());
+    // Around the symbol's box, clear of the name beside the mouse tile.
+    const QRect around = row.frame.adjusted(-4, -4, 4, 4) & shot.rect();
+    EXPECT_EQ(inkBounds(shot.convertToFormat(QImage::Format_ARGB32), around), expected);
+  }
 }
 
 // A tab item's hover fill fades in with the 0.12 s ease-out of the hover fade instead of

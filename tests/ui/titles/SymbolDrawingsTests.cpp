@@ -34,7 +34,7 @@ std::vector<SymbolDrawing> allSymbolDrawings() {
     drawings.push_back({std::string(name), kSymbolResources / "symbols" / *SymbolCatalog::fileName(name)});
   }
   for (const char* icon : {"FigmaChordMore", "ThumbWheelRecalibrate", "SequenceShortcut", "SequenceClick", "SequenceListClear",
-                           "CanvasPanFist"}) {
+                           "ActionLoopListAdd", "ActionLoopListClear", "CanvasPanFist"}) {
     drawings.push_back({icon, kSymbolResources / *bundleTemplateIconFileName(icon)});
   }
   return drawings;
