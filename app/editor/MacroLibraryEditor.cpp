@@ -84,14 +84,15 @@ void MacroLibraryEditor::chooseCompactMenuItem(const MacroLibraryMenuItem& item)
   if (found != items_.end()) selectItem(MacroLibraryItem(*found));
 }
 
-void MacroLibraryEditor::connectPopover(MacroLibraryPopoverModel& popover, std::function<void()> changed) {
+void MacroLibraryEditor::connectPopover(MacroLibraryPopoverModel& popover,
+                                        std::function<void(bool outlineChanged)> changed) {
   auto& c = popover.callbacks;
   // Each request runs, then the popover gets the library back; the popover outlives neither.
   auto then = [this, &popover, changed](auto operation) {
     return [this, &popover, changed, operation](auto&&... args) {
       operation(args...);
-      refreshPopover(popover);
-      if (changed) changed();
+      const bool outlineChanged = refreshPopover(popover);
+      if (changed) changed(outlineChanged);
     };
   };
   c.onNewMacro = then([this] { startNewMacro(); });

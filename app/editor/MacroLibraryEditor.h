@@ -99,10 +99,12 @@ class MacroLibraryEditor {
   // Runs an item: a new macro, or loads the macro (an item whose macro has gone does nothing).
   void chooseCompactMenuItem(const MacroLibraryMenuItem& item);
 
-  // Sends the popover's requests to this editor and hands it the library back after each one
-  // (`changed` then runs, so that the view rebuilds). Creating a macro dismisses through the
-  // popover's own onDismiss, which the owner installs.
-  void connectPopover(MacroLibraryPopoverModel& popover, std::function<void()> changed);
+  // Sends the popover's requests to this editor and hands it the library back after each one;
+  // `changed` then runs with whether the outline changed (the view rebuilds its rows) or only the
+  // loaded macro may have (the view refreshes its highlight, and the row pressed to pick a macro
+  // stays under the pointer, so a drag can start from it). Creating a macro dismisses through
+  // the popover's own onDismiss, which the owner installs.
+  void connectPopover(MacroLibraryPopoverModel& popover, std::function<void(bool outlineChanged)> changed);
   // Hands the popover the current library and loaded macro; true when its outline changed.
   bool refreshPopover(MacroLibraryPopoverModel& popover) const;
 

@@ -447,6 +447,10 @@ void MacroLibraryPopoverView::chooseRow(const editor::MacroLibraryNode& node) {
   selectedRow_ = node;
   model_.choose(node);
   // A group row changes nothing: the macro highlight stays where it was.
+  refreshRowSelection();
+}
+
+void MacroLibraryPopoverView::refreshRowSelection() {
   for (auto& [n, v] : rows_) {
     if (!v->state().isGroup) v->setSelected(model_.selectedItemID() == n.id);
   }

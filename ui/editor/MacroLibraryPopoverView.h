@@ -91,6 +91,9 @@ class MacroLibraryPopoverView : public QFrame {
   QLabel* headerLabel() const { return header_; }
   // Rebuilds every row from the model (after configure, a search edit or an expansion change).
   void reloadOutline();
+  // Highlights the model's loaded macro in the rows as they are (after a configure that left
+  // the outline as it was).
+  void refreshRowSelection();
   QLineEdit* searchField() const { return search_; }
   QToolButton* newMacroButton() const { return newMacro_; }
   QToolButton* newGroupButton() const { return newGroup_; }

@@ -160,8 +160,14 @@ MappingEditorComposition::MappingEditorComposition(editor::MappingEditorModel& m
     library_.cancelNaming();
     if (restoredDefaults) library_.detachFromLibrary();
   });
-  library_.connectPopover(popover_, [this] {
-    if (window_->view) window_->view->reloadOutline();
+  library_.connectPopover(popover_, [this](bool outlineChanged) {
+    // Picking a macro changes only the highlight: the rows stay, the pressed one with them.
+    if (window_->view) {
+      if (outlineChanged)
+        window_->view->reloadOutline();
+      else
+        window_->view->refreshRowSelection();
+    }
     if (changed) changed();
   });
   popover_.callbacks.onDismiss = [this] { closePopover(); };

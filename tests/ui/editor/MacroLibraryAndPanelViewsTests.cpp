@@ -80,8 +80,12 @@ struct LibraryViews {
 
   LibraryViews() {
     popover.callbacks.onDismiss = [this] { ++dismissals; };
-    library.connectPopover(popover, [this] {
-      if (view) view->reloadOutline();
+    library.connectPopover(popover, [this](bool outlineChanged) {
+      if (!view) return;
+      if (outlineChanged)
+        view->reloadOutline();
+      else
+        view->refreshRowSelection();
     });
     popover.callbacks.onDismiss = [this] { ++dismissals; };
   }

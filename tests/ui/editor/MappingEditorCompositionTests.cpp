@@ -265,6 +265,49 @@ TEST_F(MappingEditorCompositions, AMacroChosenInThePopoverReachesTheEditor) {
   popover->close();
 }
 
+// Pressing a macro's row picks it and leaves the outline as it is: the pressed row stays under
+// the pointer, highlighted, so the drag that the press may begin starts from it (rebuilt rows
+// would take the press's row away). A change of the library itself rebuilds the rows.
+TEST_F(MappingEditorCompositions, PickingAMacroKeepsThePressedRow) {
+  auto model = makeModel();
+  const MacroLibraryItem first = compositionMacro(4, "Undo", 0.5);
+  const MacroLibraryItem second = compositionMacro(5, "Redo", 0.25);
+  MappingEditorComposition composition(*model, {MacroLibraryGroup::defaultGroup()}, {first, second},
+                                       [](const auto&, const auto&) { return true; }, std::nullopt, {});
+  QWidget anchor;
+  anchor.resize(30, 20);
+  anchor.show();
+  composition.toggle(&anchor);
+  MacroLibraryPopoverView* popover = composition.popoverView();
+  ASSERT_TRUE(popover && popover->isVisible());
+  const editor::MacroLibraryNode firstNode{editor::MacroLibraryNode::Kind::macro, first.id};
+  const editor::MacroLibraryNode secondNode{editor::MacroLibraryNode::Kind::macro, second.id};
+  auto* row = popover->rowView(firstNode);
+  ASSERT_TRUE(row);
+  const QPoint middle(row->width() / 2, row->height() / 2);
+  QTest::mousePress(row, Qt::LeftButton, {}, middle);
+  EXPECT_EQ(composition.library().selectedID(), first.id);
+  EXPECT_EQ(popover->rowView(firstNode), row) << "the pressed row was rebuilt";
+  EXPECT_TRUE(row->isVisible());
+  EXPECT_TRUE(row->state().isSelected);
+  QTest::mouseRelease(row, Qt::LeftButton, {}, middle);
+
+  auto* other = popover->rowView(secondNode);
+  ASSERT_TRUE(other);
+  QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(other->width() / 2, other->height() / 2));
+  EXPECT_EQ(composition.library().selectedID(), second.id);
+  EXPECT_EQ(popover->rowView(secondNode), other);
+  EXPECT_TRUE(other->state().isSelected);
+  EXPECT_FALSE(row->state().isSelected) << "the highlight moved";
+
+  composition.popover().callbacks.onRenameMacro(first.id, "Undo all");
+  auto* renamed = popover->rowView(firstNode);
+  ASSERT_TRUE(renamed);
+  EXPECT_NE(renamed, row) << "a changed library rebuilds the rows";
+  EXPECT_EQ(renamed->state().title, "Undo all");
+  popover->close();
+}
+
 // Escape is Cancel: the editor closes, unless a recording captures, which keeps the key (and
 // the editor) for itself.
 TEST_F(MappingEditorCompositions, EscapeCancelsUnlessARecordingTakesIt) {
