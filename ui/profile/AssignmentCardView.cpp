@@ -109,7 +109,11 @@ void AssignmentCardView::paintEvent(QPaintEvent*) {
   {
     const double hover = card_.isAvailable ? hover_->value() : 0;
     painter.fillPath(shape, withAlpha(look.dark ? QColor(Qt::white) : QColor(Qt::black), 0.03 * (1 - hover) * (1 - active)));
-    if (hover > 0) painter.fillPath(shape, withAlpha(look.accent, 0.08 * hover * (1 - active)));
+    if (hover > 0) {
+      const QColor hovered = card_.hoverLabelOpacity ? withAlpha(look.label, *card_.hoverLabelOpacity)
+                                                     : withAlpha(look.accent, 0.08);
+      painter.fillPath(shape, withAlpha(hovered, hovered.alphaF() * hover * (1 - active)));
+    }
     if (active > 0) painter.fillPath(shape, withAlpha(look.accent, 0.18 * active));
   }
   const QColor restingBorder = look.dark ? withAlpha(Qt::white, 0.05) : withAlpha(Qt::black, 0.05);
