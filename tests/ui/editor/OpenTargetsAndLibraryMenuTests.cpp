@@ -596,6 +596,50 @@ TEST_F(OpenTargetsAndLibraryMenu, TheComposedApplicationActionsOfferTheRunningAp
   EXPECT_EQ(library[0].bundleIdentifier, "org.example.Editor");
 }
 
+// An editor that the factory makes starts its application action on the first action of the
+// first added application, with that application's category open: choosing the App Actions
+// kind then gives an action at once. A mapping with its own application action keeps it.
+TEST_F(OpenTargetsAndLibraryMenu, ANewDraftStartsOnTheFirstAddedApplicationsFirstAction) {
+  installApplications();
+  sim::TemporaryFolder folder;
+  AppActionProvider provider(host, AppActionProviderOptions{std::nullopt, folder.path() / "DiscoveredAppActions.json", "en_US"});
+  const AppActionApplication textEditor = provider.addApplication("/usr/share/applications/org.example.Editor.desktop");
+  ASSERT_EQ(provider.applyScanResult(textEditor, {{"Duplicate", {"File"}, ShortcutSpec(2, ModifierSet::control, "D")},
+                                                  {"Export", {"File"}, ShortcutSpec(14, ModifierSet::control, "E")}})
+                .actionCount,
+            2u);
+  const AppActionApplication& added = provider.cachedAddedApplications().front();
+  ASSERT_FALSE(added.actions.empty());
+  const AppShortcutAction first = provider.makeShortcutAction(added.actions.front(), added);
+  MappingEditorServices services = mappingEditorServices(host);
+  services.appActions = &provider;
+  MappingEditorFactory factory(services);
+
+  QWidget container;
+  auto* view = dynamic_cast<MappingEditorView*>(factory.makeEditor(MappingEditorRequest{}, {}, &container));
+  ASSERT_NE(view, nullptr);
+  const auto& draft = view->model().draft();
+  ASSERT_TRUE(draft.appShortcutAction);
+  EXPECT_EQ(*draft.appShortcutAction, first);
+  EXPECT_EQ(draft.appActionBrowsingApplicationID, added.id);
+  EXPECT_EQ(draft.expandedAppActionCategoryIDs, (std::set<std::string>{added.categoryID.value_or("browser")}));
+  EXPECT_EQ(draft.kind, editor::ActionKind::click) << "the default only waits in its panel";
+  view->model().selectActionKind(editor::ActionKind::appShortcut);
+  EXPECT_EQ(view->model().draftAction(), MappingAction::appShortcut(first));
+
+  AppShortcutAction own = first;
+  own.actionIdentifier = "own";
+  own.actionName = "Own";
+  MappingEditorRequest stored;
+  MouseMapping mapping;
+  mapping.trigger = MouseTrigger(4, ModifierSet{});
+  mapping.action = MappingAction::appShortcut(own);
+  stored.original = mapping;
+  auto* storedView = dynamic_cast<MappingEditorView*>(factory.makeEditor(stored, {}, &container));
+  ASSERT_NE(storedView, nullptr);
+  EXPECT_EQ(storedView->model().draft().appShortcutAction, own);
+}
+
 // Choosing an operation in an application's long list, in the full and the radial editor as the
 // editor factory makes them: the panel and its rows stay, the list keeps its scroll position and
 // the chosen row stays in view, whether chosen by its title or by its radio button.
