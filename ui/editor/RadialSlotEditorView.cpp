@@ -120,8 +120,9 @@ void RadialSlotEditorView::rebuildPanel() {
       break;
     case editor::ActionKind::noAction: panel_ = makeNoActionBox(panelArea_, QSize(kPanelWidth, kPanelHeight)); break;
     default:
-      // The other radial kinds bring their own panels; the rest show nothing.
-      if (panels_ && panels_->contains(model_.kindPanel())) {
+      // The other radial kinds bring their own panels; a kind the slot does not offer (a click
+      // the slot was stored with) leaves the area empty: the summary still describes it.
+      if (panels_ && editor::isRadialActionKind(*panelKind_) && panels_->contains(model_.kindPanel())) {
         auto* made = panels_->make(model_.kindPanel(), context_, panelArea_);
         made->move(0, 0);
         panel_ = made;

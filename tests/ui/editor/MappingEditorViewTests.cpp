@@ -1030,6 +1030,24 @@ TEST_F(MappingEditorWidget, RadialSlotEditorReportsWhatTheSlotRuns) {
   EXPECT_EQ(reports.back(), RadialWheelSlot::Action::window(WindowPanelCommand::close()));
 }
 
+// With the panels the editor factory gives it, a slot stored with a kind the slot does not offer
+// (a click) still shows no panel: the full editor's click panel does not fit the slot's box.
+// The kinds it offers bring theirs.
+TEST_F(MappingEditorWidget, ARadialSlotOfAKindItDoesNotOfferShowsNoPanel) {
+  editor::MappingEditorModel model(radialSlotInputs(MappingAction::mouse(MouseOutputAction::middleClick)), nullptr);
+  RadialSlotEditorView view(model, mappingEditorServices(host_), {});
+  view.setPanels(MappingEditorPanelRegistry::standard());
+  view.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.panel(), nullptr);
+  EXPECT_FALSE(view.summaryTitle()->text().isEmpty()) << "the summary still says what the slot runs";
+  auto* type = view.findChild<RightAccessoryPopup*>("radial.editor.actionType");
+  ASSERT_TRUE(type);
+  ASSERT_TRUE(chooseMenuEntry(type, localizedString(editor::actionKindTitleKey(editor::ActionKind::systemControl))));
+  ASSERT_NE(view.panel(), nullptr);
+  EXPECT_EQ(view.panel()->objectName(), "systemOperation.card");
+}
+
 // Done on a screen-zoom mapping reads the system Zoom shortcut first: while it is off or unknown
 // the prerequisite alert asks, and only "save anyway" saves; with it on, or for another zoom,
 // Done saves at once. While a screen zoom is chosen, the zoom row shows the shortcut's state,
