@@ -23,6 +23,8 @@ RadialSlotEditorView::RadialSlotEditorView(editor::MappingEditorModel& model, Ma
       reporter_(model, std::move(report)),
       trailing_(std::make_unique<SystemOperationTrailing>(context_)) {
   setFixedSize(kWidth, kHeight);
+  // As in the full editor, everything inside is in the system font at 13 points.
+  setFont(editorFont(13, QFont::Normal));
   auto* typeLabel = new QLabel(mappingEditorText("radial.actionType") + ":", this);
   QPalette secondary = typeLabel->palette();
   secondary.setColor(QPalette::WindowText, mappingEditorLabelColor(palette(), 0.55));
