@@ -20,4 +20,17 @@ AppActionScanPort appActionScanPort(AppActionProvider& provider) {
   return port;
 }
 
+void applyAppActionDefaults(MappingEditorInputs& inputs, const AppActionProvider& provider) {
+  const auto& added = provider.cachedAddedApplications();
+  inputs.defaultAppShortcutAction.reset();
+  if (!added.empty() && !added.front().actions.empty()) {
+    inputs.defaultAppShortcutAction = provider.makeShortcutAction(added.front().actions.front(), added.front());
+  }
+  inputs.appActionCategoryIDs.clear();
+  // The first application of an identifier names its category (none: the editor's default).
+  for (const auto& application : added) {
+    inputs.appActionCategoryIDs.emplace(application.id, application.categoryID.value_or(""));
+  }
+}
+
 }  // namespace corvane::editor

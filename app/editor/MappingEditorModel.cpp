@@ -131,6 +131,9 @@ void MappingEditorModel::loadOriginal() {
       d.kind = ActionKind::systemControl;
     }
   }
+  // The scroll cards follow the loaded action, also when the radial command, the shortcut
+  // recorder or the gesture set below open the editor on another kind.
+  const bool loadedScroll = d.kind == ActionKind::scroll;
 
   // Outputs the click panel does not offer load as its first output.
   if (d.clickMethod != ClickMethodSelection::clickLock &&
@@ -165,7 +168,7 @@ void MappingEditorModel::loadOriginal() {
     d.kind = ActionKind::gesture;
   }
 
-  if (d.kind == ActionKind::scroll) {
+  if (loadedScroll) {
     d.scrollConfigurationPanel = d.scrollDirection == ScrollDirection::autoDirection
                                      ? ScrollConfigurationPanel::follow
                                      : ScrollConfigurationPanel::wheelDirection;

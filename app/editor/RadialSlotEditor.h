@@ -16,6 +16,13 @@ namespace corvane::editor {
 inline constexpr std::array<ActionKind, 5> kRadialActionKinds{ActionKind::systemControl, ActionKind::appShortcut,
                                                               ActionKind::open, ActionKind::shortcut,
                                                               ActionKind::noAction};
+// Whether the slot editor's action-type picker offers the kind.
+constexpr bool isRadialActionKind(ActionKind kind) {
+  for (ActionKind offered : kRadialActionKinds) {
+    if (offered == kind) return true;
+  }
+  return false;
+}
 
 // Not set, then the slot's window commands sorted by title (fill standing in for the maximize
 // layout, or the other way round when fill is chosen), then after a separator the window

@@ -12,14 +12,10 @@
 
 namespace corvane::ui {
 
-namespace content_list_divider {
-
-QColor dividerColour(const QWidget& widget) {
-  const SettingsColour c = contentListDividerColour(appearance(widget).dark);
+QColor contentListDividerColor(const QPalette& palette) {
+  const SettingsColour c = contentListDividerColour(appearance(palette).dark);
   return QColor(c.red, c.green, c.blue);
 }
-
-}  // namespace content_list_divider
 
 ContentListDivider::ContentListDivider(double thickness, QWidget* parent) : QWidget(parent), thickness_(thickness) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -29,7 +25,7 @@ ContentListDivider::ContentListDivider(double thickness, QWidget* parent) : QWid
 
 void ContentListDivider::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.fillRect(QRectF(0, 0, width(), thickness_), content_list_divider::dividerColour(*this));
+  painter.fillRect(QRectF(0, 0, width(), thickness_), contentListDividerColor(palette()));
 }
 
 PaddedRuleDivider::PaddedRuleDivider(QWidget* parent) : QWidget(parent) {
@@ -89,7 +85,7 @@ bool ContentListDividerOverlay::eventFilter(QObject* watched, QEvent* event) {
 
 void ContentListDividerOverlay::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QColor colour = content_list_divider::dividerColour(*this);
+  const QColor colour = contentListDividerColor(palette());
   for (const QRectF& rect : dividerRects()) painter.fillRect(rect, colour);
 }
 

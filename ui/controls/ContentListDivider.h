@@ -13,6 +13,10 @@ class QLayout;
 
 namespace corvane::ui {
 
+// The settings lists' divider colour (opaque) in the palette's appearance, for what draws the
+// same hairline itself.
+QColor contentListDividerColor(const QPalette& palette);
+
 // A full-width line of `thickness` points in the divider colour of the appearance in force.
 class ContentListDivider final : public QWidget {
  public:

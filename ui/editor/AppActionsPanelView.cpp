@@ -7,6 +7,7 @@
 #include "ui/editor/MappingEditorPanel.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/controls/ChoiceControls.h"
+#include "ui/controls/ContentListDivider.h"
 #include "ui/controls/InlineApplicationManagementControls.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -92,6 +93,9 @@ AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Ch
   listLayout_->setContentsMargins(0, 0, 0, 0);
   listLayout_->setSpacing(0);
   scroll->setWidget(list_);
+  // The list stands on the panel's card (setWidget turns filling on).
+  list_->setAutoFillBackground(false);
+  scroll->viewport()->setAutoFillBackground(false);
   column->addWidget(scroll);
   connectControls();
   // A scan ends well after the application was added (the menu scan answers later): the list
@@ -108,6 +112,7 @@ AppActionsPanelView::AppActionsPanelView(editor::AppActionsPanelModel& panel, Ch
 QWidget* AppActionsPanelView::buildHeader(int width) {
   namespace v = app_actions_panel_view;
   auto* header = new QWidget(this);
+  header->setObjectName("appAction.header");
   header->setFixedSize(width, 36);
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(0, 0, 0, 0);
@@ -156,6 +161,11 @@ QWidget* AppActionsPanelView::buildHeader(int width) {
   row->addWidget(controls_);
   row->addWidget(scope_);
   row->addStretch(1);
+  // The list's divider, laid over the header's bottom edge.
+  auto* divider = new ContentListDivider(1, header);
+  divider->setObjectName("appAction.headerDivider");
+  divider->setGeometry(0, 35, width, 1);
+  divider->raise();
   return header;
 }
 

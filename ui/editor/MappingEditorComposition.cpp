@@ -118,18 +118,24 @@ class AppActionsKindPanel final : public MappingEditorPanel {
                       AppActionsPanelView::Choosers choosers, QWidget* parent)
       : MappingEditorPanel(context, parent), panel_(panel) {
     setFixedSize(kindPanelSize(model()));
-    view_ = new AppActionsPanelView(panel, std::move(choosers), [this] { edited(); }, this);
+    // The panel's card: 408 x 278 points 16 from the area's sides (345 x 188, the whole slot
+    // panel, in a radial slot), the header and list 10 from its sides and 2 from its top.
+    const bool radial = model().inputs().editsRadialSlot;
+    card_ = new MappingEditorCard(this);
+    card_->setObjectName("appAction.panel");
+    card_->setGeometry(radial ? QRect(0, 0, 345, 188) : QRect(16, 0, 408, 278));
+    view_ = new AppActionsPanelView(panel, std::move(choosers), [this] { edited(); }, card_);
     // Hints go below the buttons in the radial slot's compact layout, above them otherwise.
     if (services().mainQueue)
-      view_->useHoverHints(*services().mainQueue, model().inputs().editsRadialSlot ? HoverHintPlacement::below
-                                                                                   : HoverHintPlacement::above);
-    view_->move((width() - panel.panelWidth()) / 2, 0);
+      view_->useHoverHints(*services().mainQueue, radial ? HoverHintPlacement::below : HoverHintPlacement::above);
+    view_->move(10, 2);
   }
   ~AppActionsKindPanel() override { panel_.panelDisappeared(); }
   void refresh() override { view_->refresh(); }
 
  private:
   editor::AppActionsPanelModel& panel_;
+  MappingEditorCard* card_;
   AppActionsPanelView* view_;
 };
 

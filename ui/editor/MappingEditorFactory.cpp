@@ -27,7 +27,10 @@ QWidget* MappingEditorFactory::makeEditor(MappingEditorRequest request, std::fun
   auto layout = std::make_shared<std::optional<WindowLayoutSettings>>(request.windowLayoutSettings);
   auto inputs = editor::mappingEditorInputs(request);
   inputs.macroRecorder = services_.macroRecorder;
-  if (services_.appActions) inputs.appActionScans = editor::appActionScanPort(*services_.appActions);
+  if (services_.appActions) {
+    inputs.appActionScans = editor::appActionScanPort(*services_.appActions);
+    editor::applyAppActionDefaults(inputs, *services_.appActions);
+  }
   auto model = std::make_unique<editor::MappingEditorModel>(
       std::move(inputs), editor::mappingEditorSave(request, [layout] { return *layout; }));
   model->setWindowLayoutSettings(layout);

@@ -5,6 +5,7 @@
 #include "ui/common/Appearance.h"
 #include "ui/editor/EditorViewSupport.h"
 #include "ui/editor/SummaryIcon.h"
+#include "ui/controls/ContentListDivider.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -39,7 +40,7 @@ QRect mappingEditorExecuteRowRect() { return QRect(16, MappingEditorPanel::kHeig
 void DividedRow::paintEvent(QPaintEvent*) {
   if (!divided_) return;
   QPainter painter(this);
-  painter.fillRect(QRect(0, height() - 1, width(), 1), mappingEditorLabelColor(palette(), 0.08));
+  painter.fillRect(QRect(0, height() - 1, width(), 1), contentListDividerColor(palette()));
 }
 
 void MappingEditorCard::paintEvent(QPaintEvent*) {

@@ -84,7 +84,7 @@ class MappingEditorPanel : public QWidget {
   MappingEditorPanelContext& context_;
 };
 
-// A row over its divider along the bottom edge, the label colour at 8 % (or none). Drawn rather
+// A row over its divider along the bottom edge, the settings lists' divider (or none). Drawn rather
 // than styled: a style sheet would fix the row's palette where it is made, and its texts would
 // keep that appearance's colours.
 class DividedRow : public QWidget {

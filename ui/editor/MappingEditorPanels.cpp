@@ -17,6 +17,7 @@
 #include "ui/titles/SymbolImages.h"
 
 #include <QCheckBox>
+#include <QGraphicsOpacityEffect>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -94,6 +95,7 @@ class ClickKindPanel : public MappingEditorPanel {
       for (size_t c = 0; c < grid[r].size(); ++c) {
         const ModifierSet modifier = grid[r][c];
         auto* box = new QCheckBox(QString::fromStdString(editor::click_panel::modifierToggleLabel(modifier)), card);
+        box->setFont(editorFont(13, QFont::Medium));
         box->setGeometry(140 + static_cast<int>(c) * 156, 96 + static_cast<int>(r) * 34, 102, 16);
         QObject::connect(box, &QCheckBox::clicked, this, [this, modifier](bool checked) {
           model().edit([&](editor::MappingEditorDraft& d) {
@@ -157,18 +159,22 @@ class ScrollKindPanel : public MappingEditorPanel {
     directionPicker_ = std::make_unique<RightAccessoryPicker<std::optional<ScrollDirection>>>(directional_.header);
     directionPicker_->widget()->setObjectName("scroll.direction");
 
-    followSlider_ = new TrackingSlider(followSliderInputs(), follow_.controls);
-    followSlider_->setGeometry(0, 0, 268 - 110, 24);
+    // The checkbox at its natural size, 8 points right of the slider, which takes the rest.
     reverse_ = new QCheckBox(text("action.reverseDirection"), follow_.controls);
-    reverse_->setGeometry(268 - 102, 4, 102, 16);
+    reverse_->setFont(editorFont(13, QFont::Medium));
+    const int reverseWidth = std::min(reverse_->sizeHint().width(), 268 - 8 - 40);
+    const int followWidth = 268 - 8 - reverseWidth;
+    reverse_->setGeometry(268 - reverseWidth, 4, reverseWidth, 16);
+    followSlider_ = new TrackingSlider(followSliderInputs(), follow_.controls);
+    followSlider_->setGeometry(0, 0, followWidth, 24);
     QObject::connect(reverse_, &QCheckBox::clicked, this, [this](bool on) {
       model().edit([&](editor::MappingEditorDraft& d) { d.scrollReverseDirection = on; });
       edited();
     });
     directionalSlider_ = new TrackingSlider(directionalSliderInputs(), directional_.controls);
     directionalSlider_->setGeometry(0, 0, 268, 24);
-    scale(follow_.controls, 268 - 110, text("common.slow"), text("common.fast"));
-    scale(directional_.controls, 268, QStringLiteral("0.5x"), QStringLiteral("2.0x"));
+    scale(follow_.controls, followWidth, text("common.slow"), text("common.fast"), 11);
+    scale(directional_.controls, 268, QStringLiteral("0.5x"), QStringLiteral("2.0x"), 10);
 
     execute_ = new ExecuteRowView(18, services().appActions, this);
     execute_->setGeometry(mappingEditorExecuteRowRect());
@@ -237,6 +243,8 @@ class ScrollKindPanel : public MappingEditorPanel {
     QLabel* speedLabel = nullptr;
     QWidget* controls = nullptr;
   };
+  // The system's tertiary label colour, as the label colour at this opacity.
+  static constexpr double kTertiaryLabelOpacity = 0.26;
 
   Card card(int y, const char* titleKey, const char* subtitleKey, const char* speedKey) {
     auto* c = new MappingEditorCard(this);
@@ -250,6 +258,7 @@ class ScrollKindPanel : public MappingEditorPanel {
     out.speedLabel->setGeometry(10, 48, 120, 52);
     out.speedLabel->setToolTip(text(speedKey));
     out.controls = new QWidget(c);
+    out.controls->setObjectName("scroll.speedControls");
     out.controls->setGeometry(130, 54, 268, 40);
     return out;
   }
@@ -260,19 +269,41 @@ class ScrollKindPanel : public MappingEditorPanel {
     picker->setGeometry(388 - size.width(), (48 - height) / 2, size.width(), height);
   }
 
-  static void scale(QWidget* controls, int width, const QString& low, const QString& high) {
-    auto* lowLabel = makeLabel(controls, low, 11, false, 0.85);
+  // The scale under a slider, 16 points high: eight dots in eight equal cells across the
+  // slider's width (11 points, the tertiary label colour), and over them the two end labels
+  // in the primary colour at the card's size.
+  static void scale(QWidget* controls, int width, const QString& low, const QString& high, int endPixelSize) {
+    for (int i = 0; i < 8; ++i) {
+      auto* dot = makeLabel(controls, QStringLiteral("\u00B7"), 11, false, kTertiaryLabelOpacity);
+      dot->setObjectName("scroll.scaleDot");
+      dot->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+      dot->setGeometry(width * i / 8, 24, width * (i + 1) / 8 - width * i / 8, 16);
+    }
+    auto* lowLabel = makeLabel(controls, low, endPixelSize, false, 0.85);
+    lowLabel->setObjectName("scroll.scaleEnd");
+    lowLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lowLabel->setGeometry(0, 24, width / 2, 16);
-    auto* highLabel = makeLabel(controls, high, 11, false, 0.85);
-    highLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* highLabel = makeLabel(controls, high, endPixelSize, false, 0.85);
+    highLabel->setObjectName("scroll.scaleEnd");
+    highLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
     highLabel->setGeometry(width / 2, 24, width - width / 2, 16);
   }
 
+  // An inactive card's controls are disabled and drawn at 45 %.
   void activate(Card& c, bool active) {
     QPalette p = c.speedLabel->palette();
     p.setColor(QPalette::WindowText, labelColor(palette(), active ? 0.85 : 0.5));
     c.speedLabel->setPalette(p);
     c.controls->setEnabled(active);
+    // Only the inactive card gets the effect: at full opacity it would only cost a redraw.
+    const bool dimmed = c.controls->graphicsEffect() != nullptr;
+    if (active && dimmed) {
+      c.controls->setGraphicsEffect(nullptr);
+    } else if (!active && !dimmed) {
+      auto* dimming = new QGraphicsOpacityEffect(c.controls);
+      dimming->setOpacity(0.45);
+      c.controls->setGraphicsEffect(dimming);
+    }
   }
 
   settings::NativeTrackingSlider::Inputs followSliderInputs() {
@@ -309,7 +340,8 @@ class ScrollKindPanel : public MappingEditorPanel {
 class NoActionKindPanel : public MappingEditorPanel {
  public:
   NoActionKindPanel(MappingEditorPanelContext& context, QWidget* parent) : MappingEditorPanel(context, parent) {
-    makeNoActionBox(this, QSize(408, 222))->move(16, 0);
+    // The box takes all of the upper column's 227 points.
+    makeNoActionBox(this, QSize(408, 227))->move(16, 0);
     execute_ = new ExecuteRowView(18, services().appActions, this);
     execute_->setGeometry(mappingEditorExecuteRowRect());
     refresh();
@@ -348,7 +380,8 @@ class FallbackKindPanel : public MappingEditorPanel {
     in.accessibilityLabel = localizedString(editor::actionKindTitleKey(editor::ActionKind::missionControl));
     picker_->update(std::move(in));
     const QSize size = picker_->widget()->sizeHint();
-    picker_->widget()->setGeometry((kWidth - 250) / 2, 8, 250, size.height());
+    // 250 points wide, centred, at the top of the area.
+    picker_->widget()->setGeometry((kWidth - 250) / 2, 0, 250, size.height());
   }
 
  private:
@@ -387,6 +420,8 @@ class ActionLoopKindPanel : public MappingEditorPanel {
     scroll_->viewport()->setAutoFillBackground(false);
     rows_ = new ActionLoopRowList(model(), [this] { edited(); });
     scroll_->setWidget(rows_);
+    // The rows stand on the card, as the header does (setWidget turns filling on).
+    rows_->setAutoFillBackground(false);
     refresh();
   }
 

@@ -4,6 +4,7 @@
 #include "app/editor/MappingEditorFrame.h"
 #include "core/foundation/Localization.h"
 #include "core/vocabulary/StoredSettingKeys.h"
+#include "ui/editor/EditorViewSupport.h"
 #include "ui/editor/MappingEditorSidebar.h"
 #include "ui/common/LocalizedText.h"
 #include "ui/editor/SequenceRecordingShortcutGuard.h"
@@ -11,6 +12,7 @@
 #include "ui/controls/SystemZoomPrerequisiteViews.h"
 #include "ui/controls/WindowSurfaces.h"
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
+#include "ui/controls/ContentListDivider.h"
 
 #include <algorithm>
 #include <map>
@@ -35,9 +37,7 @@ class Footer : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    QColor c = palette().color(QPalette::WindowText);
-    c.setAlphaF(0.1f);
-    painter.fillRect(QRect(0, 0, width(), 1), c);
+    painter.fillRect(QRect(0, 0, width(), 1), contentListDividerColor(palette()));
   }
 };
 
@@ -68,6 +68,8 @@ MappingEditorView::MappingEditorView(std::unique_ptr<editor::MappingEditorModel>
       context_{*model_, services, [this] { refresh(); }},
       close_(std::move(close)) {
   setFixedSize(kWidth, kHeight);
+  // Everything inside is set in the system font at 13 points unless it says otherwise.
+  setFont(editorFont(13, QFont::Normal));
   new UnderWindowMaterialBackdrop(this);  // behind everything else, as the sheet's surface
   sidebar_ = new MappingEditorSidebar(*model_, [this] { refresh(); }, this);
   sidebar_->move(0, 0);

@@ -23,6 +23,8 @@ RadialSlotEditorView::RadialSlotEditorView(editor::MappingEditorModel& model, Ma
       reporter_(model, std::move(report)),
       trailing_(std::make_unique<SystemOperationTrailing>(context_)) {
   setFixedSize(kWidth, kHeight);
+  // As in the full editor, everything inside is in the system font at 13 points.
+  setFont(editorFont(13, QFont::Normal));
   auto* typeLabel = new QLabel(mappingEditorText("radial.actionType") + ":", this);
   QPalette secondary = typeLabel->palette();
   secondary.setColor(QPalette::WindowText, mappingEditorLabelColor(palette(), 0.55));
@@ -120,8 +122,9 @@ void RadialSlotEditorView::rebuildPanel() {
       break;
     case editor::ActionKind::noAction: panel_ = makeNoActionBox(panelArea_, QSize(kPanelWidth, kPanelHeight)); break;
     default:
-      // The other radial kinds bring their own panels; the rest show nothing.
-      if (panels_ && panels_->contains(model_.kindPanel())) {
+      // The other radial kinds bring their own panels; a kind the slot does not offer (a click
+      // the slot was stored with) leaves the area empty: the summary still describes it.
+      if (panels_ && editor::isRadialActionKind(*panelKind_) && panels_->contains(model_.kindPanel())) {
         auto* made = panels_->make(model_.kindPanel(), context_, panelArea_);
         made->move(0, 0);
         panel_ = made;

@@ -11,6 +11,7 @@
 #include "ui/panels/MappingEditorPageFactory.h"
 #include "ui/panels/RadialWheelEditorDialog.h"
 #include "ui/titles/SymbolImages.h"
+#include "ui/controls/ContentListDivider.h"
 
 #include <QLabel>
 #include <QGuiApplication>
@@ -142,9 +143,7 @@ class CategoryRow : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (!divided_) return;
     QPainter painter(this);
-    QColor c = palette().color(QPalette::WindowText);
-    c.setAlphaF(0.08f);
-    painter.fillRect(QRect(0, height() - 1, width(), 1), c);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), contentListDividerColor(palette()));
   }
 
  private:

@@ -166,6 +166,40 @@ TEST(MappingEditorModel, LoadingChoosesTheKindAndSelection) {
   EXPECT_EQ(model.draft().systemOperationSelection, Sel{Sel::Calculator{}});
 }
 
+// The scroll cards are set from the loaded action even where the editor opens on another kind
+// (a button's gesture set, a gesture slot's shortcut recorder): choosing the scroll kind then
+// shows the stored scroll, ready to keep.
+TEST(MappingEditorModel, TheScrollCardsFollowTheLoadedScrollUnderAnotherKind) {
+  MappingEditorInputs gestures = inputsFor(storedMapping(A::scroll(ScrollDirection::up)));
+  gestures.gestureMappings = std::vector<MouseMapping>{*gestures.original};
+  gestures.saveGestures = [](const MouseGestureDraft&, const std::optional<WindowLayoutSettings>&) {
+    return EditResult::written(true);
+  };
+  MappingEditorInputs recorder = inputsFor(storedMapping(A::scroll(ScrollDirection::autoDirection)));
+  recorder.startsWithShortcutRecorder = true;
+  struct Case {
+    const char* name;
+    MappingEditorInputs inputs;
+    ActionKind openedKind;
+    ScrollConfigurationPanel panel;
+    ScrollDirection direction;
+  };
+  for (auto& c : std::vector<Case>{{"gesture set", gestures, ActionKind::gesture, ScrollConfigurationPanel::wheelDirection,
+                                    ScrollDirection::up},
+                                   {"shortcut recorder", recorder, ActionKind::systemControl,
+                                    ScrollConfigurationPanel::follow, ScrollDirection::autoDirection}}) {
+    SCOPED_TRACE(c.name);
+    MappingEditorModel model(c.inputs, {});
+    EXPECT_EQ(model.draft().kind, c.openedKind);
+    EXPECT_EQ(model.draft().scrollConfigurationPanel, c.panel);
+    model.selectActionKind(ActionKind::scroll);
+    const auto action = model.draftAction();
+    ASSERT_TRUE(action);
+    ASSERT_TRUE(action->is<A::ConfiguredScroll>());
+    EXPECT_EQ(action->getIf<A::ConfiguredScroll>()->value.direction, c.direction);
+  }
+}
+
 TEST(MappingEditorModel, InputsDefaultsAndNewMappings) {
   MappingEditorInputs in;
   in.outputButtons = std::vector<int64_t>{4, 31, 101, 40};

@@ -336,6 +336,147 @@ TEST_F(MappingEditorWidget, ClickPanelPopUpsAreStyledButtonsThatWriteTheDraft) {
             editor::click_panel::clickMethodTitle(editor::ClickMethodSelection::doubleClick));
 }
 
+editor::MappingEditorInputs radialSlotInputs(MappingAction action);
+
+// How far the strongest ink of a rectangle of an image stands from its background: the
+// lightest grey less the darkest.
+int inkContrastIn(const QImage& image, const QRect& rect) {
+  int darkest = 255;
+  int lightest = 0;
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      darkest = std::min(darkest, qGray(image.pixel(x, y)));
+      lightest = std::max(lightest, qGray(image.pixel(x, y)));
+    }
+  }
+  return lightest - darkest;
+}
+
+// The option panels as their frames place and draw them: the no-action box takes the whole
+// upper column (408 x 227); the Mission Control picker of a stored desktop stands centred at the
+// top of the area, 250 wide; the loop's rows stand on the card's fill; every row divider and the
+// footer's top edge are the settings lists' divider (235 grey light, 53/56/58 dark); the click
+// panel's and the follow card's checkboxes are 13-point medium, the reverse one at its natural
+// width beside the slider.
+TEST_F(MappingEditorWidget, ThePanelsFramesAndDividers) {
+  editor::MappingEditorInputs none;
+  none.original = editorMapping(MappingAction::noAction());
+  auto& noAction = open(none);
+  render();
+  QWidget* box = noAction.panel()->findChild<QWidget*>("noAction.box");
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->geometry(), QRect(16, 0, 408, 227));
+
+  editor::MappingEditorInputs desktop;
+  desktop.original = editorMapping(MappingAction::missionControl(MissionControlAction::switchDesktop3));
+  auto& missionControl = open(desktop);
+  render();
+  auto* missionPicker = missionControl.panel()->findChild<QWidget*>("missionControl.picker");
+  ASSERT_NE(missionPicker, nullptr);
+  EXPECT_EQ(missionPicker->geometry().topLeft(), QPoint((440 - 250) / 2, 0)) << "centred at the area's top";
+  EXPECT_EQ(missionPicker->width(), 250);
+
+  editor::MappingEditorInputs loop;
+  loop.original = editorMapping(MappingAction::actionLoop(ActionLoopSpec(std::vector<MappingAction>{
+      MappingAction::systemControl(SystemControlAction::launchpad), MappingAction::mouse(MouseOutputAction::middleClick)})));
+  auto& loopView = open(loop);
+  QImage image = render();
+  QWidget* row = loopView.findChild<QWidget*>("actionLoop.row.1");
+  ASSERT_NE(row, nullptr);
+  const QPoint rowOrigin = row->mapTo(container_.get(), QPoint(0, 0));
+  const QPoint belowRows = rowOrigin + QPoint(0, 30 + 20);  // the list's empty end, on the card
+  EXPECT_EQ(image.pixelColor(rowOrigin + QPoint(250, 4)), image.pixelColor(belowRows + QPoint(250, 0)))
+      << "a row shows the card's fill";
+
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const QColor divider = dark ? QColor(53, 56, 58) : QColor(235, 235, 235);
+    auto& click = open(editor::MappingEditorInputs{}, dark);
+    image = render();
+    const QPoint panel = click.panel()->mapTo(container_.get(), QPoint(0, 0));
+    EXPECT_EQ(image.pixelColor(panel + QPoint(16 + 10 + 50, 41)), divider) << "under the mouse-button row";
+    EXPECT_EQ(image.pixelColor(panel + QPoint(16 + 10 + 50, 83)), divider) << "under the click-method row";
+    EXPECT_EQ(image.pixelColor(MappingEditorSidebar::kWidth + 100, 48 + 286), divider) << "the footer's top edge";
+    for (QCheckBox* modifier : click.panel()->findChildren<QCheckBox*>()) {
+      EXPECT_EQ(modifier->font().pixelSize(), 13);
+      EXPECT_EQ(modifier->font().weight(), QFont::Medium);
+    }
+    // What sets no font of its own is in the editor's 13-point system font, whatever the
+    // desktop's default is.
+    for (QPushButton* button : {click.cancelButton(), click.doneButton(), click.restoreButton()}) {
+      EXPECT_EQ(button->font().pixelSize(), 13);
+      EXPECT_EQ(button->font().weight(), QFont::Normal);
+    }
+    editor::MappingEditorInputs system;
+    system.original = editorMapping(MappingAction::systemControl(SystemControlAction::spotlight));
+    auto& systemView = open(system, dark);
+    const QImage categories = render();
+    const QPoint systemPanel = systemView.panel()->mapTo(container_.get(), QPoint(0, 0));
+    EXPECT_EQ(categories.pixelColor(systemPanel + QPoint(16 + 10 + 50, 2 + 41)), divider) << "under the system row";
+  }
+  editor::MappingEditorModel slot(radialSlotInputs(MappingAction::noAction()), nullptr);
+  RadialSlotEditorView radial(slot, mappingEditorServices(host_), {});
+  EXPECT_EQ(radial.font().pixelSize(), 13);
+
+  editor::MappingEditorInputs scroll;
+  scroll.original = editorMapping(MappingAction::scroll(ScrollDirection::autoDirection));
+  auto& scrollView = open(scroll);
+  render();
+  auto* reverse = scrollView.panel()->findChild<QCheckBox*>();
+  ASSERT_NE(reverse, nullptr);
+  EXPECT_EQ(reverse->font().pixelSize(), 13);
+  EXPECT_EQ(reverse->font().weight(), QFont::Medium);
+  EXPECT_EQ(reverse->width(), reverse->sizeHint().width());
+  auto* slider = scrollView.panel()->findChild<TrackingSlider*>();
+  ASSERT_NE(slider, nullptr);
+  EXPECT_EQ(slider->width() + 8 + reverse->width(), 268);
+}
+
+// The scroll cards' speed rows: under each slider a scale of eight dots across the slider's
+// width with the end labels over it (11 points in the follow card, 10 in the directional one);
+// the inactive card's controls are disabled and drawn at 45 %.
+TEST_F(MappingEditorWidget, TheScrollCardsScalesAndTheInactiveCardsDimmedControls) {
+  editor::MappingEditorInputs in;
+  in.original = editorMapping(MappingAction::scroll(ScrollDirection::autoDirection));
+  auto& view = open(in);
+  QImage image = render();
+  const auto controls = view.panel()->findChildren<QWidget*>("scroll.speedControls");
+  ASSERT_EQ(controls.size(), 2);
+  for (QWidget* column : controls) {
+    const auto dots = column->findChildren<QLabel*>("scroll.scaleDot");
+    ASSERT_EQ(dots.size(), 8);
+    auto* slider = column->findChild<TrackingSlider*>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(dots.front()->x(), 0);
+    EXPECT_EQ(dots.back()->geometry().right() + 1, slider->width());
+    for (QLabel* dot : dots) EXPECT_EQ(dot->text(), QStringLiteral("\u00B7"));
+  }
+  for (QLabel* end : controls[0]->findChildren<QLabel*>("scroll.scaleEnd")) EXPECT_EQ(end->font().pixelSize(), 11);
+  for (QLabel* end : controls[1]->findChildren<QLabel*>("scroll.scaleEnd")) EXPECT_EQ(end->font().pixelSize(), 10);
+
+  // Each card's low end label, drawn while its card is active and while it is not: the
+  // inactive one stands from the card at 45 % of the active one's contrast.
+  auto endLabelContrast = [&](QWidget* column) {
+    QLabel* low = column->findChildren<QLabel*>("scroll.scaleEnd").front();
+    return inkContrastIn(image, QRect(low->mapTo(container_.get(), QPoint(0, 0)), low->size()));
+  };
+  EXPECT_TRUE(controls[0]->isEnabled());
+  EXPECT_FALSE(controls[1]->isEnabled());
+  const int followActive = endLabelContrast(controls[0]);
+  const int directionalInactive = endLabelContrast(controls[1]);
+  view.model().chooseWheelScrollDirection(ScrollDirection::down);
+  view.refresh();
+  image = render();
+  EXPECT_FALSE(controls[0]->isEnabled());
+  EXPECT_TRUE(controls[1]->isEnabled());
+  const int followInactive = endLabelContrast(controls[0]);
+  const int directionalActive = endLabelContrast(controls[1]);
+  ASSERT_GT(followActive, 100) << "the active label is drawn";
+  ASSERT_GT(directionalActive, 100) << "the active label is drawn";
+  EXPECT_NEAR(static_cast<double>(followInactive) / followActive, 0.45, 0.08);
+  EXPECT_NEAR(static_cast<double>(directionalInactive) / directionalActive, 0.45, 0.08);
+}
+
 // The loop's clear button is drawn at 35 % of its look while the loop is empty, and fully while
 // there is something to clear; the add button is always drawn fully.
 TEST_F(MappingEditorWidget, TheEmptyLoopsClearButtonIsDrawnAt35Percent) {
@@ -1286,6 +1427,24 @@ TEST_F(MappingEditorWidget, RadialSlotEditorReportsWhatTheSlotRuns) {
                               localizedString(WindowPanelCommand::close().titleKey())));
   ASSERT_FALSE(reports.empty());
   EXPECT_EQ(reports.back(), RadialWheelSlot::Action::window(WindowPanelCommand::close()));
+}
+
+// With the panels the editor factory gives it, a slot stored with a kind the slot does not offer
+// (a click) still shows no panel: the full editor's click panel does not fit the slot's box.
+// The kinds it offers bring theirs.
+TEST_F(MappingEditorWidget, ARadialSlotOfAKindItDoesNotOfferShowsNoPanel) {
+  editor::MappingEditorModel model(radialSlotInputs(MappingAction::mouse(MouseOutputAction::middleClick)), nullptr);
+  RadialSlotEditorView view(model, mappingEditorServices(host_), {});
+  view.setPanels(MappingEditorPanelRegistry::standard());
+  view.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.panel(), nullptr);
+  EXPECT_FALSE(view.summaryTitle()->text().isEmpty()) << "the summary still says what the slot runs";
+  auto* type = view.findChild<RightAccessoryPopup*>("radial.editor.actionType");
+  ASSERT_TRUE(type);
+  ASSERT_TRUE(chooseMenuEntry(type, localizedString(editor::actionKindTitleKey(editor::ActionKind::systemControl))));
+  ASSERT_NE(view.panel(), nullptr);
+  EXPECT_EQ(view.panel()->objectName(), "systemOperation.card");
 }
 
 // Done on a screen-zoom mapping reads the system Zoom shortcut first: while it is off or unknown

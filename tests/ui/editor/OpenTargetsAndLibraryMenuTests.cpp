@@ -609,6 +609,106 @@ TEST_F(OpenTargetsAndLibraryMenu, TheComposedApplicationActionsOfferTheRunningAp
   EXPECT_EQ(library[0].bundleIdentifier, "org.example.Editor");
 }
 
+// An editor that the factory makes starts its application action on the first action of the
+// first added application, with that application's category open: choosing the App Actions
+// kind then gives an action at once. A mapping with its own application action keeps it.
+TEST_F(OpenTargetsAndLibraryMenu, ANewDraftStartsOnTheFirstAddedApplicationsFirstAction) {
+  installApplications();
+  sim::TemporaryFolder folder;
+  AppActionProvider provider(host, AppActionProviderOptions{std::nullopt, folder.path() / "DiscoveredAppActions.json", "en_US"});
+  const AppActionApplication textEditor = provider.addApplication("/usr/share/applications/org.example.Editor.desktop");
+  ASSERT_EQ(provider.applyScanResult(textEditor, {{"Duplicate", {"File"}, ShortcutSpec(2, ModifierSet::control, "D")},
+                                                  {"Export", {"File"}, ShortcutSpec(14, ModifierSet::control, "E")}})
+                .actionCount,
+            2u);
+  const AppActionApplication& added = provider.cachedAddedApplications().front();
+  ASSERT_FALSE(added.actions.empty());
+  const AppShortcutAction first = provider.makeShortcutAction(added.actions.front(), added);
+  MappingEditorServices services = mappingEditorServices(host);
+  services.appActions = &provider;
+  MappingEditorFactory factory(services);
+
+  QWidget container;
+  auto* view = dynamic_cast<MappingEditorView*>(factory.makeEditor(MappingEditorRequest{}, {}, &container));
+  ASSERT_NE(view, nullptr);
+  const auto& draft = view->model().draft();
+  ASSERT_TRUE(draft.appShortcutAction);
+  EXPECT_EQ(*draft.appShortcutAction, first);
+  EXPECT_EQ(draft.appActionBrowsingApplicationID, added.id);
+  EXPECT_EQ(draft.expandedAppActionCategoryIDs, (std::set<std::string>{added.categoryID.value_or("browser")}));
+  EXPECT_EQ(draft.kind, editor::ActionKind::click) << "the default only waits in its panel";
+  view->model().selectActionKind(editor::ActionKind::appShortcut);
+  EXPECT_EQ(view->model().draftAction(), MappingAction::appShortcut(first));
+
+  AppShortcutAction own = first;
+  own.actionIdentifier = "own";
+  own.actionName = "Own";
+  MappingEditorRequest stored;
+  MouseMapping mapping;
+  mapping.trigger = MouseTrigger(4, ModifierSet{});
+  mapping.action = MappingAction::appShortcut(own);
+  stored.original = mapping;
+  auto* storedView = dynamic_cast<MappingEditorView*>(factory.makeEditor(stored, {}, &container));
+  ASSERT_NE(storedView, nullptr);
+  EXPECT_EQ(storedView->model().draft().appShortcutAction, own);
+}
+
+// The application-actions panel stands on its card (408 x 278, 16 from the option area's
+// sides; the radial slot's whole 345 x 188 panel), its header and list 10 from the card's sides
+// and 2 from its top, the list's divider under the header and the list on the card's fill.
+TEST_F(OpenTargetsAndLibraryMenu, TheApplicationActionsPanelStandsOnItsCard) {
+  installApplications();
+  sim::TemporaryFolder folder;
+  AppActionProvider provider(host, AppActionProviderOptions{std::nullopt, folder.path() / "DiscoveredAppActions.json", "en_US"});
+  provider.addApplication("/usr/share/applications/org.example.Editor.desktop");
+  MappingEditorServices services = mappingEditorServices(host);
+  services.appActions = &provider;
+  MappingEditorFactory factory(services);
+  struct Case {
+    bool radial;
+    QRect card;
+    QSize area;
+  };
+  for (const auto& c : {Case{false, QRect(16, 0, 408, 278), QSize(MappingEditorView::kWidth, MappingEditorView::kHeight)},
+                        Case{true, QRect(0, 0, 345, 188), QSize(RadialSlotEditorView::kWidth, RadialSlotEditorView::kHeight)}}) {
+    SCOPED_TRACE(c.radial ? "radial slot" : "full editor");
+    MappingEditorRequest request;
+    if (c.radial) request.radialDraftChanged = [](const std::optional<RadialWheelSlot::Action>&) {};
+    QWidget container;
+    container.setPalette(controlPalette(false));
+    container.setAutoFillBackground(true);
+    container.resize(c.area);
+    QWidget* made = factory.makeEditor(request, {}, &container);
+    editor::MappingEditorModel& model = c.radial ? dynamic_cast<RadialSlotEditorPage*>(made)->model()
+                                                 : dynamic_cast<MappingEditorView*>(made)->model();
+    model.selectActionKind(editor::ActionKind::appShortcut);
+    if (auto* view = dynamic_cast<MappingEditorView*>(made)) view->refresh();
+    if (auto* page = dynamic_cast<RadialSlotEditorPage*>(made)) page->view().refresh();
+    container.show();
+    QCoreApplication::processEvents();
+    QWidget* card = container.findChild<QWidget*>("appAction.panel");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->geometry(), c.card);
+    QWidget* header = card->findChild<QWidget*>("appAction.header");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->mapTo(card, QPoint(0, 0)), QPoint(10, 2));
+    EXPECT_EQ(header->width(), c.card.width() - 20);
+
+    QImage image(container.size(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(1);
+    container.render(&image);
+    const QPoint origin = card->mapTo(&container, QPoint(0, 0));
+    // The card's fill (the label colour at 3 %) under the list and at its edge, and the divider's
+    // colour along the header's bottom edge.
+    const QColor fill = image.pixelColor(origin + QPoint(5, c.card.height() / 2));
+    const QColor window = container.palette().color(QPalette::Window);
+    EXPECT_NE(fill, window) << "the card is drawn";
+    EXPECT_EQ(image.pixelColor(origin + QPoint(c.card.width() / 2, c.card.height() - 20)), fill)
+        << "the list shows the card's fill";
+    EXPECT_EQ(image.pixelColor(origin + QPoint(c.card.width() - 14, 2 + 35)), QColor(235, 235, 235));
+  }
+}
+
 // Choosing an operation in an application's long list, in the full and the radial editor as the
 // editor factory makes them: the panel and its rows stay, the list keeps its scroll position and
 // the chosen row stays in view, whether chosen by its title or by its radio button.
