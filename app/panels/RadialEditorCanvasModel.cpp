@@ -121,7 +121,7 @@ std::vector<RadialEditorCanvasModel::SectorElement> RadialEditorCanvasModel::sec
 
 void RadialEditorCanvasModel::pressSector(int index) {
   if (isFixedCell(index)) return;
-  if (onSelect) onSelect(index);
+  if (const auto select = onSelect) select(index);
 }
 
 std::string RadialEditorCanvasModel::accessibilityValue() const {
@@ -148,7 +148,7 @@ void RadialEditorCanvasModel::mouseDown(Point point, int clickCount, Size bounds
   source_ = hitIndex(point, bounds);
   origin_ = point;
   isDragging_ = false;
-  if (source_ && onSelect) onSelect(*source_);
+  if (const auto select = onSelect; source_ && select) select(*source_);
 }
 
 void RadialEditorCanvasModel::mouseDragged(Point point, Size bounds) {
@@ -163,7 +163,7 @@ void RadialEditorCanvasModel::mouseDragged(Point point, Size bounds) {
 void RadialEditorCanvasModel::mouseUp(Point point, Size bounds) {
   if (isDragging_ && source_) {
     const auto target = hitIndex(point, bounds);
-    if (target && *target != *source_ && onSwap) onSwap(*source_, *target);
+    if (const auto swap = onSwap; target && *target != *source_ && swap) swap(*source_, *target);
   }
   endDrag();
 }
@@ -191,7 +191,7 @@ void RadialEditorCanvasModel::step(int delta) {
   if (n == 0) return;
   int e = ((n + selected_ + delta) % n + n) % n;
   if (grid_ && isFixedCell(e)) e = ((n + e + delta) % n + n) % n;
-  if (onSelect) onSelect(e);
+  if (const auto select = onSelect) select(e);
 }
 
 void RadialEditorCanvasModel::beginNameEditing() {
@@ -207,8 +207,8 @@ void RadialEditorCanvasModel::endNameEditing(bool cancel) {
   isNameEditing_ = false;
   const std::string text = nameText_;
   if (cancel) return;
-  if (text != editingInitialText_ && onRename) {
-    onRename(radialCanvasGraphemePrefix(text::trimmed(text), kMaximumNameLength));
+  if (const auto rename = onRename; text != editingInitialText_ && rename) {
+    rename(radialCanvasGraphemePrefix(text::trimmed(text), kMaximumNameLength));
   }
 }
 

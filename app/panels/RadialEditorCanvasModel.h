@@ -25,6 +25,8 @@ class RadialEditorCanvasModel {
     bool operator==(const SectorElement&) const = default;
   };
 
+  // Each report runs on a copy of its callback: the owner's answer is a redraw that hands the
+  // canvas new callbacks while the report still runs.
   std::function<void(int)> onSelect;
   std::function<void(int, int)> onSwap;
   std::function<void(const std::string&)> onRename;

@@ -35,6 +35,7 @@ class StripIcon final : public QWidget {
         picture_(std::move(picture)) {
     const auto look = application_strip::iconLook(profile_, selected_, false);
     side_ = look.size;
+    setObjectName("profileStrip.icon");
     // The icon's square with room for its badges, which stand 2 points out past its right edge
     // and past its top or bottom.
     setFixedSize(int(side_) + kBadgeRoom, int(side_) + 2 * kBadgeRoom);
@@ -187,10 +188,8 @@ class IconScroll final : public QScrollArea {
 
 ApplicationStripView::ApplicationStripView(ConfigStore& store, ProfilePageModelPort& model, QWidget* parent)
     : QWidget(parent), strip_(store, model) {
-  strip_.onStateChange = [this] { QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection); };
-  subscriptions_.push_back(store.publishedConfiguration().subscribe([this](const CorvaneConfiguration&) {
-    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
-  }));
+  strip_.onStateChange = [this] { rebuildLater(); };
+  subscriptions_.push_back(store.publishedConfiguration().subscribe([this](const CorvaneConfiguration&) { rebuildLater(); }));
   rebuild();
 }
 
@@ -199,6 +198,10 @@ ApplicationStripView::~ApplicationStripView() { subscriptions_.clear(); }
 void ApplicationStripView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::PaletteChange && content_) rebuild();
+}
+
+void ApplicationStripView::rebuildLater() {
+  QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
 }
 
 void ApplicationStripView::rebuild() {
@@ -223,13 +226,15 @@ void ApplicationStripView::rebuild() {
   auto* row = new QHBoxLayout(content_);
   row->setContentsMargins(2, 0, 8, 0);
   row->setSpacing(0);
-  // The icons show the model's selection: an application profile, else the global profile.
+  // The icons show the model's selection: an application profile, else the global profile. A
+  // click selects on the spot and draws the strip again on the next turn: the icon clicked is
+  // part of what is drawn again, and its click is still running.
   const Uuid globalID = global->id;
   const std::optional<Uuid> modelSelection = strip_.selectedProfileID();
   auto* globalIcon = new StripIcon(*global, modelSelection,
                                    [this, globalID] {
                                      strip_.select(globalID);
-                                     rebuild();
+                                     rebuildLater();
                                    },
                                    QImage(), content_);
   row->addWidget(globalIcon);
@@ -269,7 +274,7 @@ QScrollArea* ApplicationStripView::buildIconList(const std::vector<Profile>& app
     QImage picture = iconFor && p.applicationBundleID ? stripPicture(iconFor(*p.applicationBundleID)) : QImage();
     iconRow->addWidget(new StripIcon(p, modelSelection, [this, id] {
       strip_.select(id);
-      rebuild();
+      rebuildLater();
     }, picture, icons));
   }
   iconList_->setWidget(icons);

@@ -40,6 +40,8 @@ class ApplicationStripView final : public QWidget {
   std::function<std::optional<platform::Image>(const std::string& bundleIdentifier)> iconFor;
   // Rebuilds from the store and the model (the selection changed).
   void rebuild();
+  // The same on the next turn: for a change asked from inside the strip's own widgets.
+  void rebuildLater();
   QScrollArea* iconList() const { return iconList_; }
   QToolButton* runningApplicationsButton() const { return runningButton_; }
   QToolButton* addApplicationButton() const { return addButton_; }

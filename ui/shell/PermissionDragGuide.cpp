@@ -7,6 +7,7 @@
 #include <QDrag>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,13 +75,7 @@ class ShrinkingLine final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    QFont font = font_;
-    const double size = font_.pointSizeF();
-    for (double scale = 1; scale >= 0.75; scale -= 0.05) {
-      font.setPointSizeF(size * scale);
-      if (QFontMetricsF(font).horizontalAdvance(text_) <= width()) break;
-    }
-    if (QFontMetricsF(font).horizontalAdvance(text_) > width()) font.setPointSizeF(size * 0.75);
+    const QFont font = PermissionDragGuide::fittedLineFont(font_, text_, width());
     painter.setFont(font);
     painter.setPen(colour_);
     const QString shown = QFontMetrics(font).elidedText(text_, Qt::ElideRight, width());
@@ -232,6 +227,23 @@ QScreen* screenFor(const std::optional<Rect>& anchor) {
 PermissionDragGuide::PermissionDragGuide() = default;
 
 PermissionDragGuide::~PermissionDragGuide() { delete panel_.data(); }
+
+QFont PermissionDragGuide::fittedLineFont(const QFont& font, const QString& text, double width) {
+  // The guide's fonts are set in pixels (a font set so has no point size).
+  const bool pixels = font.pointSizeF() <= 0;
+  const double size = pixels ? font.pixelSize() : font.pointSizeF();
+  QFont fitted = font;
+  for (int step = 0; step <= 5; ++step) {
+    const double shrunk = size * (1 - 0.05 * step);
+    if (pixels) {
+      fitted.setPixelSize(std::max(1, static_cast<int>(std::lround(shrunk))));
+    } else {
+      fitted.setPointSizeF(shrunk);
+    }
+    if (QFontMetricsF(fitted).horizontalAdvance(text) <= width) break;
+  }
+  return fitted;
+}
 
 QString PermissionDragGuide::applicationName() {
   const QString display = QGuiApplication::applicationDisplayName();

@@ -51,6 +51,10 @@ class PermissionDragGuide final : public PermissionGuidePort {
   static QPoint clampedOrigin(QPoint origin, QSize size, const QRect& visible);
   // The name on the tile: the application's display name, else "Corvane".
   static QString applicationName();
+  // The font a guide line is drawn in: its own where the text fits in `width`, else shrunk in
+  // steps of 5 % down to three quarters of its size (the text is cut short beyond that). A font
+  // set in pixels shrinks in whole pixels.
+  static QFont fittedLineFont(const QFont& font, const QString& text, double width);
 
  private:
   void build(PermissionKind permission);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "app/panels/RadialEditorCanvasModel.h"
 #include "app/panels/RadialWheelEditorModel.h"
 #include "core/foundation/Localization.h"
@@ -309,6 +313,41 @@ TEST(RadialEditorCanvasTest, ClicksDragsAndDrops) {
   h.canvas.mouseUp(h.at(12), b);
   EXPECT_EQ(h.swaps.size(), 1u);
   EXPECT_EQ(h.canvas.shownSelection(), 3);
+}
+
+// Each report reaches the editor, whose redraw hands the canvas new callbacks inside it (the
+// slot editor does so on every change): the report still runs on what it was given.
+TEST(RadialEditorCanvasTest, AReportWhoseRedrawReplacesTheCallbacksFinishesOnWhatItWasGiven) {
+  CanvasHarness h(false);
+  std::vector<std::string> heard;
+  // A name long enough to live on the heap, as captured names do.
+  const std::string name(48, 'r');
+  std::function<void()> install = [&] {
+    h.canvas.onSelect = [&, name](int i) {
+      install();
+      heard.push_back(name + " select " + std::to_string(i));
+    };
+    h.canvas.onSwap = [&, name](int a, int b) {
+      install();
+      heard.push_back(name + " swap " + std::to_string(a) + " " + std::to_string(b));
+    };
+    h.canvas.onRename = [&, name](const std::string& n) {
+      install();
+      heard.push_back(name + " rename " + n);
+    };
+  };
+  install();
+  const Size b = h.bounds();
+  h.canvas.mouseDown(h.at(3), 1, b);
+  h.canvas.mouseDragged(h.at(12), b);
+  h.canvas.mouseUp(h.at(12), b);
+  h.canvas.pressSector(5);
+  h.canvas.keyDown(RadialEditorCanvasModel::Key::right);  // from the selection, which stayed at 0
+  h.canvas.beginNameEditing();
+  h.canvas.setNameText("Mine");
+  h.canvas.endNameEditing(false);
+  EXPECT_EQ(heard, (std::vector<std::string>{name + " select 3", name + " swap 3 12", name + " select 5",
+                                             name + " select 1", name + " rename Mine"}));
 }
 
 TEST(RadialEditorCanvasTest, GridFixedCellsAndArrowKeys) {

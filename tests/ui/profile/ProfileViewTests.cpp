@@ -427,6 +427,30 @@ TEST_F(ProfileViews, StripControlsShowTheirSymbolsInTheirColours) {
   }
 }
 
+// A click on a profile's icon selects that profile, and the strip is drawn again around the new
+// selection: the clicked icon is among the widgets drawn anew, while its own click is running.
+TEST_F(ProfileViews, AClickOnAStripIconSelectsItsProfile) {
+  start({});
+  model_.selected = kGlobalID;
+  ui::ApplicationStripView strip(*store_, model_);
+  strip.show();
+  QCoreApplication::processEvents();
+  for (const Uuid& id : {kAppID, kGlobalID, kAppID}) {
+    const std::string label = application_strip::iconAccessibilityLabel(stored(id));
+    SCOPED_TRACE(label);
+    QPointer<QWidget> icon;
+    for (QWidget* w : strip.findChildren<QWidget*>("profileStrip.icon")) {
+      if (w->accessibleName().toStdString() == label) icon = w;
+    }
+    ASSERT_NE(icon, nullptr);
+    // Through the strip's window, as the pointer's press and release reach it.
+    QTest::mouseClick(strip.windowHandle(), Qt::LeftButton, {}, icon->mapTo(&strip, icon->rect().center()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model_.selected, id);
+    EXPECT_EQ(icon, nullptr) << "the strip is drawn again for the new selection";
+  }
+}
+
 // A sheet request made while the chord picker is shown waits for it: saving a new chord opens
 // the mapping editor once the picker has closed.
 TEST_F(ProfileViews, NewChordEditorWaitsForThePicker) {

@@ -23,17 +23,20 @@
 #include <QApplication>
 #include <QPainter>
 #include <QCloseEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace corvane::ui {
@@ -208,6 +211,61 @@ TEST(PermissionDragGuideTest, ShowsTheRequestedPermissionWithoutFocus) {
   close->click();
   EXPECT_FALSE(guide.visiblePermission());
   EXPECT_FALSE(guide.panel()->isVisible());
+}
+
+std::vector<std::string>& qtWarnings() {
+  static std::vector<std::string> warnings;
+  return warnings;
+}
+
+// What Qt says of fonts while a test step runs.
+void collectFontWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg && message.contains(QStringLiteral("QFont"))) {
+    qtWarnings().push_back(message.toStdString());
+  }
+}
+
+// A guide line too long for its room is drawn smaller, down to three quarters of its size,
+// before it is cut short: in points, and in pixels as the guide's own fonts are set.
+TEST(PermissionDragGuideTest, ALineTooLongForItsRoomShrinksToThreeQuartersFirst) {
+  shellApplication();
+  qtWarnings().clear();
+  const QtMessageHandler previous = qInstallMessageHandler(collectFontWarning);
+  const QString text = QStringLiteral("Remove the old entry from the list, then drag the application into it");
+  QFont pixels = QApplication::font();
+  pixels.setPixelSize(11);
+  QFont points = QApplication::font();
+  points.setPointSizeF(10.5);
+  auto sizeOf = [](const QFont& f) { return f.pointSizeF() > 0 ? f.pointSizeF() : double(f.pixelSize()); };
+  for (const QFont& font : {pixels, points}) {
+    const bool inPixels = font.pointSizeF() <= 0;
+    SCOPED_TRACE(inPixels ? "pixels" : "points");
+    const double size = sizeOf(font);
+    const double full = QFontMetricsF(font).horizontalAdvance(text);
+    // Room for the whole line: its own size.
+    EXPECT_EQ(sizeOf(PermissionDragGuide::fittedLineFont(font, text, full)), size);
+    // A tenth too little: smaller, and the line fits.
+    const QFont shrunk = PermissionDragGuide::fittedLineFont(font, text, full * 0.9);
+    EXPECT_LT(sizeOf(shrunk), size);
+    EXPECT_GE(sizeOf(shrunk), size * 0.75 - 0.5);
+    EXPECT_LE(QFontMetricsF(shrunk).horizontalAdvance(text), full * 0.9);
+    EXPECT_EQ(shrunk.pointSizeF() <= 0, inPixels) << "the font keeps its unit";
+    // Far too little: three quarters (whole pixels for a pixel font), and the rest is cut.
+    const QFont smallest = PermissionDragGuide::fittedLineFont(font, text, full * 0.3);
+    EXPECT_NEAR(sizeOf(smallest), inPixels ? std::lround(size * 0.75) : size * 0.75, 1e-9);
+  }
+  // The guide itself draws its lines without a word from Qt about their fonts (as it did of a
+  // point size below zero, while the lines never shrank).
+  {
+    PermissionDragGuide guide;
+    guide.show(PermissionKind::accessibility, std::nullopt);
+    QImage image(PermissionDragGuide::kWidth, PermissionDragGuide::kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    guide.panel()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    guide.hide();
+  }
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(qtWarnings().empty()) << qtWarnings().front();
 }
 
 // Both guides, light and dark: the reviewed picture.
