@@ -11,6 +11,9 @@
 #include "tests/platform/LiveTestApplication.h"
 #include "tests/platform/X11TestServer.h"
 #include "tests/support/SkipPolicy.h"
+#include "app/settings/WindowSurfaces.h"
+#include "ui/common/Appearance.h"
+#include "ui/controls/WindowSurfaces.h"
 #include "ui/settings/SettingsRootView.h"
 #include "ui/shell/SettingsWindowHost.h"
 
@@ -18,6 +21,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QPainter>
 #include <QWindow>
 
 #include <cstring>
@@ -197,6 +201,65 @@ TEST_F(SettingsWindowOnX11, TheGeneralSettingsHaveNoFrameAndAreCentredOnTheMainW
   EXPECT_EQ(g->frameHeight(), general->height());
   general->hide();
   main->hide();
+}
+
+// The colour the screen shows at a point of the root window (what a person sees), read with
+// the root's own image, not the window's.
+std::optional<QColor> screenColourAt(const std::string& display, int x, int y) {
+  xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  auto* image = xcb_get_image_reply(
+      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x), static_cast<int16_t>(y), 1, 1, ~0u),
+      nullptr);
+  std::optional<QColor> colour;
+  if (image && xcb_get_image_data_length(image) >= 4) {
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, xcb_get_image_data(image), 4);
+    colour = QColor((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
+  }
+  std::free(image);
+  xcb_disconnect(c);
+  return colour;
+}
+
+// A window under the panel, as the settings window stands under its sheets and panels.
+class PlainWindow final : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(40, 160, 40)); }
+};
+
+// A panel whose whole content is the system window surface (the device centre, the sheets)
+// reaches the screen in its appearance's colour, over another window and with no compositing
+// manager running: opaque white in the light appearance, the under-window material in the dark
+// one, never the black of a translucent window that nothing blends.
+TEST_F(SettingsWindowOnX11, APanelOfTheSystemSurfaceShowsItsColourOnTheScreen) {
+  PlainWindow below;
+  below.setGeometry(40, 40, 500, 360);
+  below.show();
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    QWidget panel(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    panel.setPalette(standardPalette(dark));
+    auto* surface = new SystemWindowSurfaceView(&panel);
+    pinSubviewToEdges(surface, &panel);
+    panel.setGeometry(120, 120, 260, 160);
+    panel.show();
+    const QColor expected = dark ? [] {
+      const auto m = settings::underWindowMaterialColour();
+      return QColor(m.red, m.green, m.blue);
+    }()
+                                 : QColor(Qt::white);
+    std::optional<QColor> seen;
+    EXPECT_TRUE(live::spinEventLoopUntil([&] {
+      if (!panel.windowHandle() || !panel.windowHandle()->isExposed()) return false;
+      const QPoint centre = panel.mapToGlobal(panel.rect().center());
+      seen = screenColourAt(server().display(), centre.x(), centre.y());
+      return seen == expected;
+    })) << "the screen shows " << (seen ? seen->name().toStdString() : "nothing") << " where the panel stands, not "
+        << expected.name().toStdString();
+    panel.hide();
+  }
+  below.hide();
 }
 
 }  // namespace
