@@ -503,6 +503,9 @@ class ActionExecutor final {
   std::shared_ptr<MouseApplicationWindowSwitcher> mouseWindowSwitcher_;
   std::set<std::string, std::less<>> noCounterpartLogged_;
   bool unreportedLockLogged_ = false;
+  // The number of the latest lock that was taken: a lock's check after the wait stands aside
+  // for a later lock, whose locker it would otherwise read.
+  uint64_t lockGeneration_ = 0;
   mutable std::mutex pointerLock_;
   Point lastPointerLocation_;
   std::once_flag functionFlagOnce_;

@@ -165,10 +165,14 @@ void ActionExecutor::lockSession() {
     host_.logger("Actions").error("Corvane: unable to lock the screen: " + *error);
     return;
   }
+  const uint64_t generation = ++lockGeneration_;
   if (unreportedLockLogged_) return;
+  // What the login window reports is of the latest lock: a lock taken again within the wait
+  // (unlocked and locked anew) has the last word, told by its own check.
   asyncMain(
-      [this] {
-        if (unreportedLockLogged_ || host_.loginWindow().lockReported() != false) return;
+      [this, generation] {
+        if (unreportedLockLogged_ || generation != lockGeneration_ || host_.loginWindow().lockReported() != false)
+          return;
         unreportedLockLogged_ = true;
         host_.logger("Actions").notice(
             "Corvane: the login manager took the request to lock the screen, but no screen locker reported the "

@@ -1,6 +1,7 @@
 #include "core/diagnostics/DiagnosticSummaries.h"
 
 #include <cctype>
+#include <utility>
 
 #include "core/diagnostics/DiagnosticJson.h"
 
@@ -75,11 +76,17 @@ OrderedJson DiagnosticSessionSummary::toOrderedJson() const {
 }
 Json DiagnosticSessionSummary::toJson() const { return sorted(*this); }
 DiagnosticSessionSummary DiagnosticSessionSummary::fromJson(const JsonIn& in) {
-  std::optional<Date> ended;
-  if (in.contains("endedAt")) ended = decodeIsoDate(in["endedAt"]);
-  DiagnosticSessionSummary s(in.required<std::string>("sessionID"), decodeIsoDate(in["startedAt"]), ended,
-                             in.required<std::string>("appVersion"), in.required<std::string>("buildNumber"));
-  s.schema = in.required<int64_t>("schema");
+  // One statement per key, in the order of the fields (a call's arguments are evaluated in an
+  // order of the compiler's choosing): the first bad key is the one reported.
+  const auto schema = in.required<int64_t>("schema");
+  auto sessionID = in.required<std::string>("sessionID");
+  const Date startedAt = decodeIsoDate(in["startedAt"]);
+  std::optional<Date> endedAt;
+  if (in.contains("endedAt")) endedAt = decodeIsoDate(in["endedAt"]);
+  auto appVersion = in.required<std::string>("appVersion");
+  auto buildNumber = in.required<std::string>("buildNumber");
+  DiagnosticSessionSummary s(std::move(sessionID), startedAt, endedAt, std::move(appVersion), std::move(buildNumber));
+  s.schema = schema;
   return s;
 }
 
@@ -120,10 +127,16 @@ OrderedJson DiagnosticExportManifest::toOrderedJson() const {
 }
 Json DiagnosticExportManifest::toJson() const { return sorted(*this); }
 DiagnosticExportManifest DiagnosticExportManifest::fromJson(const JsonIn& in) {
-  DiagnosticExportManifest m(in.required<std::string>("diagnosticID"), decodeIsoDate(in["generatedAt"]),
-                             in.required<int64_t>("retentionDays"), in.required<int64_t>("maximumStoredByteCount"),
-                             in.required<std::vector<DiagnosticExportFile>>("files"));
-  m.schema = in.required<int64_t>("schema");
+  // One statement per key, in the order of the fields: the first bad key is the one reported.
+  const auto schema = in.required<int64_t>("schema");
+  auto diagnosticID = in.required<std::string>("diagnosticID");
+  const Date generatedAt = decodeIsoDate(in["generatedAt"]);
+  const auto retentionDays = in.required<int64_t>("retentionDays");
+  const auto maximumStoredByteCount = in.required<int64_t>("maximumStoredByteCount");
+  auto files = in.required<std::vector<DiagnosticExportFile>>("files");
+  DiagnosticExportManifest m(std::move(diagnosticID), generatedAt, retentionDays, maximumStoredByteCount,
+                             std::move(files));
+  m.schema = schema;
   return m;
 }
 

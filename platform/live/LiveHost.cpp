@@ -120,7 +120,7 @@ LiveHost::LiveHost(Options options)
   mediaKeys_ = std::make_unique<LiveMediaKeys>(eventSystem_->liveInput());
   if (auto* live = eventSystem_->liveInput()) {
     livePermissions_->attachInput(live, inputDeviceFolder);
-    multitouch_ = std::make_unique<LiveMultitouch>(dispatch_, *live);
+    multitouch_ = std::make_unique<LiveMultitouch>(dispatch_, *live, applicationIdentifier_);
   } else {
     multitouch_ = std::make_unique<sim::SimMultitouch>(dispatch_);
     logger("Multitouch").notice("No multitouch framework on this system: multitouch is simulated, with no devices");

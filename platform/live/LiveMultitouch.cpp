@@ -1,5 +1,6 @@
 #include "platform/live/LiveMultitouch.h"
 
+#include "core/foundation/ReverseDNSPrefix.h"
 #include "platform/ObserverList.h"
 
 namespace corvane::live {
@@ -12,10 +13,10 @@ struct LiveMultitouch::State {
   platform::ObserverList<bool> deviceObservers;
 };
 
-LiveMultitouch::LiveMultitouch(platform::Dispatch& dispatch, LiveInput& input)
+LiveMultitouch::LiveMultitouch(platform::Dispatch& dispatch, LiveInput& input, std::string_view applicationIdentifier)
     : input_(input),
       mainQueue_(dispatch.mainQueue()),
-      queue_(dispatch.makeSerialQueue("multitouch")),
+      queue_(dispatch.makeSerialQueue(reverseDNSPrefix(applicationIdentifier) + ".multitouch")),
       state_(std::make_shared<State>()) {
   std::weak_ptr<State> weak = state_;
   // A touchpad plugged in or removed: the observers hear of it on the main queue, after the

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string_view>
 
 #include "platform/Dispatch.h"
 #include "platform/Multitouch.h"
@@ -23,7 +24,9 @@ namespace corvane::live {
 
 class LiveMultitouch final : public platform::MultitouchService {
  public:
-  LiveMultitouch(platform::Dispatch& dispatch, LiveInput& input);
+  // The multitouch queue is labelled, as every serial queue of the program, with the reverse-DNS
+  // prefix of `applicationIdentifier` (the identifier without its last component).
+  LiveMultitouch(platform::Dispatch& dispatch, LiveInput& input, std::string_view applicationIdentifier);
   ~LiveMultitouch() override;
 
   std::vector<uint64_t> deviceList() override;

@@ -31,6 +31,13 @@ std::optional<std::string> SimLoginWindow::send(const std::string& eventID) {
   return std::nullopt;
 }
 
+std::optional<std::string> SimLoginWindow::lockSession() {
+  if (auto error = send("lock")) return error;
+  std::scoped_lock guard(lock);
+  if (lockReported_) lockReported_ = false;
+  return std::nullopt;
+}
+
 void SimLoginWindow::sendEvent(const std::string& eventID, double timeout, Delivery delivered) {
   std::optional<double> answerSeconds;
   {

@@ -41,8 +41,9 @@ class SimLoginWindow final : public platform::LoginWindow {
   // Delivered at once, unless the test gave the receiver a time to answer.
   void sendEvent(const std::string& eventID, double timeout, Delivery delivered) override;
   // Recorded among the events as "lock", "screenSaver" and "displayOff".
-  std::optional<std::string> lockSession() override { return send("lock"); }
-  // What the test set (at first none: this host cannot tell).
+  std::optional<std::string> lockSession() override;
+  // What the test set (at first none: this host cannot tell); as on the machine, a lock that is
+  // taken starts unreported where the host can tell.
   std::optional<bool> lockReported() const override {
     std::scoped_lock guard(lock);
     return lockReported_;

@@ -133,8 +133,11 @@ void loadDesktopFixture(SimDesktop& desktop, const Json& fixture) {
   // Read everything before changing the desktop, so a malformed fixture adds nothing.
   std::vector<std::pair<platform::DisplayID, int>> displays;
   if (in.contains("displays"))
-    for (const auto& d : in["displays"].elements())
-      displays.emplace_back(d.required<platform::DisplayID>("id"), d.value<int>("desktops", 1));
+    for (const auto& d : in["displays"].elements()) {
+      // One statement per key: the first bad key is the one reported, whatever the compiler.
+      const auto id = d.required<platform::DisplayID>("id");
+      displays.emplace_back(id, d.value<int>("desktops", 1));
+    }
   std::vector<SimApplicationSpec> applications;
   if (in.contains("applications"))
     for (const auto& a : in["applications"].elements())

@@ -1415,7 +1415,7 @@ TEST_F(LiveInputTest, WithoutPermissionNothingIsGrabbedAndTheLogSaysWhyOnce) {
 TEST_F(LiveInputTest, TouchpadContactsReachTheMultitouchCallbacks) {
   const int pad = nodes->plug(touchpad());
   start();
-  LiveMultitouch multitouch(dispatch, input());
+  LiveMultitouch multitouch(dispatch, input(), kApplicationIdentifier);
   ASSERT_EQ(multitouch.deviceList(), (std::vector<uint64_t>{static_cast<uint64_t>(pad) + 1}));
   const uint64_t device = multitouch.deviceList()[0];
   EXPECT_EQ(multitouch.searchServiceProperty(*multitouch.deviceService(device), "Product"), "Example Touchpad");
@@ -1470,7 +1470,7 @@ TEST_F(LiveInputTest, ATouchpadIsGrabbedOnlyWhileGesturesAreActedOnAndPassesWhat
   const int pad = nodes->plug(touchpad());
   start();
   auto tap = activeTap([](Event&) { return TapResult::pass(); });
-  LiveMultitouch multitouch(dispatch, input());
+  LiveMultitouch multitouch(dispatch, input(), kApplicationIdentifier);
   const uint64_t device = static_cast<uint64_t>(pad) + 1;
   EXPECT_FALSE(nodes->isGrabbed(pad)) << "an active tap on the pointer is no reason to take the touchpad";
   EXPECT_EQ(mirrorSink("Example Touchpad"), -1);
@@ -1517,7 +1517,7 @@ TEST_F(LiveInputTest, ATouchpadIsGrabbedOnlyWhileGesturesAreActedOnAndPassesWhat
 TEST_F(LiveInputTest, AClaimedGestureIsLiftedOnTheMirrorAndWithheldUntilEveryFingerLifts) {
   const int pad = nodes->plug(touchpad());
   start();
-  LiveMultitouch multitouch(dispatch, input());
+  LiveMultitouch multitouch(dispatch, input(), kApplicationIdentifier);
   const uint64_t device = static_cast<uint64_t>(pad) + 1;
   int frames = 0;
   auto subscription = multitouch.registerContactFrameCallback(device, [&](const platform::MultitouchFrame&) { ++frames; });
@@ -1569,7 +1569,7 @@ TEST_F(LiveInputTest, UnpluggingLostRecordsAndStoppingMidGestureLiftTheTouchpads
   second.name = "Second Touchpad";
   const int other = nodes->plug(second);
   start();
-  auto multitouch = std::make_unique<LiveMultitouch>(dispatch, input());
+  auto multitouch = std::make_unique<LiveMultitouch>(dispatch, input(), kApplicationIdentifier);
   multitouch->setClaimsGestures(true);
   const int padMirror = mirrorSink("Example Touchpad");
   const int otherMirror = mirrorSink("Second Touchpad");
@@ -1821,7 +1821,7 @@ TEST_F(LiveInputTest, WhatAMirrorHoldsIsLetGoWhenItsDeviceGoes) {
 // the main queue; other devices are not.
 TEST_F(LiveInputTest, TheMultitouchServiceTellsOfTouchpadsThatComeAndGo) {
   start();
-  LiveMultitouch multitouch(dispatch, input());
+  LiveMultitouch multitouch(dispatch, input(), kApplicationIdentifier);
   int told = 0;
   auto observer = multitouch.observeDevices([&](bool hadDevice) { told += hadDevice ? 1 : 0; });
   const int mouse = nodes->plug(usbMouse());

@@ -576,6 +576,13 @@ TEST_F(SimDesktopTest, MalformedFixturesAreRejectedWithThePathAndAddNothing) {
   }
   EXPECT_TRUE(host().windowServer().copyWindowInfo(0, 0)->empty());
   EXPECT_TRUE(host().workspace().runningApplications().size() == 1);
+  // Of two bad keys the first is reported, whatever the compiler's order of a call's arguments.
+  try {
+    loadDesktopFixture(desktop(), parseJson(R"({"displays": [{"id": "main", "desktops": "two"}]})"));
+    FAIL() << "expected a decoding error";
+  } catch (const DecodingError& e) {
+    EXPECT_EQ(e.codingPath(), "displays.Index 0.id");
+  }
 }
 
 }  // namespace SimDesktopTests

@@ -373,6 +373,32 @@ TEST_F(SystemControlTest, ALockNoLockerReportedIsSaidOnce) {
   EXPECT_EQ(window.sentEvents(), (std::vector<std::string>{"lock", "lock", "lock", "lock"}));
 }
 
+// A lock the locker reported, unlocked and locked again within the wait: the first lock's check
+// must not take the new lock, not yet reported, for its own. The new lock is judged by its own
+// check, a full wait after it.
+TEST_F(SystemControlTest, ALockTakenAgainWithinTheWaitIsJudgedByItsOwnCheck) {
+  auto& window = host.loginWindow();
+  auto said = [&] {
+    size_t n = 0;
+    for (const auto& r : host.log().records()) n += r.message.find("no screen locker reported") != std::string::npos;
+    return n;
+  };
+  const double wait = ActionExecutor::kLockReportWait;
+  window.setLockReported(false);  // a host that can tell
+  control(SystemControlAction::lockScreen);
+  host.advance(2);
+  window.setLockReported(true);  // the locker shows; then the user unlocks
+  host.advance(wait - 3);
+  control(SystemControlAction::lockScreen);  // a second before the first lock's wait is over
+  ASSERT_EQ(window.lockReported(), std::optional(false)) << "a new lock starts unreported";
+  host.advance(2);
+  EXPECT_EQ(said(), 0u) << "the first lock, reported, was said unreported";
+  host.advance(wait - 2.5);
+  EXPECT_EQ(said(), 0u) << "said before the second lock's wait was over";
+  host.advance(1);
+  EXPECT_EQ(said(), 1u) << "the second lock, never reported, is said";
+}
+
 }  // namespace
 }  // namespace corvane::ActionsTest
 

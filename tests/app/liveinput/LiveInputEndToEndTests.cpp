@@ -37,7 +37,7 @@ class LiveInputHost final : public sim::ForwardingHost {
       : sim::ForwardingHost(sim),
         events_(sim.clock(), sim.dispatch().mainQueue(),
                 live::fakeNodesInput(nodes, sim.logger("Input"))),
-        multitouch_(sim.dispatch(), *events_.liveInput()),
+        multitouch_(sim.dispatch(), *events_.liveInput(), sim.applicationIdentifier()),
         permissions_(sim.permissions(), sim.hid()) {
     permissions_.attachInput(events_.liveInput());
   }

@@ -157,8 +157,9 @@ class AppModelFixture : public ::testing::Test {
     return o;
   }
 
-  AppModel& start() {
-    model = std::make_unique<AppModel>(host, options());
+  // On the fixture's host unless another (one that wraps it, outliving the model) is given.
+  AppModel& start(platform::Host* on = nullptr) {
+    model = std::make_unique<AppModel>(on ? *on : host, options());
     host.runDue();
     return *model;
   }

@@ -8,6 +8,7 @@
 #include "app/shell/ShellNotifications.h"
 #include "core/config/ScreenZoomSession.h"
 #include "tests/app/shell/AppModelFixture.h"
+#include "tests/support/QueueLabelHost.h"
 
 namespace corvane::shell_test {
 
@@ -31,6 +32,26 @@ TEST_F(AppModelTest, BuildsAndStartsInTheFixedOrder) {
   // The global profile is selected once the store is read.
   ASSERT_TRUE(model->selectedProfileID.value());
   EXPECT_EQ(*model->selectedProfileID.value(), model->store().configuration().profiles.front().id);
+}
+
+// Every serial queue the model makes, the driver agents' among them, is labelled with the
+// application's reverse-DNS prefix (its identifier without the last component), never with the
+// whole identifier.
+class AppModelQueueTest : public AppModelTest {
+ protected:
+  ~AppModelQueueTest() override { model.reset(); }  // before the host it runs on
+  test_support::QueueLabelHost labelled{host};
+};
+
+TEST_F(AppModelQueueTest, EverySerialQueueIsLabelledWithTheReverseDNSPrefix) {
+  start(&labelled);
+  const auto& labels = labelled.labels();
+  EXPECT_TRUE(std::find(labels.begin(), labels.end(), "app.corvane.driver-agents") != labels.end())
+      << "no driver agents' queue among " << labels.size() << " queues";
+  for (const auto& label : labels) {
+    EXPECT_EQ(label.rfind("app.corvane.", 0), 0u) << label;
+    EXPECT_NE(label.rfind("app.corvane.Corvane.", 0), 0u) << label;
+  }
 }
 
 struct LegacyCursorCase {

@@ -12,6 +12,7 @@
 #include "platform/sim/SimulatedHost.h"
 #include "tests/core/vendorimport/VendorImportTestSupport.h"
 #include "tests/support/EnglishTexts.h"
+#include "tests/support/QueueLabelHost.h"
 
 namespace corvane {
 namespace {
@@ -48,7 +49,8 @@ class ImportSheetTest : public ::testing::Test {
     return c;
   }
 
-  std::unique_ptr<LogiOptionsImportSheet> makeSheet() {
+  // On the fixture's host unless another (one that wraps it) is given.
+  std::unique_ptr<LogiOptionsImportSheet> makeSheet(platform::Host* on = nullptr) {
     LogiOptionsImportSheet::Environment env;
     env.read = [this](const std::string& url) {
       reads.push_back(url);
@@ -58,7 +60,7 @@ class ImportSheetTest : public ::testing::Test {
     };
     env.onImported = [this](int64_t count) { imported.push_back(count); };
     env.dismiss = [this] { ++dismissals; };
-    auto sheet = std::make_unique<LogiOptionsImportSheet>(host, *store, kLocal, env);
+    auto sheet = std::make_unique<LogiOptionsImportSheet>(on ? *on : host, *store, kLocal, env);
     sheet->setOnChange([this] { ++changes; });
     return sheet;
   }
@@ -99,6 +101,18 @@ TEST_F(ImportSheetTest, AFreshSheetReadsNothingAndOffersNothing) {
   EXPECT_EQ(sheet->sourceName(), "settings.db");
   EXPECT_EQ(sheet->summaryText(), "");
   EXPECT_FALSE(LogiOptionsImportReview::build(*sheet).pinnedHeader);
+}
+
+// The read runs on the sheet's own queue, labelled with the application's reverse-DNS prefix
+// (its identifier without the last component) as every serial queue of the program is.
+TEST_F(ImportSheetTest, ReadsOnAQueueLabelledWithTheReverseDNSPrefix) {
+  test_support::QueueLabelHost labelled(host);
+  answer(kLocal, fixtureReport());
+  auto sheet = makeSheet(&labelled);
+  sheet->readLocalSource();
+  host.runDue();
+  EXPECT_TRUE(sheet->report());
+  EXPECT_EQ(labelled.labels(), std::vector<std::string>{"app.corvane.logi-import-read"});
 }
 
 TEST_F(ImportSheetTest, EachReadFailureShowsItsMessageAndDropsTheList) {

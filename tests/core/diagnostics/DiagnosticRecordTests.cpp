@@ -160,6 +160,50 @@ TEST(DiagnosticSummaries, CodingOfSummariesAndManifest) {
   EXPECT_EQ(decodeJson<DiagnosticExportManifest>(manifest.toJson()), manifest);
 }
 
+// Where and why decoding fails, or "decoded".
+template <class T>
+std::string failure(const char* text) {
+  try {
+    decodeJson<T>(parseJson(text));
+  } catch (const DecodingError& e) {
+    return e.codingPath() + " | " + e.description();
+  }
+  return "decoded";
+}
+
+// Keys are read in the order of the record's fields, so a record with two bad keys reports the
+// first. A reader that took its keys as the arguments of one call reported the last one when
+// built with g++ (which evaluates such arguments right to left); one that read "schema" last or
+// "endedAt" first reported those out of turn with every compiler.
+TEST(DiagnosticSummaries, TheFirstBadKeyInFieldOrderIsTheOneReported) {
+  struct Case {
+    std::string (*decode)(const char*);
+    const char* json;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {failure<DiagnosticSessionSummary>, R"({"schema":"1","sessionID":2})",
+       "schema | Expected to decode integer but found string instead."},
+      {failure<DiagnosticSessionSummary>, R"({"schema":1,"sessionID":"S","startedAt":"x","endedAt":"y"})",
+       "startedAt | Expected date string to be ISO8601-formatted."},
+      {failure<DiagnosticSessionSummary>,
+       R"({"schema":1,"sessionID":2,"startedAt":"2026-01-01T00:00:00Z","appVersion":3,"buildNumber":4})",
+       "sessionID | Expected to decode String but found number instead."},
+      {failure<DiagnosticSessionSummary>,
+       R"({"schema":1,"sessionID":"S","startedAt":"2026-01-01T00:00:00Z","appVersion":3,"buildNumber":4})",
+       "appVersion | Expected to decode String but found number instead."},
+      {failure<DiagnosticExportManifest>, R"({"schema":"1","diagnosticID":2})",
+       "schema | Expected to decode integer but found string instead."},
+      {failure<DiagnosticExportManifest>, R"({"schema":1,"diagnosticID":2,"generatedAt":"x","files":3})",
+       "diagnosticID | Expected to decode String but found number instead."},
+      {failure<DiagnosticExportManifest>,
+       R"({"schema":1,"diagnosticID":"CV","generatedAt":"2026-01-01T00:00:00Z","retentionDays":"14",)"
+       R"("maximumStoredByteCount":"0","files":3})",
+       "retentionDays | Expected to decode integer but found string instead."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.decode(c.json), c.failure) << c.json;
+}
+
 TEST(DiagnosticIdentifier, ShapeAndFreshness) {
   std::regex shape("^CV-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}$");
   std::string a = DiagnosticIdentifier::make();
