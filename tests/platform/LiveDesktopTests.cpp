@@ -379,8 +379,6 @@ TEST(LiveWorkspaceTest, TheCalculatorIsAnEntryTheDesktopShows) {
 }  // namespace
 }  // namespace corvane::live
 
-#endif  // CORVANE_HAS_LIVE
-
 namespace corvane::live {
 namespace {
 
@@ -414,6 +412,7 @@ TEST(LiveWorkspaceTest, InstalledApplicationsAreTheShownDesktopEntries) {
   EXPECT_FALSE(fs::exists(marker));
 }
 
-
 }  // namespace
 }  // namespace corvane::live
+
+#endif  // CORVANE_HAS_LIVE
