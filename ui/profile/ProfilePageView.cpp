@@ -74,8 +74,9 @@ class PanelOutline final : public QWidget {
     const QPainterPath outline =
         applicationProfileScopePath(bounds, ApplicationProfileScopePanelShape{flat_, false, 0});
     // The square corner marks an application profile's panel: its glow and border go with it.
-    if (flat_) paintApplicationProfileScope(p, bounds, outline);
-    p.setPen(QPen(profileHairline(appearance(*this).dark), 0.5));
+    const Appearance look = appearance(*this);
+    if (flat_) paintApplicationProfileScope(p, bounds, outline, look);
+    p.setPen(QPen(profileHairline(look.dark), 0.5));
     p.drawPath(outline);
   }
 

@@ -5,6 +5,7 @@
 #include "platform/sim/SimulatedHost.h"
 #include "tests/ui/controls/ControlTestSupport.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ApplicationProfileScopeDecoration.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/HoverHint.h"
@@ -14,6 +15,8 @@
 #include "ui/controls/SettingsSliders.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -73,6 +76,31 @@ TEST_F(ControlViews, RadioButtonOnlyReportsTheClick) {
   EXPECT_EQ(actions, 2) << "a click on a selected button runs the action again";
   radio.update(true, false, [&] { ++actions; });
   EXPECT_FALSE(radio.isEnabled());
+}
+
+TEST_F(ControlViews, ApplicationProfileMarkingIsDrawnInTheAppearancesSystemBlue) {
+  struct Case {
+    bool dark;
+    QColor blue;
+  };
+  for (const Case& c : {Case{false, QColor(0, 122, 255)}, Case{true, QColor(10, 132, 255)}}) {
+    QImage image(120, 120, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+      QPainter painter(&image);
+      const QRectF bounds(0, 0, 120, 120);
+      paintApplicationProfileScope(painter, bounds,
+                                   applicationProfileScopePath(bounds, ApplicationProfileScopePanelShape{true, false, 0}),
+                                   appearance(standardPalette(c.dark)));
+    }
+    // The left edge halfway down: the border over the left band of the glow, both of one blue.
+    const QColor edge = image.pixelColor(0, 60);
+    SCOPED_TRACE(c.dark ? "dark" : "light");
+    EXPECT_GT(edge.alpha(), 40) << "the border is drawn along the edge";
+    EXPECT_NEAR(edge.red(), c.blue.red(), 4);
+    EXPECT_NEAR(edge.green(), c.blue.green(), 4);
+    EXPECT_NEAR(edge.blue(), c.blue.blue(), 4);
+  }
 }
 
 struct PickerViews : ControlViews {
