@@ -7,7 +7,7 @@
 #include "ui/controls/MappingBulkActionsMenu.h"
 #include "ui/titles/SymbolImages.h"
 #include "ui/trackpad/TrackpadGestureOptionsView.h"
-#include "ui/trackpad/TrackpadOptionsPopoverButton.h"
+#include "ui/controls/TrackpadOptionsPopoverButton.h"
 #include "ui/trackpad/TrackpadPageWidgets.h"
 #include "ui/trackpad/TrackpadTriggerSheetDialog.h"
 #include "core/vocabulary/StoredSettingKeys.h"

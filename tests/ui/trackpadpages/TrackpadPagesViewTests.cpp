@@ -19,7 +19,7 @@
 #include "ui/trackpad/TrackpadGestureOptionsView.h"
 #include "ui/trackpad/TrackpadMappingsView.h"
 #include "ui/controls/MappingBulkActionsMenu.h"
-#include "ui/trackpad/TrackpadOptionsPopoverButton.h"
+#include "ui/controls/TrackpadOptionsPopoverButton.h"
 #include "ui/trackpad/TrackpadPageWidgets.h"
 #include "ui/trackpad/TrackpadTriggerSheetDialog.h"
 
