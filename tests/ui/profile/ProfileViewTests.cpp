@@ -375,6 +375,36 @@ TEST_F(ProfileViews, StripRendersAsReviewed) {
   expectMatchesGolden(sheet, "profile-strip");
 }
 
+// The add-running menu shows each application's icon beside its name, in its own colours.
+TEST_F(ProfileViews, TheStripsRunningApplicationsMenuShowsTheirIcons) {
+  start({});
+  ui::ApplicationStripView strip(*store_, model_);
+  platform::Image blue{32, 32, {}};
+  for (int i = 0; i < 32 * 32; ++i) blue.rgba.insert(blue.rgba.end(), {20, 90, 230, 255});
+  strip.runningApplications = [] {
+    return std::vector<RunningApplicationEntry>{{"com.example.atlas", "Atlas", {}}, {"com.example.writer", "Writer", {}}};
+  };
+  strip.iconFor = [blue](const std::string& id) -> std::optional<platform::Image> {
+    if (id == "com.example.atlas") return blue;
+    return std::nullopt;
+  };
+  strip.rebuild();
+  strip.show();
+  QCoreApplication::processEvents();
+  auto* add = strip.findChild<QToolButton*>("profileStrip.addRunning");
+  ASSERT_NE(add, nullptr);
+  add->click();
+  auto* menu = add->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  const QList<QAction*> items = menu->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), "Atlas");
+  ASSERT_FALSE(items[0]->icon().isNull()) << "no icon beside the application";
+  EXPECT_EQ(items[0]->icon().pixmap(QSize(16, 16)).toImage().pixelColor(8, 8).name().toStdString(), "#145ae6");
+  EXPECT_TRUE(items[1]->icon().isNull());
+  menu->close();
+}
+
 // The strip's controls show their symbols in their colours: the plain buttons (pause, add
 // manually, "plus.app" and not another application symbol) at 16 points in the label colour at
 // 50 %, the two menu buttons ("terminal" and "ellipsis", never a text) in the secondary label
