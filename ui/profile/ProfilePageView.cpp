@@ -859,6 +859,8 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
     QPalette colours = text->palette();
     colours.setColor(QPalette::WindowText, secondary);
     text->setPalette(colours);
+    // Inside the button a label would draw in the button's text colour.
+    text->setForegroundRole(QPalette::WindowText);
     stack->addWidget(text, 0, Qt::AlignHCenter);
     stack->addStretch(1);
     QObject::connect(hint, &QPushButton::clicked, this, [this] { page_.openNewChordPicker(); });

@@ -333,6 +333,8 @@ void TrackpadMappingsView::rebuildRows() {
     QPalette p = hint->palette();
     p.setColor(QPalette::WindowText, secondary);
     hint->setPalette(p);
+    // Inside the button a label would draw in the button's text colour.
+    hint->setForegroundRole(QPalette::WindowText);
     for (QLabel* part : {plus, hint}) {
       part->setAttribute(Qt::WA_TransparentForMouseEvents);
       stack->addWidget(part);

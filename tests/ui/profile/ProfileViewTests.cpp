@@ -1538,7 +1538,7 @@ TEST_F(ProfileViews, AChordRowDrawsThePalettesColoursAndTheActionsPicture) {
 }
 
 // An empty chord list invites the user to add one: the plus symbol at 18 points over the hint
-// at 13 medium, 8 apart, both in the secondary label colour, in a button at least 180 high
+// at 13 medium, 8 apart, both drawn in the secondary label colour, in a button at least 180 high
 // that opens the new-chord picker.
 TEST_F(ProfileViews, AnEmptyChordListInvitesToAddOne) {
   start({});
@@ -1559,6 +1559,17 @@ TEST_F(ProfileViews, AnEmptyChordListInvitesToAddOne) {
   EXPECT_EQ(text->palette().color(QPalette::WindowText), secondary);
   const QImage plus = symbol->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(inkOf(plus, plus.rect(), false).rgb(), secondary.rgb());
+  // As drawn: the hint's darkest ink is the secondary colour over the list, never the button's
+  // darker text.
+  const QImage shown = hint->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  const QColor background = shown.pixelColor(text->geometry().topLeft());
+  const double a = secondary.alphaF();
+  const QColor composed(qRound(background.red() + (secondary.red() - background.red()) * a),
+                        qRound(background.green() + (secondary.green() - background.green()) * a),
+                        qRound(background.blue() + (secondary.blue() - background.blue()) * a));
+  const QColor ink = inkOf(shown, text->geometry(), false);
+  EXPECT_GE(ink.value(), composed.value() - 3) << ink.name().toStdString() << " is darker than the secondary colour";
+  EXPECT_LT(ink.value(), background.value() - 40) << "the hint is drawn";
   EXPECT_EQ(text->geometry().top() - symbol->geometry().bottom() - 1, 8);
   EXPECT_NEAR(symbol->geometry().center().x(), hint->width() / 2, 1);
   hint->click();
