@@ -38,10 +38,23 @@ std::vector<std::string> modifierParts(ModifierSet m, ModifierNaming naming) {
   return {m.symbols()};
 }
 
+// A step's key as it reads beside its modifiers: its display with every modifier glyph taken
+// out, wherever it stands and whether or not that modifier is held.
+std::string strippedDisplay(std::string_view display) {
+  std::string out(display);
+  for (const auto& [member, symbol] : ModifierSet::allCases()) {
+    for (size_t at = out.find(symbol); at != std::string::npos; at = out.find(symbol, at)) out.erase(at, symbol.size());
+  }
+  return out;
+}
+
 // A shortcut's keys: the labelled modifiers and the key, or the glyphs written before the key.
 std::string shortcutText(const ShortcutSpec& shortcut, ModifierNaming naming) {
-  if (naming == ModifierNaming::names) return labelledShortcutText(shortcut);
-  return shortcut.modifiers.symbols() + shortcutKeyText(shortcut);
+  const std::string key = strippedDisplay(shortcut.display);
+  if (naming == ModifierNaming::glyphs) return shortcut.modifiers.symbols() + key;
+  const std::string modifiers = labelledModifiersText(shortcut.modifiers);
+  if (modifiers.empty() || key.empty()) return modifiers + key;
+  return modifiers + " + " + key;
 }
 
 // The half-open range [s, e) moved to start at `destination` of the list without it.
@@ -168,7 +181,7 @@ std::string displayStepValueText(const ActionSequenceDisplayAction& action, cons
     ShortcutSpec shown = shortcut->value;
     shown.modifiers = detail::withoutFunction(shown.modifiers);
     // Modifiers without a key show nothing.
-    return shortcutKeyText(shown).empty() ? std::string() : detail::shortcutText(shown, naming);
+    return detail::strippedDisplay(shown.display).empty() ? std::string() : detail::shortcutText(shown, naming);
   }
   if (const auto* click = std::get_if<D::MouseClick>(&action.kind)) {
     const std::string title = detail::buttonTitle(click->event, names);

@@ -78,7 +78,8 @@ void ApplicationStrip::togglePause() {
 }
 
 std::vector<StripMenuItem> ApplicationStrip::runningApplicationItems(
-    const std::vector<RunningApplicationEntry>& running) {
+    const std::vector<RunningApplicationEntry>& running,
+    const std::function<std::optional<platform::Image>(const std::string& bundleIdentifier)>& iconFor) {
   std::vector<StripMenuItem> items;
   if (running.empty()) {
     items.push_back({localizedString("applicationControls.noRunningApplications"), false, false, [] {}});
@@ -86,7 +87,8 @@ std::vector<StripMenuItem> ApplicationStrip::runningApplicationItems(
   }
   ProfilePageModelPort* model = &model_;
   for (const auto& app : running) {
-    items.push_back({app.name, true, false, [model, app] { model->addApplicationProfile(app.bundleIdentifier, app.name); }});
+    items.push_back({app.name, true, false, [model, app] { model->addApplicationProfile(app.bundleIdentifier, app.name); },
+                     iconFor ? iconFor(app.bundleIdentifier) : std::nullopt});
   }
   return items;
 }

@@ -15,6 +15,7 @@
 #include "app/profile/ProfilePagePorts.h"
 #include "core/config/Profile.h"
 #include "core/foundation/Geometry.h"
+#include "platform/Image.h"
 
 namespace corvane {
 
@@ -26,6 +27,8 @@ struct StripMenuItem {
   bool isEnabled = true;
   bool isDestructive = false;
   std::function<void()> action;
+  // The image beside the title: a running application's icon.
+  std::optional<platform::Image> image = std::nullopt;
 };
 
 // A running application that can get a profile.
@@ -55,7 +58,10 @@ class ApplicationStrip final {
   std::optional<Uuid> selectedProfileID() const { return model_.selectedProfileID(); }
   void select(const Uuid& profileID) { model_.setSelectedProfileID(profileID); }
   void togglePause();
-  std::vector<StripMenuItem> runningApplicationItems(const std::vector<RunningApplicationEntry>& running);
+  // One item per running application, with its icon by `iconFor` (by bundle identifier).
+  std::vector<StripMenuItem> runningApplicationItems(
+      const std::vector<RunningApplicationEntry>& running,
+      const std::function<std::optional<platform::Image>(const std::string& bundleIdentifier)>& iconFor = {});
   // The applications chosen in the open panel, in its order; the last one ends up selected.
   void addApplications(const std::vector<RunningApplicationEntry>& chosen);
   std::vector<StripMenuItem> moreMenuItems();

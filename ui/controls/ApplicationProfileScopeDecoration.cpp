@@ -13,16 +13,9 @@ namespace corvane::ui {
 
 namespace application_profile_scope_decoration {
 
-// The system blue the marking is drawn in.
-QColor systemBlue(double opacity) {
-  QColor blue(0, 122, 255);
-  blue.setAlphaF(static_cast<float>(opacity));
-  return blue;
-}
-
-QLinearGradient glowGradient(QPointF from, QPointF to) {
+QLinearGradient glowGradient(const QColor& systemBlue, QPointF from, QPointF to) {
   QLinearGradient gradient(from, to);
-  for (const auto& stop : ApplicationProfileScope::kGlowStops) gradient.setColorAt(stop.location, systemBlue(stop.opacity));
+  for (const auto& stop : ApplicationProfileScope::kGlowStops) gradient.setColorAt(stop.location, withAlpha(systemBlue, stop.opacity));
   return gradient;
 }
 
@@ -49,24 +42,26 @@ QPainterPath applicationProfileScopePath(const QRectF& rect, const ApplicationPr
   return roundedPanelPath(r, shape.hasFlatTopLeading ? 0 : k, shape.hasFlatTopTrailing ? 0 : k, k, k);
 }
 
-void paintApplicationProfileScope(QPainter& painter, const QRectF& rect, const QPainterPath& outline) {
+void paintApplicationProfileScope(QPainter& painter, const QRectF& rect, const QPainterPath& outline,
+                                  const Appearance& look) {
   using application_profile_scope_decoration::glowGradient;
-  using application_profile_scope_decoration::systemBlue;
+  // The marking is drawn in the appearance's system blue.
+  const QColor& blue = look.systemBlue;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setClipPath(outline);
   const auto bands = ApplicationProfileScope::glowBands(rect.width(), rect.height());
   // Four bands from the edges inwards; where two cross near a corner both are drawn.
   painter.fillRect(QRectF(rect.left(), rect.top(), rect.width(), bands.vertical),
-                   glowGradient(rect.topLeft(), rect.topLeft() + QPointF(0, bands.vertical)));
+                   glowGradient(blue, rect.topLeft(), rect.topLeft() + QPointF(0, bands.vertical)));
   painter.fillRect(QRectF(rect.left(), rect.bottom() - bands.vertical, rect.width(), bands.vertical),
-                   glowGradient(rect.bottomLeft(), rect.bottomLeft() - QPointF(0, bands.vertical)));
+                   glowGradient(blue, rect.bottomLeft(), rect.bottomLeft() - QPointF(0, bands.vertical)));
   painter.fillRect(QRectF(rect.left(), rect.top(), bands.horizontal, rect.height()),
-                   glowGradient(rect.topLeft(), rect.topLeft() + QPointF(bands.horizontal, 0)));
+                   glowGradient(blue, rect.topLeft(), rect.topLeft() + QPointF(bands.horizontal, 0)));
   painter.fillRect(QRectF(rect.right() - bands.horizontal, rect.top(), bands.horizontal, rect.height()),
-                   glowGradient(rect.topRight(), rect.topRight() - QPointF(bands.horizontal, 0)));
+                   glowGradient(blue, rect.topRight(), rect.topRight() - QPointF(bands.horizontal, 0)));
   // The border lies inside the outline: the clip keeps the inner half of a 2-point stroke.
-  painter.setPen(QPen(systemBlue(ApplicationProfileScope::kBorderOpacity), 2));
+  painter.setPen(QPen(withAlpha(blue, ApplicationProfileScope::kBorderOpacity), 2));
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(outline);
   painter.restore();

@@ -14,6 +14,10 @@
 class QPainter;
 
 namespace corvane::ui {
+struct Appearance;
+}
+
+namespace corvane::ui {
 
 // A rectangle with its own radius at each corner (top-left, top-right, bottom-right,
 // bottom-left); 0 is a square corner.
@@ -21,8 +25,9 @@ QPainterPath roundedPanelPath(const QRectF& rect, double topLeft, double topRigh
 // The outline of `shape` in `rect`.
 QPainterPath applicationProfileScopePath(const QRectF& rect, const ApplicationProfileScopePanelShape& shape);
 // The glow along the inner edges of `outline` (the panel's bounds `rect`), clipped to it, and
-// the thin blue border just inside it.
-void paintApplicationProfileScope(QPainter& painter, const QRectF& rect, const QPainterPath& outline);
+// the thin blue border just inside it, in the system blue of `look`.
+void paintApplicationProfileScope(QPainter& painter, const QRectF& rect, const QPainterPath& outline,
+                                  const Appearance& look);
 
 // The tab: the application's caption in white on the accent, rounded at the top, 15 points
 // high; its width follows the text. Clicks pass through it.

@@ -36,18 +36,17 @@ QToolButton* compactButton(const char* symbol, const QString& fallback, const QS
   return button;
 }
 
-// An application's icon as its menu item shows it: 16 points square in its own colours (drawn
-// at twice the resolution).
-std::optional<QIcon> menuIcon(const std::optional<platform::Image>& image) {
+}  // namespace inline_application_management_controls
+
+std::optional<QIcon> applicationMenuIcon(const std::optional<platform::Image>& image) {
+  constexpr int kPoints = inline_application_management_controls::kSymbolPoints;
   if (!image || !image->isValid()) return std::nullopt;
   const QImage picture(image->rgba.data(), image->width, image->height, image->width * 4, QImage::Format_RGBA8888);
-  QPixmap pixmap = QPixmap::fromImage(
-      picture.scaled(QSize(2 * kSymbolPoints, 2 * kSymbolPoints), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  QPixmap pixmap =
+      QPixmap::fromImage(picture.scaled(QSize(2 * kPoints, 2 * kPoints), Qt::KeepAspectRatio, Qt::SmoothTransformation));
   pixmap.setDevicePixelRatio(2);
   return QIcon(pixmap);
 }
-
-}  // namespace inline_application_management_controls
 
 InlineApplicationManagementControls::InlineApplicationManagementControls(platform::DispatchQueue& mainQueue,
                                                                          InlineApplicationManagement::Inputs inputs,
@@ -119,7 +118,7 @@ void InlineApplicationManagementControls::fill(QMenu* menu, const std::vector<In
   for (const auto& item : items) {
     QAction* action = menu->addAction(QString::fromStdString(item.title));
     action->setEnabled(item.isEnabled);
-    if (auto icon = inline_application_management_controls::menuIcon(item.image)) action->setIcon(*icon);
+    if (auto icon = applicationMenuIcon(item.image)) action->setIcon(*icon);
     connect(action, &QAction::triggered, this, [this, run = item.action] {
       if (run) run();
       if (model_.showingClearConfirmation()) presentConfirmation();

@@ -5,10 +5,12 @@
 // the label colour at half opacity). Decisions: app/settingscontrols/InlineApplicationManagement.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/settingscontrols/InlineApplicationManagement.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,6 +25,10 @@ class DispatchQueue;
 namespace corvane::ui {
 
 class HoverHint;
+
+// An application's icon as a menu item shows it: 16 points square in its own colours (drawn at
+// twice the resolution); none without a readable image.
+std::optional<QIcon> applicationMenuIcon(const std::optional<platform::Image>& image);
 
 class InlineApplicationManagementControls final : public QWidget {
  public:

@@ -381,6 +381,8 @@ void AppActionsPanelView::refresh() {
     layout->setContentsMargins(0, 0, 18, 0);
     layout->setSpacing(0);
     auto* radio = new MacRadioButton(r);
+    // The radio's small control: a 16-point square.
+    radio->setFixedSize(16, 16);
     auto* button = new v::OperationTitleButton(r);
     button->setFlat(true);
     button->setIcon(v::symbolIcon(op.definition.icon, op.isSelected ? accent : secondaryIcon));

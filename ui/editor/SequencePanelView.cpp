@@ -1,6 +1,7 @@
 #include "ui/editor/SequencePanelView.h"
 
 #include "core/foundation/Localization.h"
+#include "ui/controls/ContentListDivider.h"
 #include "ui/editor/SequenceMacroTitleView.h"
 
 #include <QHBoxLayout>
@@ -70,9 +71,7 @@ void SequencePanelView::refresh() {
 
 void SequencePanelView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  QColor divider = palette().color(QPalette::WindowText);
-  divider.setAlphaF(0.1);
-  painter.fillRect(QRect(0, 35, width(), 1), divider);
+  painter.fillRect(QRect(0, 35, width(), 1), contentListDividerColor(palette()));
 }
 
 }  // namespace corvane::ui

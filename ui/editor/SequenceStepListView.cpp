@@ -3,6 +3,7 @@
 #include "core/foundation/Localization.h"
 #include "core/titles/ActionTitles.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ContentListDivider.h"
 #include "ui/editor/SequenceGlyphs.h"
 #include "ui/editor/SequenceWaitField.h"
 #include "ui/titles/SymbolImages.h"
@@ -319,8 +320,7 @@ void SequenceStepListContent::paintEvent(QPaintEvent*) {
   const QColor label = p.color(QPalette::WindowText);
   const QColor secondary = p.color(QPalette::PlaceholderText);
   const QColor accent = p.color(QPalette::Highlight);
-  QColor divider = label;
-  divider.setAlphaF(0.1);
+  const QColor divider = contentListDividerColor(p);
   const auto& draft = model_.draft();
   const int leading = columnWidth(218, 205);
 

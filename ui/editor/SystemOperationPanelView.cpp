@@ -6,6 +6,7 @@
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
 #include "ui/controls/SystemShortcutViews.h"
+#include "ui/controls/TrackpadOptionsPopoverButton.h"
 #include "ui/controls/WindowLayoutSettingsView.h"
 #include "ui/editor/EditorViewSupport.h"
 #include "ui/panels/MappingEditorPageFactory.h"
@@ -312,17 +313,29 @@ bool SystemOperationTrailing::sync(Kind kind) {
   return true;
 }
 
-// A button that opens the window-layout settings as a popover over the draft settings.
+// A button that opens the window-layout settings as a popover over the draft settings: the
+// options popover button, titled, with a hover background and no chevron.
 QWidget* SystemOperationTrailing::makeStyleSettingsButton() {
   auto& c = context_;
-  auto* button = new QPushButton(QString::fromStdString(localizedString("windowManagement.style.settings")));
-  button->setObjectName("window-management-style-settings");
-  button->setFlat(true);
-  auto* popover = new QWidget(button, Qt::Popup);
-  popover->setObjectName("window-management-style-popover");
-  auto* column = new QVBoxLayout(popover);
-  column->setContentsMargins(16, 16, 16, 16);
+  if (!c.services.mainQueue) return nullptr;
   auto draft = c.windowLayoutSettings;
+  auto* button = new TrackpadOptionsPopoverButton("windowManagement.style.settings", "window-management-style-settings",
+                                                  false, true, nullptr, *c.services.mainQueue);
+  button->setContent([this, button, draft](QWidget* popover) { return makeStyleSettingsContent(*button, draft, popover); });
+  button->setEnabled(draft->has_value());
+  return button;
+}
+
+// The style popover's content: the window-layout settings, padded 16, as wide as their style
+// segments.
+QWidget* SystemOperationTrailing::makeStyleSettingsContent(TrackpadOptionsPopoverButton& button,
+                                                           std::shared_ptr<std::optional<WindowLayoutSettings>> draft,
+                                                           QWidget* popover) {
+  auto& c = context_;
+  popover->setObjectName("window-management-style-popover");
+  auto* content = new QWidget(popover);
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(16, 16, 16, 16);
   settings::SettingBinding<WindowLayoutSettings> binding{
       [draft] { return draft->value_or(WindowLayoutSettings(TrackpadGestureOptions{})); },
       [draft, &c](const WindowLayoutSettings& value) {
@@ -332,8 +345,8 @@ QWidget* SystemOperationTrailing::makeStyleSettingsButton() {
   // The wheel's and grid's slots are edited in their own sheet; it changes only the draft.
   std::optional<std::function<void()>> customizeRadial;
   if (MappingEditorPageFactory* editors = c.services.editors) {
-    customizeRadial = [button, popover, draft, &c, editors] {
-      popover->hide();
+    customizeRadial = [button = &button, draft, &c, editors] {
+      button->setPresented(false);
       const WindowLayoutSettings current = draft->value_or(WindowLayoutSettings(TrackpadGestureOptions{}));
       const RadialWheelConfiguration defaultWheel{defaultRadialWheelSlots(),
                                                   RadialWheelConfiguration::defaultSecondarySlots()};
@@ -368,16 +381,10 @@ QWidget* SystemOperationTrailing::makeStyleSettingsButton() {
       sheet->open();
     };
   }
-  styleView_ = new WindowLayoutSettingsView(binding, customizeRadial, popover);
+  styleView_ = new WindowLayoutSettingsView(binding, customizeRadial, content);
   styleView_->setFixedWidth(static_cast<int>(WindowLayoutSettingsView::styleSegmentSize()));
   column->addWidget(styleView_);
-  QObject::connect(button, &QPushButton::clicked, button, [button, popover] {
-    popover->adjustSize();
-    popover->move(button->mapToGlobal(QPoint(0, button->height())));
-    popover->show();
-  });
-  button->setEnabled(draft->has_value());
-  return button;
+  return content;
 }
 
 settings::SettingBinding<double> SystemOperationTrailing::transitionBinding() {

@@ -3,11 +3,15 @@
 // its pop-up, and the execute row that carries the shortcut recorder or the choice's option.
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/settingscontrols/SettingBinding.h"
 
 #include "ui/editor/MappingEditorPanel.h"
+
+#include <QPointer>
 
 namespace corvane::ui {
 
@@ -16,6 +20,8 @@ class CategoryRow;
 }
 class SystemShortcutRecorderView;
 class WindowTransitionControl;
+class WindowLayoutSettingsView;
+class TrackpadOptionsPopoverButton;
 
 // The card of the five category rows (388 x 42 each in the full editor, 325 x 36 in a radial
 // slot's editor), each pop-up bound to the model's choice of its category.
@@ -45,6 +51,8 @@ class SystemOperationTrailing {
 
  private:
   QWidget* makeStyleSettingsButton();
+  QWidget* makeStyleSettingsContent(TrackpadOptionsPopoverButton& button,
+                                    std::shared_ptr<std::optional<WindowLayoutSettings>> draft, QWidget* popover);
   settings::SettingBinding<double> transitionBinding();
 
   MappingEditorPanelContext& context_;
@@ -54,7 +62,8 @@ class SystemOperationTrailing {
   SystemShortcutRecorderView* recorder_ = nullptr;
   WindowTransitionControl* transition_ = nullptr;
   std::function<void()> refreshOption_;
-  class WindowLayoutSettingsView* styleView_ = nullptr;
+  // The style popover's settings while it is shown (the popover builds them at each opening).
+  QPointer<WindowLayoutSettingsView> styleView_;
 };
 
 MappingEditorPanel* makeSystemOperationPanel(MappingEditorPanelContext& context, QWidget* parent);

@@ -4,6 +4,7 @@
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
 #include "ui/controls/ApplicationChooserDialog.h"
+#include "ui/controls/InlineApplicationManagementControls.h"
 #include "ui/profile/ProfileControls.h"
 #include "ui/titles/SymbolImages.h"
 
@@ -312,8 +313,9 @@ void ApplicationStripView::addStripControls(QHBoxLayout* row) {
   auto* add = makeMenuButton(content_, QStringLiteral(">_"), [this] {
     std::vector<MenuEntry> entries;
     for (auto& item : strip_.runningApplicationItems(runningApplications ? runningApplications()
-                                                                           : std::vector<RunningApplicationEntry>{})) {
-      entries.push_back({QString::fromStdString(item.title), item.isEnabled, item.action});
+                                                                           : std::vector<RunningApplicationEntry>{},
+                                                         iconFor)) {
+      entries.push_back({QString::fromStdString(item.title), item.isEnabled, item.action, applicationMenuIcon(item.image)});
     }
     return entries;
   });

@@ -172,7 +172,7 @@ void MousePictureView::paintEvent(QPaintEvent*) {
   }
   painter.setClipping(false);
   // The square corner marks an application profile's panel: its glow and border go with it.
-  if (flatTopTrailing_) paintApplicationProfileScope(painter, bounds, shape);
+  if (flatTopTrailing_) paintApplicationProfileScope(painter, bounds, shape, look);
   painter.setPen(QPen(profileHairline(look.dark), 0.5));
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(shape);

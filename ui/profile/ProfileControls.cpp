@@ -29,6 +29,7 @@ QToolButton* makeMenuButton(QWidget* parent, const QString& label, std::function
         continue;
       }
       QAction* action = menu->addAction(entry.title);
+      if (entry.icon) action->setIcon(*entry.icon);
       action->setEnabled(entry.isEnabled);
       auto run = entry.action;
       QObject::connect(action, &QAction::triggered, button, [run] {

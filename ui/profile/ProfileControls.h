@@ -29,6 +29,8 @@ struct MenuEntry {
   QString title;
   bool isEnabled = true;
   std::function<void()> action;
+  // Shown beside the title when present.
+  std::optional<QIcon> icon = std::nullopt;
 };
 // A borderless button showing `label` that pops up a menu built by `entries` at each click.
 QToolButton* makeMenuButton(QWidget* parent, const QString& label, std::function<std::vector<MenuEntry>()> entries);

@@ -74,8 +74,9 @@ class PanelOutline final : public QWidget {
     const QPainterPath outline =
         applicationProfileScopePath(bounds, ApplicationProfileScopePanelShape{flat_, false, 0});
     // The square corner marks an application profile's panel: its glow and border go with it.
-    if (flat_) paintApplicationProfileScope(p, bounds, outline);
-    p.setPen(QPen(profileHairline(appearance(*this).dark), 0.5));
+    const Appearance look = appearance(*this);
+    if (flat_) paintApplicationProfileScope(p, bounds, outline, look);
+    p.setPen(QPen(profileHairline(look.dark), 0.5));
     p.drawPath(outline);
   }
 
@@ -858,6 +859,8 @@ void ProfilePageView::buildChordsTab(QWidget* into) {
     QPalette colours = text->palette();
     colours.setColor(QPalette::WindowText, secondary);
     text->setPalette(colours);
+    // Inside the button a label would draw in the button's text colour.
+    text->setForegroundRole(QPalette::WindowText);
     stack->addWidget(text, 0, Qt::AlignHCenter);
     stack->addStretch(1);
     QObject::connect(hint, &QPushButton::clicked, this, [this] { page_.openNewChordPicker(); });

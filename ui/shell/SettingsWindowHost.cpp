@@ -12,7 +12,7 @@
 #include "app/pages/CursorSnappingSection.h"
 #include "app/profile/ApplicationIcons.h"
 #include "core/foundation/Localization.h"
-#include "ui/dashboard/SettingsContentSizeObserver.h"
+#include "ui/controls/SettingsContentSizeObserver.h"
 #include "core/vocabulary/StoredSettingKeys.h"
 
 namespace corvane::ui {

@@ -7,7 +7,7 @@
 #include "ui/controls/MappingBulkActionsMenu.h"
 #include "ui/titles/SymbolImages.h"
 #include "ui/trackpad/TrackpadGestureOptionsView.h"
-#include "ui/trackpad/TrackpadOptionsPopoverButton.h"
+#include "ui/controls/TrackpadOptionsPopoverButton.h"
 #include "ui/trackpad/TrackpadPageWidgets.h"
 #include "ui/trackpad/TrackpadTriggerSheetDialog.h"
 #include "core/vocabulary/StoredSettingKeys.h"
@@ -333,6 +333,8 @@ void TrackpadMappingsView::rebuildRows() {
     QPalette p = hint->palette();
     p.setColor(QPalette::WindowText, secondary);
     hint->setPalette(p);
+    // Inside the button a label would draw in the button's text colour.
+    hint->setForegroundRole(QPalette::WindowText);
     for (QLabel* part : {plus, hint}) {
       part->setAttribute(Qt::WA_TransparentForMouseEvents);
       stack->addWidget(part);

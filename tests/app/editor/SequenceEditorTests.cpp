@@ -99,6 +99,12 @@ TEST(SequenceStepList, RowsFoldRecordedEvents) {
                 {"sequence.keyDown", "C", 1, 2, false},
                 {"sequence.key", "\u21E7 sequence.modifier.shift.short + A", 3, 4, false}});
   }
+  {
+    SCOPED_TRACE("a key row leaves every modifier glyph out of its key, wherever it stands");
+    expectRows({Step::key(ShortcutSpec(8, ModifierSet::command, "C\u2318\u2303")), Step::key(ShortcutSpec(0, {}, "\u21E7"))},
+               {{"sequence.key", "\u2318 sequence.modifier.command.short + C", 0, 1, false},
+                {"sequence.key", "", 1, 2, false}});
+  }
 }
 
 TEST(SequenceStepList, WaitTextsAndFields) {
@@ -127,6 +133,10 @@ TEST(SequenceStepList, TitlesAndDetailTexts) {
   const std::vector<std::tuple<Step, std::string, std::string>> table{
       {Step::key(ShortcutSpec(8, ModifierSet({ModifierSet::command, ModifierSet::function}), "\u2318fnC")),
        "sequence.key", "\u2318 sequence.modifier.command.short + fn sequence.modifier.function.short + C"},
+      {Step::key(ShortcutSpec(8, ModifierSet::command, "C\u2318\u21E7fn")), "sequence.key",
+       "\u2318 sequence.modifier.command.short + C"},
+      {Step::key(ShortcutSpec(8, {}, "\u2325C")), "sequence.key", "C"},
+      {Step::key(ShortcutSpec(63, ModifierSet::function, "fn")), "sequence.key", "fn sequence.modifier.function.short"},
       {Step::click(MouseClickSpec::make(MouseOutputAction::rightClick, std::nullopt, ModifierSet::option)),
        "sequence.click", "Right Click + \u2325 sequence.modifier.option.short"},
       {Step::wait(1.5), "sequence.wait", "1500 ms"},

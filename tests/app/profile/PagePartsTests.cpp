@@ -222,7 +222,17 @@ TEST_F(PagePartsTest, StripMenusAndConfirmations) {
   auto running = strip.runningApplicationItems({});
   ASSERT_EQ(running.size(), 1u);
   EXPECT_FALSE(running[0].isEnabled);
-  running = strip.runningApplicationItems({{"com.example.paint", "Paint", {}}});
+  EXPECT_EQ(running[0].image, std::nullopt);
+  // Each running application's item shows its icon, where it has one.
+  const platform::Image picture{1, 1, {1, 2, 3, 255}};
+  auto iconFor = [&](const std::string& id) -> std::optional<platform::Image> {
+    if (id == "com.example.paint") return picture;
+    return std::nullopt;
+  };
+  running = strip.runningApplicationItems({{"com.example.paint", "Paint", {}}, {"com.example.notes", "Notes", {}}}, iconFor);
+  ASSERT_EQ(running.size(), 2u);
+  EXPECT_EQ(running[0].image, picture);
+  EXPECT_EQ(running[1].image, std::nullopt);
   running[0].action();
   EXPECT_EQ(model_.added, (std::vector<std::pair<std::string, std::string>>{{"com.example.paint", "Paint"}}));
 }

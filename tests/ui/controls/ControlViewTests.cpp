@@ -5,6 +5,7 @@
 #include "platform/sim/SimulatedHost.h"
 #include "tests/ui/controls/ControlTestSupport.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/ApplicationProfileScopeDecoration.h"
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/HoverHint.h"
@@ -12,8 +13,12 @@
 #include "ui/controls/MappingBulkActionsMenu.h"
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
+#include "ui/controls/TrackpadOptionsPopoverButton.h"
+#include "ui/titles/SymbolImages.h"
 
 #include <QDialog>
+#include <QImage>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
@@ -73,6 +78,82 @@ TEST_F(ControlViews, RadioButtonOnlyReportsTheClick) {
   EXPECT_EQ(actions, 2) << "a click on a selected button runs the action again";
   radio.update(true, false, [&] { ++actions; });
   EXPECT_FALSE(radio.isEnabled());
+}
+
+TEST_F(ControlViews, ApplicationProfileMarkingIsDrawnInTheAppearancesSystemBlue) {
+  struct Case {
+    bool dark;
+    QColor blue;
+  };
+  for (const Case& c : {Case{false, QColor(0, 122, 255)}, Case{true, QColor(10, 132, 255)}}) {
+    QImage image(120, 120, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+      QPainter painter(&image);
+      const QRectF bounds(0, 0, 120, 120);
+      paintApplicationProfileScope(painter, bounds,
+                                   applicationProfileScopePath(bounds, ApplicationProfileScopePanelShape{true, false, 0}),
+                                   appearance(standardPalette(c.dark)));
+    }
+    // The left edge halfway down: the border over the left band of the glow, both of one blue.
+    const QColor edge = image.pixelColor(0, 60);
+    SCOPED_TRACE(c.dark ? "dark" : "light");
+    EXPECT_GT(edge.alpha(), 40) << "the border is drawn along the edge";
+    EXPECT_NEAR(edge.red(), c.blue.red(), 4);
+    EXPECT_NEAR(edge.green(), c.blue.green(), 4);
+    EXPECT_NEAR(edge.blue(), c.blue.blue(), 4);
+  }
+}
+
+// The disclosure button's chevron: the 10-point "chevron.right" in the tertiary label colour
+// (the label colour at 26 %), in the 16-point box 24 from the trailing edge; "chevron.down" while
+// the popover is shown.
+TEST_F(ControlViews, ADisclosureButtonsChevronIsTenPointsInTheTertiaryColour) {
+  sim::SimulatedHost host;
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.resize(300, 100);
+  window.setPalette(standardPalette(false));
+  auto* button = new TrackpadOptionsPopoverButton("trackpad.options.title", "disclosure", true, false,
+                                                  [](QWidget* parent) { return new QWidget(parent); },
+                                                  host.dispatch().mainQueue(), &window);
+  button->resize(button->sizeHint());
+  window.show();
+  // The ink of the box right of the label, and that of the symbol itself at 10 points.
+  auto ink = [](const QImage& image) {
+    int strongest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) strongest = std::max(strongest, qAlpha(image.pixel(x, y)));
+    }
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(image.pixel(x, y)) * 3 > strongest) box |= QRect(x, y, 1, 1);
+      }
+    }
+    return std::pair{box, strongest};
+  };
+  for (const char* symbol : {"chevron.right", "chevron.down"}) {
+    SCOPED_TRACE(symbol);
+    if (std::string_view(symbol) == "chevron.down") {
+      button->toggle();
+      ASSERT_TRUE(button->isShown());
+    }
+    QImage shown(button->size() * 2, QImage::Format_ARGB32);
+    shown.setDevicePixelRatio(2);
+    shown.fill(Qt::transparent);
+    button->render(&shown, QPoint(), QRegion(), QWidget::RenderFlags());
+    const QImage glyph = shown.copy(QRect((button->width() - 24) * 2, 4 * 2, 16 * 2, 16 * 2));
+    const auto expected = tintedSymbolImage(symbol, QSize(20, 20), Qt::black);
+    ASSERT_TRUE(expected.has_value());
+    const auto [drawnBox, drawnAlpha] = ink(glyph);
+    const auto [symbolBox, symbolAlpha] = ink(expected->convertToFormat(QImage::Format_ARGB32));
+    ASSERT_FALSE(drawnBox.isEmpty());
+    EXPECT_NEAR(drawnAlpha, 0.26 * symbolAlpha, 4) << "the tertiary label colour";
+    EXPECT_NEAR(drawnBox.height(), symbolBox.height(), 1) << "10 points high";
+    EXPECT_NEAR(drawnBox.center().y(), 16, 2) << "centred in its box";
+  }
+  button->setPresented(false);
 }
 
 struct PickerViews : ControlViews {

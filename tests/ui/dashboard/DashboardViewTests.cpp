@@ -776,7 +776,7 @@ TEST_F(DashboardViews, PopUpIconTitlesFollowTheAppearance) {
 }  // namespace
 }  // namespace corvane::dashboard_test
 
-#include "ui/dashboard/SettingsContentSizeObserver.h"
+#include "ui/controls/SettingsContentSizeObserver.h"
 
 namespace corvane::dashboard_test {
 namespace {

@@ -415,7 +415,7 @@ TEST_F(MacroLibraryViews, AnOperationRowKeepsItsColumnsApart) {
   }
 }
 
-// Every operation's row ends in the list's divider; its shortcut is in the label colour at half
+// Every operation's row ends in the list's divider and leads with a 16-point radio; its shortcut is in the label colour at half
 // strength, and its icon in the secondary style until it is the chosen one (then the accent).
 TEST_F(MacroLibraryViews, AnOperationRowsDividerShortcutAndIconColours) {
   std::vector<AppActionApplication> added{viewsApp("pages", "Pages")};
@@ -447,6 +447,9 @@ TEST_F(MacroLibraryViews, AnOperationRowsDividerShortcutAndIconColours) {
     EXPECT_NE(shown.pixel(x, row->height() - 1), shown.pixel(x, row->height() / 2)) << "no divider";
     EXPECT_EQ(shown.pixel(x, row->height() - 2), shown.pixel(x, row->height() / 2)) << "the divider is one point";
 
+    auto* radio = row->findChild<MacRadioButton*>();
+    ASSERT_NE(radio, nullptr);
+    EXPECT_EQ(radio->size(), QSize(16, 16)) << "the radio's small control";
     EXPECT_EQ(view.shortcutButtons()[i]->palette().color(QPalette::ButtonText), withAlpha(label, 0.5));
     EXPECT_EQ(iconImage(view.operationButtons()[i]), symbol(appearance(view).secondaryLabel));
   }

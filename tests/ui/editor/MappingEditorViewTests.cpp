@@ -29,6 +29,7 @@
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
 #include "ui/common/Appearance.h"
+#include "ui/controls/TrackpadOptionsPopoverButton.h"
 #include "ui/controls/AppearanceAwarePopUpButton.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/RightAccessoryPicker.h"
@@ -1093,8 +1094,19 @@ TEST_F(MappingEditorWidget, LayoutPanelOperationSavesItsStyleSettings) {
   window.show();
   ASSERT_TRUE(chooseMenuEntry(categoryPicker(*editor, editor::SystemOperationCategory::window),
                               editor::systemOperationTitle(Sel::WindowManagement{})));
-  auto* style = editor->findChild<QPushButton*>("window-management-style-settings");
+  // The options popover button, titled, with a hover background and no chevron; its popover
+  // closes when the window moves.
+  auto* style = editor->findChild<TrackpadOptionsPopoverButton*>("window-management-style-settings");
   ASSERT_TRUE(style);
+  EXPECT_EQ(style->text().toStdString(), localizedString("windowManagement.style.settings"));
+  EXPECT_TRUE(style->autoRaise()) << "a bezel only while the pointer is inside";
+  const int label = int(std::ceil(QFontMetricsF(style->font()).horizontalAdvance(style->text())));
+  EXPECT_EQ(style->size(), QSize(label + 16, 24)) << "at its ideal size, no room for a chevron";
+  QTest::mouseClick(style, Qt::LeftButton);
+  ASSERT_TRUE(style->isShown());
+  window.move(window.pos() + QPoint(40, 0));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(style->isShown()) << "the window moved";
   QTest::mouseClick(style, Qt::LeftButton);
   auto* popover = editor->findChild<QWidget*>("window-management-style-popover");
   ASSERT_TRUE(popover);

@@ -503,6 +503,26 @@ QImage renderSequenceSheet(test_macro::TestRecordingEnvironment&, MacroRecorder&
   return sheet;
 }
 
+// The header's bottom edge and every row's are the settings lists' divider: 235 grey in a light
+// appearance, 53/56/58 in a dark one, opaque.
+TEST_F(SequencePanelViews, TheHeaderAndTheRowsDivideAsTheSettingsListsDo) {
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const QColor divider = dark ? QColor(53, 56, 58) : QColor(235, 235, 235);
+    auto model = makeModel(false);
+    model->setSequenceSteps({Step::key(ShortcutSpec(0, {}, "A")), Step::wait(1), Step::key(ShortcutSpec(11, {}, "B"))});
+    SequencePanelView panel(*model, nullptr);
+    const QImage image = sequencePanelImage(panel, dark);
+    EXPECT_EQ(image.pixelColor(panel.width() / 2, 35), divider) << "the header's bottom edge";
+    SequenceStepListContent* content = panel.list()->content();
+    ASSERT_EQ(content->lines().size(), 3u);
+    for (const auto& line : content->lines()) {
+      const QPoint bottom = content->mapTo(&panel, QPoint(100, line.rect.bottom()));
+      EXPECT_EQ(image.pixelColor(bottom), divider) << "under the row at " << line.rect.top();
+    }
+  }
+}
+
 TEST_F(SequencePanelViews, MatchTheReviewedImage) {
   const QImage sheet = renderSequenceSheet(environment, recorder);
   const auto golden = std::filesystem::path(CORVANE_SOURCE_DIR) / "tests" / "ui" / "editor" / "golden" / "sequence-panel.png";

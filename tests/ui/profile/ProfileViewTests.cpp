@@ -375,6 +375,36 @@ TEST_F(ProfileViews, StripRendersAsReviewed) {
   expectMatchesGolden(sheet, "profile-strip");
 }
 
+// The add-running menu shows each application's icon beside its name, in its own colours.
+TEST_F(ProfileViews, TheStripsRunningApplicationsMenuShowsTheirIcons) {
+  start({});
+  ui::ApplicationStripView strip(*store_, model_);
+  platform::Image blue{32, 32, {}};
+  for (int i = 0; i < 32 * 32; ++i) blue.rgba.insert(blue.rgba.end(), {20, 90, 230, 255});
+  strip.runningApplications = [] {
+    return std::vector<RunningApplicationEntry>{{"com.example.atlas", "Atlas", {}}, {"com.example.writer", "Writer", {}}};
+  };
+  strip.iconFor = [blue](const std::string& id) -> std::optional<platform::Image> {
+    if (id == "com.example.atlas") return blue;
+    return std::nullopt;
+  };
+  strip.rebuild();
+  strip.show();
+  QCoreApplication::processEvents();
+  auto* add = strip.findChild<QToolButton*>("profileStrip.addRunning");
+  ASSERT_NE(add, nullptr);
+  add->click();
+  auto* menu = add->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  const QList<QAction*> items = menu->actions();
+  ASSERT_EQ(items.size(), 2);
+  EXPECT_EQ(items[0]->text(), "Atlas");
+  ASSERT_FALSE(items[0]->icon().isNull()) << "no icon beside the application";
+  EXPECT_EQ(items[0]->icon().pixmap(QSize(16, 16)).toImage().pixelColor(8, 8).name().toStdString(), "#145ae6");
+  EXPECT_TRUE(items[1]->icon().isNull());
+  menu->close();
+}
+
 // The strip's controls show their symbols in their colours: the plain buttons (pause, add
 // manually, "plus.app" and not another application symbol) at 16 points in the label colour at
 // 50 %, the two menu buttons ("terminal" and "ellipsis", never a text) in the secondary label
@@ -1532,7 +1562,7 @@ TEST_F(ProfileViews, AChordRowDrawsThePalettesColoursAndTheActionsPicture) {
 }
 
 // An empty chord list invites the user to add one: the plus symbol at 18 points over the hint
-// at 13 medium, 8 apart, both in the secondary label colour, in a button at least 180 high
+// at 13 medium, 8 apart, both drawn in the secondary label colour, in a button at least 180 high
 // that opens the new-chord picker.
 TEST_F(ProfileViews, AnEmptyChordListInvitesToAddOne) {
   start({});
@@ -1553,6 +1583,17 @@ TEST_F(ProfileViews, AnEmptyChordListInvitesToAddOne) {
   EXPECT_EQ(text->palette().color(QPalette::WindowText), secondary);
   const QImage plus = symbol->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
   EXPECT_EQ(inkOf(plus, plus.rect(), false).rgb(), secondary.rgb());
+  // As drawn: the hint's darkest ink is the secondary colour over the list, never the button's
+  // darker text.
+  const QImage shown = hint->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  const QColor background = shown.pixelColor(text->geometry().topLeft());
+  const double a = secondary.alphaF();
+  const QColor composed(qRound(background.red() + (secondary.red() - background.red()) * a),
+                        qRound(background.green() + (secondary.green() - background.green()) * a),
+                        qRound(background.blue() + (secondary.blue() - background.blue()) * a));
+  const QColor ink = inkOf(shown, text->geometry(), false);
+  EXPECT_GE(ink.value(), composed.value() - 3) << ink.name().toStdString() << " is darker than the secondary colour";
+  EXPECT_LT(ink.value(), background.value() - 40) << "the hint is drawn";
   EXPECT_EQ(text->geometry().top() - symbol->geometry().bottom() - 1, 8);
   EXPECT_NEAR(symbol->geometry().center().x(), hint->width() / 2, 1);
   hint->click();

@@ -19,7 +19,7 @@
 #include "ui/trackpad/TrackpadGestureOptionsView.h"
 #include "ui/trackpad/TrackpadMappingsView.h"
 #include "ui/controls/MappingBulkActionsMenu.h"
-#include "ui/trackpad/TrackpadOptionsPopoverButton.h"
+#include "ui/controls/TrackpadOptionsPopoverButton.h"
 #include "ui/trackpad/TrackpadPageWidgets.h"
 #include "ui/trackpad/TrackpadTriggerSheetDialog.h"
 
@@ -616,7 +616,7 @@ TEST_F(TrackpadViews, TheIgnoredApplicationsChevronIsCentredAndClear) {
 }
 
 // An empty table offers its add button: the symbol "plus" at 18 points over the hint, 8 apart,
-// and a click anywhere on it starts a new mapping.
+// the hint in the secondary colour, and a click anywhere on it starts a new mapping.
 TEST_F(TrackpadViews, TheEmptyTablesButtonShowsThePlusSymbolOverItsHint) {
   start({});
   auto v = view({false, true, [](bool) {}, std::nullopt});
@@ -632,6 +632,20 @@ TEST_F(TrackpadViews, TheEmptyTablesButtonShowsThePlusSymbolOverItsHint) {
   }
   ASSERT_TRUE(hint);
   EXPECT_EQ(hint->geometry().top() - plus->geometry().bottom() - 1, 8);
+  // As drawn: the hint's darkest ink is the label colour at half strength, never the button's
+  // darker text.
+  const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  const QColor secondary = ui::primaryColor(button->palette(), 0.5);
+  const QColor background = shown.pixelColor(hint->geometry().topLeft());
+  const QColor expected(qRound(background.red() + (secondary.red() - background.red()) * secondary.alphaF()),
+                        qRound(background.green() + (secondary.green() - background.green()) * secondary.alphaF()),
+                        qRound(background.blue() + (secondary.blue() - background.blue()) * secondary.alphaF()));
+  int darkest = 255;
+  for (int y = hint->geometry().top(); y <= hint->geometry().bottom(); ++y) {
+    for (int x = hint->geometry().left(); x <= hint->geometry().right(); ++x) darkest = std::min(darkest, shown.pixelColor(x, y).value());
+  }
+  EXPECT_GE(darkest, expected.value() - 3) << "darker than the secondary colour";
+  EXPECT_LT(darkest, background.value() - 40) << "the hint is drawn";
   EXPECT_GE(button->height(), 180);
   QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, 8));
   settle(host_);

@@ -1,12 +1,11 @@
-#include "ui/trackpad/TrackpadOptionsPopoverButton.h"
+#include "ui/controls/TrackpadOptionsPopoverButton.h"
 
 #include "app/trackpadpages/TrackpadOptionsPopover.h"
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
-#include "ui/dashboard/SettingsContentSizeObserver.h"
+#include "ui/controls/SettingsContentSizeObserver.h"
 #include "ui/controls/ControlStyle.h"
 #include "ui/titles/SymbolImages.h"
-#include "ui/trackpad/TrackpadPageWidgets.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -17,6 +16,17 @@ namespace corvane::ui {
 namespace trackpad_options_popover_button {
 
 constexpr std::string_view kTrackpadOptionsSymbol = "slider.horizontal.3";
+// The disclosure chevron: 10 points in the tertiary label colour (the label colour at 26 %).
+constexpr int kChevronPoints = 10;
+constexpr double kTertiaryLabelOpacity = 0.26;
+
+// The symbol button's symbol, 13 points in the button text colour of its surroundings.
+void setOptionsSymbolIcon(QToolButton& button) {
+  const QWidget& surroundings = button.parentWidget() ? *button.parentWidget() : button;
+  const auto icon = tintedSymbolIcon(kTrackpadOptionsSymbol, 13, surroundings.palette().color(QPalette::ButtonText));
+  button.setIcon(icon ? *icon : QIcon());
+  button.setIconSize(QSize(13, 13));
+}
 
 // The pop-up window; it reports its own closing (a click outside closes a pop-up).
 class PopoverFrame final : public QFrame {
@@ -58,7 +68,7 @@ TrackpadOptionsPopoverButton::TrackpadOptionsPopoverButton(std::optional<std::st
     setText(tip);
     setFont(controlFont(13, settings::NativeRightAccessoryMetrics::Weight::medium));
   } else {
-    setTrackpadSymbolIcon(*this, trackpad_options_popover_button::kTrackpadOptionsSymbol, 13);
+    trackpad_options_popover_button::setOptionsSymbolIcon(*this);
   }
   QObject::connect(this, &QToolButton::clicked, this, [this] { toggle(); });
 }
@@ -82,14 +92,18 @@ void TrackpadOptionsPopoverButton::paintEvent(QPaintEvent* event) {
     QToolButton::paintEvent(event);
     return;
   }
-  // The text button: its label and a chevron that points down while the popover is shown.
+  // The text button: its label and, in a 16-point box, a chevron that points down while the
+  // popover is shown.
+  namespace b = trackpad_options_popover_button;
   QPainter p(this);
   p.setFont(font());
   p.setPen(primaryColor(palette()));
   p.drawText(QRect(8, 4, std::max(width() - 42, 0), 16), Qt::AlignLeft | Qt::AlignVCenter, text());
-  const QRect chevron(std::max(width() - 24, 0) + 4, 8, 8, 8);
+  const QRect box(std::max(width() - 24, 0), 4, 16, 16);
+  const int inset = (box.width() - b::kChevronPoints) / 2;
+  const QRect chevron = box.adjusted(inset, inset, -inset, -inset);
   if (auto image = tintedSymbolImage(isShown() ? "chevron.down" : "chevron.right", chevron.size() * 2,
-                                     primaryColor(palette(), 0.3))) {
+                                     primaryColor(palette(), b::kTertiaryLabelOpacity))) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(chevron, *image);
   }
@@ -98,7 +112,7 @@ void TrackpadOptionsPopoverButton::paintEvent(QPaintEvent* event) {
 void TrackpadOptionsPopoverButton::changeEvent(QEvent* event) {
   QToolButton::changeEvent(event);
   const bool recolour = event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange;
-  if (recolour && !titleKey_) setTrackpadSymbolIcon(*this, trackpad_options_popover_button::kTrackpadOptionsSymbol, 13);
+  if (recolour && !titleKey_) trackpad_options_popover_button::setOptionsSymbolIcon(*this);
 }
 
 bool TrackpadOptionsPopoverButton::isShown() const { return popover_ && popover_->isVisible(); }

@@ -33,6 +33,8 @@ class TrackpadOptionsPopoverButton final : public QToolButton {
                                platform::DispatchQueue& mainQueue, QWidget* parent = nullptr);
   ~TrackpadOptionsPopoverButton() override;
 
+  // Replaces what builds the content at the next opening.
+  void setContent(std::function<QWidget*(QWidget* parent)> content) { makeContent_ = std::move(content); }
   // Told true when the popover opens and false when it closes.
   std::function<void(bool)> onPresentationChange;
 

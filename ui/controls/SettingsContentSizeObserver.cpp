@@ -1,4 +1,4 @@
-#include "ui/dashboard/SettingsContentSizeObserver.h"
+#include "ui/controls/SettingsContentSizeObserver.h"
 
 #include <QEvent>
 #include <QWidget>
