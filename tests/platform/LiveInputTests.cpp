@@ -708,13 +708,16 @@ TEST_F(LiveInputTest, AKeyboardIsGrabbedOnlyWhileABehaviourHasThePointer) {
   send(keys, frame({evdevRecord(EV_KEY, KEY_ESC, 1)}));
   send(keys, frame({evdevRecord(EV_KEY, KEY_ESC, 0)}));
   EXPECT_TRUE(mirrorRecords().empty());
-  // The span's grab and its end are said, and nothing of what was typed.
+  // The keyboard's first grab is said, once: not its end, nor the next span's, nor what was typed.
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}));
+  ASSERT_TRUE(nodes->isGrabbed(keys));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 0)}));
+  ASSERT_FALSE(nodes->isGrabbed(keys));
   std::vector<std::string> said;
   for (size_t i = logLines; i < log.records().size(); ++i) said.push_back(log.records()[i].message);
   const std::string node = "Input device event" + std::to_string(keys);
   EXPECT_EQ(said, (std::vector<std::string>{
-                      node + " is grabbed: what the mappings leave reaches the desktop through the program's mirror",
-                      node + " is let go"}));
+                      node + " is grabbed: what the mappings leave reaches the desktop through the program's mirror"}));
 }
 
 // The edges of a span never split a key's press from its release on the desktop's side: a
@@ -739,11 +742,14 @@ TEST_F(LiveInputTest, AKeyboardSpanWaitsForHeldKeysAndEndsWithTheMouse) {
   send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTCTRL, 0)}));
   EXPECT_TRUE(nodes->isGrabbed(keys));
   EXPECT_TRUE(mirrorRecords().empty());  // the release went from the device itself
+  // A key held as the span ends stays held at the desktop where it was pressed, the mirror, until
+  // the keyboard lets go of it (the desktop never saw its press from the keyboard itself).
   send(keys, frame({evdevRecord(EV_KEY, KEY_B, 1)}));
   send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 0)}));
   EXPECT_FALSE(nodes->isGrabbed(keys));
-  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_KEY, KEY_B, 1}, kSyn, {EV_KEY, KEY_B, 0}, kSyn}));
+  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_KEY, KEY_B, 1}, kSyn}));
   send(keys, frame({evdevRecord(EV_KEY, KEY_B, 0)}));
+  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_KEY, KEY_B, 0}, kSyn}));
 
   send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}));
   ASSERT_TRUE(nodes->isGrabbed(keys));
@@ -1330,8 +1336,7 @@ TEST_F(LiveInputTest, PostedEventsGoToTheVirtualDeviceAndNothingStaysDown) {
   dispatch.runDue();
   EXPECT_EQ(recs(nodes->drain(kPostingSink)),
             (std::vector<Rec>{{EV_KEY, KEY_LEFTMETA, 1}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 1}, kSyn, {EV_KEY, KEY_4, 1}, kSyn,
-                              {EV_KEY, KEY_LEFTSHIFT, 0}, kSyn, {EV_KEY, KEY_LEFTMETA, 0}, kSyn,
-                              {EV_KEY, KEY_4, 0}, kSyn,
+                              {EV_KEY, KEY_4, 0}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 0}, kSyn, {EV_KEY, KEY_LEFTMETA, 0}, kSyn,
                               {EV_KEY, BTN_EXTRA, 1}, kSyn,
                               {EV_REL, REL_WHEEL_HI_RES, 120}, {EV_REL, REL_WHEEL, 1},
                               {EV_REL, REL_HWHEEL_HI_RES, 120}, {EV_REL, REL_HWHEEL, 1}, kSyn,
@@ -1637,9 +1642,9 @@ TEST_F(LiveInputTest, AKeyClaimGrabsTheKeyboardsUntilTheLastClaimEnds) {
   send(keys, frame({keyRecord(KEY_B, 1)}));
   second.cancel();
   EXPECT_FALSE(nodes->isGrabbed(keys));
-  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_KEY, KEY_B, 1}, kSyn, {EV_KEY, KEY_B, 0}, kSyn}));
+  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_KEY, KEY_B, 1}, kSyn}));
   send(keys, frame({keyRecord(KEY_B, 0)}));
-  EXPECT_TRUE(mirrorRecords().empty());
+  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_KEY, KEY_B, 0}, kSyn})) << "released where it was pressed";
 
   send(keys, frame({keyRecord(KEY_LEFTSHIFT, 1)}));
   auto third = events->claimKeys();
@@ -1747,20 +1752,8 @@ TEST_F(LiveInputTest, ARemovedDeviceLetsGoOfWhatItHeld) {
   ASSERT_GE(mirror, 0);
   nodes->drain(static_cast<size_t>(mirror));
   seen.clear();
-  // The grabbed mouse's going is said as its let-go, as the keyboard's end of the span is: a
-  // reader of the log never takes a gone device's number for one still held.
-  const auto letGoLines = [&](int number) {
-    size_t n = 0;
-    for (const auto& r : log.records())
-      if (r.message == "Input device event" + std::to_string(number) + " is let go") ++n;
-    return n;
-  };
-  ASSERT_EQ(letGoLines(mouse), 0u);
-  const size_t keyboardLetGo = letGoLines(again);
   nodes->unplug(mouse);
   pump();
-  EXPECT_EQ(letGoLines(mouse), 1u);
-  EXPECT_EQ(letGoLines(again), keyboardLetGo + 1);
   std::vector<EventType> types;
   for (const auto& e : seen) types.push_back(e.type());
   EXPECT_EQ(types, (std::vector<EventType>{EventType::leftMouseUp, EventType::otherMouseUp}));
@@ -1792,7 +1785,8 @@ TEST_F(LiveInputTest, WhatAMirrorHoldsIsLetGoWhenItsDeviceGoes) {
          right.setIntegerField(EventField::mouseEventButtonNumber, 1);
          return TapResult::replace(right);
        },
-       true, {{EV_KEY, BTN_RIGHT, 0}, kSyn, {EV_KEY, BTN_LEFT, 0}, kSyn}},
+       // The mirror holds no right button: that release goes nowhere.
+       true, {{EV_KEY, BTN_LEFT, 0}, kSyn}},
       {"the input stopped", [](Event&) { return TapResult::pass(); }, false, {{EV_KEY, BTN_LEFT, 0}, kSyn}},
   };
   for (const auto& c : cases) {
@@ -2088,8 +2082,16 @@ TEST_F(LiveInputTest, ACombinationPostedInOneTurnIsOneWriteOfOneReportPerKey) {
   };
   const auto command = platform::EventFlag::command;
   const auto commandShift = command | platform::EventFlag::shift;
-  const std::vector<Event> combination = {modifier(55, command), modifier(56, commandShift), key(21, true),
-                                          key(21, false),        modifier(56, command),      modifier(55, 0)};
+  auto flagged = [](Event e, platform::EventFlags flags) {
+    e.setFlags(flags);
+    return e;
+  };
+  const std::vector<Event> combination = {modifier(55, command),
+                                          modifier(56, commandShift),
+                                          flagged(key(21, true), commandShift),
+                                          flagged(key(21, false), commandShift),
+                                          modifier(56, command),
+                                          modifier(55, 0)};
   nodes->drainWrites(kPostingSink);
   for (const auto& e : combination) events->post(platform::EventTapLocation::hid, e);
   dispatch.runDue();
@@ -2493,8 +2495,12 @@ TEST_F(LiveInputTest, WhatPostedModifiersWaitOnOutlivesThePostingDeviceMadeAgain
     if (!c.postedFirst) postMeta(true);
     if (c.postedFirst) postMeta(false);  // waits for the keyboard
     nodes->drain(first);
-    events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 16));
-    events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, 16));
+    // A click with the ⌘ the desktop holds (one given back under the user's ⌘, say).
+    for (auto type : {EventType::otherMouseDown, EventType::otherMouseUp}) {
+      auto click = events->createMouseEvent(nullptr, type, {0, 0}, 16);
+      click->setFlags(platform::EventFlag::command);
+      events->post(platform::EventTapLocation::hid, *click);
+    }
     dispatch.runDue();
     const size_t second = nodes->sinks().size() - 1;
     ASSERT_NE(second, first);

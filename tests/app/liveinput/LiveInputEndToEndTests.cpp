@@ -531,6 +531,20 @@ std::vector<uint16_t> keysPressed(const std::vector<input_event>& records) {
   return pressed;
 }
 
+// What a desktop that takes a press from any device and a release from any holds as `key` goes
+// down: `held` to begin with (what a keyboard holds there), then each edge of `records`. None when
+// the key is never pressed.
+std::optional<std::set<uint16_t>> heldAsPressed(std::set<uint16_t> held, const std::vector<input_event>& records,
+                                                uint16_t key) {
+  for (const auto& r : records) {
+    if (r.type != EV_KEY) continue;
+    if (r.code == key && r.value == 1) return held;
+    if (r.value == 1) held.insert(r.code);
+    if (r.value == 0) held.erase(r.code);
+  }
+  return std::nullopt;
+}
+
 // The program's own trackpad engine on the machine's touchpad: the touchpad is taken only while
 // a trackpad behaviour may swallow a gesture (the three-finger chord or a mapping), and a
 // two-finger swipe right over a title bar mapped to ⌘B reaches the desktop only until the
@@ -668,14 +682,13 @@ TEST(LiveInputTrackpadModifiers, AModifierOnTheKeyboardQualifiesASwipeOverAWindo
     bool option;
     Point pointer;
     bool releasedBeforeLift;
-    std::vector<uint16_t> posted;
+    bool posts;  // ⌘B
   };
-  const std::vector<uint16_t> commandB{KEY_LEFTMETA, KEY_B};
   const Row rows[] = {
-      {"⌥ held through the swipe over a window", true, {600, 400}, false, commandB},
-      {"no modifier", false, {600, 400}, false, {}},
-      {"over the empty desktop", true, {1300, 800}, false, {}},
-      {"⌥ let go before the fingers lift", true, {600, 400}, true, {}},
+      {"⌥ held through the swipe over a window", true, {600, 400}, false, true},
+      {"no modifier", false, {600, 400}, false, false},
+      {"over the empty desktop", true, {1300, 800}, false, false},
+      {"⌥ let go before the fingers lift", true, {600, 400}, true, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -705,7 +718,14 @@ TEST(LiveInputTrackpadModifiers, AModifierOnTheKeyboardQualifiesASwipeOverAWindo
     host.advance(2);
     if (row.option && !row.releasedBeforeLift) send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTALT, 0)});
     host.advance(2);
-    EXPECT_EQ(keysPressed(nodes->drain(0)), row.posted);
+    const auto posted = nodes->drain(0);
+    if (row.posts) {
+      // Exactly ⌘B at the desktop: the ⌥ the user holds is let go for it and pressed again after.
+      EXPECT_EQ(heldAsPressed({KEY_LEFTALT}, posted, KEY_B), (std::set<uint16_t>{KEY_LEFTMETA}));
+    } else {
+      EXPECT_TRUE(keysPressed(posted).empty());
+    }
+    EXPECT_TRUE(nodes->heldKeys(0).none()) << "the posting device was left holding a key";
   }
 }
 
@@ -743,9 +763,10 @@ TEST(LiveInputTrackpadModifiers, ASecondTouchpadActsBesideTheFirstAndAfterIt) {
     host.advance(2);
     send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTALT, 0)});
     host.advance(2);
-    return keysPressed(nodes->drain(0));
+    // ⌘B, with the ⌥ the user holds let go for it.
+    return heldAsPressed({KEY_LEFTALT}, nodes->drain(0), KEY_B);
   };
-  const std::vector<uint16_t> commandB{KEY_LEFTMETA, KEY_B};
+  const std::optional<std::set<uint16_t>> commandB = std::set<uint16_t>{KEY_LEFTMETA};
   EXPECT_EQ(swipe(second), commandB) << "the touchpad plugged in later";
   EXPECT_EQ(swipe(first), commandB) << "the touchpad there at the start, after the second came";
   nodes->unplug(first);

@@ -1,0 +1,88 @@
+#pragma once
+// The grab of a device: taking it for the program alone (EVIOCGRAB) and giving it back, and what
+// reached the desktop from the device itself around either. A record the kernel delivers while
+// the grab is being taken reaches the desktop as well: for a mouse's or touchpad's grab a second
+// reader of the node (the witness), opened before the owner's last read and read once the grab
+// holds, has exactly what reached the desktop meanwhile; a press there the desktop still holds
+// lets the grab go at once (it is taken again once the desktop has seen it end), and the last
+// record it had is where the desktop's records end. Otherwise (keyboards, whose grab is on a
+// press's way; a node that cannot be opened twice) a record's stamp against the grab's and the
+// ungrab's ioctls tells whether the desktop had it; one stamped while the grab held reaches the
+// mirror even when read after the ungrab. The let-go has a witness of its own: a reader opened
+// while the grab held, whose first record is the desktop's first again.
+//
+// What to grab and when is the owner's (`LiveInput`); this unit keeps `InputDevice::grab`.
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+#include "platform/live/EvdevNodes.h"
+#include "platform/live/InputDevice.h"
+#include "platform/live/InputLog.h"
+
+namespace corvane::live {
+
+class DeviceGrab {
+ public:
+  DeviceGrab(EvdevNodes& nodes, InputLog& log) : nodes_(nodes), log_(log) {}
+  DeviceGrab(const DeviceGrab&) = delete;
+  DeviceGrab& operator=(const DeviceGrab&) = delete;
+
+  // A second reader of a device's node for the moment of its grab; none for an empty path.
+  class Witness {
+   public:
+    Witness(EvdevNodes& nodes, const std::filesystem::path& node);
+    ~Witness() { close(); }
+    Witness(const Witness&) = delete;
+    Witness& operator=(const Witness&) = delete;
+    // What it was handed until now, read once the grab holds; none when it could not be opened or
+    // read. More than it keeps counts as lost, as the kernel's own overflow does.
+    std::optional<std::span<const input_event>> take();
+
+   private:
+    void close();
+    EvdevNodes& nodes_;
+    int fd_;
+    std::array<input_event, 64> records_;
+  };
+
+  enum class Taken {
+    refused,  // another program holds the device (logged once)
+    grabbed,
+    // The desktop had a press or touch from the device as the grab was taken (or the witness lost
+    // records): the grab is let go again at once (the owner's mirror lets go of what it holds
+    // first), to be taken once the desktop has seen it end.
+    desktopHolds,
+  };
+  // Takes the grab; the witness tells what reached the desktop.
+  Taken take(InputDevice& device, Witness& witness);
+  // Gives the grab back (the mirror let go of what it holds first).
+  void release(InputDevice& device);
+
+  // Records read from the device (before they are handled): the last one's stamp, and the
+  // let-go's witness asked whether the desktop has the device again.
+  void noteRead(InputDevice& device, const input_event* records, size_t count);
+  // Whether a record of the device (by its stamp) may have reached the desktop from the device
+  // itself: always while it is not grabbed, and for what was stamped until its grab held.
+  bool reachedDesktop(const InputDevice& device, const input_event& record) const;
+  // A press or a touch the desktop saw begin on the device itself and has not seen end, apart
+  // from what the program read (a release only the program had): a grab waits for it.
+  static bool desktopHolds(const InputDevice& device) {
+    return !device.grab.desktopHeld.empty() || device.grab.desktopTouch;
+  }
+  // Follows that from a frame's records (`end` its last, with the frame's stamp).
+  void followDesktopHolds(InputDevice& device, const std::vector<input_event>& records, const input_event& end);
+  // The device goes: its releases are the program's, however they are stamped (the kernel lets go
+  // of what the desktop saw pressed on the device itself as the device goes).
+  static void goingAway(InputDevice& device);
+  void closeWitnesses(InputDevice& device);
+
+ private:
+  void followUngrabWitness(InputDevice& device);
+  EvdevNodes& nodes_;
+  InputLog& log_;
+};
+
+}  // namespace corvane::live
