@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <limits>
 
+#include "platform/live/InputMirrors.h"
+#include "platform/live/TouchpadMirror.h"
+
 namespace corvane::live {
 
 int64_t stampMicroseconds(const input_event& record) {
@@ -46,7 +49,7 @@ std::optional<std::span<const input_event>> DeviceGrab::Witness::take() {
   return std::span<const input_event>(records_.data(), count);
 }
 
-DeviceGrab::Taken DeviceGrab::take(InputDevice& device, Witness& witness) {
+DeviceGrab::Taken DeviceGrab::takeGrab(InputDevice& device, Witness& witness) {
   auto& grab = device.grab;
   const uint32_t roles = device.info.roles;
   const bool touch = device.touchpad != nullptr;
@@ -196,6 +199,142 @@ void DeviceGrab::followDesktopHolds(InputDevice& device, const std::vector<input
     }
   }
   if (grabbed && desktopHolds(device)) grab.pending = true;  // the grab goes after the read
+}
+
+void DeviceGrab::update(InputDevice& device) {
+  if (device.removing) return;
+  const uint32_t roles = device.info.roles;
+  const bool touch = device.touchpad != nullptr;
+  // Mice are grabbed while an active tap runs; keyboards only while a behaviour may swallow a
+  // key (a swallowed press held, a claim), touchpads while the program acts on gestures. All
+  // need the posting device. A keyboard keeps its mirror for the device's life once made, so
+  // that the desktop does not see a keyboard come and go with every span.
+  const bool keyboardOnly = isKeyboardOnly(device);
+  const bool keepMirror =
+      keyboardOnly ? (owner_.mayGrab(device) || device.mirror.exists()) : owner_.mayGrab(device);
+  const bool want = owner_.wantsGrab(device);
+  auto& grab = device.grab;
+  if (!want) {
+    grab.pending = false;
+    if (device.info.grabbed) letGo(device);
+    if (!keepMirror && device.mirror.exists()) {
+      mirrors_.destroy(device);
+    } else if (keepMirror) {
+      (void)mirrors_.make(device);  // ready before the first span
+    }
+    return;
+  }
+  if (device.info.grabbed) {
+    // A press or a touch the desktop saw begin as the grab was taken must end there too: the
+    // grab goes again once the read that found it is done, until the desktop sees it end.
+    grab.pending = desktopHolds(device);
+    if (grab.pending && !owner_.reading()) letGo(device);
+    return;
+  }
+  // Not while records may wait unread: the pointer would freeze until they are read.
+  if (!owner_.readsPromptly()) {
+    grab.pending = true;
+    return;
+  }
+  // What waits unread on the node reached the desktop already: it is read first, as the
+  // desktop's, so that a press in it keeps the grab off until its release.
+  // Within a read the grab waits until the read is done.
+  if (owner_.reading() || desktopHolds(device)) {
+    grab.pending = true;
+    return;
+  }
+  // The slow steps (the kernel's key state, making the mirror) come before that read, so that
+  // what it finds held is still so at the grab; a record that comes after it is told apart by
+  // its stamp (`reachedDesktop`).
+  if (!keyStateAllowsGrab(device)) {
+    grab.pending = true;
+    return;
+  }
+  grab.pending = false;
+  if (!mirrors_.make(device)) return;
+  // Read until a read finds nothing (bounded: a device may never pause), so that the last read,
+  // below, has little to handle between it and the grab. A keyboard's grab goes by the stamps and
+  // is on a press's way: its one read is the last.
+  constexpr int kGrabDrainRounds = 4;
+  for (int round = 0; round < (keyboardOnly ? 0 : kGrabDrainRounds); ++round) {
+    bool readAny = false;
+    if (!owner_.readPending(device, &readAny)) return;  // gone
+    if (!readAny) break;
+  }
+  // A second reader of the node, opened before the last read: the kernel hands each record to
+  // every reader until the grab holds and to the grabber alone after, so what it has once the
+  // grab holds is what reached the desktop meanwhile. A keyboard is grabbed for each span, on the
+  // way of the press that begins it, where an open would cost that press as much again: its grab
+  // goes by the stamps alone.
+  Witness witness(nodes_, keyboardOnly ? std::filesystem::path() : device.node);
+  if (!owner_.readPending(device, nullptr)) return;  // gone
+  // The reads ran the taps, which may have ended the wish for the grab (a tap that went) and
+  // with it the mirror: that was settled as it came, or waits for the read's end.
+  if (!owner_.wantsGrab(device) || !device.mirror.exists()) return;
+  // A touch or a press the desktop saw begin must end there too.
+  if (touch && !device.touchpad->isEmpty()) {
+    grab.pending = true;
+    return;
+  }
+  for (auto code : device.translator.heldCodes())
+    if (blocksGrab(roles, code)) {
+      grab.pending = true;  // after the last release the desktop sees
+      return;
+    }
+  take(device, witness);
+}
+
+void DeviceGrab::take(InputDevice& device, Witness& witness) {
+  switch (takeGrab(device, witness)) {
+    case Taken::refused:
+      // A keyboard keeps its mirror (the next span tries again); a mouse's goes.
+      if (!isKeyboardOnly(device)) mirrors_.destroy(device);
+      return;
+    case Taken::desktopHolds:
+      letGo(device);
+      device.grab.pending = true;  // tried again once this reader has read the press's release
+      return;
+    case Taken::grabbed:
+      if (device.touchpad) TouchpadMirror::begin(device);
+      return;
+  }
+}
+
+void DeviceGrab::letGo(InputDevice& device) {
+  if (device.touchpad) {
+    touchMirrors_.lift(device);
+  } else if (!isKeyboardOnly(device)) {
+    // What the mirror holds is let go with the grab: the device's own release comes to the
+    // desktop now, which never saw its press. A keyboard's mirror, which lives on, keeps what it
+    // holds until the keyboard lets go (the owner's frames): the user's modifier stays held there.
+    mirrors_.releaseHeld(device);
+  }
+  release(device);
+}
+
+bool DeviceGrab::keyStateAllowsGrab(InputDevice& device) {
+  // Keys held since before the node was opened are known only to the kernel: asked until the
+  // device has once been seen holding nothing, since when every press was read here.
+  if (device.grab.keyStateKnown) return true;
+  if (auto pressed = nodes_.pressedKeys(device.fd)) {
+    releaseUnreadReleases(device, *pressed);
+    for (auto code : *pressed)
+      if (blocksGrab(device.info.roles, code)) return false;
+  }
+  device.grab.keyStateKnown = true;
+  return true;
+}
+
+void DeviceGrab::releaseUnreadReleases(InputDevice& device, const std::set<uint16_t>& pressed) {
+  // Asked its key state, the kernel dropped the key records this reader had not read yet. A
+  // release among them reached the desktop (the device is free): unmade, the device would seem
+  // to hold the key for good, a modifier with it.
+  const int64_t now = std::max<int64_t>(0, nodes_.clockMicroseconds(device.fd));
+  const timeval time{static_cast<time_t>(now / 1'000'000), static_cast<suseconds_t>(now % 1'000'000)};
+  EvdevFrame partial;  // a frame read in part waits for its end
+  std::swap(partial, device.frame);
+  if (device.translator.releaseWhatIsNotPressed(pressed, time, state_, device.frame)) owner_.handleMadeUpFrame(device);
+  device.frame = std::move(partial);
 }
 
 }  // namespace corvane::live

@@ -11,11 +11,16 @@
 // mirror even when read after the ungrab. The let-go has a witness of its own: a reader opened
 // while the grab held, whose first record is the desktop's first again.
 //
-// What to grab and when is the owner's (`LiveInput`); this unit keeps `InputDevice::grab`.
+// A device is grabbed only with its mirror in place and while it holds nothing that keeps a grab
+// off (a keyboard any key, a mouse its buttons, a touchpad a touch), so no press ever goes to one
+// side and its release to the other; and not while records may wait unread (the pointer would
+// freeze until they are read): what waits is read first, as the desktop's. What is wanted is the
+// owner's to say (`Owner`); this unit keeps `InputDevice::grab` and decides the rest.
 
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <span>
 
 #include "platform/live/EvdevNodes.h"
@@ -24,9 +29,30 @@
 
 namespace corvane::live {
 
+class InputMirrors;
+class TouchpadMirror;
+
 class DeviceGrab {
  public:
-  DeviceGrab(EvdevNodes& nodes, InputLog& log) : nodes_(nodes), log_(log) {}
+  // What the grab asks of the owner.
+  class Owner {
+   public:
+    virtual ~Owner() = default;
+    // Whether the device may be grabbed now (the posting device is there, the grab is wished for
+    // its kind), and whether it is to be grabbed now.
+    virtual bool mayGrab(const InputDevice& device) const = 0;
+    virtual bool wantsGrab(const InputDevice& device) const = 0;
+    // Whether the owner reads records as they arrive, and whether a read is under way now.
+    virtual bool readsPromptly() const = 0;
+    virtual bool reading() const = 0;
+    // Reads what waits on the device's node; false when the device went while it was read.
+    virtual bool readPending(InputDevice& device, bool* readAny) = 0;
+    // Handles the frame of releases made up for records the kernel dropped (`device.frame`).
+    virtual void handleMadeUpFrame(InputDevice& device) = 0;
+  };
+  DeviceGrab(EvdevNodes& nodes, InputLog& log, InputMirrors& mirrors, TouchpadMirror& touchMirrors,
+             EvdevInputState& state, Owner& owner)
+      : nodes_(nodes), log_(log), mirrors_(mirrors), touchMirrors_(touchMirrors), state_(state), owner_(owner) {}
   DeviceGrab(const DeviceGrab&) = delete;
   DeviceGrab& operator=(const DeviceGrab&) = delete;
 
@@ -48,6 +74,12 @@ class DeviceGrab {
     std::array<input_event, 64> records_;
   };
 
+  // Takes or gives back the device's grab as the owner wants it now, or keeps it pending until
+  // what keeps it off is over (`InputDevice::grab.pending`). May read the device, which may go.
+  void update(InputDevice& device);
+  // Gives the grab back, the mirror letting go of what it holds first.
+  void letGo(InputDevice& device);
+
   enum class Taken {
     refused,  // another program holds the device (logged once)
     grabbed,
@@ -56,9 +88,9 @@ class DeviceGrab {
     // first), to be taken once the desktop has seen it end.
     desktopHolds,
   };
-  // Takes the grab; the witness tells what reached the desktop.
-  Taken take(InputDevice& device, Witness& witness);
-  // Gives the grab back (the mirror let go of what it holds first).
+  // The grab's ioctl itself; the witness tells what reached the desktop.
+  Taken takeGrab(InputDevice& device, Witness& witness);
+  // The ungrab's ioctl itself (the mirror let go of what it holds first).
   void release(InputDevice& device);
 
   // Records read from the device (before they are handled): the last one's stamp, and the
@@ -81,8 +113,16 @@ class DeviceGrab {
 
  private:
   void followUngrabWitness(InputDevice& device);
+  // Takes the grab once nothing keeps it off, or lets it go again where the desktop held a press.
+  void take(InputDevice& device, Witness& witness);
+  bool keyStateAllowsGrab(InputDevice& device);
+  void releaseUnreadReleases(InputDevice& device, const std::set<uint16_t>& pressed);
   EvdevNodes& nodes_;
   InputLog& log_;
+  InputMirrors& mirrors_;
+  TouchpadMirror& touchMirrors_;
+  EvdevInputState& state_;
+  Owner& owner_;
 };
 
 }  // namespace corvane::live

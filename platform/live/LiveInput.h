@@ -80,7 +80,7 @@
 
 namespace corvane::live {
 
-class LiveInput final : InputDeviceSet::Listener {
+class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
  public:
   struct Options {
     std::shared_ptr<EvdevNodes> nodes;  // the kernel's when empty
@@ -194,19 +194,14 @@ class LiveInput final : InputDeviceSet::Listener {
   void dropPostingDevice();
   void updateAllGrabs();
   void settlePendingGrabs();
-  // Whether the device may be grabbed now (the posting device, the wish for it), and whether it
-  // is to be grabbed now.
-  bool mayGrab(const InputDevice& device) const;
-  bool wantsGrab(const InputDevice& device) const;
-  void updateGrab(InputDevice& device);
-  // The grab itself, once nothing keeps it off.
-  void takeGrab(InputDevice& device, DeviceGrab::Witness& witness);
-  // Ungrabs the device, the mirror letting go of what it holds first.
-  void letGo(InputDevice& device);
-  bool keyStateAllowsGrab(InputDevice& device);
-  void releaseUnreadReleases(InputDevice& device, const std::set<uint16_t>& pressed);
-  // Reads what waits on the device's node; false when the device went while it was read.
-  bool readPending(InputDevice& device, bool* readAny = nullptr);
+  // --- DeviceGrab::Owner ---
+  bool mayGrab(const InputDevice& device) const override;
+  bool wantsGrab(const InputDevice& device) const override;
+  bool readsPromptly() const override { return readingPromptly_; }
+  bool reading() const override { return reading_ > 0; }
+  bool readPending(InputDevice& device, bool* readAny) override;
+  void handleMadeUpFrame(InputDevice& device) override;
+  void updateGrab(InputDevice& device) { grabs_.update(device); }
   void handleRecords(InputDevice& device, const input_event* records, size_t count);
   void handleTouchRecords(InputDevice& device, const input_event* records, size_t count);
   void handleFrame(InputDevice& device);

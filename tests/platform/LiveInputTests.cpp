@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include <QTimer>
@@ -2539,6 +2540,213 @@ TEST_F(LiveInputTest, APostingDeviceThatCannotBeMadeAgainKeepsTheOldOne) {
   input().post(*events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, 16));
   dispatch.runDue();
   EXPECT_EQ(nodes->sinks().size(), 2u) << "a refusal kept the high buttons off for good";
+}
+
+// A window drag or resize: the mapped middle button's press is swallowed, the first motion becomes a
+// left press that passes on, later motion drags it, the middle button's release is swallowed and
+// the program posts the left release. The release reaches the desktop where the press did (the
+// mouse's mirror; the kernel drops a release from a device that holds no press), so nothing stays
+// held and the next left click is whole. With ⌃ held (a resize), the left press must not carry ⌃:
+// it goes through the posting device with ⌃ let go there, its release too, and ⌃ is pressed again
+// after for the keyboard that holds it.
+TEST_F(LiveInputTest, APressTheTapsRewroteIsLetGoWhereItWentWhenTheProgramPostsItsRelease) {
+  struct Row {
+    const char* what;
+    bool control;
+    std::vector<Rec> posted;  // the posting device's key records
+  };
+  const Rec ctrlDown{EV_KEY, KEY_LEFTCTRL, 1}, ctrlUp{EV_KEY, KEY_LEFTCTRL, 0};
+  const Rec leftDown{EV_KEY, BTN_LEFT, 1}, leftUp{EV_KEY, BTN_LEFT, 0};
+  const Row rows[] = {
+      {"a drag", false, {}},
+      {"a resize with ⌃ held", true, {ctrlDown, ctrlUp, leftDown, leftUp, ctrlDown}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    events.reset();
+    nodes = std::make_shared<FakeEvdevNodes>(temp.path() / (row.control ? "resize" : "drag"));
+    const int keys = nodes->plug(keyboard());
+    const int mouse = nodes->plug(usbMouse());
+    start();
+    bool session = false, sentDown = false;
+    auto tap = activeTap([&](Event& e) {
+      const auto t = e.type();
+      const bool middle = e.integerField(EventField::mouseEventButtonNumber) == 2;
+      if (t == EventType::otherMouseDown && middle) {
+        session = true;
+        return TapResult::swallow();
+      }
+      if (t == EventType::otherMouseUp && middle && session) {
+        session = false;
+        if (sentDown) {
+          auto up = events->createMouseEvent(nullptr, EventType::leftMouseUp, {0, 0}, 0);
+          up->setFlags(e.flags() & ~platform::EventFlag::control);
+          up->setIntegerField(EventField::eventSourceUserData, 1);  // the program's own
+          events->post(platform::EventTapLocation::hid, *up);
+        }
+        sentDown = false;
+        return TapResult::swallow();
+      }
+      const bool motion = t == EventType::mouseMoved || t == EventType::otherMouseDragged;
+      if (motion && session && e.integerField(EventField::eventSourceUserData) == 0) {
+        Event rewritten = e;
+        rewritten.setType(sentDown ? EventType::leftMouseDragged : EventType::leftMouseDown);
+        rewritten.setIntegerField(EventField::mouseEventButtonNumber, 0);
+        rewritten.setFlags(e.flags() & ~platform::EventFlag::control);
+        sentDown = true;
+        return TapResult::replace(rewritten);
+      }
+      return TapResult::pass();
+    });
+    const int mirror = mirrorSink("Example Mouse");
+    ASSERT_GE(mirror, 0);
+    if (row.control) send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTCTRL, 1)}));
+    nodes->drain(kPostingSink);
+    send(mouse, frame({evdevRecord(EV_KEY, BTN_MIDDLE, 1)}));
+    for (int i = 0; i < 3; ++i) send(mouse, frame({evdevRecord(EV_REL, REL_X, 40)}));
+    send(mouse, frame({evdevRecord(EV_KEY, BTN_MIDDLE, 0)}));
+    dispatch.runDue();
+    std::vector<Rec> posted;
+    for (const auto& r : recs(nodes->drain(kPostingSink)))
+      if (r.type == EV_KEY) posted.push_back(r);
+    EXPECT_EQ(posted, row.posted);
+    std::vector<Rec> mirrored;
+    for (const auto& r : recs(nodes->drain(static_cast<size_t>(mirror))))
+      if (r.type == EV_KEY) mirrored.push_back(r);
+    EXPECT_EQ(mirrored, row.control ? std::vector<Rec>{} : (std::vector<Rec>{leftDown, leftUp}));
+    EXPECT_FALSE(nodes->heldKeys(static_cast<size_t>(mirror)).test(BTN_LEFT)) << "left held at the desktop";
+    EXPECT_FALSE(nodes->heldKeys(kPostingSink).test(BTN_LEFT)) << "left held at the desktop";
+    // The next click is whole.
+    send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 1)}));
+    send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 0)}));
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{leftDown, kSyn, leftUp, kSyn}));
+    if (row.control) {
+      send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTCTRL, 0)}));
+      EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{ctrlUp, kSyn})) << "the posting device kept ⌃";
+    }
+  }
+}
+
+// What a desktop that takes a press from any device and a release from any sees of the keys: the
+// user's own presses and releases on the keyboard, and what the program writes between them.
+struct DesktopKeys {
+  std::set<uint16_t> held;
+  struct Edge {
+    Rec record;
+    bool program;  // written by the program, or the user's own on the keyboard
+  };
+  std::vector<Edge> edges;  // every key edge, in order
+  void take(const std::vector<Rec>& records, bool program = true) {
+    for (const auto& r : records) {
+      if (r.type != EV_KEY || r.value == 2) continue;
+      if (r.value == 1 ? held.insert(r.code).second : held.erase(r.code) > 0) edges.push_back({r, program});
+    }
+  }
+  // A Super or Alt pressed and released with no other key edge between, by the program's doing.
+  bool lonelyTap() const {
+    for (size_t i = 1; i < edges.size(); ++i) {
+      const Rec& up = edges[i].record;
+      const Rec& down = edges[i - 1].record;
+      const bool guarded = up.code == KEY_LEFTMETA || up.code == KEY_RIGHTMETA || up.code == KEY_LEFTALT || up.code == KEY_RIGHTALT;
+      if (guarded && up.value == 0 && down.code == up.code && down.value == 1 && (edges[i].program || edges[i - 1].program))
+        return true;
+    }
+    return false;
+  }
+};
+
+// A posted key, click or scroll carries exactly its own modifiers at the desktop, whatever the user
+// holds: a held modifier the event does not name is let go for it and pressed again after, one it
+// names is pressed for it. Super and Alt are never pressed and released at the desktop with
+// nothing between (desktops open their overview, launcher or menu bar on that): a Ctrl tap goes
+// around such a release, and after pressing one again for the keyboard, whose own release comes
+// next. The modifiers a scroll wants are pressed once for its stream.
+TEST_F(LiveInputTest, APostedEventCarriesExactlyItsModifiersAndNoModifierTapsAlone) {
+  namespace EventFlag = platform::EventFlag;
+  struct Row {
+    const char* what;
+    uint16_t held;  // what the user holds on the keyboard
+    enum Kind { key, click, scroll } kind;
+    platform::EventFlags flags;
+    std::set<uint16_t> atEvent;  // the modifier keys the desktop holds as the event arrives
+  };
+  const Row rows[] = {
+      {"Ctrl held, ⌥Z posted", KEY_LEFTCTRL, Row::key, EventFlag::option, {KEY_LEFTALT}},
+      {"Super held, a plain scroll posted", KEY_LEFTMETA, Row::scroll, 0, {}},
+      {"Super held, the zoom's Ctrl scroll posted", KEY_LEFTMETA, Row::scroll, EventFlag::control, {KEY_LEFTCTRL}},
+      {"Alt held, ⌘B posted", KEY_LEFTALT, Row::key, EventFlag::command, {KEY_LEFTMETA}},
+      {"Alt held, a plain click posted", KEY_LEFTALT, Row::click, 0, {}},
+      {"Shift held, ⌘-click posted", KEY_LEFTSHIFT, Row::click, EventFlag::command, {KEY_LEFTMETA}},
+      {"Super held, ⌘ scroll posted", KEY_LEFTMETA, Row::scroll, EventFlag::command, {KEY_LEFTMETA}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    events.reset();
+    nodes = std::make_shared<FakeEvdevNodes>(temp.path() / std::to_string(&row - rows));
+    const int keys = nodes->plug(keyboard());
+    start();
+    input().deferPostedWrites(dispatch.mainQueue());
+    DesktopKeys desktop;
+    send(keys, frame({evdevRecord(EV_KEY, row.held, 1)}));
+    desktop.take({{EV_KEY, row.held, 1}}, false);
+    nodes->drain(kPostingSink);
+    std::vector<Event> posted;
+    if (row.kind == Row::key) {
+      // As the executor posts a combination: the modifier keys with the flags so far, the key with
+      // all of them, the modifier releases with what is left.
+      const uint16_t modifier = row.flags == EventFlag::option ? 58 : 55;
+      const uint16_t letter = row.flags == EventFlag::option ? 6 : 11;
+      for (auto [vk, down, flags] : {std::tuple{modifier, true, row.flags}, std::tuple{letter, true, row.flags},
+                                     std::tuple{letter, false, row.flags}, std::tuple{modifier, false, platform::EventFlags{0}}}) {
+        auto e = events->createKeyboardEvent(nullptr, vk, down);
+        e->setFlags(flags);
+        posted.push_back(*e);
+      }
+    } else if (row.kind == Row::click) {
+      for (auto type : {EventType::leftMouseDown, EventType::leftMouseUp}) {
+        auto e = events->createMouseEvent(nullptr, type, {0, 0}, 0);
+        e->setFlags(row.flags);
+        posted.push_back(*e);
+      }
+    } else {
+      for (int frameIndex = 0; frameIndex < 10; ++frameIndex) {
+        auto e = events->createScrollWheelEvent(nullptr, platform::ScrollEventUnit::pixel, 1, 4, 0, 0);
+        e->setFlags(row.flags);
+        posted.push_back(*e);
+      }
+    }
+    for (const auto& e : posted) input().post(e);
+    dispatch.runDue();
+    dispatch.advance(LiveInput::kScrollStreamGap + 0.1);
+    const auto written = recs(nodes->drain(kPostingSink));
+    // What the desktop holds as the event's first record (its key, button or wheel) comes.
+    std::optional<std::set<uint16_t>> atEvent;
+    for (size_t i = 0; i < written.size(); ++i) {
+      const Rec& r = written[i];
+      const bool modifierKey = r.type == EV_KEY && (r.code == KEY_LEFTMETA || r.code == KEY_LEFTALT || r.code == KEY_LEFTCTRL ||
+                                                    r.code == KEY_LEFTSHIFT);
+      if (!atEvent && r.type != EV_SYN && !modifierKey) atEvent = desktop.held;
+      desktop.take({r});
+    }
+    EXPECT_EQ(atEvent, row.atEvent);
+    if (row.kind == Row::scroll) {
+      // Pressed once for the stream, not around each of its frames.
+      size_t presses = 0;
+      for (const auto& r : written) presses += r.type == EV_KEY && r.value == 1 && r.code != row.held && r.code != KEY_LEFTCTRL;
+      size_t controls = 0;
+      for (const auto& r : written) controls += r.type == EV_KEY && r.code == KEY_LEFTCTRL && r.value == 1;
+      EXPECT_LE(controls, 2u) << "Ctrl pressed around each frame";
+      EXPECT_EQ(presses, 0u);
+    }
+    EXPECT_TRUE(desktop.held.count(row.held)) << "the user's modifier is not held again after the event";
+    // The user lets go.
+    send(keys, frame({evdevRecord(EV_KEY, row.held, 0)}));
+    desktop.take({{EV_KEY, row.held, 0}}, false);
+    desktop.take(recs(nodes->drain(kPostingSink)));
+    EXPECT_FALSE(desktop.lonelyTap());
+    EXPECT_TRUE(desktop.held.empty());
+    EXPECT_TRUE(nodes->heldKeys(kPostingSink).none()) << "the posting device was left holding a key";
+  }
 }
 
 // A shortcut posted while a keyboard holds its modifier presses nothing around it: pressing and

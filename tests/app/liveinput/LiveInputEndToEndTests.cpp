@@ -248,6 +248,58 @@ TEST_F(LiveInputEndToEnd, AModifierHeldOnTheKeyboardChoosesTheMapping) {
   EXPECT_EQ(pressed, (std::vector<uint16_t>{KEY_B}));
 }
 
+// A press the program gives back is the user's own click: held with ⌃ it reaches the desktop as a
+// ⌃-click, the ⌃ the keyboard holds neither let go nor pressed again around it. Given back as a
+// click count (a ⌃ long press was mapped, the press was short) and as a chord's leader that made
+// no chord.
+TEST_F(LiveInputEndToEnd, APressGivenBackKeepsTheModifiersHeldAtItsPress) {
+  FakeEvdevNodes::Device keys{"Example Keyboard", BUS_USB, 0x04d9, 0x1503, "", {}};
+  for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) keys.capabilities.keys.insert(code);
+  const int keyboard = nodes->plug(keys);
+  liveHost->eventSystem().pumpInput();
+  host.runDue();
+  struct Row {
+    const char* what;
+    MouseTrigger trigger;  // on button 5 (BTN_EXTRA), with ⌃
+  };
+  const Row rows[] = {
+      {"a long press mapped, the press short", MouseTrigger(5, ModifierSet::control, std::nullopt, ButtonPressKind::longPress)},
+      {"the leader of a chord that was not made", MouseTrigger(5, ModifierSet::control, 4, ButtonPressKind::single)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    MouseMapping mapping;
+    mapping.id = Uuid::random();
+    mapping.trigger = row.trigger;
+    mapping.action = MappingAction::keyboardShortcut(ShortcutSpec(37, ModifierSet::option, "⌥L"));
+    auto c = model->store().configuration();
+    for (auto& p : c.profiles) {
+      if (p.applicationBundleID) continue;
+      p.buttonRules.clear();
+      p.combinationRules.clear();
+      if (row.trigger.chordButton) {
+        p.combinationRules.push_back(CombinationRule{mapping});
+      } else {
+        p.buttonRules.push_back(ButtonRule{mapping});
+      }
+    }
+    model->store().save(c);
+    host.runDue();
+    nodes->drain(kPosting);
+    send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTCTRL, 1)});
+    send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 1)});
+    send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 0)});
+    host.advance(1.0);
+    std::vector<Rec> posted;
+    for (const auto& r : recs(nodes->drain(kPosting)))
+      if (r.type == EV_KEY) posted.push_back(r);
+    EXPECT_EQ(posted, (std::vector<Rec>{{EV_KEY, BTN_EXTRA, 1}, {EV_KEY, BTN_EXTRA, 0}}));
+    send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTCTRL, 0)});
+    host.advance(1.0);
+    EXPECT_TRUE(nodes->drain(kPosting).empty());
+  }
+}
+
 // A sequence outlives its button: the keyboard is grabbed while it runs, so that the Escape that
 // stops it never reaches the desktop, other keys pass through the keyboard's mirror, and the
 // grab ends with the sequence.
