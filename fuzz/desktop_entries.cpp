@@ -1,8 +1,9 @@
 // Desktop entries as the live workspace reads them from the applications folders: the input is an
 // entry's text (after a first byte that names the file), read for its keys, listed as an
-// installed application, opened (its command split by the entry format's quoting and its program
-// looked for, never run) and read as the login item's autostart entry; the text alone also goes
-// through the command-line splitter. A command that is not refused is never empty.
+// installed application, chosen as the application of a category on some desktops, opened (its
+// command split by the entry format's quoting and its program looked for, never run) and read as
+// the login item's autostart entry; the text alone also goes through the command-line splitter. A
+// command that is not refused is never empty.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -30,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const auto& application : live::LiveWorkspace::installedApplications({folder, folder / "missing"})) {
     if (application.name.empty() || application.bundleIdentifier.empty()) std::abort();
+  }
+  // The calculator's choice: the category list, the desktops it is shown on, its TryExec.
+  for (const char* desktops : {"", "GNOME", "ubuntu:GNOME", "KDE:", "::X-Cinnamon"}) {
+    const auto chosen = live::LiveWorkspace::applicationInCategory({folder}, "Calculator", desktops);
+    if (chosen && chosen->path != entry) std::abort();
   }
   const auto launch = live::LiveWorkspace::desktopEntryLaunch(entry);
   if (!launch.error && launch.program.empty()) std::abort();

@@ -1,6 +1,7 @@
 #pragma once
-// The desktop's own views that a built-in action asks for: its overview of the windows, its
-// application grid (or launcher), its search and its notification list. Each request is a call
+// The desktop's own views that a built-in action asks for: its overview of the windows, its view
+// of the current application's windows, its application grid (or launcher), its search and its
+// notification list. Each request is a call
 // the desktop publishes for other programs, never a key it may have rebound; asking again for
 // a view that is showing closes it, as the other system's keys do.
 
@@ -8,7 +9,7 @@
 
 namespace corvane::platform {
 
-enum class DesktopView { overview, applicationGrid, search, notificationList };
+enum class DesktopView { overview, applicationWindows, applicationGrid, search, notificationList };
 
 // The desktop the session runs, as the session names it to its programs.
 enum class DesktopKind { gnome, plasma, other };

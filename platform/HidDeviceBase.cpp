@@ -135,6 +135,17 @@ std::optional<HidValue> HidDeviceBase::getValue(const HidElement& element) {
   if (!isOpen()) return std::nullopt;
   auto known = std::find_if(elements_.begin(), elements_.end(), [&](const HidElement& e) { return e.cookie == element.cookie; });
   if (known == elements_.end()) return std::nullopt;
+  if (known->type == HidElementType::feature) {
+    // Feature reports are not sent unasked: the value is the device's answer now.
+    const uint32_t size = descriptor_ ? descriptor_->reportSize(HidReportType::feature, known->reportID) : 0;
+    if (size == 0) return std::nullopt;
+    const auto answer = readFeatureReport(known->reportID, size);
+    if (!answer) return std::nullopt;
+    for (auto& value : descriptor_->decodeFeature(answer->bytes, answer->timestamp)) {
+      if (value.element.cookie == known->cookie) return value;
+    }
+    return std::nullopt;
+  }
   // An element the device has not reported yet has no value: 0 would read as a real level.
   auto it = currentValues_.find(element.cookie);
   if (it == currentValues_.end()) return std::nullopt;

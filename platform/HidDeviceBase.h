@@ -1,8 +1,9 @@
 #pragma once
 // What every back-end's HID device shares: properties (completed from the report descriptor),
 // elements, current values, value queues, input-report callbacks, open counting and the
-// removal state. A back-end supplies the transport (open, close, write) and calls
-// deliverInputReport on the main queue when a report arrives, detach() when the device goes.
+// removal state. A back-end supplies the transport (open, close, write, and asking the device
+// for a feature report) and calls deliverInputReport on the main queue when a report arrives,
+// detach() when the device goes.
 //
 // Everything but setReport, isOpen and isAttached runs on the main queue; those three may be
 // called from any queue (a HID++ session writes from its own queue).
@@ -33,6 +34,9 @@ class HidDeviceBase : public HidDevice, public std::enable_shared_from_this<HidD
   HidResult close() override;
   bool isOpen() const override;
   HidResult setReport(HidReportType type, uint32_t reportID, std::span<const uint8_t> bytes) override;
+  // An input element's value is the last one the device reported; a feature element's lives in
+  // the device, which is asked for its feature report at each read (none when it does not
+  // answer, or answers a report that does not hold the element's field).
   std::optional<HidValue> getValue(const HidElement& element) override;
   Subscription registerInputReportCallback(std::function<void(const HidInputReport&)> callback) override;
   std::shared_ptr<HidValueQueue> makeValueQueue(size_t depth) override;
@@ -46,7 +50,7 @@ class HidDeviceBase : public HidDevice, public std::enable_shared_from_this<HidD
   // then calls the report callbacks (device ones, then manager ones). Stops as soon as a
   // callback detaches the device. Nothing is delivered while the device is not open.
   void deliverInputReport(std::vector<uint8_t> bytes, uint64_t timestamp);
-  // Main queue. Values that changed without a report of their own (a feature read, a test).
+  // Main queue. Values that changed without a report of their own (a test's input values).
   void deliverValues(const std::vector<HidValue>& values);
   // The device is gone: callbacks stop and every call answers noDevice. Idempotent.
   void detach();
@@ -63,6 +67,15 @@ class HidDeviceBase : public HidDevice, public std::enable_shared_from_this<HidD
   virtual HidResult openTransport(bool seize) = 0;
   virtual void closeTransport() = 0;
   virtual HidResult writeReport(HidReportType type, uint32_t reportID, std::span<const uint8_t> bytes) = 0;
+  struct FeatureReport {
+    // The report as the device answered it, report id byte first when it numbers its reports.
+    std::vector<uint8_t> bytes;
+    uint64_t timestamp = 0;  // nanoseconds of uptime when the answer came
+  };
+  // Main queue, while open. Asks the device for its feature report `reportID` (`size` bytes as
+  // the descriptor declares it, report id byte included); none when it did not answer within
+  // the back-end's bound. Returns within that bound whatever the device does.
+  virtual std::optional<FeatureReport> readFeatureReport(uint32_t reportID, size_t size) = 0;
 
  private:
   void notifyQueues(const std::vector<HidValue>& values);

@@ -265,6 +265,12 @@ uint32_t HidReportDescriptor::maxSize(HidReportType type) const {
   return largest;
 }
 
+uint32_t HidReportDescriptor::reportSize(HidReportType type, uint32_t reportID) const {
+  const auto found = reportBits_.find({type, reportID});
+  if (found == reportBits_.end() || found->second == 0) return 0;
+  return (found->second + 7) / 8 + (usesReportIDs_ ? 1u : 0u);
+}
+
 std::vector<uint32_t> HidReportDescriptor::reportIDs(HidReportType type) const {
   std::vector<uint32_t> ids;
   for (const auto& [key, bits] : reportBits_) {
@@ -274,6 +280,15 @@ std::vector<uint32_t> HidReportDescriptor::reportIDs(HidReportType type) const {
 }
 
 std::vector<HidValue> HidReportDescriptor::decodeInput(std::span<const uint8_t> report, uint64_t timestamp) const {
+  return decode(HidReportType::input, report, timestamp);
+}
+
+std::vector<HidValue> HidReportDescriptor::decodeFeature(std::span<const uint8_t> report, uint64_t timestamp) const {
+  return decode(HidReportType::feature, report, timestamp);
+}
+
+std::vector<HidValue> HidReportDescriptor::decode(HidReportType type, std::span<const uint8_t> report,
+                                                  uint64_t timestamp) const {
   std::vector<HidValue> values;
   uint32_t reportID = 0;
   std::span<const uint8_t> payload = report;
@@ -284,8 +299,11 @@ std::vector<HidValue> HidReportDescriptor::decodeInput(std::span<const uint8_t> 
   }
   // The fields of each array item, read once however many usages it lists.
   std::map<uint32_t, std::set<int64_t>> arrays;
+  const bool feature = type == HidReportType::feature;
   for (const auto& e : elements_) {
-    if (!e.isInput() || e.reportID != reportID) continue;
+    if ((feature ? e.type != HidElementType::feature : !e.isInput()) || e.reportID != reportID) continue;
+    // A feature answer is the device's word on each value: a field it cut short is no value.
+    if (feature && !e.arrayIndex && uint64_t{e.bitOffset} + e.reportSize > uint64_t{payload.size()} * 8) continue;
     int64_t value = 0;
     if (e.arrayIndex) {
       auto [it, isNew] = arrays.try_emplace(e.bitOffset);

@@ -33,6 +33,9 @@ class HidReportDescriptor {
   uint32_t maxInputReportSize() const { return maxSize(HidReportType::input); }
   uint32_t maxOutputReportSize() const { return maxSize(HidReportType::output); }
   uint32_t maxFeatureReportSize() const { return maxSize(HidReportType::feature); }
+  // The size in bytes of one report of that type and id, report id byte included when the
+  // device numbers its reports; 0 for a report the descriptor does not declare.
+  uint32_t reportSize(HidReportType type, uint32_t reportID) const;
   bool usesReportIDs() const { return usesReportIDs_; }
   // Usage pairs of the top-level (application) collections, in order, without duplicates.
   const std::vector<HidUsagePair>& applicationUsages() const { return applicationUsages_; }
@@ -41,9 +44,13 @@ class HidReportDescriptor {
   // The values an input report carries: one per input element of its report id, in element
   // order. A report shorter than its declared size gives values for the fields it holds.
   std::vector<HidValue> decodeInput(std::span<const uint8_t> report, uint64_t timestamp) const;
+  // The values a feature report the device answered carries, alike: one per feature element of
+  // its report id, and only for the fields the report holds whole.
+  std::vector<HidValue> decodeFeature(std::span<const uint8_t> report, uint64_t timestamp) const;
 
  private:
   uint32_t maxSize(HidReportType type) const;
+  std::vector<HidValue> decode(HidReportType type, std::span<const uint8_t> report, uint64_t timestamp) const;
 
   std::vector<HidElement> elements_;
   std::map<std::pair<HidReportType, uint32_t>, uint32_t> reportBits_;

@@ -3,7 +3,7 @@
 // and the restart ("rrst") and shut-down ("rsdn") dialogs, each a core-class event with a
 // four-character id, sent without the caller waiting for its delivery (a dialog the bus starts
 // on demand may take seconds to answer); and the session's lock, its screen saver and the
-// display's power, each asked at once.
+// display's power, each asked at once, with whether a locker reported the lock.
 
 #include <functional>
 #include <optional>
@@ -21,6 +21,10 @@ class LoginWindow {
   virtual void sendEvent(const std::string& eventID, double timeout, Delivery delivered) = 0;
   // Each: the error's description when the request was not taken.
   virtual std::optional<std::string> lockSession() = 0;
+  // Whether a screen locker reported the session locked since the last lock request that was
+  // taken (its report kept though the session was unlocked since); none where this cannot be
+  // told. Taking the request tells the session's locker, and locks nothing where none runs.
+  virtual std::optional<bool> lockReported() const = 0;
   virtual std::optional<std::string> startScreenSaver() = 0;
   virtual std::optional<std::string> turnOffDisplay() = 0;
 };

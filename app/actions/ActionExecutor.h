@@ -371,6 +371,11 @@ class ActionExecutor final {
   // The display's power turned off, the session locked, the screen saver started, through the
   // login window's services; a failure is logged.
   void turnOffDisplay();
+  // How long after a lock that was taken a locker has to report it; a lock still not reported
+  // then is said once in the log (no locker may run, or one that never reports). Long enough
+  // for a locker started for the lock to show itself on a busy machine, short enough to be read
+  // beside the request.
+  static constexpr double kLockReportWait = 10.0;
   void lockSession();
   void startScreenSaver();
   // What this desktop has no counterpart for posts nothing; said once per action, with the
@@ -499,6 +504,7 @@ class ActionExecutor final {
   int64_t showDesktopGeneration_ = 0;
   std::shared_ptr<MouseApplicationWindowSwitcher> mouseWindowSwitcher_;
   std::set<std::string, std::less<>> noCounterpartLogged_;
+  bool unreportedLockLogged_ = false;
   mutable std::mutex pointerLock_;
   Point lastPointerLocation_;
   std::once_flag functionFlagOnce_;

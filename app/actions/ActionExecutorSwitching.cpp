@@ -98,8 +98,10 @@ void ActionExecutor::performMissionControlAction(MissionControlAction action) {
   using namespace ActionExecutorSwitching;
   switch (action) {
     case MissionControlAction::missionControl: openMissionControl(); return;
-    // Control+Down moves the caret here; no desktop key shows one application's windows.
-    case MissionControlAction::applicationWindows: logNoCounterpart(rawValue(action)); return;
+    // The desktop's own view of the current application's windows, where it publishes one.
+    case MissionControlAction::applicationWindows:
+      askDesktopView(platform::DesktopView::applicationWindows, rawValue(action));
+      return;
     case MissionControlAction::desktop: runShowDesktopTransaction(); return;
     case MissionControlAction::moveLeftSpace:
     case MissionControlAction::moveRightSpace: switchSpace(*desktopSpaceDirection(action)); return;

@@ -161,8 +161,22 @@ void ActionExecutor::turnOffDisplay() {
 }
 
 void ActionExecutor::lockSession() {
-  if (auto error = host_.loginWindow().lockSession())
+  if (auto error = host_.loginWindow().lockSession()) {
     host_.logger("Actions").error("Corvane: unable to lock the screen: " + *error);
+    return;
+  }
+  if (unreportedLockLogged_) return;
+  asyncMain(
+      [this] {
+        if (unreportedLockLogged_ || host_.loginWindow().lockReported() != false) return;
+        unreportedLockLogged_ = true;
+        host_.logger("Actions").notice(
+            "Corvane: the login manager took the request to lock the screen, but no screen locker reported the "
+            "session locked within " +
+            std::to_string(static_cast<int>(kLockReportWait)) +
+            " s (some lockers never report it; where none runs, nothing is locked)");
+      },
+      kLockReportWait);
 }
 
 void ActionExecutor::startScreenSaver() {

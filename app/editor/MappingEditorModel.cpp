@@ -713,9 +713,11 @@ ActionSummary MappingEditorModel::currentActionSummary() const {
     case ActionKind::actionLoop: return {localizedString("action.kind.actionLoop"), "repeat"};
     case ActionKind::open:
       if (d.openTargets.empty()) return {localizedString("action.noOpenTargets"), "doc.on.doc"};
-      return {formatLocalized(localizedString("action.openTargetsCountFormat"),
-                              {static_cast<int64_t>(d.openTargets.size())}),
-              "doc.on.doc"};
+      {
+        // Every count is a count ("Open 1 Item"), in the plural form the language gives it.
+        const auto count = static_cast<int64_t>(d.openTargets.size());
+        return {formatLocalized(localizedPluralString("action.openTargetsCountFormat", count), {count}), "doc.on.doc"};
+      }
     case ActionKind::noAction: return {localizedString("action.kind.noAction"), "nosign"};
     default: return {localizedString(actionKindTitleKey(d.kind)), std::string(actionKindSymbolName(d.kind))};
   }

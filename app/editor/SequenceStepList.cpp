@@ -31,6 +31,19 @@ std::string buttonTitle(const ActionSequenceMouseButtonEvent& event, const Butto
 
 ModifierSet withoutFunction(ModifierSet m) { return m.subtracting(ModifierSet::function); }
 
+// The held modifiers as parts of a value text: each with its name, or all their glyphs as one.
+std::vector<std::string> modifierParts(ModifierSet m, ModifierNaming naming) {
+  if (naming == ModifierNaming::names) return labelledModifierNames(m);
+  if (m.isEmpty()) return {};
+  return {m.symbols()};
+}
+
+// A shortcut's keys: the labelled modifiers and the key, or the glyphs written before the key.
+std::string shortcutText(const ShortcutSpec& shortcut, ModifierNaming naming) {
+  if (naming == ModifierNaming::names) return labelledShortcutText(shortcut);
+  return shortcut.modifiers.symbols() + shortcutKeyText(shortcut);
+}
+
 // The half-open range [s, e) moved to start at `destination` of the list without it.
 template <class T>
 void moveRange(std::vector<T>& list, size_t s, size_t e, size_t destination) {
@@ -121,45 +134,52 @@ std::string displayStepTitle(const ActionSequenceDisplayAction& action) {
   return stepTitle(std::get<D::Raw>(action.kind).step);
 }
 
-std::string stepDetailText(const ActionSequenceStep& step, const ButtonNameKeys& names) {
+std::string stepDetailText(const ActionSequenceStep& step, const ButtonNameKeys& names, ModifierNaming naming) {
   std::vector<std::string> parts;
+  auto addModifiers = [&](ModifierSet m) {
+    for (auto& part : detail::modifierParts(m, naming)) parts.push_back(std::move(part));
+  };
   if (const auto* key = std::get_if<ShortcutSpec>(&step.value)) {
-    return labelledShortcutText(*key);
+    return detail::shortcutText(*key, naming);
   } else if (const auto* click = std::get_if<MouseClickSpec>(&step.value)) {
     parts.push_back(mouseOutputActionTitle(click->action));
     if (click->characterKey) parts.push_back(click->characterKey->display);
-    for (auto& m : labelledModifierNames(click->modifiers)) parts.push_back(std::move(m));
+    addModifiers(click->modifiers);
   } else if (const auto* wait = std::get_if<ActionSequenceStep::Wait>(&step.value)) {
     return waitText(wait->seconds);
   } else if (const auto* event = std::get_if<ActionSequenceKeyEvent>(&step.value)) {
     if (auto modifier = ActionSequenceInputNormalizer::standardModifier(event->keyCode)) {
-      return detail::joinedParts(labelledModifierNames(*modifier));
+      return detail::joinedParts(detail::modifierParts(*modifier, naming));
     }
-    parts = labelledModifierNames(detail::withoutFunction(event->modifiers));
+    addModifiers(detail::withoutFunction(event->modifiers));
     parts.push_back(event->display);
   } else {
     const auto& button = std::get<ActionSequenceMouseButtonEvent>(step.value);
     parts.push_back(detail::buttonTitle(button, names));
-    for (auto& m : labelledModifierNames(detail::withoutFunction(button.modifiers))) parts.push_back(std::move(m));
+    addModifiers(detail::withoutFunction(button.modifiers));
   }
   return detail::joinedParts(parts);
 }
 
-std::string displayStepValueText(const ActionSequenceDisplayAction& action, const ButtonNameKeys& names) {
+std::string displayStepValueText(const ActionSequenceDisplayAction& action, const ButtonNameKeys& names,
+                                 ModifierNaming naming) {
   using D = ActionSequenceDisplayAction;
   if (const auto* shortcut = std::get_if<D::Shortcut>(&action.kind)) {
     ShortcutSpec shown = shortcut->value;
     shown.modifiers = detail::withoutFunction(shown.modifiers);
     // Modifiers without a key show nothing.
-    return shortcutKeyText(shown).empty() ? std::string() : labelledShortcutText(shown);
+    return shortcutKeyText(shown).empty() ? std::string() : detail::shortcutText(shown, naming);
   }
   if (const auto* click = std::get_if<D::MouseClick>(&action.kind)) {
     const std::string title = detail::buttonTitle(click->event, names);
     const ModifierSet m = detail::withoutFunction(click->event.modifiers);
-    return m.isEmpty() ? title : labelledModifiersText(m) + " + " + title;
+    if (m.isEmpty()) return title;
+    std::vector<std::string> parts = detail::modifierParts(m, naming);
+    parts.push_back(title);
+    return detail::joinedParts(parts);
   }
   if (const auto* delay = std::get_if<D::Delay>(&action.kind)) return waitText(delay->seconds);
-  return stepDetailText(std::get<D::Raw>(action.kind).step, names);
+  return stepDetailText(std::get<D::Raw>(action.kind).step, names, naming);
 }
 
 SequenceDraftMode displayStepMode(const ActionSequenceDisplayAction& action) {

@@ -14,6 +14,7 @@
 #include "core/config/SequenceDisplayPlan.h"
 #include "core/foundation/Uuid.h"
 #include "core/titles/MappingSummaries.h"
+#include "core/titles/ModifierNaming.h"
 
 namespace corvane::editor {
 
@@ -53,9 +54,13 @@ std::vector<SequenceDisplayStep> displaySteps(const std::vector<SequenceDraftSte
 // Titles (localised).
 std::string stepTitle(const ActionSequenceStep& step);
 std::string displayStepTitle(const ActionSequenceDisplayAction& action);
-// Value texts; `outputButtonNameKeys` name the buttons of this editor.
-std::string stepDetailText(const ActionSequenceStep& step, const ButtonNameKeys& outputButtonNameKeys);
-std::string displayStepValueText(const ActionSequenceDisplayAction& action, const ButtonNameKeys& outputButtonNameKeys);
+// Value texts; `outputButtonNameKeys` name the buttons of this editor. With the modifiers'
+// names ("⌃ Ctrl + ⇧ Shift + S"), or their glyphs alone for a row without room for the names
+// ("⌃⇧S"; `fittedModifierText` picks one of the two).
+std::string stepDetailText(const ActionSequenceStep& step, const ButtonNameKeys& outputButtonNameKeys,
+                           ModifierNaming naming = ModifierNaming::names);
+std::string displayStepValueText(const ActionSequenceDisplayAction& action, const ButtonNameKeys& outputButtonNameKeys,
+                                 ModifierNaming naming = ModifierNaming::names);
 // The icon's mode for a row: shortcut a key, click a click, delay a wait, raw its own step.
 SequenceDraftMode displayStepMode(const ActionSequenceDisplayAction& action);
 // Whether a row offers its expand button: two or more steps and not a delay.

@@ -113,13 +113,41 @@ Rect boundsOf(const std::vector<Point>& points) {
 
 }  // namespace RadialFaceGeometry
 
-RadialCenterCaption fitRadialCenterCaption(const std::string& title, Point centre,
-                                           const std::function<double(std::string_view, double)>& wrappedHeight) {
-  RadialCenterCaption caption{title, 11, {}};
-  double h = std::ceil(wrappedHeight(title, 11));
+RadialCenterCaption fitRadialCenterCaption(
+    const std::string& title, Point centre,
+    const std::function<double(std::string_view, double, RadialCaptionWrap)>& wrappedHeight) {
+  using Wrap = RadialCaptionWrap;
+  RadialCenterCaption caption{title, 11, {}, Wrap::words};
+  double h = std::ceil(wrappedHeight(title, 11, Wrap::words));
+  bool wordTooWide = false;
   if (h > 30) {
     caption.fontSize = 10;
-    h = std::ceil(wrappedHeight(title, 10));
+    h = std::ceil(wrappedHeight(title, 10, Wrap::words));
+    wordTooWide = std::isinf(h);
+  }
+  if (h > 30 && wordTooWide) {
+    // A name wider than the caption at 10 points (these fonts run wider than the ones the sizes
+    // were chosen for) may fit whole at 9.
+    const double smallest = std::ceil(wrappedHeight(title, 9, Wrap::words));
+    if (smallest <= 30) {
+      caption.fontSize = 9;
+      h = smallest;
+    }
+  }
+  if (h > 30) {
+    // A word wider than the caption goes on over the next line rather than losing its end.
+    caption.wrap = Wrap::wordsThenAnywhere;
+    h = std::ceil(wrappedHeight(title, 10, Wrap::wordsThenAnywhere));
+  }
+  if (h > 30 && wordTooWide) {
+    // Lines filled to the end: the name whole in two lines rather than its beginning.
+    const double filled = std::ceil(wrappedHeight(title, 10, Wrap::anywhere));
+    if (filled <= 30) {
+      caption.wrap = Wrap::anywhere;
+      h = filled;
+    }
+  }
+  if (h > 30) {
     // Shortened by whole characters: never cut a multi-byte sequence in half.
     std::string rest = title;
     while (h > 30 && !rest.empty()) {
@@ -127,7 +155,7 @@ RadialCenterCaption fitRadialCenterCaption(const std::string& title, Point centr
       while (cut > 0 && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) --cut;
       rest.erase(cut);
       caption.text = rest + "…";
-      h = std::ceil(wrappedHeight(caption.text, 10));
+      h = std::ceil(wrappedHeight(caption.text, 10, Wrap::wordsThenAnywhere));
     }
   }
   caption.frame = {centre.x - 23, centre.y - h / 2, 46, h};

@@ -47,16 +47,26 @@ Rect iconFrame(int index, bool compact, Size imageSize);
 Rect boundsOf(const std::vector<Point>& points);
 }  // namespace RadialFaceGeometry
 
+// How a caption wraps: at word boundaries only; with a word wider than the caption broken where
+// its line ends, as the text system's word wrapping does with a word longer than its line; or
+// filling every line, breaking anywhere.
+enum class RadialCaptionWrap { words, wordsThenAnywhere, anywhere };
+
 struct RadialCenterCaption {
   std::string text;
   double fontSize = 11;
   Rect frame;
+  RadialCaptionWrap wrap = RadialCaptionWrap::words;
 };
-// The caption wrapped in 46 points at 11 points, else 10 points, else shortened one character at
-// a time with "…" until it is at most 30 points high. `wrappedHeight` measures a text at a font
-// size in 46 points of width.
-RadialCenterCaption fitRadialCenterCaption(const std::string& title, Point centre,
-                                           const std::function<double(std::string_view, double)>& wrappedHeight);
+// The caption wrapped in 46 points at 11 points, else 10 points; a word wider than the caption
+// even so, at 9 points; else at 10 points with such a word broken where its line ends, or (after
+// a short word, "Open Mousepad") with its lines filled, so that the title is shown whole in two
+// lines; else shortened one character at a time with "…" until it is at most 30 points high. `wrappedHeight` measures a text at a
+// font size and a way of wrapping in 46 points of width (infinite when a word is wider than a
+// line and words are not broken).
+RadialCenterCaption fitRadialCenterCaption(
+    const std::string& title, Point centre,
+    const std::function<double(std::string_view, double, RadialCaptionWrap)>& wrappedHeight);
 
 class WindowRadialFaceModel {
  public:

@@ -122,6 +122,7 @@ void ApplicationStrip::deleteSelectedApplicationProfile() {
 void ApplicationStrip::confirmClearList() {
   showingClearList_ = false;
   store_.deleteAllApplicationProfiles();
+  watchClearWrite();
   model_.selectGlobalProfile();
   if (onStateChange) onStateChange();
 }
@@ -133,6 +134,27 @@ void ApplicationStrip::confirmClearConfiguration() {
       if (p.id == *id) store_.clearMappings(p.id);
     }
   }
+  watchClearWrite();
+  if (onStateChange) onStateChange();
+}
+
+void ApplicationStrip::watchClearWrite() {
+  std::weak_ptr<int> alive = alive_;
+  store_.whenWritten([this, alive](bool stored) {
+    if (stored || !alive.lock()) return;
+    clearSaveFailed_ = true;
+    if (onStateChange) onStateChange();
+  });
+}
+
+std::string ApplicationStrip::clearSaveFailureTitle() const { return localizedString("mapping.bulkClear.failed"); }
+
+std::string ApplicationStrip::clearSaveFailureMessage() const {
+  return localizedString("profile.clear.saveFailedMessage");
+}
+
+void ApplicationStrip::dismissClearSaveFailure() {
+  clearSaveFailed_ = false;
   if (onStateChange) onStateChange();
 }
 

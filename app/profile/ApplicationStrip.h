@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,14 +69,25 @@ class ApplicationStrip final {
   void dismissConfirmations();
   std::string clearConfigurationTitle() const;
   std::string clearConfigurationMessage() const;
+  // A confirmed clear is in force at once; when its write then fails, the file keeps what was
+  // cleared, and the strip says so until the user dismisses it.
+  bool showingClearSaveFailure() const { return clearSaveFailed_; }
+  std::string clearSaveFailureTitle() const;
+  std::string clearSaveFailureMessage() const;
+  void dismissClearSaveFailure();
 
   std::function<void()> onStateChange;
 
  private:
+  void watchClearWrite();
+
   ConfigStore& store_;
   ProfilePageModelPort& model_;
   bool showingClearList_ = false;
   bool showingClearConfiguration_ = false;
+  bool clearSaveFailed_ = false;
+  // Held weakly by the write's outcome, which may come after the strip is gone.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 namespace application_strip {

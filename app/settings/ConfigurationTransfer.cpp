@@ -35,6 +35,25 @@ std::string ConfigurationTransfer::exportFileName(Date now, int utcOffsetSeconds
   return "Corvane " + day + "." + kExtension;
 }
 
+namespace configuration_transfer {
+std::string fileFilter(const std::string& labelKey, const std::vector<std::string>& extensions) {
+  std::string patterns;
+  for (const auto& extension : extensions) patterns += (patterns.empty() ? "*." : " *.") + extension;
+  return localizedString(labelKey) + " (" + patterns + ")";
+}
+}  // namespace configuration_transfer
+
+std::vector<std::string> ConfigurationTransfer::importFileFilters() {
+  using configuration_transfer::fileFilter;
+  return {fileFilter("settings.transfer.filter.importable", {kExtension, "json", kFormerExtension}),
+          fileFilter("settings.transfer.filter.configuration", {kExtension, "json"}),
+          fileFilter("settings.transfer.filter.former", {kFormerExtension})};
+}
+
+std::string ConfigurationTransfer::exportFileFilter() {
+  return configuration_transfer::fileFilter("settings.transfer.filter.configuration", {kExtension});
+}
+
 ConfigurationTransfer::ConfigurationTransfer(ConfigStore& store, std::function<void()> afterImport)
     : store_(store), afterImport_(std::move(afterImport)) {}
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/foundation/Date.h"
 
@@ -25,6 +26,13 @@ class ConfigurationTransfer final {
   // the interface language. `utcOffsetSeconds` is the local time zone's offset at `now`. A
   // slash or a control character a locale might write is not kept in the file name.
   static std::string exportFileName(Date now, int utcOffsetSeconds);
+
+  // The file dialogs' filters, each a label and its patterns ("Corvane configuration
+  // (*.corvaneconfig *.json)"). An import offers every file it reads first, then the program's
+  // own files and the former edition's apart, so the former edition's extension is named for
+  // what it holds; an export writes the program's own.
+  static std::vector<std::string> importFileFilters();
+  static std::string exportFileFilter();
 
   // `afterImport` runs after a successful import (the model selects the global profile then).
   ConfigurationTransfer(ConfigStore& store, std::function<void()> afterImport = {});

@@ -87,13 +87,24 @@ std::string conflictDetail(const std::vector<AppModel::DriverConflict>& conflict
   return formatLocalized(localizedString("conflict.detail"), {names});
 }
 
+std::string_view storeErrorTitleKey(StoreCommit failedCommit) {
+  switch (failedCommit) {
+    case StoreCommit::change: return "status.storeError.title";
+    case StoreCommit::import: return "status.storeError.import.title";
+    case StoreCommit::reset: return "status.storeError.reset.title";
+    case StoreCommit::vendorImport: return "status.storeError.vendorImport.title";
+  }
+  return "status.storeError.title";
+}
+
 StatusBarContent statusBarContent(const std::optional<std::string>& storeError, bool storeErrorDismissed,
                                   const std::optional<PreservedFileNotice>& preservedFile,
-                                  const std::vector<AppModel::DriverConflict>& conflicts) {
+                                  const std::vector<AppModel::DriverConflict>& conflicts, StoreCommit failedCommit) {
   StatusBarContent content;
   if (storeError && !storeErrorDismissed) {
-    content.notice = StatusBarNotice{StatusBarNotice::Kind::storeError, localizedString("status.storeError.title"),
-                                     *storeError, localizedString("status.dismiss")};
+    content.notice = StatusBarNotice{StatusBarNotice::Kind::storeError,
+                                     localizedString(storeErrorTitleKey(failedCommit)), *storeError,
+                                     localizedString("status.dismiss")};
   } else if (preservedFile) {
     // Until the copy is made, the file lies untouched under its own name.
     const char* detailKey = preservedFile->kept ? "status.preservedFile.detail" : "status.unreadableFile.detail";
@@ -148,7 +159,8 @@ MainSettingsState MainSettingsModel::state() const {
   state.deviceText = mainWindowDeviceText(state.deviceStatus);
   const auto error = model_.store().lastError();
   state.statusBar = statusBarContent(error, error.has_value() && error == dismissedStoreError_,
-                                     model_.store().preservedFileNotice(), model_.driverConflicts.value());
+                                     model_.store().preservedFileNotice(), model_.driverConflicts.value(),
+                                     model_.store().lastFailedCommit());
   return state;
 }
 

@@ -10,11 +10,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/settings/SettingsNavigation.h"
 #include "app/shell/AppModel.h"
 #include "app/shell/PermissionManager.h"
+#include "app/store/StoreCommit.h"
 #include "core/config/DeviceIdentity.h"
 #include "core/config/Profile.h"
 #include "core/devices/DeviceBatteryState.h"
@@ -82,20 +84,29 @@ struct StatusBarNotice {
   enum class Kind { storeError, preservedFile, driverConflict };
   Kind kind = Kind::driverConflict;
   std::string title;
-  std::string detail;       // one line, cut at the end; the whole text is the tooltip
+  std::string detail;       // the whole text is also the tooltip
   std::string buttonTitle;  // "Dismiss" for the store's notices, "Quit" for a conflict
+  // A conflict's detail (the drivers' names) is one line, cut at the end. The store's notices
+  // say what became of the user's file and why: their detail wraps and is shown whole, the bar
+  // growing taller for it.
+  bool wrapsDetail() const { return kind != Kind::driverConflict; }
   bool operator==(const StatusBarNotice&) const = default;
 };
 struct StatusBarContent {
   static constexpr int kHeight = 34;
   static constexpr int kTallHeight = 63;
   std::optional<StatusBarNotice> notice;
+  // The bar's height, the least with a notice whose detail wraps.
   int height() const { return notice ? kTallHeight : kHeight; }
   bool operator==(const StatusBarContent&) const = default;
 };
+// A failed write is titled by what it was for: an edit that could not be saved, or an import or
+// reset that was not made because its document could not be written.
 StatusBarContent statusBarContent(const std::optional<std::string>& storeError, bool storeErrorDismissed,
                                   const std::optional<PreservedFileNotice>& preservedFile,
-                                  const std::vector<AppModel::DriverConflict>& conflicts);
+                                  const std::vector<AppModel::DriverConflict>& conflicts,
+                                  StoreCommit failedCommit = StoreCommit::change);
+std::string_view storeErrorTitleKey(StoreCommit failedCommit);
 
 // ----- the whole window -----
 struct MainSettingsState {

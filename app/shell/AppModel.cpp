@@ -28,6 +28,7 @@
 #include "app/system/MotionScrollFeedback.h"
 #include "app/system/ScreenZoomHUDController.h"
 #include "app/windows/WindowManagementRuntime.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 #include "core/trackpad/TrackpadConfiguration.h"
 #include "core/config/ScreenZoomSession.h"
 #include "core/controls/CapturePolicies.h"
@@ -202,7 +203,7 @@ AppModel::AppModel(platform::Host& host, Options options)
 
   // 9. Plain state.
   currentApplicationBundleID_ = frontmostBundleID();
-  driverAgentQueue_ = host_.dispatch().makeSerialQueue(host_.applicationIdentifier() + ".driver-agents");
+  driverAgentQueue_ = host_.dispatch().makeSerialQueue(reverseDNSPrefix(host_.applicationIdentifier()) + ".driver-agents");
 
   // 10. Per-device cursor and hardware-DPI settings.
   readCursorSettings();
@@ -297,6 +298,9 @@ void AppModel::installCallbacks() {
     trackpadEngine_->setOnUnavailable([model](bool unavailable) {
       AppModel* m = model();
       if (m && m->trackpadInputUnavailable.value() != unavailable) m->trackpadInputUnavailable.set(unavailable);
+    });
+    trackpadEngine_->setOnMonitoringChange([model](bool) {
+      if (AppModel* m = model()) m->publishTrackpadFeatureNotice();
     });
     trackpadEngine_->setActivityTest([model] {
       AppModel* m = model();
@@ -432,6 +436,13 @@ void AppModel::installSubscriptions() {
   })));
   cancellables_.push_back(store_->publishedConfiguration().subscribe(
       with([](AppModel& m, const CorvaneConfiguration& c) { m.handleConfigurationChange(c); })));
+  // Every input of the trackpad tab's notice publishes it again.
+  auto notice = with([](AppModel& m, const auto&) { m.publishTrackpadFeatureNotice(); });
+  cancellables_.push_back(trackpadFeaturePreference.subscribe(notice));
+  cancellables_.push_back(trackpadHardwarePresence.subscribe(notice));
+  cancellables_.push_back(trackpadInputUnavailable.subscribe(notice));
+  cancellables_.push_back(permissions_->accessibilityStatus.subscribe(notice));
+  cancellables_.push_back(permissions_->inputMonitoringStatus.subscribe(notice));
   cancellables_.push_back(hidMonitor_->connectedDevices.subscribe(
       with([](AppModel& m, const std::vector<DeviceIdentity>& d) { m.handleConnectedDevicesChange(d); })));
   cancellables_.push_back(hidMonitor_->nativeCursorStatuses.subscribe(

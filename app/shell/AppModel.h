@@ -113,6 +113,10 @@ class AppModel final {
   Published<bool> trackpadInputUnavailable{false};
   Published<TrackpadFeaturePreference> trackpadFeaturePreference{TrackpadFeaturePreference::automatic};
   Published<TrackpadHardwarePresence> trackpadHardwarePresence{TrackpadHardwarePresence::unknown};
+  // The trackpad tab's notice (`trackpadFeatureNoticeKey`), published again whenever one of its
+  // inputs changes: the preference, the presence, the permissions, input that cannot be used,
+  // and the engine's own starts and stops, whatever stopped it.
+  Published<std::optional<std::string>> trackpadFeatureNotice;
   Published<CursorSettings> selectedCursorSettings;
   Published<HardwareDPISettings> selectedHardwareDPISettings;
   // The last hardware-DPI failure per device, for the settings (a write that could not run).
@@ -304,6 +308,7 @@ class AppModel final {
   CursorSettings readLegacyCursorSettings();
   void installCallbacks();
   void installSubscriptions();
+  void publishTrackpadFeatureNotice();
   void runStartSequence();
   void startPermissionPolling();
   void configureCursorEngine();

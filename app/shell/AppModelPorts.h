@@ -38,6 +38,8 @@ class TrackpadEnginePort {
   virtual void setActivityTest(std::function<bool()> isActive) = 0;
   // Installed by the model: told when the multitouch input cannot be used (or can again).
   virtual void setOnUnavailable(std::function<void(bool)> onUnavailable) = 0;
+  // Installed by the model: told whenever monitoring starts or stops, for whatever reason.
+  virtual void setOnMonitoringChange(std::function<void(bool)> /*onChange*/) {}
   // Installed by the model: whether the macro recorder captures input (the engine then leaves
   // input alone); the engine's `isMacroCaptureActive`.
   virtual void setMacroCaptureTest(std::function<bool()> /*isCapturing*/) {}

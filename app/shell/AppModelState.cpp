@@ -59,6 +59,11 @@ DeviceBatteryState AppModel::batteryState(const std::string& deviceID) const {
   return it == states.end() ? DeviceBatteryState::reading() : it->second;
 }
 
+void AppModel::publishTrackpadFeatureNotice() {
+  auto key = trackpadFeatureNoticeKey();
+  if (trackpadFeatureNotice.value() != key) trackpadFeatureNotice.set(std::move(key));
+}
+
 std::optional<std::string> AppModel::trackpadFeatureNoticeKey() const {
   const auto notice = TrackpadFeaturePolicy::notice(trackpadFeaturePreference.value(), trackpadHardwarePresence.value(),
                                                     permissions_->hasRequiredPermissions(),

@@ -363,6 +363,9 @@ class AppModelTrackpadEngine final : public TrackpadEnginePort {
   void setOnUnavailable(std::function<void(bool)> onUnavailable) override {
     engine_.onUnavailable = std::move(onUnavailable);
   }
+  void setOnMonitoringChange(std::function<void(bool)> onChange) override {
+    engine_.onMonitoringChange = std::move(onChange);
+  }
 
  private:
   int32_t ownPID_;

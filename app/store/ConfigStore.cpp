@@ -5,6 +5,7 @@
 
 #include "app/store/FileOperations.h"
 #include "core/foundation/Localization.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 #include "platform/UserDefaults.h"
 
 namespace corvane {
@@ -66,7 +67,8 @@ ConfigStore::ConfigStore(platform::Host& host, std::optional<fs::path> fileURL, 
                          FileHooks fileHooks)
     : host_(host), logger_(host.logger("ConfigStore")), files_(std::move(fileHooks)) {
   writer_ = std::make_shared<Writer>();
-  writer_->queue = host.dispatch().makeSerialQueue(host.applicationIdentifier() + ".configuration-writer");
+  writer_->queue =
+      host.dispatch().makeSerialQueue(reverseDNSPrefix(host.applicationIdentifier()) + ".configuration-writer");
   writer_->main = &host.dispatch().mainQueue();
   writer_->store = this;
   calls_.link = files_.link;
@@ -205,24 +207,47 @@ void ConfigStore::waitForWrites() {
   writer_->queue->sync([] {});
 }
 
-void ConfigStore::noteWriteResult(uint64_t ticket, std::optional<std::string> error) {
-  if (ticket < reportedTicket_) return;
-  reportedTicket_ = ticket;
-  lastError_.set(std::move(error));
+void ConfigStore::whenWritten(std::function<void(bool stored)> done) {
+  if (!done) return;
+  if (writeTickets_ <= reportedTicket_) {
+    done(!lastError_.value().has_value());
+    return;
+  }
+  writeWatchers_.emplace_back(writeTickets_, std::move(done));
 }
 
-bool ConfigStore::saveReportingSuccess(CorvaneConfiguration configuration) {
+void ConfigStore::noteWriteResult(uint64_t ticket, std::optional<std::string> error, StoreCommit what) {
+  if (ticket < reportedTicket_) return;
+  reportedTicket_ = ticket;
+  if (error) lastFailedCommit_ = what;
+  const bool stored = !error.has_value();
+  lastError_.set(std::move(error));
+  tellWriteWatchers(ticket, stored);
+}
+
+void ConfigStore::tellWriteWatchers(uint64_t ticket, bool stored) {
+  // The outcome of this write is that of every earlier one still waited for.
+  std::vector<std::function<void(bool)>> told;
+  std::erase_if(writeWatchers_, [&](auto& watcher) {
+    if (watcher.first > ticket) return false;
+    told.push_back(std::move(watcher.second));
+    return true;
+  });
+  for (auto& done : told) done(stored);
+}
+
+bool ConfigStore::saveReportingSuccess(CorvaneConfiguration configuration, StoreCommit what) {
   // Every earlier save reaches the disk first, so this document is the one left there.
   waitForWrites();
   const uint64_t ticket = ++writeTickets_;
   try {
     writeDocument(configuration);
   } catch (const FileError& error) {
-    noteWriteResult(ticket, error.localizedDescription());
+    noteWriteResult(ticket, error.localizedDescription(), what);
     announcePreservedCopy();
     return false;
   } catch (const std::exception& error) {
-    noteWriteResult(ticket, std::string(error.what()));
+    noteWriteResult(ticket, std::string(error.what()), what);
     announcePreservedCopy();
     return false;
   }
@@ -231,6 +256,7 @@ bool ConfigStore::saveReportingSuccess(CorvaneConfiguration configuration) {
   configuration_.set(std::move(configuration));
   // A newer commit made during the publish has already set lastError for itself.
   if (commits_ == commit) lastError_.set(std::nullopt);
+  tellWriteWatchers(ticket, true);
   announcePreservedCopy();
   return true;
 }

@@ -16,9 +16,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/store/FileOperations.h"
+#include "app/store/StoreCommit.h"
 #include "core/config/CorvaneConfiguration.h"
 #include "core/config/RadialWheelConfiguration.h"
 #include "core/config/TrackpadGestureOptions.h"
@@ -129,6 +131,8 @@ class ConfigStore final {
   // ----- published state -----
   CorvaneConfiguration configuration() const { return configuration_.value(); }
   std::optional<std::string> lastError() const { return lastError_.value(); }
+  // What the write that lastError reports was for; set before lastError is published.
+  StoreCommit lastFailedCommit() const { return lastFailedCommit_; }
   const std::filesystem::path& fileURL() const { return fileURL_; }
   Published<CorvaneConfiguration>& publishedConfiguration() { return configuration_; }
   Published<std::optional<std::string>>& publishedLastError() { return lastError_; }
@@ -144,10 +148,14 @@ class ConfigStore final {
   void save(CorvaneConfiguration configuration);
   // Waits for the writes under way, writes, then publishes only after success; answers whether
   // the document was stored.
-  bool saveReportingSuccess(CorvaneConfiguration configuration);
+  bool saveReportingSuccess(CorvaneConfiguration configuration, StoreCommit what = StoreCommit::change);
   // Waits until every document saved so far is on disk (or its write failed); its outcome
   // reaches lastError once the main queue turns.
   void waitForWrites();
+  // Runs `done` on the main queue with the outcome of the write of the last document committed
+  // so far: true once it (or a newer one written in its place) is on disk, false when that
+  // write failed. At once when that outcome is already known.
+  void whenWritten(std::function<void(bool stored)> done);
 
   // ----- documents without a file -----
   static CorvaneConfiguration minimalConfiguration();
@@ -258,7 +266,8 @@ class ConfigStore final {
   void writeDocument(const CorvaneConfiguration& configuration);
   // Main queue: how the write with this ticket ended; an older write's outcome than the last
   // one reported is not.
-  void noteWriteResult(uint64_t ticket, std::optional<std::string> error);
+  void noteWriteResult(uint64_t ticket, std::optional<std::string> error, StoreCommit what = StoreCommit::change);
+  void tellWriteWatchers(uint64_t ticket, bool stored);
   void ensurePreservedCopies();
   // Loading found the file at `fileURL` unusable: the notice tells so at once, and the file is
   // kept aside, with `reason` for the notice, before the first commit replaces it.
@@ -282,6 +291,7 @@ class ConfigStore final {
   store_files::FileCalls calls_;
   Published<CorvaneConfiguration> configuration_;
   Published<std::optional<std::string>> lastError_;
+  StoreCommit lastFailedCommit_ = StoreCommit::change;
   Published<std::optional<PreservedFileNotice>> preservedFileNotice_;
   std::filesystem::path fileURL_;
   // Counts documents put in force, so a commit can tell that an observer committed a newer one
@@ -291,6 +301,8 @@ class ConfigStore final {
   struct Writer;
   std::shared_ptr<Writer> writer_;
   uint64_t writeTickets_ = 0;
+  // Who waits for the outcome of which write.
+  std::vector<std::pair<uint64_t, std::function<void(bool)>>> writeWatchers_;
   uint64_t reportedTicket_ = 0;
   // The file at fileURL still has to be kept aside before the first write replaces it.
   bool owesUnusableCopy_ = false;

@@ -22,7 +22,8 @@ void ConfigStore::importConfiguration(const fs::path& source, bool replace) {
   CorvaneConfiguration migrated = migrate(decoded);
   // Stored before it is put in force: after a failed write the previous document stays, so the
   // next edit cannot write the import over the user's file.
-  if (!saveReportingSuccess(replace ? std::move(migrated) : mergeImportedConfiguration(configuration(), migrated))) {
+  if (!saveReportingSuccess(replace ? std::move(migrated) : mergeImportedConfiguration(configuration(), migrated),
+                            StoreCommit::import)) {
     throw ConfigurationTransferError::writeFailed(lastError().value_or(""));
   }
 }
@@ -99,7 +100,7 @@ CorvaneConfiguration ConfigStore::mergeImportedConfiguration(const CorvaneConfig
 
 void ConfigStore::resetConfiguration() {
   // As for import: a reset that cannot be written leaves the previous document in force.
-  if (!saveReportingSuccess(minimalConfiguration())) {
+  if (!saveReportingSuccess(minimalConfiguration(), StoreCommit::reset)) {
     throw ConfigurationTransferError::writeFailed(lastError().value_or(""));
   }
 }
@@ -117,7 +118,9 @@ std::optional<fs::path> ConfigStore::applyLogiOptionsImport(const LogiOptionsImp
   // The document the user planned from (and that is still in force), not the file: a failed
   // earlier write may have left the file older than it.
   store_files::writeFileAtomically(backup, dumpFile(plan.original.toJson()), calls_);
-  if (!saveReportingSuccess(plan.configuration)) throw LogiOptionsReadException(LogiOptionsReadError::writeFailed);
+  if (!saveReportingSuccess(plan.configuration, StoreCommit::vendorImport)) {
+    throw LogiOptionsReadException(LogiOptionsReadError::writeFailed);
+  }
   return backup;
 }
 

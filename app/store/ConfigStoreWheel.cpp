@@ -64,11 +64,8 @@ void ConfigStore::setUnifiedWheelSpeed(WheelScrollSpeed speed, const std::string
   }
   DeviceIdentity* device = findDevice(configuration, deviceID);
   if (!device) return;
-  PhysicalWheelSettings settings = device->physicalWheelSettings.value_or(PhysicalWheelSettings{});
-  settings.vertical.speedMultiplier = 1.0;
-  settings.horizontal.speedMultiplier = 1.0;
-  settings.unifiedSpeed = speed;
-  device->physicalWheelSettings = settings;
+  device->physicalWheelSettings =
+      device->physicalWheelSettings.value_or(PhysicalWheelSettings{}).settingUnifiedSpeed(speed);
   save(std::move(configuration));
 }
 
@@ -103,12 +100,8 @@ void ConfigStore::setWheelReversal(WheelReversalMode mode, const std::string& de
   CorvaneConfiguration configuration = this->configuration();
   DeviceIdentity* device = findDevice(configuration, deviceID);
   if (!device) return;
-  PhysicalWheelSettings settings = device->physicalWheelSettings.value_or(PhysicalWheelSettings{});
-  settings.vertical.isReversed = verticalIsReversed(mode);
-  settings.horizontal.isReversed = horizontalIsReversed(mode);
-  settings.usesUnifiedReversal = true;
-  settings.modifierDirectionFollowsWheel = true;
-  device->physicalWheelSettings = settings;
+  device->physicalWheelSettings =
+      device->physicalWheelSettings.value_or(PhysicalWheelSettings{}).settingReversalMode(mode);
   save(std::move(configuration));
 }
 

@@ -141,7 +141,7 @@ void TrackpadInputEngine::startMonitoring() {
   // Frames arrive on the framework's thread: copy, stamp with the contact epoch, hop to main.
   auto epochs = epochs_;
   auto& main = host_.dispatch().mainQueue();
-  monitoring_ = ports_.contacts && ports_.contacts->start([weak, epochs, &main](const TrackpadBridgeFrame& frame) {
+  const bool started = ports_.contacts && ports_.contacts->start([weak, epochs, &main](const TrackpadBridgeFrame& frame) {
     int64_t stamp = 0;
     {
       std::scoped_lock guard(epochs->epochLock);
@@ -152,6 +152,7 @@ void TrackpadInputEngine::startMonitoring() {
       if (self && *self) (*self)->deliverFrame(stamp, frame);
     });
   });
+  setMonitoring(started);
   if (monitoring_) {
     refreshTitlebarHoverTap();
     claimsGestures_ = true;
@@ -160,6 +161,10 @@ void TrackpadInputEngine::startMonitoring() {
     tearDown();
   }
   if (onUnavailable) onUnavailable(!monitoring_);
+}
+
+void TrackpadInputEngine::setMonitoring(bool monitoring) {
+  if (std::exchange(monitoring_, monitoring) != monitoring && onMonitoringChange) onMonitoringChange(monitoring);
 }
 
 void TrackpadInputEngine::deliverFrame(int64_t stamp, const TrackpadBridgeFrame& frame) {
@@ -229,7 +234,7 @@ void TrackpadInputEngine::tearDown() {
   }
   cancelInteraction(false, true, "tearDown()");
   if (ports_.contacts) ports_.contacts->stop();
-  monitoring_ = false;
+  setMonitoring(false);
   if (std::exchange(claimsGestures_, false)) host_.multitouch().setClaimsGestures(false);
   stopTitlebarHoverTap();
   radialSystemDrag_.reset();

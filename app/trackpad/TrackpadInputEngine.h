@@ -104,6 +104,9 @@ class TrackpadInputEngine final {
   // --- Lifecycle (main thread). ---
   // Reports whether trackpad input is unavailable.
   std::function<void(bool)> onUnavailable;
+  // Told whenever monitoring starts or stops, whatever the reason (the configuration, the
+  // session, a restart, the model's wish).
+  std::function<void(bool monitoring)> onMonitoringChange;
   // The application model wants monitoring (permissions granted).
   bool desired = false;
   void update(const CorvaneConfiguration& configuration);
@@ -296,6 +299,7 @@ class TrackpadInputEngine final {
   std::shared_ptr<platform::DispatchQueue> worker_;
   std::unique_ptr<LiveWindowLayoutExecutor<TrackpadRuntimeAction>> liveLayouts_;
   CorvaneConfiguration configuration_;
+  void setMonitoring(bool monitoring);
   bool monitoring_ = false;
   TrackpadGestureRecognizer recognizer_;
   TrackpadRestingContacts restingContacts_;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "app/store/ConfigStore.h"
+#include "core/foundation/ReverseDNSPrefix.h"
 #include "core/foundation/Localization.h"
 #include "core/vendorimport/LogiOptionsSources.h"
 #include "platform/Clock.h"
@@ -24,7 +25,7 @@ LogiOptionsImportSheet::LogiOptionsImportSheet(platform::Host& host, ConfigStore
       return readLogiOptionsReport(url, source);
     };
   }
-  readQueue_ = host_.dispatch().makeSerialQueue(".logi-import-read");
+  readQueue_ = host_.dispatch().makeSerialQueue(reverseDNSPrefix(host_.applicationIdentifier()) + ".logi-import-read");
 }
 
 LogiOptionsImportSheet::~LogiOptionsImportSheet() { *alive_ = false; }

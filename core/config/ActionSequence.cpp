@@ -44,8 +44,13 @@ ActionSequenceMouseButtonEvent ActionSequenceMouseButtonEvent::make(int64_t butt
 
 ActionSequenceMouseButtonEvent ActionSequenceMouseButtonEvent::fromJson(const JsonIn& in) {
   in.requireObject();
-  return make(in.value<int64_t>("button", 1), in.value("isDown", false), in.value("modifiers", ModifierSet()),
-              in.optional<std::string>("nameKey"));
+  // Keys are read in their stated order (one statement each: the order of a call's arguments is
+  // the compiler's), so the first bad key is the one reported.
+  const auto button = in.value<int64_t>("button", 1);
+  const auto isDown = in.value("isDown", false);
+  const auto modifiers = in.value("modifiers", ModifierSet());
+  auto nameKey = in.optional<std::string>("nameKey");
+  return make(button, isDown, modifiers, std::move(nameKey));
 }
 
 Json ActionSequenceMouseButtonEvent::toJson() const {

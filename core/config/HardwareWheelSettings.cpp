@@ -47,8 +47,12 @@ int HardwareWheelSettings::recommendedThreshold(std::optional<int64_t> value) {
 
 HardwareWheelSettings HardwareWheelSettings::fromJson(const JsonIn& in) {
   in.requireObject();
-  return make(in.value("preferredMode", HardwareWheelModePreference::unchanged), in.value("smartShiftEnabled", true),
-              in.value<int64_t>("threshold", defaultThreshold), in.value("managesAutomaticSwitch", false));
+  // One statement per key, in the stated order: the first bad key is the one reported.
+  const auto preferredMode = in.value("preferredMode", HardwareWheelModePreference::unchanged);
+  const auto smartShiftEnabled = in.value("smartShiftEnabled", true);
+  const auto threshold = in.value<int64_t>("threshold", defaultThreshold);
+  const auto managesAutomaticSwitch = in.value("managesAutomaticSwitch", false);
+  return make(preferredMode, smartShiftEnabled, threshold, managesAutomaticSwitch);
 }
 
 Json HardwareWheelSettings::toJson() const {

@@ -32,8 +32,12 @@ MacroLibraryItem MacroLibraryItem::make(Uuid id, std::string_view name, ActionSe
 }
 
 MacroLibraryItem MacroLibraryItem::fromJson(const JsonIn& in) {
-  return make(in.required<Uuid>("id"), in.required<std::string>("name"), in.required<ActionSequenceSpec>("sequence"),
-              in.value("groupID", MacroLibraryGroup::defaultID()));
+  // One statement per key, in the stated order: the first bad key is the one reported.
+  const auto id = in.required<Uuid>("id");
+  const auto name = in.required<std::string>("name");
+  auto sequence = in.required<ActionSequenceSpec>("sequence");
+  const auto groupID = in.value("groupID", MacroLibraryGroup::defaultID());
+  return make(id, name, std::move(sequence), groupID);
 }
 
 Json MacroLibraryItem::toJson() const {

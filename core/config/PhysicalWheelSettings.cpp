@@ -18,7 +18,10 @@ WheelAxisSettings WheelAxisSettings::make(double speedMultiplier, bool isReverse
 
 WheelAxisSettings WheelAxisSettings::fromJson(const JsonIn& in) {
   in.requireObject();
-  return make(in.value("speedMultiplier", defaultSpeed), in.value("isReversed", false));
+  // One statement per key, in the stated order: the first bad key is the one reported.
+  const double speedMultiplier = in.value("speedMultiplier", defaultSpeed);
+  const bool isReversed = in.value("isReversed", false);
+  return make(speedMultiplier, isReversed);
 }
 
 Json WheelAxisSettings::toJson() const {

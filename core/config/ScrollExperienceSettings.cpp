@@ -55,10 +55,16 @@ ApplicationScrollOverride ApplicationScrollOverride::make(ScrollExperienceSettin
 
 ApplicationScrollOverride ApplicationScrollOverride::fromJson(const JsonIn& in) {
   in.requireObject();
-  return make(in.value("experience", ScrollExperienceSettings{}), in.value("verticalSpeedMultiplier", defaultMultiplier),
-              in.value("horizontalSpeedMultiplier", defaultMultiplier), in.optional<WheelScrollSpeed>("unifiedSpeed"),
-              in.value("isEnabled", true), in.optional<WheelReversalMode>("reversalMode"),
-              in.value("modifierDirectionFollowsWheel", false));
+  // One statement per key, in the order of the fields: the first bad key is the one reported.
+  const auto experience = in.value("experience", ScrollExperienceSettings{});
+  const auto isEnabled = in.value("isEnabled", true);
+  const auto reversalMode = in.optional<WheelReversalMode>("reversalMode");
+  const auto modifierDirectionFollowsWheel = in.value("modifierDirectionFollowsWheel", false);
+  const auto verticalSpeedMultiplier = in.value("verticalSpeedMultiplier", defaultMultiplier);
+  const auto horizontalSpeedMultiplier = in.value("horizontalSpeedMultiplier", defaultMultiplier);
+  const auto unifiedSpeed = in.optional<WheelScrollSpeed>("unifiedSpeed");
+  return make(experience, verticalSpeedMultiplier, horizontalSpeedMultiplier, unifiedSpeed, isEnabled, reversalMode,
+              modifierDirectionFollowsWheel);
 }
 
 Json ApplicationScrollOverride::toJson() const {

@@ -49,11 +49,18 @@ ScrollSpec ScrollSpec::withDirection(ScrollDirection direction) {
 
 ScrollSpec ScrollSpec::fromJson(const JsonIn& in) {
   in.requireObject();
-  return make(in.required<ScrollDirection>("direction"), in.value("mode", ScrollMode::acceleration),
-              in.value("modifiers", ModifierSet()), in.value("acceleration", defaultAcceleration),
-              in.value("sensitivity", defaultSensitivity), in.value("behavior", ScrollBehavior::verticalAndHorizontal),
-              in.value("inputMode", ScrollInputMode::mouse), in.value("speed", defaultSpeed),
-              in.value("reverseDirection", false));
+  // One statement per key, in the stated order (a call's arguments are evaluated in an order of
+  // the compiler's choosing): the first bad key is the one reported.
+  const auto direction = in.required<ScrollDirection>("direction");
+  const auto mode = in.value("mode", ScrollMode::acceleration);
+  const auto modifiers = in.value("modifiers", ModifierSet());
+  const double acceleration = in.value("acceleration", defaultAcceleration);
+  const double sensitivity = in.value("sensitivity", defaultSensitivity);
+  const auto behavior = in.value("behavior", ScrollBehavior::verticalAndHorizontal);
+  const auto inputMode = in.value("inputMode", ScrollInputMode::mouse);
+  const double speed = in.value("speed", defaultSpeed);
+  const bool reverseDirection = in.value("reverseDirection", false);
+  return make(direction, mode, modifiers, acceleration, sensitivity, behavior, inputMode, speed, reverseDirection);
 }
 
 Json ScrollSpec::toJson() const {

@@ -69,7 +69,8 @@ std::string openTargetsTitle(const std::vector<OpenTarget>& targets) {
   if (targets.size() == 1) {
     return formatLocalized(localizedString("action.openTargetFormat"), {targets[0].displayName()});
   }
-  return formatLocalized(localizedString("action.openTargetsCountFormat"), {static_cast<int64_t>(targets.size())});
+  const auto count = static_cast<int64_t>(targets.size());
+  return formatLocalized(localizedPluralString("action.openTargetsCountFormat", count), {count});
 }
 
 std::string applicationNameFromPath(const std::string& path) {

@@ -70,7 +70,11 @@ Json TrackpadRadialTraceDetail::toJson() const {
 }
 
 TrackpadRadialTraceDetail TrackpadRadialTraceDetail::fromJson(const JsonIn& in) {
-  TrackpadRadialTraceDetail d(in.required<Phase>("phase"), in.required<uint64_t>("interactionID"));
+  // One key a statement: the first bad key in reading order is the one reported, whatever the
+  // compiler's order of arguments.
+  const auto phase = in.required<Phase>("phase");
+  const auto interactionID = in.required<uint64_t>("interactionID");
+  TrackpadRadialTraceDetail d(phase, interactionID);
   forEachOptional(d, [&in](std::string_view key, auto& field) {
     using T = typename std::remove_reference_t<decltype(field)>::value_type;
     field = in.optional<T>(key);

@@ -8,12 +8,15 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <chrono>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <system_error>
 
 #include "core/devices/LogitechHIDPP.h"
 
@@ -200,15 +203,32 @@ std::optional<HidrawNodeInfo> HidrawService::readNode(const fs::path& sysfsRoot,
   return info;
 }
 
+// One feature report asked of the device: the thread that asks fills it in, the main queue
+// waits for it within its bound and may leave before it is answered.
+struct HidrawDevice::FeatureRequest {
+  std::mutex lock;
+  std::condition_variable answered;
+  bool done = false;
+  std::vector<uint8_t> bytes;  // the answer, report number first; empty: none
+  uint64_t timestamp = 0;
+};
+
+ssize_t HidrawDevice::readFeatureReportFromNode(int fd, std::span<uint8_t> buffer) {
+  return ::ioctl(fd, HIDIOCGFEATURE(buffer.size()), buffer.data());
+}
+
 HidrawDevice::HidrawDevice(std::weak_ptr<HidrawService*> service, platform::DispatchQueue& mainQueue, uint64_t handle,
-                           HidrawNodeInfo info, fs::path node, std::function<int(const fs::path&)> opener)
+                           HidrawNodeInfo info, fs::path node, std::function<int(const fs::path&)> opener,
+                           FeatureReportReader featureReader, double featureReportWait)
     : HidDeviceBase(handle, std::move(info.properties)),
       service_(std::move(service)),
       main_(mainQueue),
       name_(std::move(info.name)),
       devicePath_(std::move(info.devicePath)),
       node_(std::move(node)),
-      opener_(std::move(opener)) {}
+      opener_(std::move(opener)),
+      featureReader_(featureReader ? std::move(featureReader) : readFeatureReportFromNode),
+      featureReportWait_(featureReportWait) {}
 
 HidrawDevice::~HidrawDevice() { closeTransport(); }
 
@@ -297,6 +317,60 @@ HidResult HidrawDevice::writeReport(platform::HidReportType type, uint32_t repor
   return HidResult::success;
 }
 
+std::optional<platform::HidDeviceBase::FeatureReport> HidrawDevice::readFeatureReport(uint32_t reportID, size_t size) {
+  // hidraw takes the report number first, 0 for devices that do not number their reports, and
+  // answers it there too.
+  const size_t length = size + (reportID == 0 ? 1 : 0);
+  if (reportID > 0xFF || length > HidrawSysfs::kMaxReportSize) return std::nullopt;
+  if (featureRequest_) {
+    // A device still answering the last request (or the kernel still waiting for it) is not
+    // asked again: its next read would only wait out the bound once more.
+    std::scoped_lock guard(featureRequest_->lock);
+    if (!featureRequest_->done) return std::nullopt;
+  }
+  int fd = -1;
+  {
+    std::scoped_lock guard(fdLock_);
+    if (fd_ < 0) return std::nullopt;
+    // A descriptor of the thread's own: the device may close its node while the kernel waits.
+    fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  }
+  if (fd < 0) return std::nullopt;
+  auto request = std::make_shared<FeatureRequest>();
+  featureRequest_ = request;
+  try {
+    std::thread([request, fd, length, reportID, reader = featureReader_] {
+      std::vector<uint8_t> buffer(length, 0);
+      buffer[0] = static_cast<uint8_t>(reportID);
+      const ssize_t n = reader(fd, buffer);
+      ::close(fd);
+      {
+        std::scoped_lock guard(request->lock);
+        // A numbered report answered as another is no answer.
+        if (n > 0 && (reportID == 0 || buffer[0] == reportID)) {
+          buffer.resize(std::min(static_cast<size_t>(n), buffer.size()));
+          request->bytes = std::move(buffer);
+          request->timestamp = HidrawSysfs::nowNanoseconds();
+        }
+        request->done = true;
+      }
+      request->answered.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    ::close(fd);
+    featureRequest_.reset();
+    return std::nullopt;
+  }
+  std::unique_lock guard(request->lock);
+  const auto wait = std::chrono::duration<double>(featureReportWait_);
+  if (!request->answered.wait_for(guard, wait, [&] { return request->done; }) || request->bytes.empty())
+    return std::nullopt;
+  FeatureReport report{std::move(request->bytes), request->timestamp};
+  // Without report numbers the device's report starts after the 0 that stood for one.
+  if (reportID == 0) report.bytes.erase(report.bytes.begin());
+  return report;
+}
+
 HidrawService::HidrawService(platform::Dispatch& dispatch, platform::Logger logger, Options options)
     : dispatch_(dispatch), logger_(std::move(logger)), options_(std::move(options)),
       self_(std::make_shared<HidrawService*>(this)) {
@@ -345,7 +419,8 @@ void HidrawService::rescan() {
     auto info = readNode(options_.sysfsRoot, name);
     if (!info) continue;
     auto device = std::make_shared<HidrawDevice>(self_, dispatch_.mainQueue(), nextHandle_++, std::move(*info),
-                                                 options_.deviceFolder / name, options_.openNode);
+                                                 options_.deviceFolder / name, options_.openNode,
+                                                 options_.readFeatureReport, options_.featureReportWait);
     if (!device->descriptorError().empty())
       logger_.error("HID device node=" + name + " has an unreadable report descriptor: " + device->descriptorError());
     // Never the product name nor the serial number: names often carry the owner's name.

@@ -2,17 +2,24 @@
 // HID devices from the kernel's hidraw interface: <sysfs>/class/hidraw/hidrawN/device gives the
 // ids (uevent's HID_ID, HID_NAME, HID_PHYS, HID_UNIQ), the transport (from the bus type) and the
 // report descriptor; /dev/hidrawN carries the reports. One reader thread per open device hands
-// each report to the main queue. Devices appearing and going away are noticed by a rescan every
+// each report to the main queue. A feature report is asked of the device (HIDIOCGFEATURE) on a
+// thread of its own while the main queue waits for the answer at most kFeatureReportWait: a
+// device that never answers holds up the main queue no longer, and is not asked again until
+// the kernel gave up on it. Devices appearing and going away are noticed by a rescan every
 // few seconds and whenever a reader sees its node fail. A node the user may not open is logged
 // once and turns the input-monitoring access to denied. Plain POSIX, no Qt.
 //
-// The sysfs root, the device folder and the way a node is opened are parameters, so tests use a
-// fake tree and a socket pair.
+// The sysfs root, the device folder, the way a node is opened and the way a feature report is
+// asked of it are parameters, so tests use a fake tree and a socket pair.
+
+#include <sys/types.h>
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <set>
+#include <span>
 #include <thread>
 
 #include "platform/Dispatch.h"
@@ -38,8 +45,21 @@ struct HidrawNodeInfo {
 
 class HidrawDevice final : public platform::HidDeviceBase {
  public:
+  // Asks the node `fd` for a feature report: `buffer` holds the report number first and has the
+  // report's size (with that byte); answers the length read, report number first, or -1 with
+  // errno set. May block until the device answers or the kernel gives up.
+  using FeatureReportReader = std::function<ssize_t(int fd, std::span<uint8_t> buffer)>;
+  // The node's own: HIDIOCGFEATURE.
+  static ssize_t readFeatureReportFromNode(int fd, std::span<uint8_t> buffer);
+  // How long the main queue waits for a feature report (seconds). A device answers within a few
+  // milliseconds over USB and well within it over Bluetooth, even from its power-saving mode;
+  // the kernel's own wait is several seconds.
+  static constexpr double kFeatureReportWait = 1.0;
+
   HidrawDevice(std::weak_ptr<HidrawService*> service, platform::DispatchQueue& mainQueue, uint64_t handle,
-               HidrawNodeInfo info, std::filesystem::path node, std::function<int(const std::filesystem::path&)> opener);
+               HidrawNodeInfo info, std::filesystem::path node, std::function<int(const std::filesystem::path&)> opener,
+               FeatureReportReader featureReader = readFeatureReportFromNode,
+               double featureReportWait = kFeatureReportWait);
   ~HidrawDevice() override;
 
   const std::string& nodeName() const { return name_; }
@@ -50,8 +70,10 @@ class HidrawDevice final : public platform::HidDeviceBase {
   void closeTransport() override;
   platform::HidResult writeReport(platform::HidReportType type, uint32_t reportID,
                                   std::span<const uint8_t> bytes) override;
+  std::optional<FeatureReport> readFeatureReport(uint32_t reportID, size_t size) override;
 
  private:
+  struct FeatureRequest;
   void readLoop(const std::weak_ptr<platform::HidDeviceBase>& weak, int fd, int wakeFd);
 
   std::weak_ptr<HidrawService*> service_;
@@ -60,6 +82,10 @@ class HidrawDevice final : public platform::HidDeviceBase {
   std::filesystem::path devicePath_;
   std::filesystem::path node_;
   std::function<int(const std::filesystem::path&)> opener_;
+  FeatureReportReader featureReader_;
+  double featureReportWait_;
+  // The last feature report asked for, while the device may still be answering it (main queue).
+  std::shared_ptr<FeatureRequest> featureRequest_;
   std::mutex fdLock_;  // guards fd_ and the wake pipe against a concurrent write
   int fd_ = -1;
   int wakePipe_[2] = {-1, -1};
@@ -75,6 +101,10 @@ class HidrawService final : public platform::HidService, public platform::HidDev
     std::function<int(const std::filesystem::path&)> openNode;
     // Seconds between rescans; 0 leaves rescanning to rescan().
     double rescanInterval = 3.0;
+    // Asks a node for a feature report; none: HIDIOCGFEATURE.
+    HidrawDevice::FeatureReportReader readFeatureReport;
+    // How long a read of a feature report may hold up the main queue (seconds).
+    double featureReportWait = HidrawDevice::kFeatureReportWait;
   };
 
   HidrawService(platform::Dispatch& dispatch, platform::Logger logger, Options options);

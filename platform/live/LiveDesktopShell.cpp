@@ -22,8 +22,10 @@ const QString kGnomeShell = QStringLiteral("org.gnome.Shell");
 const QString kGlobalShortcuts = QStringLiteral("org.kde.kglobalaccel");
 const QString kPlasmaShell = QStringLiteral("org.kde.plasmashell");
 const QString kRunner = QStringLiteral("org.kde.krunner");
-// KWin's action of its Overview effect, among the shortcuts of its component.
+// KWin's actions among the shortcuts of its component: its Overview effect's, and the one that
+// presents the current application's windows.
 const QString kOverviewAction = QStringLiteral("Overview");
+const QString kApplicationWindowsAction = QStringLiteral("ExposeClass");
 
 Reply asked() { return {Outcome::asked, {}}; }
 Reply notPublished(std::string reason) { return {Outcome::notPublished, std::move(reason)}; }
@@ -32,6 +34,7 @@ Reply failed(std::string error) { return {Outcome::failed, std::move(error)}; }
 const char* viewName(DesktopView view) {
   switch (view) {
     case DesktopView::overview: return "overview";
+    case DesktopView::applicationWindows: return "view of the current application's windows";
     case DesktopView::applicationGrid: return "application grid";
     case DesktopView::search: return "search";
     case DesktopView::notificationList: return "notification list";
@@ -84,6 +87,8 @@ Reply askGnomeShell(QDBusConnection& bus, DesktopView view, int ms) {
                             ms, error);
       return answered(set, error);
     }
+    case DesktopView::applicationWindows:
+      return notPublished("GNOME Shell publishes no call that shows the current application's windows");
     // Both are refused to any caller but the shell's own settings and media keys.
     case DesktopView::applicationGrid:
       return notPublished(
@@ -96,21 +101,31 @@ Reply askGnomeShell(QDBusConnection& bus, DesktopView view, int ms) {
   return notPublished({});
 }
 
+// KWin's action through the global shortcuts service, whatever key the user gave it; where KWin
+// did not register it (its effect switched off), nothing is invoked and `absent` says why.
+Reply invokeKWinAction(QDBusConnection& bus, const QString& action, const char* absent, int ms) {
+  std::string error;
+  const QString component = QStringLiteral("/component/kwin");
+  const QString interface = QStringLiteral("org.kde.kglobalaccel.Component");
+  const auto names = call(bus, kGlobalShortcuts, component, interface, QStringLiteral("shortcutNames"), {}, ms, error);
+  if (!names) return failed(error);
+  // An action no one registered is taken without a word and does nothing.
+  if (names->isEmpty() || !names->front().toStringList().contains(action)) return notPublished(absent);
+  return answered(call(bus, kGlobalShortcuts, component, interface, QStringLiteral("invokeShortcut"), {action}, ms, error),
+                  error);
+}
+
 Reply askPlasma(QDBusConnection& bus, DesktopView view, int ms) {
   std::string error;
   switch (view) {
-    case DesktopView::overview: {
-      const QString component = QStringLiteral("/component/kwin");
-      const QString interface = QStringLiteral("org.kde.kglobalaccel.Component");
-      const auto names = call(bus, kGlobalShortcuts, component, interface, QStringLiteral("shortcutNames"), {}, ms, error);
-      if (!names) return failed(error);
-      // An action no one registered is taken without a word and does nothing.
-      if (names->isEmpty() || !names->front().toStringList().contains(kOverviewAction))
-        return notPublished("KWin has no overview to open: its Overview effect is switched off");
-      return answered(
-          call(bus, kGlobalShortcuts, component, interface, QStringLiteral("invokeShortcut"), {kOverviewAction}, ms, error),
-          error);
-    }
+    case DesktopView::overview:
+      return invokeKWinAction(bus, kOverviewAction, "KWin has no overview to open: its Overview effect is switched off",
+                              ms);
+    case DesktopView::applicationWindows:
+      return invokeKWinAction(bus, kApplicationWindowsAction,
+                              "KWin has no view of the current application's windows to open: the effect that "
+                              "presents windows is switched off",
+                              ms);
     case DesktopView::applicationGrid:
       return answered(call(bus, kPlasmaShell, QStringLiteral("/PlasmaShell"), QStringLiteral("org.kde.PlasmaShell"),
                            QStringLiteral("activateLauncherMenu"), {}, ms, error),
@@ -129,8 +144,9 @@ Reply askPlasma(QDBusConnection& bus, DesktopView view, int ms) {
 Reply ask(QDBusConnection& bus, DesktopView view, int ms) {
   if (!bus.isConnected()) return notPublished("no session bus to reach the desktop");
   if (owned(bus, kGnomeShell, ms)) return askGnomeShell(bus, view, ms);
-  // KWin's overview is there also where another panel than Plasma's runs beside it.
-  if (owned(bus, kPlasmaShell, ms) || (view == DesktopView::overview && owned(bus, kGlobalShortcuts, ms)))
+  // KWin's views are there also where another panel than Plasma's runs beside it.
+  const bool kwinView = view == DesktopView::overview || view == DesktopView::applicationWindows;
+  if (owned(bus, kPlasmaShell, ms) || (kwinView && owned(bus, kGlobalShortcuts, ms)))
     return askPlasma(bus, view, ms);
   return notPublished(std::string("neither GNOME Shell nor KDE Plasma answers on the session bus, and no other "
                                   "desktop's call for its ") +

@@ -4,12 +4,13 @@
 // - GNOME Shell: the overview through its OverviewActive property (turned over: the overview
 //   closes when it is showing). Its application grid (ShowApplications) and its search
 //   (FocusSearch) are the shell's to open for its own settings and media keys only; an outside
-//   program's call is refused, so none is made. It publishes no call for its notification list.
-// - KDE Plasma: the overview as KWin's "Overview" action, invoked through the global shortcuts
-//   service (whatever key the user gave it; where the effect is switched off there is no such
-//   action and nothing is done), the application launcher through plasmashell's
-//   activateLauncherMenu, the search through KRunner's toggleDisplay. It publishes no call for
-//   its notification list either.
+//   program's call is refused, so none is made. It publishes no call for the current
+//   application's windows nor for its notification list.
+// - KDE Plasma: the overview as KWin's "Overview" action and the current application's windows
+//   as its "ExposeClass" action, invoked through the global shortcuts service (whatever key the
+//   user gave them; where their effect is switched off there is no such action and nothing is
+//   done), the application launcher through plasmashell's activateLauncherMenu, the search
+//   through KRunner's toggleDisplay. It publishes no call for its notification list either.
 // The desktop is the one the session names first among GNOME and KDE in XDG_CURRENT_DESKTOP (a
 // colon-separated list, such as "ubuntu:GNOME"). KDE Plasma switches to the next keyboard layout
 // through its keyboard layouts service (org.kde.keyboard's /Layouts, switchToNextLayout).

@@ -7,12 +7,17 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusArgument>
 #include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 #include <QList>
+#include <QStringList>
+#include <QVariantMap>
 #include <QVariant>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/live/DBusSignalReceiver.h"
 #include "platform/live/SystemBusClient.h"
 #include "platform/live/X11Native.h"
 
@@ -165,13 +170,75 @@ void LiveLoginWindow::sendEvent(const std::string& eventID, double timeout, Deli
   askEndSession(bus, keep, *request, timeout, std::move(delivered));
 }
 
+// The session after a lock request: its LockedHint, followed on a connection of its own from
+// before the request, and read once after it (a session that was locked already). Main thread.
+struct LiveLoginWindow::LockWatch {
+  LockWatch(const std::string& bus, QString sessionPath, int timeoutMilliseconds)
+      : connection(bus, QStringLiteral("corvane-lock")), path(std::move(sessionPath)), timeout(timeoutMilliseconds) {
+    receiver = std::make_unique<DBusSignalReceiver>([this](const QDBusMessage& message) { changed(message); });
+    if (connection.connection().isConnected())
+      connection.connection().connect(kLogin, path, kProperties, QStringLiteral("PropertiesChanged"), receiver.get(),
+                                      SLOT(deliver(QDBusMessage)));
+  }
+
+  void read() {
+    QDBusMessage message = QDBusMessage::createMethodCall(kLogin, path, kProperties, QStringLiteral("Get"));
+    message.setArguments({kSession, kLockedHint});
+    message.setAutoStartService(false);
+    auto* pending = new QDBusPendingCallWatcher(connection.connection().asyncCall(message, timeout), receiver.get());
+    QObject::connect(pending, &QDBusPendingCallWatcher::finished, receiver.get(),
+                     [this](QDBusPendingCallWatcher* finished) {
+                       finished->deleteLater();
+                       const QDBusMessage reply = finished->reply();
+                       if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1) return;
+                       take(reply.arguments().at(0).value<QDBusVariant>().variant());
+                     });
+  }
+  void changed(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    if (message.member() != QLatin1String("PropertiesChanged") || message.signature() != QLatin1String("sa{sv}as") ||
+        message.path() != path || arguments.at(0).toString() != kSession)
+      return;
+    QVariantMap values;
+    arguments.at(1).value<QDBusArgument>() >> values;
+    if (values.contains(kLockedHint))
+      take(values.value(kLockedHint));
+    else if (arguments.at(2).toStringList().contains(kLockedHint))
+      read();
+  }
+  // Once reported, the lock stays reported, though the session was unlocked since.
+  void take(const QVariant& value) {
+    if (system_bus::boolValue(value).value_or(false)) reported = true;
+  }
+
+  static inline const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+  static inline const QString kSession = QStringLiteral("org.freedesktop.login1.Session");
+  static inline const QString kLockedHint = QStringLiteral("LockedHint");
+
+  OwnBus connection;
+  QString path;
+  int timeout;
+  std::unique_ptr<DBusSignalReceiver> receiver;  // the answers still awaited die with it
+  bool reported = false;
+};
+
 std::optional<std::string> LiveLoginWindow::lockSession() {
   if (!options_.loginBus) return "no login manager to lock the session";
   const auto path = options_.sessionPath ? options_.sessionPath() : std::nullopt;
   if (!path) return "the login manager named no session of this program's";
-  OwnBus bus(*options_.loginBus, QStringLiteral("corvane-lock"));
-  return call(bus.connection(), kLogin, QString::fromStdString(*path), QStringLiteral("org.freedesktop.login1.Session"),
-              QStringLiteral("Lock"), {}, options_.callTimeoutSeconds);
+  auto watch = std::make_shared<LockWatch>(*options_.loginBus, QString::fromStdString(*path),
+                                          milliseconds(options_.callTimeoutSeconds));
+  auto error = call(watch->connection.connection(), kLogin, watch->path, LockWatch::kSession, QStringLiteral("Lock"), {},
+                    options_.callTimeoutSeconds);
+  if (error) return error;
+  watch->read();
+  lockWatch_ = std::move(watch);
+  return std::nullopt;
+}
+
+std::optional<bool> LiveLoginWindow::lockReported() const {
+  if (!lockWatch_) return std::nullopt;
+  return lockWatch_->reported;
 }
 
 std::optional<std::string> LiveLoginWindow::startScreenSaver() {

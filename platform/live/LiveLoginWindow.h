@@ -1,7 +1,10 @@
 #pragma once
 // The login window's requests as this desktop takes them. Sleep is the login manager's
 // (systemd-logind's Manager.Suspend on the system bus), and locking the session too (its
-// Session.Lock, which the desktop's locker answers). Logging out, restarting and shutting down
+// Session.Lock, which only tells the session's screen locker: where none runs nothing locks).
+// After a lock that was taken the session is followed on the bus, without waiting, until its
+// LockedHint, which a locker sets once it shows, turns true: so lockReported says whether a
+// locker reported the lock since. Logging out, restarting and shutting down
 // ask the user first, as the other system's dialogs do: through the desktop's own end-session
 // dialog on the session bus (GNOME's org.gnome.SessionManager, KDE Plasma's org.kde.LogoutPrompt,
 // or the older Plasma's org.kde.ksmserver); where the desktop publishes none, nothing is done and
@@ -46,6 +49,7 @@ class LiveLoginWindow final : public platform::LoginWindow {
   // The call is made at once and its reply taken on the main thread's event loop.
   void sendEvent(const std::string& eventID, double timeout, Delivery delivered) override;
   std::optional<std::string> lockSession() override;
+  std::optional<bool> lockReported() const override;
   std::optional<std::string> startScreenSaver() override;
   std::optional<std::string> turnOffDisplay() override;
 
@@ -68,7 +72,10 @@ class LiveLoginWindow final : public platform::LoginWindow {
   static std::optional<std::string> forceDisplayOff(const DpmsServer& server);
 
  private:
+  struct LockWatch;
   Options options_;
+  // The session followed since the last lock that was taken; none before one.
+  std::shared_ptr<LockWatch> lockWatch_;
 };
 
 }  // namespace corvane::live

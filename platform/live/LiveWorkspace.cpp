@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -140,18 +141,84 @@ std::vector<platform::InstalledApplication> LiveWorkspace::installedApplications
   return applications;
 }
 
-std::optional<platform::InstalledApplication> LiveWorkspace::applicationInCategory(
-    const std::vector<std::filesystem::path>& folders, const std::string& category) {
-  for (auto& application : installedApplications(folders)) {
-    // A list of names, each ended by a semicolon (the last one's may be missing).
-    const std::string categories = desktopEntryValue(application.path, "Categories").value_or("");
-    std::string_view rest = categories;
-    while (!rest.empty()) {
-      const size_t end = rest.find(';');
-      if (rest.substr(0, end) == category) return std::move(application);
-      if (end == std::string_view::npos) break;
-      rest.remove_prefix(end + 1);
+namespace live_workspace {
+
+// A list value's items, each ended by a semicolon (the last one's may be missing); "\;" is a
+// semicolon inside an item. Empty items are left out.
+std::vector<std::string> desktopEntryList(std::string_view value) {
+  std::vector<std::string> items;
+  std::string item;
+  for (size_t i = 0; i < value.size(); ++i) {
+    if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == ';') {
+      item += ';';
+      ++i;
+    } else if (value[i] == ';') {
+      if (!item.empty()) items.push_back(std::move(item));
+      item.clear();
+    } else {
+      item += value[i];
     }
+  }
+  if (!item.empty()) items.push_back(std::move(item));
+  return items;
+}
+
+bool listNames(const std::vector<std::string>& list, std::string_view name) {
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+}  // namespace live_workspace
+
+std::optional<std::string> LiveWorkspace::installedProgram(const std::string& program) {
+  // A program named with a folder must be named in whole; a bare name is looked for on the PATH.
+  if (program.find('/') != std::string::npos) {
+    const QFileInfo info(QString::fromStdString(program));
+    if (info.isAbsolute() && info.isFile() && info.isExecutable()) return program;
+    return std::nullopt;
+  }
+  const QString found = QStandardPaths::findExecutable(QString::fromStdString(program));
+  if (found.isEmpty()) return std::nullopt;
+  return found.toStdString();
+}
+
+bool LiveWorkspace::shownOnDesktop(const std::map<std::string, std::string>& group, std::string_view currentDesktops) {
+  auto list = [&](const char* key) {
+    return live_workspace::desktopEntryList(live_workspace::desktopEntryField(group, key).value_or(""));
+  };
+  const auto onlyShowIn = list("OnlyShowIn");
+  const auto notShowIn = list("NotShowIn");
+  // The session's desktops in its order: the first one either list names decides.
+  std::string_view rest = currentDesktops;
+  while (!rest.empty()) {
+    const size_t end = rest.find(':');
+    const std::string_view desktop = rest.substr(0, end);
+    if (!desktop.empty()) {
+      if (live_workspace::listNames(onlyShowIn, desktop)) return true;
+      if (live_workspace::listNames(notShowIn, desktop)) return false;
+    }
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  // An entry meant for some desktops only is hidden on the others.
+  return !live_workspace::desktopEntryField(group, "OnlyShowIn").has_value();
+}
+
+std::optional<platform::InstalledApplication> LiveWorkspace::applicationInCategory(
+    const std::vector<std::filesystem::path>& folders, const std::string& category, std::string_view currentDesktops) {
+  for (auto& application : installedApplications(folders)) {
+    const auto group = live_workspace::desktopEntryGroup(application.path);
+    if (!group) continue;
+    if (!live_workspace::listNames(
+            live_workspace::desktopEntryList(live_workspace::desktopEntryField(*group, "Categories").value_or("")),
+            category))
+      continue;
+    // What the desktop's own menu leaves out: an entry meant for other desktops, or one whose
+    // program is not installed.
+    if (!shownOnDesktop(*group, currentDesktops)) continue;
+    if (const auto tryExec = live_workspace::desktopEntryField(*group, "TryExec");
+        tryExec && !tryExec->empty() && !installedProgram(*tryExec))
+      continue;
+    return std::move(application);
   }
   return std::nullopt;
 }
@@ -171,7 +238,8 @@ std::vector<platform::InstalledApplication> LiveWorkspace::installedApplications
 }
 
 std::optional<platform::InstalledApplication> LiveWorkspace::applicationInCategory(const std::string& category) const {
-  return applicationInCategory(live_workspace::applicationFolders(), category);
+  const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+  return applicationInCategory(live_workspace::applicationFolders(), category, desktops ? desktops : "");
 }
 
 std::optional<std::filesystem::path> LiveWorkspace::urlForApplication(const std::string& bundleIdentifier) const {
@@ -228,21 +296,11 @@ LiveWorkspace::DesktopEntryLaunch LiveWorkspace::desktopEntryLaunch(const std::f
     return launch;
   }
   const std::string name = value("Name").value_or(entry.stem().string());
-  auto installed = [](const std::string& program) -> std::optional<std::string> {
-    if (program.find('/') != std::string::npos) {
-      const QFileInfo info(QString::fromStdString(program));
-      if (info.isAbsolute() && info.isFile() && info.isExecutable()) return program;
-      return std::nullopt;
-    }
-    const QString found = QStandardPaths::findExecutable(QString::fromStdString(program));
-    if (found.isEmpty()) return std::nullopt;
-    return found.toStdString();
-  };
   if (value("Terminal") == "true") {
     launch.error = "The application \"" + name + "\" runs in a terminal and cannot be opened from here.";
     return launch;
   }
-  if (const auto tryExec = value("TryExec"); tryExec && !tryExec->empty() && !installed(*tryExec)) {
+  if (const auto tryExec = value("TryExec"); tryExec && !tryExec->empty() && !installedProgram(*tryExec)) {
     launch.error = "The application \"" + name + "\" is not installed: \"" + *tryExec + "\" cannot be found.";
     return launch;
   }
@@ -256,7 +314,7 @@ LiveWorkspace::DesktopEntryLaunch LiveWorkspace::desktopEntryLaunch(const std::f
     launch.error = "The application \"" + name + "\" cannot be opened: " + *command.error;
     return launch;
   }
-  const auto program = installed(command.arguments.front());
+  const auto program = installedProgram(command.arguments.front());
   if (!program) {
     launch.error = "The application \"" + name + "\" cannot be opened: its program \"" + command.arguments.front() +
                    "\" cannot be found.";

@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
 
 #include "platform/Dispatch.h"
 #include "platform/Workspace.h"
@@ -48,9 +49,20 @@ class LiveWorkspace final : public platform::Workspace {
   // named by their unlocalised Name. Entries are read as text and nothing in them is run.
   static std::vector<platform::InstalledApplication> installedApplications(
       const std::vector<std::filesystem::path>& folders);
-  // The first of those applications whose entry's "Categories" list names the category.
+  // The first of those applications whose entry's "Categories" list names the category and that
+  // the desktop's own menu shows: shown on the session's desktops (`currentDesktops`, as
+  // XDG_CURRENT_DESKTOP gives them) and with its "TryExec" program installed.
   static std::optional<platform::InstalledApplication> applicationInCategory(
-      const std::vector<std::filesystem::path>& folders, const std::string& category);
+      const std::vector<std::filesystem::path>& folders, const std::string& category,
+      std::string_view currentDesktops);
+  // Whether a desktop entry's main group is shown on the session's desktops, a colon-separated
+  // list in the session's order: the first of them its "OnlyShowIn" names shows it, the first its
+  // "NotShowIn" names hides it; where neither names one, an entry with "OnlyShowIn" is hidden
+  // and any other shown.
+  static bool shownOnDesktop(const std::map<std::string, std::string>& group, std::string_view currentDesktops);
+  // The program an entry's "Exec" or "TryExec" names, where it is installed: an absolute path to
+  // an executable file, or a bare name found on the PATH; none otherwise.
+  static std::optional<std::string> installedProgram(const std::string& program);
 
   // What opening a desktop entry starts: the program of its "Exec" command (found on the PATH
   // when it names no folder) with its arguments, or why nothing can be started (unreadable or

@@ -42,6 +42,11 @@ class SimLoginWindow final : public platform::LoginWindow {
   void sendEvent(const std::string& eventID, double timeout, Delivery delivered) override;
   // Recorded among the events as "lock", "screenSaver" and "displayOff".
   std::optional<std::string> lockSession() override { return send("lock"); }
+  // What the test set (at first none: this host cannot tell).
+  std::optional<bool> lockReported() const override {
+    std::scoped_lock guard(lock);
+    return lockReported_;
+  }
   std::optional<std::string> startScreenSaver() override { return send("screenSaver"); }
   std::optional<std::string> turnOffDisplay() override { return send("displayOff"); }
 
@@ -55,6 +60,11 @@ class SimLoginWindow final : public platform::LoginWindow {
   // The receiver answers every event still waiting: delivered, or not within the sender's time-out.
   void answerPending();
   size_t pendingCount() const;
+  // What lockReported answers from now on.
+  void setLockReported(std::optional<bool> reported) {
+    std::scoped_lock guard(lock);
+    lockReported_ = reported;
+  }
 
  private:
   std::optional<std::string> send(const std::string& eventID);
@@ -69,6 +79,7 @@ class SimLoginWindow final : public platform::LoginWindow {
   std::optional<std::string> failure_;
   std::optional<double> answerSeconds_;
   std::vector<Pending> pending_;
+  std::optional<bool> lockReported_;
 };
 
 }  // namespace corvane::sim

@@ -52,8 +52,9 @@ class SimDesktopShell final : public platform::DesktopShell {
   }
   // Every later request for each view is taken.
   void publishAll() {
-    for (auto view : {platform::DesktopView::overview, platform::DesktopView::applicationGrid,
-                      platform::DesktopView::search, platform::DesktopView::notificationList})
+    for (auto view : {platform::DesktopView::overview, platform::DesktopView::applicationWindows,
+                      platform::DesktopView::applicationGrid, platform::DesktopView::search,
+                      platform::DesktopView::notificationList})
       answer(view, {platform::DesktopViewReply::Outcome::asked, {}});
   }
   std::vector<platform::DesktopView> requests() const {

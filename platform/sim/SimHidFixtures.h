@@ -1,7 +1,7 @@
 #pragma once
 // Simulated HID devices as data: a small builder for properties and report descriptors, and
 // ready-made devices (a USB mouse with 8 buttons and AC Pan, a Bluetooth mouse with battery
-// elements, a keyboard, a vendor-interface-only device, and a composite receiver whose last
+// elements, a USB mouse whose battery is in a feature report, a keyboard, a vendor-interface-only device, and a composite receiver whose last
 // interface speaks HID++).
 
 #include <string>
@@ -49,6 +49,9 @@ std::vector<uint8_t> mouseDescriptor();
 // Report 2: buttons 1-5, X, Y, Wheel, AC Pan; report 3: Battery Strength (0-100), Absolute
 // State Of Charge (0-100) and Charging (1 bit).
 std::vector<uint8_t> batteryMouseDescriptor();
+// Report 1: buttons 1-3, X, Y, Wheel; feature report 5: Battery Strength (0-100) and
+// Charging (1 bit), which the device sends only when asked (3 bytes with the report id).
+std::vector<uint8_t> featureBatteryMouseDescriptor();
 // Modifiers (8 variable bits), a reserved byte, six key codes (array); 5 LED output bits.
 std::vector<uint8_t> keyboardDescriptor();
 // Vendor page 0xFF00: report 0x20 of 8 input bytes and 8 output bytes.
@@ -58,6 +61,7 @@ std::vector<uint8_t> hidppDescriptor();
 
 SimHidDeviceBuilder usbMouse();        // 8 buttons and AC Pan, vendor 0x1D57, USB, location 0x14100000
 SimHidDeviceBuilder bluetoothMouse();  // vendor 0x046D, Bluetooth, battery elements, HID++ reports
+SimHidDeviceBuilder featureBatteryMouse();  // vendor 0x1D57, USB, its battery in a feature report
 SimHidDeviceBuilder keyboard();        // USB keyboard, vendor 0x04D9
 SimHidDeviceBuilder vendorInterface(); // only a vendor-defined collection
 

@@ -53,6 +53,12 @@ HidResult SimHidDevice::writeReport(platform::HidReportType type, uint32_t repor
   return HidResult::success;
 }
 
+std::optional<platform::HidDeviceBase::FeatureReport> SimHidDevice::readFeatureReport(uint32_t reportID, size_t) {
+  featureRequests_.push_back(reportID);
+  if (!answersFeatureReports_) return std::nullopt;
+  return FeatureReport{reportState(reportID, true), world_->timestampNow()};
+}
+
 void SimHidDevice::sendInputReport(std::vector<uint8_t> bytes, double delay) {
   auto self = std::static_pointer_cast<SimHidDevice>(shared_from_this());
   world_->dispatch().mainQueue().asyncAfter(delay, [self, bytes = std::move(bytes)]() mutable {
@@ -68,20 +74,22 @@ const HidElement* SimHidDevice::inputElement(uint32_t usagePage, uint32_t usage)
   return nullptr;
 }
 
-std::vector<uint8_t>& SimHidDevice::reportState(uint32_t reportID) {
-  auto it = inputState_.find(reportID);
-  if (it != inputState_.end()) return it->second;
+std::vector<uint8_t>& SimHidDevice::reportState(uint32_t reportID, bool feature) {
+  auto& states = feature ? featureState_ : inputState_;
+  auto it = states.find(reportID);
+  if (it != states.end()) return it->second;
   // Size of this report: the end of its furthest field.
   uint64_t bits = 0;
   for (const auto& e : elements()) {
-    if (!e.isInput() || e.reportID != reportID) continue;
+    const bool ofKind = feature ? e.type == platform::HidElementType::feature : e.isInput();
+    if (!ofKind || e.reportID != reportID) continue;
     const uint64_t count = e.arrayIndex ? e.arrayCount : 1;
     bits = std::max(bits, uint64_t{e.bitOffset} + count * e.reportSize);
   }
   const size_t prefix = reportID != 0 ? 1 : 0;
   std::vector<uint8_t> bytes(prefix + (bits + 7) / 8, 0);
   if (prefix) bytes[0] = static_cast<uint8_t>(reportID);
-  return inputState_.emplace(reportID, std::move(bytes)).first->second;
+  return states.emplace(reportID, std::move(bytes)).first->second;
 }
 
 bool SimHidDevice::setInput(uint32_t usagePage, uint32_t usage, int64_t value) {
@@ -105,6 +113,12 @@ bool SimHidDevice::setElementValue(uint32_t usagePage, uint32_t usage, int64_t v
     return e.usagePage == usagePage && e.usage == usage && e.type != platform::HidElementType::collection;
   });
   if (it == elements().end()) return false;
+  if (it->type == platform::HidElementType::feature) {
+    if (it->arrayIndex) return false;
+    SimHidWorldBits::writeField(reportState(it->reportID, true), it->reportID != 0 ? 1 : 0, it->bitOffset,
+                                it->reportSize, value);
+    return true;
+  }
   auto self = std::static_pointer_cast<SimHidDevice>(shared_from_this());
   world_->dispatch().mainQueue().async([self, element = *it, value] {
     if (!self->isAttached()) return;

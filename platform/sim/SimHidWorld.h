@@ -43,8 +43,15 @@ class SimHidDevice final : public platform::HidDeviceBase {
   bool release(uint32_t button) { return setInput(0x09, button, 0); }
   // A relative field: sent with the value, then back to 0 without a report of its own.
   bool pulse(uint32_t usagePage, uint32_t usage, int64_t value);
-  // The value of an element without a report (a feature element such as a battery level).
+  // The value of an element without a report of its own: an input element's is delivered as its
+  // current value; a feature element's (a battery level the device keeps in a feature report)
+  // is kept in the device, which answers it when asked for that report.
   bool setElementValue(uint32_t usagePage, uint32_t usage, int64_t value);
+  // Whether the device answers requests for its feature reports (at first it does); one that
+  // does not leaves every read of a feature element without a value.
+  void answerFeatureReports(bool answers) { answersFeatureReports_ = answers; }
+  // The feature reports asked of the device, by report id, in order.
+  const std::vector<uint32_t>& featureReportRequests() const { return featureRequests_; }
 
   const std::vector<WrittenReport>& writtenReports() const { return written_; }
   void clearWrittenReports() { written_.clear(); }
@@ -61,10 +68,12 @@ class SimHidDevice final : public platform::HidDeviceBase {
   void closeTransport() override {}
   platform::HidResult writeReport(platform::HidReportType type, uint32_t reportID,
                                   std::span<const uint8_t> bytes) override;
+  std::optional<FeatureReport> readFeatureReport(uint32_t reportID, size_t size) override;
 
  private:
   const platform::HidElement* inputElement(uint32_t usagePage, uint32_t usage) const;
-  std::vector<uint8_t>& reportState(uint32_t reportID);
+  // The device's bytes of one of its input or feature reports (all 0 at first).
+  std::vector<uint8_t>& reportState(uint32_t reportID, bool feature = false);
 
   SimHidWorld* world_;
   std::vector<WrittenReport> written_;
@@ -73,6 +82,9 @@ class SimHidDevice final : public platform::HidDeviceBase {
   platform::HidResult writeResult_ = platform::HidResult::success;
   int transportOpens_ = 0;
   std::map<uint32_t, std::vector<uint8_t>> inputState_;
+  std::map<uint32_t, std::vector<uint8_t>> featureState_;
+  bool answersFeatureReports_ = true;
+  std::vector<uint32_t> featureRequests_;
 };
 
 class SimHidWorld final : public platform::HidService, public platform::HidDeviceSource {

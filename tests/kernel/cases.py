@@ -1050,6 +1050,27 @@ def hidpp_mouse(s):
         mouse.close()
 
 
+def feature_battery_mouse(s):
+    """A USB mouse of another maker whose battery level is only in a feature report (uhid): the
+    program asks the device for that report through its hidraw node and shows the level it
+    answers as the device's own (source standardHID), not only the kernel's power supply of it."""
+    process = subprocess.Popen([os.path.join(s.args.helpers, "kernel_battery_mouse"), "Kernel Test Battery Mouse", "57",
+                                "charging"], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    try:
+        expect(process.stdout.readline().strip() == "ready", "the battery mouse was not made")
+        read = "source=standardHID state=available(percent: 57, charging: true)"
+        wait_until(lambda: read in s.program.log_text(), 90, "the program to read the battery from the feature report",
+                   interval=0.5)
+        process.stdin.write("state\n")
+        process.stdin.flush()
+        print("battery report requests answered: %s" % process.stdout.readline().strip())
+    finally:
+        if process.poll() is None:
+            process.stdin.write("quit\n")
+            process.stdin.flush()
+            process.wait(10)
+
+
 # The longest a motion may wait while the program starts, as a share of the program's start here
 # (until a motion first reached the desktop through its mirror): emulation and the machine's load
 # slow the program's start and its waits alike. Measured with the test build's program under
@@ -1929,7 +1950,8 @@ GROUPS = {
                                      high_resolution_wheels_at_the_desktop, mapped_hold_drags_at_the_desktop,
                                      given_back_press_released_at_the_desktop, scroll_modifiers_at_the_desktop,
                                      quit_with_buttons_held]),
-    "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),
+    "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, feature_battery_mouse,
+                                   hidpp_mouse]),
     "keymap": ("shipped", False, [custom_keymap]),
     "access": ("mappings", False, [natural_scrolling_at_the_desktop, native_pointer_speed_at_the_desktop, group_route]),
 }

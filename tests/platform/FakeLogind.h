@@ -1,8 +1,8 @@
 #pragma once
 // A login manager of the test's own: python-dbusmock's logind template on a private bus, which
 // the program reaches as it would the system bus. The test adds sessions, says which one
-// GetSessionByPID names, switches a session's Active (the mock then sends PropertiesChanged, as
-// logind does), sets the user's graphical session and sends PrepareForSleep. Every wait has a
+// GetSessionByPID names, switches a session's Active and its LockedHint (the mock then sends
+// PropertiesChanged, as logind does), sets the user's graphical session and sends PrepareForSleep. Every wait has a
 // limit; a test skips only when the mock cannot start here.
 #ifdef CORVANE_HAS_LIVE
 
@@ -90,6 +90,12 @@ class FakeLogind {
   bool setActive(const QString& id, bool active) {
     return call(sessionPath(id), kMock, QStringLiteral("UpdateProperties"),
                 {QStringLiteral("org.freedesktop.login1.Session"), QVariantMap{{QStringLiteral("Active"), active}}});
+  }
+  // The session's locker reports it locked (true) or unlocked, as a locker does through
+  // SetLockedHint; the mock then sends PropertiesChanged.
+  bool setLockedHint(const QString& id, bool locked) {
+    return call(sessionPath(id), QStringLiteral("org.freedesktop.login1.Session"), QStringLiteral("SetLockedHint"),
+                {locked});
   }
   // The user's graphical session.
   bool setUserDisplay(const QString& id) {

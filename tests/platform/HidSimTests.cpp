@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,31 @@ TEST(HidReportDescriptorTest, MalformedDescriptorsAreRefusedWithAReason) {
   ASSERT_TRUE(mouse.descriptor);
   EXPECT_TRUE(mouse.descriptor->decodeInput({}, 0).empty());
   EXPECT_FALSE(mouse.descriptor->decodeInput(std::vector<uint8_t>{0x02}, 0).empty());
+}
+
+// A feature report decodes the feature elements of its report id, and only the fields it holds
+// whole: a short answer is no value rather than 0.
+TEST(HidReportDescriptorTest, FeatureReportsDecodeTheirFeatureElements) {
+  auto parsed = HidReportDescriptor::parse(F::featureBatteryMouseDescriptor());
+  ASSERT_TRUE(parsed.descriptor) << parsed.error;
+  const auto& d = *parsed.descriptor;
+  EXPECT_EQ(d.reportSize(HidReportType::feature, 5), 3u);
+  EXPECT_EQ(d.reportSize(HidReportType::input, 1), 5u);
+  EXPECT_EQ(d.reportSize(HidReportType::feature, 1), 0u);
+  EXPECT_EQ(d.maxFeatureReportSize(), 3u);
+  const auto* strength = findElement(d.elements(), 6, 0x20);
+  ASSERT_TRUE(strength);
+  EXPECT_EQ(strength->type, HidElementType::feature);
+  EXPECT_EQ(strength->reportID, 5u);
+  auto decoded = [&](const std::vector<uint8_t>& report) {
+    std::map<std::pair<uint32_t, uint32_t>, int64_t> values;
+    for (const auto& v : d.decodeFeature(report, 9)) values[{v.element.usagePage, v.element.usage}] = v.integerValue;
+    return values;
+  };
+  EXPECT_EQ(decoded({0x05, 57, 0x01}), (std::map<std::pair<uint32_t, uint32_t>, int64_t>{{{6, 0x20}, 57}, {{0x85, 0x44}, 1}}));
+  EXPECT_EQ(decoded({0x05, 57}), (std::map<std::pair<uint32_t, uint32_t>, int64_t>{{{6, 0x20}, 57}}));
+  EXPECT_TRUE(decoded({0x01, 57, 0x01}).empty()) << "another report's answer";
+  EXPECT_TRUE(d.decodeInput(std::vector<uint8_t>{0x05, 57, 0x01}, 0).empty()) << "feature fields are no input";
 }
 
 struct SimHidTest : ::testing::Test {
@@ -403,6 +429,36 @@ TEST_F(SimHidTest, BatteryElementsOfTheBluetoothMouse) {
   host.runDue();
   EXPECT_EQ(mouse->getValue(*strength)->integerValue, 12);
   EXPECT_FALSE(mouse->setElementValue(6, 0x99, 1));
+}
+
+// A battery kept in a feature report is asked of the device at each read and never sent unasked:
+// no value reaches a queue, and a device that does not answer leaves the read without a value.
+TEST_F(SimHidTest, AFeatureElementIsReadFromTheDevice) {
+  auto mouse = world.plug(F::featureBatteryMouse());
+  const auto* strength = findElement(mouse->elements(), 6, 0x20);
+  const auto* charging = findElement(mouse->elements(), 0x85, 0x44);
+  ASSERT_TRUE(strength && charging);
+  auto queue = mouse->makeValueQueue(4);
+  queue->addElement(*strength);
+  queue->start();
+  EXPECT_TRUE(mouse->setElementValue(6, 0x20, 57));
+  EXPECT_EQ(mouse->getValue(*strength), std::nullopt) << "not open";
+  EXPECT_TRUE(mouse->featureReportRequests().empty());
+  ASSERT_EQ(mouse->open(), HidResult::success);
+  host.runDue();
+  EXPECT_FALSE(queue->copyNextValue());
+  ASSERT_TRUE(mouse->getValue(*strength));
+  EXPECT_EQ(mouse->getValue(*strength)->integerValue, 57);
+  EXPECT_EQ(mouse->getValue(*charging)->integerValue, 0);
+  EXPECT_TRUE(mouse->setElementValue(0x85, 0x44, 1));
+  EXPECT_TRUE(mouse->setElementValue(6, 0x20, 56));
+  EXPECT_EQ(mouse->getValue(*charging)->integerValue, 1);
+  EXPECT_EQ(mouse->getValue(*strength)->integerValue, 56);
+  EXPECT_EQ(mouse->featureReportRequests(), (std::vector<uint32_t>{5, 5, 5, 5, 5}));
+  mouse->answerFeatureReports(false);
+  EXPECT_EQ(mouse->getValue(*strength), std::nullopt);
+  EXPECT_EQ(mouse->featureReportRequests().size(), 6u);
+  EXPECT_FALSE(queue->copyNextValue());
 }
 
 }  // namespace

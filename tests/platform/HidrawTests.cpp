@@ -12,7 +12,10 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <span>
 
 #include "platform/live/HidrawService.h"
 #include "platform/live/LiveHost.h"
@@ -319,6 +322,153 @@ TEST_F(HidrawTest, ANodeTheUserMayNotOpenDeniesAccessAndIsLoggedOnce) {
   fs::remove_all(sysfs / "class" / "hidraw" / "hidraw4");
   service.rescan();
   EXPECT_EQ(service.checkInputMonitoringAccess(), platform::HidAccess::granted);
+}
+
+// A device's side of feature reports, as the fake node answers them: every request as asked
+// (report number first, the report's size), then the answer, an error, or nothing until the
+// test lets the device answer. Shared with the threads that ask, which may outlive a wait.
+struct FakeFeatureNode {
+  std::mutex lock;
+  std::condition_variable changed;
+  std::vector<std::vector<uint8_t>> requests;
+  int returned = 0;
+  std::vector<uint8_t> answer;
+  int error = 0;       // answered as a failure with this errno
+  bool holds = false;  // not answered until released
+
+  static HidrawDevice::FeatureReportReader reader(const std::shared_ptr<FakeFeatureNode>& node) {
+    return [node](int fd, std::span<uint8_t> buffer) -> ssize_t {
+      std::unique_lock guard(node->lock);
+      node->requests.emplace_back(buffer.begin(), buffer.end());
+      node->changed.wait(guard, [&] { return !node->holds; });
+      ++node->returned;
+      node->changed.notify_all();
+      if (fd < 0 || node->error) {
+        errno = fd < 0 ? EBADF : node->error;
+        return -1;
+      }
+      const size_t n = std::min(buffer.size(), node->answer.size());
+      std::copy_n(node->answer.begin(), n, buffer.begin());
+      return static_cast<ssize_t>(n);
+    };
+  }
+  void set(std::vector<uint8_t> bytes, int failure = 0) {
+    std::scoped_lock guard(lock);
+    answer = std::move(bytes);
+    error = failure;
+  }
+  size_t asked() {
+    std::scoped_lock guard(lock);
+    return requests.size();
+  }
+  std::vector<std::vector<uint8_t>> asks() {
+    std::scoped_lock guard(lock);
+    return requests;
+  }
+  void release() {
+    std::scoped_lock guard(lock);
+    holds = false;
+    changed.notify_all();
+  }
+};
+
+// A feature element's value is asked of the node (HIDIOCGFEATURE's form: the report number
+// first, the report's size) at each read; an answer of another report, an error or a cut-short
+// field is no value. A device without report numbers answers after the 0 that stood for one.
+TEST_F(HidrawTest, AFeatureElementIsAskedOfTheNode) {
+  addNode("hidraw3", "pci0000:00/0000:00:14.0/usb1/1-4/1-4:1.0/0003:1D57:AD20.0008",
+          "HID_ID=0003:00001D57:0000AD20\nHID_NAME=Rechargeable Mouse\n", sim::SimHidFixtures::featureBatteryMouseDescriptor());
+  auto node = std::make_shared<FakeFeatureNode>();
+  HidrawService::Options options;
+  options.sysfsRoot = sysfs;
+  options.deviceFolder = temp.path() / "dev";
+  options.rescanInterval = 0;
+  options.openNode = [this](const fs::path& path) {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+    testEnds[path.filename().string()] = pair[1];
+    return pair[0];
+  };
+  options.readFeatureReport = FakeFeatureNode::reader(node);
+  options.featureReportWait = test_support::kWaitLimitSeconds;  // answers are never late here
+  HidrawService service(dispatch, platform::Logger(log, "test", "HID"), std::move(options));
+  ASSERT_EQ(service.attachedDevices().size(), 1u);
+  auto device = service.attachedDevices().front();
+  const auto strength = device->matchingElements({{"UsagePage", 6}, {"Usage", 0x20}});
+  const auto charging = device->matchingElements({{"UsagePage", 0x85}, {"Usage", 0x44}});
+  ASSERT_EQ(strength.size(), 1u);
+  ASSERT_EQ(charging.size(), 1u);
+  ASSERT_EQ(device->open(), HidResult::success);
+  auto value = [&](const platform::HidElement& e) -> std::optional<int64_t> {
+    const auto v = device->getValue(e);
+    return v ? std::optional(v->integerValue) : std::nullopt;
+  };
+  node->set({0x05, 57, 0x01});
+  EXPECT_EQ(value(strength[0]), 57);
+  EXPECT_EQ(value(charging[0]), 1);
+  EXPECT_EQ(node->asks(), (std::vector<std::vector<uint8_t>>{{0x05, 0, 0}, {0x05, 0, 0}}));
+  node->set({0x05, 56});
+  EXPECT_EQ(value(strength[0]), 56);
+  EXPECT_EQ(value(charging[0]), std::nullopt) << "a field the answer cut short";
+  node->set({0x01, 57, 0x01});
+  EXPECT_EQ(value(strength[0]), std::nullopt) << "another report's answer";
+  node->set({}, EIO);
+  EXPECT_EQ(value(strength[0]), std::nullopt) << "a failed request";
+  EXPECT_EQ(node->asked(), 6u);
+  device->close();
+  EXPECT_EQ(value(strength[0]), std::nullopt) << "closed";
+  EXPECT_EQ(node->asked(), 6u);
+
+  // Without report numbers: a battery level alone in an unnumbered feature report.
+  const std::vector<uint8_t> unnumbered = {0x05, 0x06, 0x09, 0x20, 0xA1, 0x01, 0x09, 0x20, 0x15, 0x00,
+                                           0x25, 0x64, 0x75, 0x08, 0x95, 0x01, 0xB1, 0x02, 0xC0};
+  HidrawNodeInfo info{"hidraw8", temp.path(), {{platform::HidKey::reportDescriptor, unnumbered}}};
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
+  testEnds["hidraw8"] = pair[1];
+  auto plain = std::make_shared<HidrawDevice>(std::weak_ptr<HidrawService*>(), dispatch.mainQueue(), 2, info,
+                                              "/nonexistent", [&](const fs::path&) { return pair[0]; },
+                                              FakeFeatureNode::reader(node), test_support::kWaitLimitSeconds);
+  ASSERT_EQ(plain->open(), HidResult::success);
+  node->set({0x00, 42});
+  const auto level = plain->getValue(plain->matchingElements({{"Usage", 0x20}, {"Type", 257}}).at(0));
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->integerValue, 42);
+  EXPECT_EQ(node->asks().back(), (std::vector<uint8_t>{0x00, 0x00}));
+}
+
+// A device that never answers a feature request holds up the read only for its bound, and is not
+// asked again while the last request is still waiting in the kernel; once that ends it is asked
+// again.
+TEST_F(HidrawTest, AFeatureRequestTheDeviceNeverAnswersEndsAtItsBound) {
+  auto node = std::make_shared<FakeFeatureNode>();
+  node->holds = true;
+  HidrawNodeInfo info{"hidraw3", temp.path(),
+                      {{platform::HidKey::reportDescriptor, sim::SimHidFixtures::featureBatteryMouseDescriptor()}}};
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
+  testEnds["hidraw3"] = pair[1];
+  auto device = std::make_shared<HidrawDevice>(std::weak_ptr<HidrawService*>(), dispatch.mainQueue(), 1, info,
+                                               "/nonexistent", [&](const fs::path&) { return pair[0]; },
+                                               FakeFeatureNode::reader(node), 0.05);
+  ASSERT_EQ(device->open(), HidResult::success);
+  const auto strength = device->matchingElements({{"UsagePage", 6}, {"Usage", 0x20}}).at(0);
+  node->set({0x05, 57, 0x01});
+  EXPECT_EQ(device->getValue(strength), std::nullopt);
+  EXPECT_EQ(device->getValue(strength), std::nullopt);
+  EXPECT_EQ(node->asked(), 1u) << "asked again while the first request waits";
+  node->release();
+  {
+    std::unique_lock guard(node->lock);
+    ASSERT_TRUE(node->changed.wait_for(guard, test_support::kWaitLimit, [&] { return node->returned == 1; }));
+  }
+  // The thread that asked has ended once its answer is in; the next read asks anew.
+  ASSERT_TRUE(runMainQueueUntil(
+      [&] {
+        device->getValue(strength);
+        return node->asked() == 2u;
+      },
+      5));
 }
 
 // The live host's input-monitoring permission is the hidraw access, so the permission state the

@@ -67,6 +67,8 @@ TEST_F(LiveDesktopShellTest, GnomeShellTurnsItsOverviewOverAndIsNotAskedForWhatI
     const char* reason;
   };
   for (const Case& c : {
+           Case{DesktopView::applicationWindows,
+                "GNOME Shell publishes no call that shows the current application's windows"},
            Case{DesktopView::applicationGrid,
                 "GNOME Shell opens its application grid (ShowApplications) only for its own settings and media keys"},
            Case{DesktopView::search, "GNOME Shell opens its search (FocusSearch) only for its own settings and media keys"},
@@ -78,30 +80,32 @@ TEST_F(LiveDesktopShellTest, GnomeShellTurnsItsOverviewOverAndIsNotAskedForWhatI
     EXPECT_EQ(gnome->methodCalls(QString::fromLatin1(method)), std::optional(std::vector<QVariantList>{})) << method;
 }
 
-TEST_F(LiveDesktopShellTest, PlasmaIsAskedThroughKWinsOverviewActionItsLauncherAndKRunner) {
+TEST_F(LiveDesktopShellTest, PlasmaIsAskedThroughKWinsActionsItsLauncherAndKRunner) {
   auto shortcuts = start("org.kde.kglobalaccel", "/component/kwin", "org.kde.kglobalaccel.Component");
   if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(FakeSessionService::kMockPackage, skip);
   auto plasma = start("org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell");
   auto runner = start("org.kde.krunner", "/App", "org.kde.krunner.App");
   ASSERT_TRUE(shortcuts->addMethod(QStringLiteral("shortcutNames"), QString(), QStringLiteral("as"),
-                                   QStringLiteral("ret = ['Window Close', 'Overview', 'ExposeAll']")));
+                                   QStringLiteral("ret = ['Window Close', 'Overview', 'ExposeAll', 'ExposeClass']")));
   ASSERT_TRUE(shortcuts->addMethod(QStringLiteral("invokeShortcut"), QStringLiteral("s"), QString()));
   ASSERT_TRUE(plasma->addMethod(QStringLiteral("activateLauncherMenu"), QString(), QString()));
   ASSERT_TRUE(runner->addMethod(QStringLiteral("toggleDisplay"), QString(), QString()));
 
   auto desktop = shell();
-  for (auto view : {DesktopView::overview, DesktopView::applicationGrid, DesktopView::search})
+  for (auto view :
+       {DesktopView::overview, DesktopView::applicationWindows, DesktopView::applicationGrid, DesktopView::search})
     EXPECT_EQ(desktop.toggle(view), (platform::DesktopViewReply{Outcome::asked, {}})) << static_cast<int>(view);
   EXPECT_EQ(desktop.toggle(DesktopView::notificationList),
             (platform::DesktopViewReply{Outcome::notPublished, "KDE Plasma publishes no call that opens its notification list"}));
   EXPECT_EQ(shortcuts->methodCalls(QStringLiteral("invokeShortcut")),
-            std::optional(std::vector<QVariantList>{{QStringLiteral("Overview")}}));
+            std::optional(std::vector<QVariantList>{{QStringLiteral("Overview")}, {QStringLiteral("ExposeClass")}}));
   EXPECT_EQ(plasma->methodCalls(QStringLiteral("activateLauncherMenu")), std::optional(std::vector<QVariantList>{{}}));
   EXPECT_EQ(runner->methodCalls(QStringLiteral("toggleDisplay")), std::optional(std::vector<QVariantList>{{}}));
 }
 
-// KWin alone (another panel beside it), with its Overview effect switched off: no action of that
-// name, so nothing is invoked; and without Plasma's shell there is no launcher to ask.
+// KWin alone (another panel beside it), with its Overview effect and the one that presents
+// windows switched off: no action of those names, so nothing is invoked; and without Plasma's
+// shell there is no launcher to ask.
 TEST_F(LiveDesktopShellTest, KWinWithoutItsOverviewIsNotAskedAndNoDesktopMeansNothingIsAsked) {
   auto desktop = shell();
   const auto none = [](const std::string& view) {
@@ -111,6 +115,7 @@ TEST_F(LiveDesktopShellTest, KWinWithoutItsOverviewIsNotAskedAndNoDesktopMeansNo
   };
   EXPECT_EQ(desktop.toggle(DesktopView::overview), none("overview"));
   EXPECT_EQ(desktop.toggle(DesktopView::search), none("search"));
+  EXPECT_EQ(desktop.toggle(DesktopView::applicationWindows), none("view of the current application's windows"));
 
   auto shortcuts = start("org.kde.kglobalaccel", "/component/kwin", "org.kde.kglobalaccel.Component");
   if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(FakeSessionService::kMockPackage, skip);
@@ -120,6 +125,10 @@ TEST_F(LiveDesktopShellTest, KWinWithoutItsOverviewIsNotAskedAndNoDesktopMeansNo
   EXPECT_EQ(desktop.toggle(DesktopView::overview),
             (platform::DesktopViewReply{Outcome::notPublished,
                                         "KWin has no overview to open: its Overview effect is switched off"}));
+  EXPECT_EQ(desktop.toggle(DesktopView::applicationWindows),
+            (platform::DesktopViewReply{Outcome::notPublished,
+                                        "KWin has no view of the current application's windows to open: the effect "
+                                        "that presents windows is switched off"}));
   EXPECT_EQ(desktop.toggle(DesktopView::applicationGrid), none("application grid"));
   EXPECT_EQ(shortcuts->methodCalls(QStringLiteral("invokeShortcut")), std::optional(std::vector<QVariantList>{}));
 

@@ -286,13 +286,13 @@ TEST(LiveWorkspaceTest, AnApplicationOfACategoryIsTheFirstShownEntryListingIt) {
   spit(system / "org.example.Named.desktop", "[Desktop Entry]\nType=Application\nName=Calculator\nCategories=Office;\n");
   spit(system / "org.kde.kcalc.desktop", "[Desktop Entry]\nType=Application\nName=KCalc\nCategories=Qt;KDE;Utility;Calculator\n");
   const platform::InstalledApplication kcalc{"org.kde.kcalc", "KCalc", system / "org.kde.kcalc.desktop"};
-  EXPECT_EQ(LiveWorkspace::applicationInCategory({user, system}, "Calculator"), std::optional(kcalc));
-  EXPECT_EQ(LiveWorkspace::applicationInCategory({user, system}, "Calc"), std::nullopt);
+  EXPECT_EQ(LiveWorkspace::applicationInCategory({user, system}, "Calculator", ""), std::optional(kcalc));
+  EXPECT_EQ(LiveWorkspace::applicationInCategory({user, system}, "Calc", ""), std::nullopt);
 
   spit(user / "org.gnome.Calculator.desktop",
        "[Desktop Entry]\nType=Application\nName=Calculator\nCategories=GNOME;GTK;Utility;Calculator;\n");
   const platform::InstalledApplication gnome{"org.gnome.Calculator", "Calculator", user / "org.gnome.Calculator.desktop"};
-  EXPECT_EQ(LiveWorkspace::applicationInCategory({user, system}, "Calculator"), std::optional(gnome));
+  EXPECT_EQ(LiveWorkspace::applicationInCategory({user, system}, "Calculator", ""), std::optional(gnome));
 
   const QByteArray previousHome = qgetenv("XDG_DATA_HOME"), previousDirs = qgetenv("XDG_DATA_DIRS");
   qputenv("XDG_DATA_HOME", QByteArray::fromStdString(userData.string()));
@@ -306,6 +306,69 @@ TEST(LiveWorkspaceTest, AnApplicationOfACategoryIsTheFirstShownEntryListingIt) {
   fs::remove(user / "org.gnome.Calculator.desktop");
   EXPECT_EQ(workspace.applicationInCategory("Calculator"), std::optional(kcalc));
   for (const auto& [name, value] : {std::pair{"XDG_DATA_HOME", previousHome}, std::pair{"XDG_DATA_DIRS", previousDirs}}) {
+    if (value.isEmpty())
+      qunsetenv(name);
+    else
+      qputenv(name, value);
+  }
+}
+
+// The calculator is chosen as the desktop's own menu would: an entry whose TryExec program is
+// missing (an absolute path that is absent or not executable, a bare name not on the PATH) is
+// passed over, and so is one that OnlyShowIn or NotShowIn keeps off the session's desktops: the
+// first desktop of the session's list that either key names decides, and where none is named an
+// entry with OnlyShowIn is hidden.
+TEST(LiveWorkspaceTest, TheCalculatorIsAnEntryTheDesktopShows) {
+  liveTestApplication();
+  sim::TemporaryFolder temp;
+  const fs::path data = temp.path() / "data";
+  const fs::path folder = data / "applications";
+  const fs::path bin = temp.path() / "bin";
+  spit(bin / "calc", "#!/bin/sh\n");
+  fs::permissions(bin / "calc", fs::perms::owner_all);
+  spit(bin / "plain", "not a program\n");
+  fs::permissions(bin / "plain", fs::perms::owner_read | fs::perms::owner_write);
+  auto entry = [&](const std::string& name, const std::string& keys) {
+    spit(folder / (name + ".desktop"),
+         "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=calc\nCategories=Utility;Calculator;\n" + keys);
+  };
+  entry("a.Gone", "TryExec=" + (bin / "gone").string() + "\n");
+  entry("b.NotExecutable", "TryExec=" + (bin / "plain").string() + "\n");
+  entry("c.NotOnPath", "TryExec=corvane-test-no-such-program\n");
+  entry("c.Folder", "TryExec=" + bin.string() + "\n");
+  entry("d.Kde", "OnlyShowIn=KDE;\n");
+  entry("e.Xfce", "OnlyShowIn=XFCE;\nNotShowIn=GNOME;\n");
+  entry("f.Elsewhere", "TryExec=" + (bin / "calc").string() + "\nNotShowIn=GNOME;KDE;\n");
+  entry("g.Anywhere", "TryExec=sh\n");
+  spit(folder / "0.Other.desktop", "[Desktop Entry]\nType=Application\nName=Other\nCategories=Utility;\n");
+
+  struct Case {
+    const char* desktops;
+    const char* chosen;
+  };
+  for (const Case& c : {Case{"", "f.Elsewhere"}, Case{"GNOME", "g.Anywhere"}, Case{"ubuntu:GNOME", "g.Anywhere"},
+                        Case{"KDE", "d.Kde"}, Case{"GNOME:KDE", "d.Kde"}, Case{"XFCE:GNOME", "e.Xfce"},
+                        Case{"GNOME:XFCE", "g.Anywhere"}, Case{"X-Cinnamon", "f.Elsewhere"}, Case{"::", "f.Elsewhere"},
+                        Case{"kde", "f.Elsewhere"}}) {
+    const auto chosen = LiveWorkspace::applicationInCategory({folder}, "Calculator", c.desktops);
+    ASSERT_TRUE(chosen) << c.desktops;
+    EXPECT_EQ(chosen->bundleIdentifier, c.chosen) << c.desktops;
+  }
+  EXPECT_EQ(LiveWorkspace::applicationInCategory({folder}, "Calculator", "GNOME")->path, folder / "g.Anywhere.desktop");
+
+  // The live workspace asks with the session's desktops.
+  const QByteArray previousHome = qgetenv("XDG_DATA_HOME"), previousDesktop = qgetenv("XDG_CURRENT_DESKTOP");
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.string()));
+  qputenv("XDG_CURRENT_DESKTOP", "XFCE:GNOME");
+  platform::RunningApplication self;
+  self.processIdentifier = 1;
+  LiveDispatch dispatch;
+  sim::SimWorkspace applications(dispatch.mainQueue(), self);
+  LiveWorkspace workspace(dispatch.mainQueue(), applications);
+  const auto chosen = workspace.applicationInCategory("Calculator");
+  EXPECT_EQ(chosen ? chosen->bundleIdentifier : "", "e.Xfce");
+  for (const auto& [name, value] :
+       {std::pair{"XDG_DATA_HOME", previousHome}, std::pair{"XDG_CURRENT_DESKTOP", previousDesktop}}) {
     if (value.isEmpty())
       qunsetenv(name);
     else

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "platform/live/LiveLoginWindow.h"
@@ -72,6 +73,41 @@ TEST_F(LiveLoginWindowTest, SleepAndTheLockGoToTheLoginManager) {
   // Without a session named, nothing is locked, and the reason says so.
   LiveLoginWindow unnamed(LiveLoginWindow::Options{.loginBus = logind->address(), .sessionBus = ""});
   EXPECT_EQ(unnamed.lockSession(), std::optional<std::string>("the login manager named no session of this program's"));
+}
+
+// Whether a locker reported the lock: the session's LockedHint since the last lock that was
+// taken, followed without waiting. A new lock starts unreported until a locker reports it; a
+// session locked already counts as reported; without a lock taken there is nothing to tell.
+TEST_F(LiveLoginWindowTest, ALockerReportsTheLockThroughTheSessionsLockedHint) {
+  ASSERT_TRUE(logind->addSession("c3", true));
+  LiveLoginWindow window(LiveLoginWindow::Options{
+      .loginBus = logind->address(),
+      .sessionBus = "",
+      .sessionPath = [] { return std::optional(FakeLogind::sessionPath("c3").toStdString()); },
+  });
+  auto until = [](const std::function<bool()>& condition) {
+    QDeadlineTimer limit(std::chrono::seconds(60));
+    while (!condition() && !limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return condition();
+  };
+  EXPECT_EQ(window.lockReported(), std::nullopt);  // nothing asked yet
+  ASSERT_EQ(window.lockSession(), std::nullopt);
+  EXPECT_EQ(window.lockReported(), std::optional(false));
+  // The locker shows and says so; then the user unlocks.
+  ASSERT_TRUE(logind->setLockedHint("c3", true)) << logind->error();
+  EXPECT_TRUE(until([&] { return window.lockReported() == true; })) << "the locker's report never arrived";
+  ASSERT_TRUE(logind->setLockedHint("c3", false)) << logind->error();
+  // A new lock starts unreported; a session still locked when asked counts as reported.
+  ASSERT_EQ(window.lockSession(), std::nullopt);
+  EXPECT_EQ(window.lockReported(), std::optional(false));
+  ASSERT_TRUE(logind->setLockedHint("c3", true)) << logind->error();
+  ASSERT_EQ(window.lockSession(), std::nullopt);
+  EXPECT_TRUE(until([&] { return window.lockReported() == true; })) << "the session's own hint was never read";
+  EXPECT_EQ(logind->methodCalls(FakeLogind::sessionPath("c3"), QStringLiteral("Lock"))->size(), 3u);
+
+  LiveLoginWindow noManager(LiveLoginWindow::Options{.sessionBus = ""});
+  EXPECT_EQ(noManager.lockSession(), std::optional<std::string>("no login manager to lock the session"));
+  EXPECT_EQ(noManager.lockReported(), std::nullopt);
 }
 
 // Logging out, restarting and shutting down ask the user first: where no desktop publishes its

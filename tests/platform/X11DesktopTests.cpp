@@ -41,6 +41,7 @@
 #include "platform/live/X11Workspace.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/AXErrorNames.h"
+#include "tests/support/SourceDir.h"
 #include "platform/live/LiveDispatch.h"
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/SimDisplays.h"
@@ -48,6 +49,7 @@
 #include "tests/platform/FakeBluez.h"
 #include "tests/platform/LiveTestApplication.h"
 #include "tests/platform/X11TestServer.h"
+#include "tests/support/SourceDir.h"
 
 namespace corvane::live {
 namespace X11DesktopTests {

@@ -17,4 +17,11 @@ void applyLocaleIdentifier(QWidget& view, const std::optional<std::string>& iden
   }
 }
 
+void relocalizeFollowers(QWidget& root) {
+  if (auto* follower = dynamic_cast<FollowsInterfaceLanguage*>(&root)) follower->relocalize();
+  for (QWidget* child : root.findChildren<QWidget*>()) {
+    if (auto* follower = dynamic_cast<FollowsInterfaceLanguage*>(child)) follower->relocalize();
+  }
+}
+
 }  // namespace corvane::ui

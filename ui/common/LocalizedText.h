@@ -16,4 +16,15 @@ inline QString qtText(const std::string& text) { return QString::fromStdString(t
 // Gives a view the locale of that identifier; none: the system's, following its changes.
 void applyLocaleIdentifier(QWidget& view, const std::optional<std::string>& identifier);
 
+// A view (a sheet, or a part of one) whose fixed texts can be read anew in the interface
+// language now in force, keeping what the user typed or chose in it: what a sheet open over an
+// editor does when the language changes, since it cannot be made anew under the user's hands.
+class FollowsInterfaceLanguage {
+ public:
+  virtual ~FollowsInterfaceLanguage() = default;
+  virtual void relocalize() = 0;
+};
+// Reads anew the texts of `root` and of every view in it that follows the language.
+void relocalizeFollowers(QWidget& root);
+
 }  // namespace corvane::ui

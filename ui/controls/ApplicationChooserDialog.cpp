@@ -40,27 +40,23 @@ ApplicationChooserDialog::ApplicationChooserDialog(std::vector<platform::Install
     : QDialog(parent), picker_(std::move(applications)), icon_(std::move(icon)), onChoose_(std::move(onChoose)) {
   using Picker = editor::OpenTargetApplicationPicker;
   using application_chooser_dialog::chooserFont;
-  setWindowTitle(QString::fromStdString(localizedString("action.chooseApplicationTitle")));
   setWindowModality(Qt::WindowModal);
   setFixedSize(Picker::kWidth, Picker::kHeight);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(16, 14, 16, 14);
   column->setSpacing(10);
-  auto* title = new QLabel(windowTitle(), this);
-  title->setFont(chooserFont(13, QFont::Medium));
-  title->setAlignment(Qt::AlignCenter);
-  column->addWidget(title);
+  title_ = new QLabel(this);
+  title_->setFont(chooserFont(13, QFont::Medium));
+  title_->setAlignment(Qt::AlignCenter);
+  column->addWidget(title_);
   search_ = new QLineEdit(this);
   search_->setFont(chooserFont(13, QFont::Normal));
-  search_->setPlaceholderText(QString::fromStdString(localizedString("action.searchApplications")));
-  search_->setAccessibleName(search_->placeholderText());
   search_->setClearButtonEnabled(true);
   column->addWidget(search_);
   list_ = new QListWidget(this);
   list_->setFont(chooserFont(13, QFont::Normal));
   list_->setIconSize(QSize(18, 18));
   list_->setUniformItemSizes(true);
-  list_->setAccessibleName(windowTitle());
   empty_ = new QLabel(list_);
   empty_->setTextFormat(Qt::PlainText);
   empty_->setFont(chooserFont(12, QFont::Normal));
@@ -70,14 +66,15 @@ ApplicationChooserDialog::ApplicationChooserDialog(std::vector<platform::Install
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);
   buttons->addStretch(1);
-  cancel_ = new QPushButton(QString::fromStdString(localizedString("common.cancel")), this);
-  add_ = new QPushButton(QString::fromStdString(localizedString("common.add")), this);
+  cancel_ = new QPushButton(this);
+  add_ = new QPushButton(this);
   for (auto* b : {cancel_, add_}) {
     b->setFont(chooserFont(13, QFont::Medium));
     buttons->addWidget(b);
   }
   add_->setDefault(true);
   column->addLayout(buttons);
+  setTexts();
 
   QObject::connect(search_, &QLineEdit::textChanged, this, [this](const QString& typed) {
     picker_.setSearchText(typed.toStdString());
@@ -104,6 +101,21 @@ ApplicationChooserDialog* ApplicationChooserDialog::present(
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->open();
   return dialog;
+}
+
+void ApplicationChooserDialog::setTexts() {
+  setWindowTitle(QString::fromStdString(localizedString("action.chooseApplicationTitle")));
+  title_->setText(windowTitle());
+  search_->setPlaceholderText(QString::fromStdString(localizedString("action.searchApplications")));
+  search_->setAccessibleName(search_->placeholderText());
+  list_->setAccessibleName(windowTitle());
+  cancel_->setText(QString::fromStdString(localizedString("common.cancel")));
+  add_->setText(QString::fromStdString(localizedString("common.add")));
+}
+
+void ApplicationChooserDialog::relocalize() {
+  setTexts();
+  refill();  // the empty list's line
 }
 
 void ApplicationChooserDialog::refill() {

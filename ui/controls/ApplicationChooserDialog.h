@@ -15,6 +15,8 @@
 #include "platform/Image.h"
 #include "platform/Workspace.h"
 
+#include "ui/common/LocalizedText.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -24,7 +26,7 @@ class QPushButton;
 
 namespace corvane::ui {
 
-class ApplicationChooserDialog : public QDialog {
+class ApplicationChooserDialog : public QDialog, public FollowsInterfaceLanguage {
  public:
   using IconLookup = std::function<std::optional<platform::Image>(const std::filesystem::path&)>;
 
@@ -44,14 +46,18 @@ class ApplicationChooserDialog : public QDialog {
   QPushButton* addButton() const { return add_; }
   QPushButton* cancelButton() const { return cancel_; }
   const editor::OpenTargetApplicationPicker& picker() const { return picker_; }
+  // Its texts in the language now in force; the search and the selection stay.
+  void relocalize() override;
 
  private:
+  void setTexts();
   void refill();
   void choose();
 
   editor::OpenTargetApplicationPicker picker_;
   IconLookup icon_;
   std::function<void(const platform::InstalledApplication&)> onChoose_;
+  QLabel* title_;
   QLineEdit* search_;
   QListWidget* list_;
   QLabel* empty_;

@@ -28,6 +28,8 @@ class SystemShortcutRecorderView : public QWidget {
   void update(const std::optional<ShortcutSpec>& shortcut, const std::optional<Uuid>& autofocusRequestID,
               std::function<void(const ShortcutSpec&)> record);
   const settings::SystemShortcutRecorder& recorder() const { return *recorder_; }
+  // Listens for a shortcut, as a click on the field does.
+  void startRecording() { recorder_->startRecording(); }
   // The text shown, for tests and accessibility (the glyphs are drawn).
   QString shownText() const;
   // What the field draws now: the keys' names where they fit, else the glyphs with the names as tip.

@@ -55,12 +55,14 @@ void DeviceCenterPanelController::open() {
     content_ = new DeviceCenterContent(*port_, surface);
     pinSubviewToEdges(content_, surface);
     panel_ = panel;
-    panel->resize(static_cast<int>(DeviceCenterLayout::kPanelWidth), 400);
+    // The panel is as large as its content's estimate, never resized or maximised by hand.
+    panel->setFixedSize(static_cast<int>(DeviceCenterLayout::kPanelWidth), 400);
     sizer_.attach([this](double width, double height) {
       if (!panel_) return;
       // The top edge stays where it is; only the bottom edge moves.
       const QRect frame = panel_->geometry();
       if (frame.width() == static_cast<int>(width) && frame.height() == static_cast<int>(height)) return;
+      panel_->setFixedSize(static_cast<int>(width), static_cast<int>(height));
       panel_->setGeometry(frame.x(), frame.y(), static_cast<int>(width), static_cast<int>(height));
     });
     content_->onContentHeightChange = [this](double height) { sizer_.report(height); };

@@ -87,6 +87,7 @@ void DeviceDiagnosticLogPanelController::open() {
     panel->setWindowTitle(localizedQt("diagnostics.logTitle"));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // the log's own size, never resized
     QPointer<QWidget> weak = panel;
     layout->addWidget(new DeviceDiagnosticLogContent(log_, pasteboard_, [weak] {
       if (weak) weak->close();

@@ -339,7 +339,7 @@ void SettingsDashboardView::showPendingAlerts() {
 void SettingsDashboardView::chooseExportLocation() {
   auto* dialog = makeFileDialog(this, localizedQt("settings.export"));
   dialog->setAcceptMode(QFileDialog::AcceptSave);
-  dialog->setNameFilter(QString("Corvane (*.%1)").arg(ConfigurationTransfer::kExtension));
+  dialog->setNameFilter(qtText(ConfigurationTransfer::exportFileFilter()));
   dialog->setDefaultSuffix(ConfigurationTransfer::kExtension);
   const QDateTime local = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(model_.now().unixSeconds()));
   dialog->selectFile(qtText(model_.suggestedExportName(QTimeZone::systemTimeZone().offsetFromUtc(local))));
@@ -358,8 +358,9 @@ void SettingsDashboardView::chooseExportLocation() {
 void SettingsDashboardView::chooseImportFile() {
   auto* dialog = makeFileDialog(this, localizedQt("settings.import"));
   dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->setNameFilters({QString("Corvane (*.%1 *.%2 *.json)")
-                              .arg(ConfigurationTransfer::kExtension, ConfigurationTransfer::kFormerExtension)});
+  QStringList filters;
+  for (const auto& filter : ConfigurationTransfer::importFileFilters()) filters << qtText(filter);
+  dialog->setNameFilters(filters);
   fileDialog_ = dialog;
   connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) { importFileChosen(file); });
   connect(dialog, &QDialog::finished, this, [this, dialog] {

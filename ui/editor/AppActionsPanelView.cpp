@@ -256,6 +256,7 @@ void AppActionsPanelView::syncOpenScanSheet() {
   sheet->setObjectName("appAction.openScanSheet");
   auto* layout = new QVBoxLayout(sheet);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // the confirmation's own size, never resized
   const QPointer<AppActionsPanelView> self(this);
   layout->addWidget(new AppActionOpenScanConfirmation(panel_, [self] {
     if (!self) return;
@@ -425,7 +426,7 @@ void AppActionsPanelView::showChoice(size_t index, const editor::AppActionsPanel
 
 AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsPanelModel& panel,
                                                              std::function<void()> changed, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), panel_(panel) {
   namespace v = app_actions_panel_view;
   constexpr int kWidth = 280;
   constexpr int kMargin = 20;
@@ -457,19 +458,19 @@ AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsP
     icon->setPixmap(QPixmap::fromImage(*image).scaled(38, 38, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   }
   column->addWidget(icon, 0, Qt::AlignHCenter);
-  auto* title = new QLabel(v::text("appAction.openAndScanTitle"), this);
-  title->setFont(editorFont(15, QFont::DemiBold));
-  title->setAlignment(Qt::AlignCenter);
+  title_ = new QLabel(v::text("appAction.openAndScanTitle"), this);
+  title_->setFont(editorFont(15, QFont::DemiBold));
+  title_->setAlignment(Qt::AlignCenter);
   // The message at 11.5 points, wrapped and centred, in the secondary style.
-  auto* message = new HalfStepParagraph(QString::fromStdString(panel.openScanMessage()), 11.5, QFont::Normal,
-                                        kWidth - 2 * kMargin, this);
-  QPalette mp = message->palette();
+  message_ = new HalfStepParagraph(QString::fromStdString(panel.openScanMessage()), 11.5, QFont::Normal,
+                                   kWidth - 2 * kMargin, this);
+  QPalette mp = message_->palette();
   mp.setColor(QPalette::WindowText, appearance(*this).secondaryLabel);
-  message->setPalette(mp);
+  message_->setPalette(mp);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(7);
-  texts->addWidget(title);
-  texts->addWidget(message);
+  texts->addWidget(title_);
+  texts->addWidget(message_);
   column->addLayout(texts);
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(10);
@@ -487,6 +488,14 @@ AppActionOpenScanConfirmation::AppActionOpenScanConfirmation(editor::AppActionsP
     panel.confirmOpenScan();
     if (changed) changed();
   });
+}
+
+void AppActionOpenScanConfirmation::relocalize() {
+  namespace v = app_actions_panel_view;
+  title_->setText(v::text("appAction.openAndScanTitle"));
+  message_->setText(QString::fromStdString(panel_.openScanMessage()));
+  cancel_->setText(v::text("common.cancel"));
+  confirm_->setText(v::text("appAction.openAndScan"));
 }
 
 }  // namespace corvane::ui

@@ -115,14 +115,19 @@ class AppActionsPanelView : public QWidget {
 };
 
 // The open-and-scan confirmation: the icon, the title and message, Cancel and Open and Scan.
-class AppActionOpenScanConfirmation : public QWidget {
+class AppActionOpenScanConfirmation : public QWidget, public FollowsInterfaceLanguage {
  public:
   AppActionOpenScanConfirmation(editor::AppActionsPanelModel& panel, std::function<void()> changed,
                                 QWidget* parent = nullptr);
   QPushButton* confirmButton() const { return confirm_; }
   QPushButton* cancelButton() const { return cancel_; }
+  // Its title, message and buttons in the language now in force.
+  void relocalize() override;
 
  private:
+  editor::AppActionsPanelModel& panel_;
+  QLabel* title_;
+  class HalfStepParagraph* message_;
   QPushButton* confirm_;
   QPushButton* cancel_;
 };

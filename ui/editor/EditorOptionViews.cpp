@@ -10,6 +10,7 @@
 #include "ui/editor/EditorViewSupport.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QGridLayout>
@@ -348,6 +349,14 @@ HalfStepParagraph::HalfStepParagraph(const QString& text, double pixels, QFont::
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
+}
+
+void HalfStepParagraph::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  setAccessibleName(text);
+  updateGeometry();
+  update();
 }
 
 int HalfStepParagraph::heightForWidth(int width) const {

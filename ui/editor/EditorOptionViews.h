@@ -122,6 +122,7 @@ class HalfStepParagraph : public QWidget {
   HalfStepParagraph(const QString& text, double pixels, QFont::Weight weight, int wrapWidth,
                     QWidget* parent = nullptr);
   QString text() const { return text_; }
+  void setText(const QString& text);
   const HalfStepText& style() const { return style_; }
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;

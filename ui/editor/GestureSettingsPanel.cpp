@@ -56,6 +56,7 @@ void GestureSettingsPanel::presentSlotSheet() {
   dialog->setWindowModality(Qt::WindowModal);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   auto* layout = new QVBoxLayout(dialog);
+  layout->setContentsMargins(0, 0, 0, 0);  // the editor's backdrop is the sheet's surface
   layout->addWidget(services().editors->makeEditor(std::move(*request), [dialog] { dialog->accept(); }, dialog));
   QObject::connect(dialog, &QDialog::finished, this, [this] {
     sheet_ = nullptr;

@@ -11,6 +11,7 @@
 #include "ui/editor/SequencePanelView.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>

@@ -5,14 +5,19 @@
 #include "core/foundation/Localization.h"
 #include "core/vocabulary/StoredSettingKeys.h"
 #include "ui/editor/MappingEditorSidebar.h"
+#include "ui/common/LocalizedText.h"
 #include "ui/editor/SequenceRecordingShortcutGuard.h"
+#include "ui/controls/SystemShortcutViews.h"
 #include "ui/controls/SystemZoomPrerequisiteViews.h"
 #include "ui/controls/WindowSurfaces.h"
 #include "ui/pages/ThumbWheelQuickPresetsView.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include <QApplication>
+#include <QLayout>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -159,7 +164,23 @@ void MappingEditorView::keyPressEvent(QKeyEvent* event) {
 
 void MappingEditorView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  fitHostWindow();
   if (window() != this && !windowGuard_) windowGuard_ = new SequenceRecordingShortcutGuard(*model_, window());
+}
+
+bool MappingEditorView::event(QEvent* event) {
+  // Polished with its window, before the window is shown: the window's layout then keeps it to
+  // the editor's fixed size, limits and all (again on show, for an editor added later).
+  if (event->type() == QEvent::Polish) fitHostWindow();
+  return QWidget::event(event);
+}
+
+void MappingEditorView::fitHostWindow() {
+  QWidget* host = window();
+  QLayout* layout = host != this ? host->layout() : nullptr;
+  if (layout && layout->indexOf(this) >= 0 && layout->sizeConstraint() != QLayout::SetFixedSize) {
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+  }
 }
 
 void MappingEditorView::setLibraryButton(LibraryButton button) {
@@ -182,10 +203,30 @@ MappingEditorView::~MappingEditorView() {
 void MappingEditorView::relocalize() {
   // A window shown modal over the editor (a sheet a panel opened, a message) may hold what the
   // user is typing and answers the panel that opened it: the panel is made anew once it goes.
+  // The sheet itself shows its texts in the new language at once, keeping what is typed in it.
   if (QWidget* sheet = modalWindowOverEditor()) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->isVisible() && w->isModal() && w->parentWidget() && w->parentWidget()->window() == window()) {
+        relocalizeFollowers(*w);
+      }
+    }
     relocalizeAfter_ = sheet;
     sheet->installEventFilter(this);
     return;
+  }
+  // A recorder listening for a shortcut goes on listening in the panel made anew: the recorders
+  // are found again by name and order.
+  auto recorders = [this] {
+    std::map<std::pair<QString, int>, SystemShortcutRecorderView*> found;
+    std::map<QString, int> seen;
+    for (auto* recorder : findChildren<SystemShortcutRecorderView*>()) {
+      found[{recorder->objectName(), seen[recorder->objectName()]++}] = recorder;
+    }
+    return found;
+  };
+  std::set<std::pair<QString, int>> listening;
+  for (const auto& [place, recorder] : recorders()) {
+    if (recorder->recorder().isRecording()) listening.insert(place);
   }
   // Queued, so neither runs a call of its own here.
   delete panel_;
@@ -197,6 +238,9 @@ void MappingEditorView::relocalize() {
     quickPresets_ = nullptr;
   }
   refresh();
+  for (const auto& [place, recorder] : recorders()) {
+    if (listening.count(place) && !recorder->recorder().isRecording()) recorder->startRecording();
+  }
 }
 
 QWidget* MappingEditorView::modalWindowOverEditor() const {
@@ -385,14 +429,29 @@ void MappingEditorView::addLoopAction() {
   refresh();
 }
 
+namespace mapping_editor_view {
+// The save conflict's alert: titled by the reason, with its one OK, in the language in force.
+class SaveConflictAlert final : public QMessageBox, public FollowsInterfaceLanguage {
+ public:
+  SaveConflictAlert(std::string titleKey, QWidget* parent)
+      : QMessageBox(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok, parent), titleKey_(std::move(titleKey)) {
+    relocalize();
+  }
+  void relocalize() override {
+    setWindowTitle(mappingEditorText(titleKey_));
+    button(QMessageBox::Ok)->setText(mappingEditorText("common.ok"));
+  }
+
+ private:
+  std::string titleKey_;
+};
+}  // namespace mapping_editor_view
+
 void MappingEditorView::showSaveConflictIfNeeded() {
   if (!model_->showsSaveConflict() || conflictShown_) return;
   conflictShown_ = true;
-  auto* box = new QMessageBox(QMessageBox::Warning,
-                              mappingEditorText(model_->saveConflictTitleKey()), QString(),
-                              QMessageBox::Ok, this);
+  auto* box = new mapping_editor_view::SaveConflictAlert(std::string(model_->saveConflictTitleKey()), this);
   box->setObjectName("mappingEditor.saveConflict");
-  box->button(QMessageBox::Ok)->setText(mappingEditorText("common.ok"));
   box->setAttribute(Qt::WA_DeleteOnClose);
   QObject::connect(box, &QMessageBox::finished, this, [this] {
     conflictShown_ = false;

@@ -99,6 +99,10 @@ class MappingEditorView : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   // In a sheet, the guard also watches the sheet's window, which would take Escape itself.
   void showEvent(QShowEvent* event) override;
+  // Before its window is first shown: a window that holds the editor alone is as large as the
+  // editor and no larger, so that it can be neither resized nor maximised.
+  bool event(QEvent* event) override;
+  void fitHostWindow();
 
  private:
 

@@ -308,9 +308,8 @@ void OpenTargetChooser::refresh() {
 
 URLInputSheet::URLInputSheet(std::string initialText, std::function<void(const std::string&)> onSave, QWidget* parent)
     : QDialog(parent), model_(std::move(initialText), std::move(onSave)) {
-  setWindowTitle(QString::fromStdString(localizedString("action.openURLTitle")));
   setWindowModality(Qt::WindowModal);
-  title_ = new QLabel(windowTitle(), this);
+  title_ = new QLabel(this);
   title_->setFont(editorFont(13, QFont::Medium));
   title_->setAlignment(Qt::AlignCenter);
   card_ = new QFrame(this);
@@ -320,18 +319,16 @@ URLInputSheet::URLInputSheet(std::string initialText, std::function<void(const s
   card_->setStyleSheet(QString("#urlCard { background: %1; border-radius: 6px; }").arg(cardColor.name(QColor::HexArgb)));
   input_ = new QLineEdit(QString::fromStdString(model_.initialText()), card_);
   input_->setFont(editorFont(13, QFont::Normal));
-  error_ = new QLabel(QString::fromStdString(localizedString("action.openURLValidationError")), card_);
+  error_ = new QLabel(card_);
   error_->setFont(editorFont(11, QFont::Normal));
   QPalette errorPalette = error_->palette();
   errorPalette.setColor(QPalette::WindowText, QColor(255, 141, 41));
   error_->setPalette(errorPalette);
   error_->hide();
-  cancel_ = new QPushButton(QString::fromStdString(localizedString("common.cancel")), this);
-  save_ = new QPushButton(QString::fromStdString(localizedString("common.save")), this);
-  for (auto* b : {cancel_, save_}) {
-    b->setFont(editorFont(13, QFont::Medium));
-    b->adjustSize();
-  }
+  cancel_ = new QPushButton(this);
+  save_ = new QPushButton(this);
+  for (auto* b : {cancel_, save_}) b->setFont(editorFont(13, QFont::Medium));
+  setTexts();
   save_->setDefault(true);
   QObject::connect(input_, &QLineEdit::textEdited, this, [this] {
     if (!model_.isErrorVisible()) return;
@@ -351,6 +348,20 @@ URLInputSheet::URLInputSheet(std::string initialText, std::function<void(const s
   layoutContent();
   input_->setFocus(Qt::OtherFocusReason);
   input_->end(false);  // the caret after "https://", nothing selected
+}
+
+void URLInputSheet::setTexts() {
+  setWindowTitle(QString::fromStdString(localizedString("action.openURLTitle")));
+  title_->setText(windowTitle());
+  error_->setText(QString::fromStdString(localizedString("action.openURLValidationError")));
+  cancel_->setText(QString::fromStdString(localizedString("common.cancel")));
+  save_->setText(QString::fromStdString(localizedString("common.save")));
+  for (auto* b : {cancel_, save_}) b->adjustSize();
+}
+
+void URLInputSheet::relocalize() {
+  setTexts();
+  layoutContent();
 }
 
 void URLInputSheet::layoutContent() {

@@ -11,6 +11,8 @@
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/panels/RadialOpenModeSegments.h"
 
+#include "ui/common/LocalizedText.h"
+
 #include <QDialog>
 #include <QWidget>
 
@@ -91,9 +93,12 @@ class OpenTargetChooser : public QWidget {
 // The sheet in which a web address is typed. It ends once (Save with an accepted address, Cancel,
 // Escape or the close box) and hands an accepted address to the model's save callback after it
 // has closed.
-class URLInputSheet : public QDialog {
+class URLInputSheet : public QDialog, public FollowsInterfaceLanguage {
  public:
   URLInputSheet(std::string initialText, std::function<void(const std::string&)> onSave, QWidget* parent = nullptr);
+  // The title, the error line and the buttons in the language now in force; the address typed
+  // so far stays.
+  void relocalize() override;
 
   QLineEdit* inputField() const { return input_; }
   QLabel* errorLabel() const { return error_; }
@@ -107,6 +112,7 @@ class URLInputSheet : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void setTexts();
   void layoutContent();
   void end(bool accepted);
 

@@ -1,6 +1,7 @@
 #include "ui/editor/SequenceStepListView.h"
 
 #include "core/foundation/Localization.h"
+#include "core/titles/ActionTitles.h"
 #include "ui/common/Appearance.h"
 #include "ui/editor/SequenceGlyphs.h"
 #include "ui/editor/SequenceWaitField.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QDrag>
+#include <QFontMetricsF>
 #include <QDragEnterEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace corvane::ui {
 
@@ -145,12 +148,19 @@ void SequenceStepListContent::rebuild() {
   rows_ = model_.sequenceDisplaySteps();
 
   const auto& draft = model_.draft();
+  const ButtonNameKeys names = model_.inputs().outputButtonNameKeys.value_or(model_.inputs().buttonNameKeys);
   const int width = rowWidth();
   const int trailing = columnWidth(148, 98);
   int y = 0;
   for (size_t i = 0; i < rows_.size(); ++i) {
     const auto& row = rows_[i];
-    Line line{QRect(0, y, width, SequenceStepListView::kRowHeight), false, i, std::nullopt, row.id};
+    Line line{QRect(0, y, width, SequenceStepListView::kRowHeight), false, i, std::nullopt, row.id, {}, {}, {}};
+    if (!view::rowWait(row.action)) {
+      setLineValue(line, QRect(width - 8 - trailing, y, trailing - 44, SequenceStepListView::kRowHeight),
+                   view::rowFont(font(), 13, QFont::Medium),
+                   editor::sequence_step_list::displayStepValueText(row.action, names),
+                   editor::sequence_step_list::displayStepValueText(row.action, names, ModifierNaming::glyphs));
+    }
     lines_.push_back(line);
     const int trailingX = width - 8 - trailing;
     int valueRight = width - 8;
@@ -163,6 +173,9 @@ void SequenceStepListContent::rebuild() {
     menuButton->setIcon(QIcon(QPixmap::fromImage(sequenceGlyphImage(SequenceGlyph::ellipsis, QSize(26, 26),
                                                                     palette().color(QPalette::WindowText), 0.5))));
     menuButton->setGeometry(valueRight - 22, y + 4, 22, 22);
+    // Its picture is an ellipsis: the name says what it is for, and for which row.
+    menuButton->setAccessibleName(
+        view::text(formatLocalized(localizedString("sequence.stepMenuFormat"), {static_cast<int64_t>(i + 1)})));
     auto* menu = new QMenu(menuButton);
     QAction* up = menu->addAction(view::text(localizedString("sequence.moveUp")));
     QAction* down = menu->addAction(view::text(localizedString("sequence.moveDown")));
@@ -217,7 +230,13 @@ void SequenceStepListContent::rebuild() {
     if (model_.isSequenceStepExpanded(row.id) && range.upperBound <= draft.sequenceSteps.size()) {
       for (size_t s = range.lowerBound; s < range.upperBound; ++s) {
         const auto& step = draft.sequenceSteps[s];
-        Line detail{QRect(0, y, width, SequenceStepListView::kDetailRowHeight), true, i, s, step.id};
+        Line detail{QRect(0, y, width, SequenceStepListView::kDetailRowHeight), true, i, s, step.id, {}, {}, {}};
+        if (!step.action.is<ActionSequenceStep::Wait>()) {
+          setLineValue(detail, QRect(42 + 112 + 5, y, width - 30 - 159, SequenceStepListView::kDetailRowHeight),
+                       view::rowFont(font(), 11, QFont::Normal),
+                       editor::sequence_step_list::stepDetailText(step.action, names),
+                       editor::sequence_step_list::stepDetailText(step.action, names, ModifierNaming::glyphs));
+        }
         lines_.push_back(detail);
         if (step.action.is<ActionSequenceStep::Wait>()) {
           children_.push_back(makeValueWidget(step.id, view::waitSeconds(step.action),
@@ -231,6 +250,35 @@ void SequenceStepListContent::rebuild() {
   resize(width, y);
   for (QWidget* child : children_) child->show();
   update();
+}
+
+void SequenceStepListContent::setLineValue(Line& line, QRect rect, const QFont& font, const std::string& named,
+                                           const std::string& glyphs) const {
+  // To the fraction of a pixel: a width rounded down would pass a text the drawing then cuts.
+  const QFontMetricsF metrics(font);
+  const auto fitted = fittedModifierText(named, glyphs, [&](const std::string& t) {
+    return metrics.horizontalAdvance(view::text(t)) <= rect.width();
+  });
+  line.valueRect = rect;
+  line.valueText = view::text(fitted.text);
+  line.valueToolTip = view::text(fitted.toolTip);
+  // A value cut short even so (a long button's name) is shown whole on hover.
+  if (line.valueToolTip.isEmpty() && metrics.horizontalAdvance(line.valueText) > rect.width()) {
+    line.valueToolTip = line.valueText;
+  }
+}
+
+bool SequenceStepListContent::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    // Over a value drawn with glyphs, the names they stand for; elsewhere the list's own tip.
+    const QPoint at = static_cast<QHelpEvent*>(event)->pos();
+    for (const auto& line : lines_) {
+      if (line.valueToolTip.isEmpty() || !line.valueRect.contains(at)) continue;
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), line.valueToolTip, this, line.valueRect);
+      return true;
+    }
+  }
+  return QWidget::event(event);
 }
 
 int SequenceStepListContent::contentHeight() const {
@@ -272,9 +320,7 @@ void SequenceStepListContent::paintEvent(QPaintEvent*) {
   QColor divider = label;
   divider.setAlphaF(0.1);
   const auto& draft = model_.draft();
-  const ButtonNameKeys names = model_.inputs().outputButtonNameKeys.value_or(model_.inputs().buttonNameKeys);
   const int leading = columnWidth(218, 205);
-  const int trailing = columnWidth(148, 98);
 
   if (rows_.empty()) {
     const QRect r(8, 0, width() - 16, SequenceStepListView::kRowHeight);
@@ -303,12 +349,10 @@ void SequenceStepListContent::paintEvent(QPaintEvent*) {
       const QString titleText = view::text(editor::sequence_step_list::displayStepTitle(row.action));
       painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft,
                        painter.fontMetrics().elidedText(titleText, Qt::ElideRight, title.width()));
-      if (!view::rowWait(row.action)) {
-        const QRect value(width() - 8 - trailing, r.top(), trailing - 44, r.height());
+      if (!line.valueText.isEmpty()) {
         painter.setPen(secondary);
-        const QString valueText = view::text(editor::sequence_step_list::displayStepValueText(row.action, names));
-        painter.drawText(value, Qt::AlignVCenter | Qt::AlignLeft,
-                         painter.fontMetrics().elidedText(valueText, Qt::ElideRight, value.width()));
+        painter.drawText(line.valueRect, Qt::AlignVCenter | Qt::AlignLeft,
+                         painter.fontMetrics().elidedText(line.valueText, Qt::ElideRight, line.valueRect.width()));
       }
       painter.fillRect(QRect(0, r.bottom(), width(), 1), divider);
     } else {
@@ -325,12 +369,9 @@ void SequenceStepListContent::paintEvent(QPaintEvent*) {
       painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft,
                        painter.fontMetrics().elidedText(view::text(editor::sequence_step_list::stepTitle(step)),
                                                         Qt::ElideRight, title.width()));
-      if (!step.is<ActionSequenceStep::Wait>()) {
-        const QRect value(42 + 112 + 5, r.top(), width() - 30 - 159, r.height());
-        painter.drawText(value, Qt::AlignVCenter | Qt::AlignLeft,
-                         painter.fontMetrics().elidedText(
-                             view::text(editor::sequence_step_list::stepDetailText(step, names)), Qt::ElideRight,
-                             value.width()));
+      if (!line.valueText.isEmpty()) {
+        painter.drawText(line.valueRect, Qt::AlignVCenter | Qt::AlignLeft,
+                         painter.fontMetrics().elidedText(line.valueText, Qt::ElideRight, line.valueRect.width()));
       }
     }
   }

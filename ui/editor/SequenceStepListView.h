@@ -58,6 +58,12 @@ class SequenceStepListContent : public QWidget {
     std::optional<size_t> rowIndex;  // a display row
     std::optional<size_t> stepIndex;  // a detail row's step
     Uuid id;                          // the row's or the step's id
+    // The value drawn after the title: the keys' names where they fit, else their glyphs with
+    // the names as the tip of that place (a value cut short even so has its whole text as the
+    // tip; empty: the list's own tip).
+    QRect valueRect;
+    QString valueText;
+    QString valueToolTip;
   };
   const std::vector<Line>& lines() const { return lines_; }
   std::optional<size_t> rowAt(QPoint point) const;
@@ -68,6 +74,7 @@ class SequenceStepListContent : public QWidget {
   std::vector<QToolButton*> expandButtons;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -77,6 +84,8 @@ class SequenceStepListContent : public QWidget {
 
  private:
   void notify();
+  // Fills a line's value in `rect`, drawn in `font`, from its texts with names and with glyphs.
+  void setLineValue(Line& line, QRect rect, const QFont& font, const std::string& named, const std::string& glyphs) const;
   QWidget* makeValueWidget(const Uuid& id, double seconds, QRect frame, bool detail);
   int columnWidth(int normal, int compact) const { return compact_ ? compact : normal; }
   // The rows' height, and their width: the list's, less the vertical scroll bar when they need it.

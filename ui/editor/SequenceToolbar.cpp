@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -180,29 +181,38 @@ void SequenceRecordingButton::hideEvent(QHideEvent* event) {
 }
 
 SequenceRepeatCountDialog::SequenceRepeatCountDialog(const QString& text, QWidget* parent)
-    : QDialog(parent), field_(new QLineEdit(text, this)) {
-  setWindowTitle(toolbar::text(localizedString("sequence.customRepeatTitle")));
+    : QDialog(parent), field_(new QLineEdit(text, this)), title_(new QLabel(this)), message_(new QLabel(this)) {
   auto* layout = new QVBoxLayout(this);
-  auto* title = new QLabel(toolbar::text(localizedString("sequence.customRepeatTitle")), this);
-  QFont bold = title->font();
+  QFont bold = title_->font();
   bold.setBold(true);
-  title->setFont(bold);
-  layout->addWidget(title);
-  layout->addWidget(new QLabel(toolbar::text(localizedString("sequence.customRepeatMessage") + "\n" +
-                                             localizedString("sequence.customRepeatEscHint")),
-                               this));
+  title_->setFont(bold);
+  layout->addWidget(title_);
+  layout->addWidget(message_);
   field_->setAlignment(Qt::AlignCenter);
   field_->setFixedSize(220, 24);
   field_->setValidator(new toolbar::RepeatCountValidator(field_));
   layout->addWidget(field_, 0, Qt::AlignHCenter);
   auto* buttons = new QDialogButtonBox(this);
-  buttons->addButton(toolbar::text(localizedString("common.ok")), QDialogButtonBox::AcceptRole);
-  buttons->addButton(toolbar::text(localizedString("common.cancel")), QDialogButtonBox::RejectRole);
+  ok_ = buttons->addButton(QString(), QDialogButtonBox::AcceptRole);
+  cancel_ = buttons->addButton(QString(), QDialogButtonBox::RejectRole);
+  relocalize();
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
-  resize(320, 216);
+  // At least the alert's own size, and never resized: its content stays as laid out.
+  setFixedSize(sizeHint().expandedTo(QSize(320, 216)));
   field_->setFocus();
+}
+
+void SequenceRepeatCountDialog::relocalize() {
+  setWindowTitle(toolbar::text(localizedString("sequence.customRepeatTitle")));
+  title_->setText(windowTitle());
+  message_->setText(toolbar::text(localizedString("sequence.customRepeatMessage") + "\n" +
+                                  localizedString("sequence.customRepeatEscHint")));
+  ok_->setText(toolbar::text(localizedString("common.ok")));
+  cancel_->setText(toolbar::text(localizedString("common.cancel")));
+  // As large as the texts now need, never smaller than the alert's own size.
+  if (isVisible()) setFixedSize(sizeHint().expandedTo(QSize(320, 216)));
 }
 
 SequenceToolbar::SequenceToolbar(editor::MappingEditorModel& model, MacroLibraryPopoverPresenter* library,

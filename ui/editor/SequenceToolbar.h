@@ -8,11 +8,15 @@
 #include "app/editor/MacroLibraryEditor.h"
 #include "app/editor/MappingEditorModel.h"
 
+#include "ui/common/LocalizedText.h"
+
 #include <QDialog>
 #include <QToolButton>
 #include <QWidget>
 
+class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace corvane::ui {
 
@@ -75,13 +79,19 @@ class SequenceRecordingButton : public SequenceToolbarControlButton {
 };
 
 // The custom repeat count: a small modal dialog with one field kept to 1...100.
-class SequenceRepeatCountDialog : public QDialog {
+class SequenceRepeatCountDialog : public QDialog, public FollowsInterfaceLanguage {
  public:
   SequenceRepeatCountDialog(const QString& text, QWidget* parent);
   QLineEdit* field() const { return field_; }
+  // Its texts in the language now in force; the count typed so far stays.
+  void relocalize() override;
 
  private:
   QLineEdit* field_;
+  QLabel* title_;
+  QLabel* message_;
+  QPushButton* ok_;
+  QPushButton* cancel_;
 };
 
 class SequenceToolbar : public QWidget {

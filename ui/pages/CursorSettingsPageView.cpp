@@ -60,6 +60,7 @@ CursorSettingsPageView::CursorSettingsPageView(platform::Host& host, CursorPageM
   warning_->setWindowModality(Qt::WindowModal);
   warning_->setWindowTitle(localizedQt("cursor.speedWarning.title"));
   auto* layout = new QVBoxLayout(warning_);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // as large as its texts, never resized
   auto* title = pageLabel(localizedQt("cursor.speedWarning.title"), 13, PageWeight::bold, warning_);
   warningMessage_ = pageLabel({}, 11, PageWeight::regular, warning_);
   warningMessage_->setWordWrap(true);

@@ -406,9 +406,14 @@ settings::NativeSheetSizeSync::Window SmartWheelSettingsSheetPresenter::makeShee
   connect(window_, &QDialog::finished, this, [weak] {
     if (auto coordinator = weak.lock()) coordinator->sheetDidEnd();
   });
-  window_->resize(int(width), int(height));
+  // As large as its content asks, and never resized by hand.
+  window_->setFixedSize(int(width), int(height));
   setContent(content);
-  return sheetSizeSyncWindow(window_);
+  auto sized = sheetSizeSyncWindow(window_);
+  sized.setContentSize = [guarded = QPointer<QWidget>(window_.data())](double w, double h) {
+    if (guarded) guarded->setFixedSize(static_cast<int>(w), static_cast<int>(h));
+  };
+  return sized;
 }
 
 void SmartWheelSettingsSheetPresenter::setContent(pages::HardwareWheelSheet& content) {

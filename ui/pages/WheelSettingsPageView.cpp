@@ -275,6 +275,7 @@ WheelSettingsPageView::WheelSettingsPageView(ConfigStore& store, WheelPageModelP
   alert_ = new QDialog(this);
   alert_->setWindowModality(Qt::WindowModal);
   auto* layout = new QVBoxLayout(alert_);
+  layout->setSizeConstraint(QLayout::SetFixedSize);  // as large as its texts, never resized
   alertTitle_ = pageLabel({}, 13, PageWeight::bold, alert_);
   layout->addWidget(alertTitle_);
   alertMessage_ = pageLabel({}, 11, PageWeight::regular, alert_);

@@ -2,9 +2,11 @@
 
 #include "ui/common/Appearance.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QEvent>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,7 +15,8 @@ namespace corvane::ui {
 namespace radial_open_mode_segments {
 
 // One segment: the selected one on the accent colour with a white title, the others plain with
-// a faint hover; the title shortened with an ellipsis when it does not fit.
+// a faint hover; the title in the size the control gives every segment, shortened with an
+// ellipsis only when it does not fit even at the smallest.
 class Segment final : public QAbstractButton {
  public:
   Segment(const QString& title, QWidget* parent) : QAbstractButton(parent) {
@@ -26,6 +29,10 @@ class Segment final : public QAbstractButton {
     setFont(font);
   }
 
+  // The text's place: the segment less a little room at each side.
+  static constexpr int kInset = 4;
+  static int textWidth(int segmentWidth) { return segmentWidth - 2 * kInset; }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
@@ -37,10 +44,11 @@ class Segment final : public QAbstractButton {
       painter.fillPath(path, isChecked() ? look.accent : withAlpha(look.label, 0.06));
     }
     painter.setPen(isChecked() ? QColor(Qt::white) : look.label);
-    const QFont shown = fittedFont();
-    painter.setFont(shown);
-    const QRect area = textArea();
-    painter.drawText(area, Qt::AlignCenter, QFontMetrics(shown).elidedText(text(), Qt::ElideRight, area.width()));
+    painter.setFont(font());
+    const QRect area = rect().adjusted(kInset, 0, -kInset, 0);
+    // Measured to the fraction of a pixel, as the fitting measures (a whole-pixel width that is
+    // rounded down would pass a title the drawing then cuts).
+    painter.drawText(area, Qt::AlignCenter, QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, area.width()));
   }
   void resizeEvent(QResizeEvent* event) override {
     QAbstractButton::resizeEvent(event);
@@ -59,25 +67,11 @@ class Segment final : public QAbstractButton {
   }
 
  private:
-  QRect textArea() const { return rect().adjusted(4, 0, -4, 0); }
-  // The 13-pixel font, or a smaller one down to 10 pixels where the title is wider than its
-  // segment (this platform's fonts run wider than the ones the sizes were chosen for).
-  QFont fittedFont() const {
-    QFont fitted = font();
-    for (int pixels = font().pixelSize(); pixels > kSmallestPixels; --pixels) {
-      fitted.setPixelSize(pixels);
-      if (QFontMetrics(fitted).horizontalAdvance(text()) <= textArea().width()) return fitted;
-    }
-    fitted.setPixelSize(kSmallestPixels);
-    return fitted;
-  }
   // A title cut short is shown whole on hover.
   void updateToolTip() {
-    const bool fits = QFontMetrics(fittedFont()).horizontalAdvance(text()) <= textArea().width();
+    const bool fits = QFontMetricsF(font()).horizontalAdvance(text()) <= textWidth(width());
     setToolTip(fits ? QString() : text());
   }
-
-  static constexpr int kSmallestPixels = 10;
 };
 
 }  // namespace radial_open_mode_segments
@@ -92,6 +86,7 @@ RadialOpenModeSegments::RadialOpenModeSegments(const std::vector<std::string>& t
     group_.addButton(segment, static_cast<int>(i));
   }
   setFixedSize(static_cast<int>(titles.size()) * width, kHeight);
+  fitTitles();
   connect(&group_, &QButtonGroup::idClicked, this, [this](int id) {
     // A copy: the choice refreshes this control, which replaces the stored callback.
     if (auto select = select_) select(id);
@@ -106,7 +101,35 @@ void RadialOpenModeSegments::refresh(const std::vector<std::string>& titles, int
       segment->setTitle(QString::fromStdString(titles[i]));
   }
   if (auto* segment = group_.button(selected)) segment->setChecked(true);
+  fitTitles();
   QWidget::update();
+}
+
+int RadialOpenModeSegments::titlePixelSize() const {
+  const auto buttons = group_.buttons();
+  return buttons.isEmpty() ? RadialOpenModeControl<int>::kFontPixels : buttons.front()->font().pixelSize();
+}
+
+void RadialOpenModeSegments::fitTitles() {
+  // One size for every segment: the 13-pixel font, or the largest smaller one down to the
+  // smallest at which every title fits its segment (this platform's fonts run wider than the
+  // ones the sizes were chosen for).
+  const int room = radial_open_mode_segments::Segment::textWidth(RadialOpenModeControl<int>::kSegmentWidth);
+  const auto buttons = group_.buttons();
+  QFont fitted;
+  int pixels = RadialOpenModeControl<int>::kFontPixels;
+  for (; pixels > kSmallestTitlePixels; --pixels) {
+    fitted.setPixelSize(pixels);
+    const QFontMetricsF metrics(fitted);
+    if (std::all_of(buttons.begin(), buttons.end(),
+                    [&](QAbstractButton* b) { return metrics.horizontalAdvance(b->text()) <= room; })) {
+      break;
+    }
+  }
+  fitted.setPixelSize(pixels);
+  for (QAbstractButton* button : buttons) {
+    if (button->font() != fitted) button->setFont(fitted);
+  }
 }
 
 void RadialOpenModeSegments::paintEvent(QPaintEvent*) {

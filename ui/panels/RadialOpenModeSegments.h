@@ -1,6 +1,7 @@
 #pragma once
 // The segmented control of RadialOpenModeControl: one segment per title, each 115 points wide,
-// in the 13-point system font; the bound value's segment is shown selected. A click hands the
+// in the 13-point system font (smaller, the same for every segment, where a title would not
+// fit); the bound value's segment is shown selected. A click hands the
 // segment's index to the control, also for the segment already selected.
 
 #include <functional>
@@ -35,11 +36,17 @@ class RadialOpenModeSegments final : public QWidget {
   int segmentCount() const { return static_cast<int>(group_.buttons().size()); }
   QAbstractButton* segment(int index) const { return group_.button(index); }
   int selectedSegment() const { return group_.checkedId(); }
+  // The pixel size every segment's title is drawn in: the largest from 13 down to
+  // `kSmallestTitlePixels` at which all titles fit (the smallest when some never does).
+  int titlePixelSize() const;
+  static constexpr int kSmallestTitlePixels = 10;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void fitTitles();
+
   QButtonGroup group_;
   std::function<void(int)> select_;
 };

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPropertyAnimation>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -39,16 +41,37 @@ QPolygonF radialPolygon(const std::vector<Point>& points) {
 
 QRectF radialRect(const Rect& r) { return QRectF(r.x, r.y, r.width, r.height); }
 
+// The caption's width, and how it wraps.
+constexpr double kCaptionWidth = 46;
+QTextOption radialCaptionOption(panels::RadialCaptionWrap wrap) {
+  QTextOption option(Qt::AlignHCenter);
+  switch (wrap) {
+    case panels::RadialCaptionWrap::words: option.setWrapMode(QTextOption::WordWrap); break;
+    case panels::RadialCaptionWrap::wordsThenAnywhere:
+      option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      break;
+    case panels::RadialCaptionWrap::anywhere: option.setWrapMode(QTextOption::WrapAnywhere); break;
+  }
+  return option;
+}
+
 // The height of a caption wrapped in the centre's 46 points; infinite when a word is wider than
-// that (wrapping never breaks a word, and the drawing would cut it at both edges), so that the
-// fitting takes the smaller size or shortens the text until it fits both ways.
-double radialWrappedHeight(const QFont& font, std::string_view text) {
-  constexpr double kCaptionWidth = 46;
-  QFontMetricsF metrics(font);
-  const QRectF bounds = metrics.boundingRect(QRectF(0, 0, kCaptionWidth, 1000), Qt::AlignHCenter | Qt::TextWordWrap,
-                                             QString::fromUtf8(text.data(), static_cast<int>(text.size())));
-  if (bounds.width() > kCaptionWidth + 0.01) return std::numeric_limits<double>::infinity();
-  return bounds.height();
+// that and words are not broken (the drawing would cut it at both edges), so that the fitting
+// takes the smaller size or breaks the word.
+double radialWrappedHeight(const QFont& font, std::string_view text, panels::RadialCaptionWrap wrap) {
+  QTextLayout layout(QString::fromUtf8(text.data(), static_cast<int>(text.size())), font);
+  layout.setTextOption(radialCaptionOption(wrap));
+  double height = 0;
+  bool overflows = false;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(kCaptionWidth);
+    line.setPosition(QPointF(0, height));
+    if (line.naturalTextWidth() > kCaptionWidth + 0.01) overflows = true;
+    height += line.height();
+  }
+  layout.endLayout();
+  return overflows ? std::numeric_limits<double>::infinity() : height;
 }
 
 // A content view that draws the shadows under its wheels, outside each disc.
@@ -127,8 +150,8 @@ void WindowRadialView::rebuildAppearance() {
     }
     double c = G::centre(face_.compact());
     QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
-    auto measure = [&probe](std::string_view text, double size) {
-      return radialWrappedHeight(panelFont(probe, size, QFont::Normal), text);
+    auto measure = [&probe](std::string_view text, double size, panels::RadialCaptionWrap wrap) {
+      return radialWrappedHeight(panelFont(probe, size, QFont::Normal), text, wrap);
     };
     captions_.push_back(panels::fitRadialCenterCaption(item.title, {c, c}, measure));
   }
@@ -282,7 +305,8 @@ void WindowRadialView::paintWheel(QPainter& painter) const {
     const auto& caption = captions_[static_cast<size_t>(*selected)];
     painter.setFont(panelFont(*painter.device(), caption.fontSize, QFont::Normal));
     painter.setPen(look.secondaryLabel);
-    painter.drawText(radialRect(caption.frame), Qt::AlignHCenter | Qt::TextWordWrap, QString::fromStdString(caption.text));
+    painter.drawText(radialRect(caption.frame), QString::fromStdString(caption.text),
+                     radialCaptionOption(caption.wrap));
   }
 
   // Icons, with their swing while the entrance runs.

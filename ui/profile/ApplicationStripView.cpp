@@ -152,6 +152,7 @@ void ApplicationStripView::changeEvent(QEvent* event) {
 
 void ApplicationStripView::rebuild() {
   using namespace application_strip_view;
+  showClearSaveFailureIfNeeded();
   delete content_;
   content_ = nullptr;
   iconList_ = nullptr;
@@ -309,6 +310,20 @@ void ApplicationStripView::confirm(const QString& title, const QString& message,
       strip_.dismissConfirmations();
     }
   });
+  box->open();
+}
+
+void ApplicationStripView::showClearSaveFailureIfNeeded() {
+  if (!strip_.showingClearSaveFailure() || failureAlert_) return;
+  // The title is the message's first line too: a window-modal alert may show no title bar.
+  const QString title = QString::fromStdString(strip_.clearSaveFailureTitle());
+  auto* box = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Ok, this);
+  box->setObjectName("profile.clearSaveFailure");
+  box->setInformativeText(QString::fromStdString(strip_.clearSaveFailureMessage()));
+  box->button(QMessageBox::Ok)->setText(profileText("common.ok"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished, this, [this] { strip_.dismissClearSaveFailure(); });
+  failureAlert_ = box;
   box->open();
 }
 

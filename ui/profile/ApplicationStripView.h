@@ -13,6 +13,7 @@
 #include "platform/Workspace.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -44,6 +45,8 @@ class ApplicationStripView final : public QWidget {
   QToolButton* addApplicationButton() const { return addButton_; }
   // The application chooser while it is open.
   ApplicationChooserDialog* applicationChooser() const { return chooser_; }
+  // The alert of a clear whose write failed, while it is shown.
+  QMessageBox* clearSaveFailureAlert() const { return failureAlert_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -55,6 +58,7 @@ class ApplicationStripView final : public QWidget {
   // Asks before a destructive change; `onConfirm` runs on the destructive button.
   void confirm(const QString& title, const QString& message, const QString& destructive,
                std::function<void()> onConfirm);
+  void showClearSaveFailureIfNeeded();
   ApplicationStrip strip_;
   QWidget* content_ = nullptr;
   QScrollArea* iconList_ = nullptr;
@@ -62,6 +66,7 @@ class ApplicationStripView final : public QWidget {
   QToolButton* runningButton_ = nullptr;
   QToolButton* addButton_ = nullptr;
   QPointer<ApplicationChooserDialog> chooser_;
+  QPointer<QMessageBox> failureAlert_;
 };
 
 }  // namespace corvane::ui

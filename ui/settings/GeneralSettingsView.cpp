@@ -378,7 +378,7 @@ void GeneralSettingsView::connectTransferButtons() {
     auto* dialog = makeFileDialog(window(), localizedQt("settings.export"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setNameFilter(QString("Corvane (*.%1)").arg(ConfigurationTransfer::kExtension));
+    dialog->setNameFilter(qtText(ConfigurationTransfer::exportFileFilter()));
     const QDateTime now = QDateTime::currentDateTime();
     dialog->selectFile(qtText(ConfigurationTransfer::exportFileName(
         Date::fromUnix(static_cast<double>(now.toSecsSinceEpoch())), now.offsetFromUtc())));
@@ -401,8 +401,9 @@ void GeneralSettingsView::connectTransferButtons() {
     auto* dialog = makeFileDialog(window(), localizedQt("settings.import"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QString("Corvane (*.%1 *.%2 *.json)")
-                              .arg(ConfigurationTransfer::kExtension, ConfigurationTransfer::kFormerExtension));
+    QStringList filters;
+    for (const auto& filter : ConfigurationTransfer::importFileFilters()) filters << qtText(filter);
+    dialog->setNameFilters(filters);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
       model_.transfer().chooseImportFile(file.toStdString());
       auto* choice = new QMessageBox(QMessageBox::Question, localizedQt("settings.importMode"),

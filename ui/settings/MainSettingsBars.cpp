@@ -6,6 +6,7 @@
 #include "ui/controls/WindowSurfaces.h"
 #include "ui/titles/SymbolImages.h"
 
+#include <algorithm>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -332,6 +333,7 @@ void AppStatusBar::display(const StatusBarContent& content) {
   title_->setText(QString::fromUtf8("\u26A0 ") + qtText(content.notice->title));
   title_->setToolTip(title_->text());
   detail_->setToolTip(main_settings_bars::drawableDetail(content.notice->detail, QToolTip::font()));
+  detail_->setWordWrap(content.notice->wrapsDetail());
   button_->setText(qtText(content.notice->buttonTitle));
   button_->setFixedSize(button_->sizeHint());
   elideDetail();
@@ -343,10 +345,25 @@ void AppStatusBar::elideDetail() {
   if (!content_.notice) return;
   // The width left beside the button, which keeps its full width.
   const int available = width() - 24 - 20 - 18 - button_->width();
-  detail_->setText(detail_->fontMetrics().elidedText(
-      main_settings_bars::drawableDetail(content_.notice->detail, detail_->font()), Qt::ElideRight, available));
+  const QString detail = main_settings_bars::drawableDetail(content_.notice->detail, detail_->font());
   title_->setText(title_->fontMetrics().elidedText(QString::fromUtf8("\u26A0 ") + qtText(content_.notice->title),
                                                    Qt::ElideRight, available));
+  if (!content_.notice->wrapsDetail()) {
+    detail_->setText(detail_->fontMetrics().elidedText(detail, Qt::ElideRight, available));
+    detail_->setMinimumHeight(0);
+    detail_->setMaximumHeight(QWIDGETSIZE_MAX);
+    column_->setFixedHeight(43);
+    setFixedHeight(content_.height());
+    return;
+  }
+  // Whole, over as many lines as it needs: the column and the bar grow with it (the window
+  // follows the bar's height).
+  detail_->setText(detail);
+  const int detailHeight = detail_->heightForWidth(available);
+  const int column = std::max(43, title_->sizeHint().height() + detailHeight);
+  column_->setFixedHeight(column);
+  detail_->setFixedHeight(detailHeight);
+  setFixedHeight(std::max(content_.height(), 8 + column + 12));
 }
 
 }  // namespace corvane::ui

@@ -4,6 +4,7 @@
 #include "ui/settings/SettingsStyle.h"
 #include "ui/titles/SymbolImages.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 

@@ -145,6 +145,9 @@ class SettingsWindowPages::TabPages final : public ProfileTabPageFactory {
     keeper->subscriptions.push_back(model_.trackpadInputUnavailable.subscribe(update));
     keeper->subscriptions.push_back(model_.trackpadFeaturePreference.subscribe(update));
     keeper->subscriptions.push_back(model_.trackpadHardwarePresence.subscribe(update));
+    // The notice, which the model publishes again on every change of what it depends on (the
+    // engine stopping for a reason of its own too).
+    keeper->subscriptions.push_back(model_.trackpadFeatureNotice.subscribe(update));
     return view;
   }
 

@@ -59,11 +59,18 @@ class MenuTitleButton final : public QToolButton {
     painter.setPen(primaryColor(palette()));
     painter.drawText(QRect(kPadding, 0, std::max(0, width() - 2 * kPadding - kGap - kChevron), height()),
                      Qt::AlignLeft | Qt::AlignVCenter, text());
-    if (auto image = tintedSymbolImage("chevron.down", QSize(kChevron, kChevron) * 2, primaryColor(palette(), 0.5))) {
-      painter.setRenderHint(QPainter::SmoothPixmapTransform);
-      painter.drawImage(chevronRect(), *image);
-    }
+    // The chevron's own strokes at a weight that reads at this size (the symbol scaled down to
+    // 8 points keeps a hairline of its drawing, all but lost on the dark surface).
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(chevronColor(palette()), kChevronStroke, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QRectF box = QRectF(chevronRect()).adjusted(1, 2.5, -1, -2.5);
+    painter.drawPolyline(QPolygonF({box.topLeft(), QPointF(box.center().x(), box.bottom()), box.topRight()}));
   }
+
+ public:
+  static constexpr double kChevronStroke = 1.5;
+  // As the title, a little lighter.
+  static QColor chevronColor(const QPalette& palette) { return primaryColor(palette, 0.75); }
 };
 
 }  // namespace trackpad_gesture_options_view

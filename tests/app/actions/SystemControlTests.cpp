@@ -122,9 +122,10 @@ TEST_F(SystemControlTest, BuiltInActionsPostWhatThisDesktopBinds) {
   EXPECT_EQ(quickNoteLines, 1u);
 }
 
-// The desktop's overview, application grid, search and notification list are asked of the
-// desktop itself, never posted as keys; where it publishes no way to ask, nothing is done and the
-// reason is said once; a call the desktop refuses is said each time.
+// The desktop's overview, its view of the current application's windows, its application grid,
+// search and notification list are asked of the desktop itself, never posted as keys; where it
+// publishes no way to ask, nothing is done and the reason is said once; a call the desktop
+// refuses is said each time.
 TEST_F(SystemControlTest, TheDesktopsViewsAreAskedOfTheDesktop) {
   using A = MappingAction;
   using S = SystemControlAction;
@@ -140,6 +141,7 @@ TEST_F(SystemControlTest, TheDesktopsViewsAreAskedOfTheDesktop) {
       {A::systemControl(S::missionControl), DesktopView::overview},
       {A::system(SystemAction::missionControl), DesktopView::overview},
       {A::missionControl(MissionControlAction::missionControl), DesktopView::overview},
+      {A::missionControl(MissionControlAction::applicationWindows), DesktopView::applicationWindows},
       {A::systemControl(S::launchpad), DesktopView::applicationGrid},
       {A::systemControl(S::spotlight), DesktopView::search},
       {A::systemControl(S::notificationCenter), DesktopView::notificationList},
@@ -329,6 +331,46 @@ TEST_F(SystemControlTest, WindowCommandsDisplaySleepAndLoginWindowGoToTheirServi
                                               "Corvane: unable to lock the screen: not delivered",
                                               "Corvane: unable to start the screen saver: not delivered"}));
   EXPECT_EQ(host.loginWindow().sentEvents().size(), 3u);
+}
+
+// Lock Screen only tells the session's locker. A lock the login manager took that no locker has
+// reported once the wait is over is said once, in words that claim no more than that; a lock
+// reported within the wait, one the host cannot tell of and one the manager refused say nothing
+// of it.
+TEST_F(SystemControlTest, ALockNoLockerReportedIsSaidOnce) {
+  auto& window = host.loginWindow();
+  const std::string unreported =
+      "Corvane: the login manager took the request to lock the screen, but no screen locker reported the session "
+      "locked within 10 s (some lockers never report it; where none runs, nothing is locked)";
+  auto said = [&] {
+    size_t n = 0;
+    for (const auto& r : host.log().records()) n += r.message == unreported;
+    return n;
+  };
+  const double wait = ActionExecutor::kLockReportWait;
+  control(SystemControlAction::lockScreen);  // the host cannot tell
+  host.advance(wait + 1);
+  window.setLockReported(false);
+  control(SystemControlAction::lockScreen);
+  host.advance(wait - 0.5);
+  EXPECT_EQ(said(), 0u) << "said before the wait was over";
+  window.setLockReported(true);  // reported late in the wait
+  host.advance(1);
+  EXPECT_EQ(said(), 0u);
+  window.failWith("not delivered");
+  window.setLockReported(false);
+  control(SystemControlAction::lockScreen);
+  host.advance(wait + 1);
+  EXPECT_EQ(said(), 0u) << "a refused lock has nothing to report";
+
+  window.failWith(std::nullopt);
+  control(SystemControlAction::lockScreen);
+  host.advance(wait);
+  EXPECT_EQ(said(), 1u);
+  control(SystemControlAction::lockScreen);
+  host.advance(wait + 1);
+  EXPECT_EQ(said(), 1u) << "said once";
+  EXPECT_EQ(window.sentEvents(), (std::vector<std::string>{"lock", "lock", "lock", "lock"}));
 }
 
 }  // namespace

@@ -529,11 +529,15 @@ TEST(MappingEditorModel, CurrentActionSummary) {
   expected.applicationBundleIdentifiers = {"org.example.Mail"};
   EXPECT_EQ(model.currentActionSummary(), expected);
 
-  model.edit([](auto& d) {
-    d.kind = ActionKind::open;
-    d.openTargets.assign(3, OpenTarget{OpenTarget::Url{"https://example.com"}});
-  });
-  EXPECT_EQ(model.currentActionSummary().title, "Open 3 Items");
+  // Every count above zero is a count, read in the plural form it takes.
+  for (const auto& [count, title] : {std::pair{size_t(1), "Open 1 Item"}, std::pair{size_t(2), "Open 2 Items"},
+                                     std::pair{size_t(3), "Open 3 Items"}}) {
+    model.edit([count = count](auto& d) {
+      d.kind = ActionKind::open;
+      d.openTargets.assign(count, OpenTarget{OpenTarget::Url{"https://example.com"}});
+    });
+    EXPECT_EQ(model.currentActionSummary().title, title) << count;
+  }
   model.edit([](auto& d) { d.openTargets.clear(); });
   EXPECT_EQ(model.currentActionSummary().title, localizedString("action.noOpenTargets"));
 

@@ -302,6 +302,37 @@ TEST(HIDDeviceMonitorBattery, AnUnreportedLevelIsNoReading) {
   EXPECT_EQ(rig.monitor->batteryStates.value().at(kBluetoothID), DeviceBatteryState::available(64, false));
 }
 
+// A battery the device keeps in a feature report is asked of it: the level and the charging
+// flag are read at connection, and read again at a refresh. A device that never answers fails
+// its three attempts and ends as a failed read.
+TEST(HIDDeviceMonitorBattery, ALevelInAFeatureReportIsAskedOfTheDevice) {
+  MonitorRig rig;
+  auto mouse = rig.host.hid().plug(fx::featureBatteryMouse());
+  mouse->setElementValue(0x06, 0x20, 57);
+  mouse->setElementValue(0x85, 0x44, 1);
+  auto silent = rig.host.hid().plug(fx::featureBatteryMouse().serialNumber("SILENT").locationID(0x14600000));
+  silent->answerFeatureReports(false);
+  rig.monitor->startMonitoring();
+  rig.host.advance(0.01);
+  const std::string id = "7511:44320:USB:340787200";
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(id), DeviceBatteryState::available(57, true));
+  const auto lines = rig.monitor->diagnosticLogEntries.value();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.ends_with("Battery read device=" + DeviceLogID::of(id) +
+                       " source=standardHID state=available(percent: 57, charging: true)");
+  }));
+  const std::string silentID = "7511:44320:serial:SILENT";
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(silentID), DeviceBatteryState::reading());
+  rig.host.advance(10.5);
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(silentID), DeviceBatteryState::readFailed());
+  EXPECT_EQ(silent->featureReportRequests(), (std::vector<uint32_t>{5, 5, 5}));
+
+  mouse->setElementValue(0x06, 0x20, 55);
+  rig.monitor->refreshBatteryStates();
+  rig.host.advance(0.01);
+  EXPECT_EQ(rig.monitor->batteryStates.value().at(id), DeviceBatteryState::available(55, true));
+}
+
 TEST(HIDDeviceMonitorBattery, DeviceWithoutElementsIsUnsupportedAndAnUnreadLogitechTimesOut) {
   MonitorRig rig;
   rig.host.hid().plug(fx::usbMouse());

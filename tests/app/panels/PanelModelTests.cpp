@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include <cmath>
 #include <numbers>
 
@@ -105,29 +108,81 @@ TEST_F(RadialFaceTest, SelectionRedrawsOnlyAvailableSectorsAndAnnouncesTheTitle)
   EXPECT_FALSE(face.setSelectedCell(99).changed) << "an invalid index is no selection";
 }
 
-TEST_F(RadialFaceTest, CaptionsShrinkThenShortenWithAnEllipsis) {
-  // A fake text system: 13 points per line, 7 characters per line at 10 points, 6 at 11.
-  auto height = [](std::string_view text, double size) {
-    size_t perLine = size >= 11 ? 6 : 7;
+TEST_F(RadialFaceTest, CaptionsShrinkThenBreakALongWordThenShortenWithAnEllipsis) {
+  // A fake text system: 13 points per line, 8 characters per line at 9 points, 7 at 10, 6 at 11. Words
+  // wrap whole; a word longer than a line does not fit unless words may be broken, where it
+  // goes on over the next line; filled lines break anywhere.
+  using Wrap = RadialCaptionWrap;
+  std::vector<Wrap> asked;
+  auto height = [&asked](std::string_view text, double size, Wrap wrap) {
+    asked.push_back(wrap);
+    const size_t perLine = size >= 11 ? 6 : size >= 10 ? 7 : 8;
+    std::vector<size_t> words{0};
     size_t characters = 0;
-    for (unsigned char ch : text) characters += (ch & 0xC0) != 0x80;
-    return 13.0 * static_cast<double>((characters + perLine - 1) / perLine);
+    for (unsigned char ch : text) {
+      if ((ch & 0xC0) == 0x80) continue;
+      ++characters;
+      if (ch == ' ') {
+        words.push_back(0);
+      } else {
+        ++words.back();
+      }
+    }
+    if (wrap == Wrap::anywhere) return 13.0 * static_cast<double>((characters + perLine - 1) / perLine);
+    size_t lines = 1, used = 0;
+    for (size_t word : words) {
+      if (word > perLine && wrap == Wrap::words) return std::numeric_limits<double>::infinity();
+      const size_t need = used == 0 ? word : used + 1 + word;
+      if (need <= perLine) {
+        used = need;
+        continue;
+      }
+      if (used > 0) ++lines;
+      lines += (word - 1) / perLine;  // a word longer than a line goes on over the next
+      used = word - (word - 1) / perLine * perLine;
+    }
+    return 13.0 * static_cast<double>(lines);
   };
   auto fits = fitRadialCenterCaption("Left", {129, 129}, height);
   EXPECT_EQ(fits.text, "Left");
   EXPECT_EQ(fits.fontSize, 11);
+  EXPECT_EQ(fits.wrap, Wrap::words);
   EXPECT_EQ(fits.frame.height, 13);
   EXPECT_EQ(fits.frame.minX(), 106);
-  // 13 characters: three lines at 11, two at 10.
-  auto smaller = fitRadialCenterCaption("Thirteen char", {129, 129}, height);
+  EXPECT_EQ(asked, std::vector<Wrap>{Wrap::words}) << "measured once, at 11 points with whole words";
+  // Two lines of whole words at 10 points, three at 11.
+  auto smaller = fitRadialCenterCaption("Go left now", {129, 129}, height);
   EXPECT_EQ(smaller.fontSize, 10);
-  EXPECT_EQ(smaller.text, "Thirteen char");
+  EXPECT_EQ(smaller.text, "Go left now");
+  EXPECT_EQ(smaller.wrap, Wrap::words);
+  // A name longer than a line at 11 and 10 points: whole at 9, alone or after a word.
+  auto name = fitRadialCenterCaption("Mousepad", {129, 129}, height);
+  EXPECT_EQ(name.text, "Mousepad");
+  EXPECT_EQ(name.fontSize, 9);
+  EXPECT_EQ(name.wrap, Wrap::words);
+  EXPECT_EQ(name.frame.height, 13);
+  auto open = fitRadialCenterCaption("Open Mousepad", {129, 129}, height);
+  EXPECT_EQ(open.text, "Open Mousepad");
+  EXPECT_EQ(open.fontSize, 9);
+  EXPECT_EQ(open.frame.height, 26);
+  // Longer than a line at 9 points too: at 10, broken where its line ends, or over two filled
+  // lines after a short word, rather than cut short.
+  auto broken = fitRadialCenterCaption("Stellarium", {129, 129}, height);
+  EXPECT_EQ(broken.text, "Stellarium");
+  EXPECT_EQ(broken.fontSize, 10);
+  EXPECT_EQ(broken.wrap, Wrap::wordsThenAnywhere);
+  EXPECT_EQ(broken.frame.height, 26);
+  auto filled = fitRadialCenterCaption("Go Stellarium", {129, 129}, height);
+  EXPECT_EQ(filled.text, "Go Stellarium");
+  EXPECT_EQ(filled.wrap, Wrap::anywhere);
+  EXPECT_EQ(filled.frame.height, 26);
+  // Words that all fit a line but not the caption's two lines are shortened, never broken.
   auto shortened = fitRadialCenterCaption("A very long window title", {129, 129}, height);
   EXPECT_EQ(shortened.text, "A very long w…");
   EXPECT_EQ(shortened.frame.height, 26);
   // Multi-byte characters are removed whole.
   auto accented = fitRadialCenterCaption("Fenêtre à gauche éé", {129, 129}, height);
-  EXPECT_EQ(accented.text, "Fenêtre à gau…");
+  EXPECT_EQ(accented.text, "Fenêtre à gauc…");
 }
 
 TEST(RadialPanelMetricsTest, MarginsRimAndEntrance) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "app/profile/ApplicationIcons.h"
@@ -224,6 +225,49 @@ TEST_F(PagePartsTest, StripMenusAndConfirmations) {
   running = strip.runningApplicationItems({{"com.example.paint", "Paint", {}}});
   running[0].action();
   EXPECT_EQ(model_.added, (std::vector<std::pair<std::string, std::string>>{{"com.example.paint", "Paint"}}));
+}
+
+// A confirmed clear is in force at once; when its write fails, the strip says that the file still
+// holds what was cleared, until the user dismisses it. A clear that is written says nothing.
+TEST_F(PagePartsTest, AClearWhoseWriteFailsSaysSo) {
+  start({mapping(1, chord(2, 3))}, {mapping(2, chord(3, 2))});
+  ApplicationStrip strip(*store_, model_);
+  int changes = 0;
+  strip.onStateChange = [&] { ++changes; };
+  model_.selected = kGlobalID;
+  const auto file = host_.paths().applicationSupport / "Corvane" / "config.v1.json";
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file / "in-the-way");  // the write cannot replace a folder
+
+  strip.moreMenuItems()[2].action();
+  strip.confirmClearConfiguration();
+  EXPECT_TRUE(stored(kGlobalID).mappings().empty()) << "in force at once";
+  EXPECT_FALSE(strip.showingClearSaveFailure()) << "not before the write has ended";
+  const int before = changes;
+  host_.runDue();  // the store's writer, then its outcome on the main queue
+  ASSERT_TRUE(store_->lastError());
+  EXPECT_TRUE(strip.showingClearSaveFailure());
+  EXPECT_GT(changes, before);
+  EXPECT_EQ(strip.clearSaveFailureTitle(), localizedString("mapping.bulkClear.failed"));
+  EXPECT_FALSE(titles_test::looksLikeRawKey(strip.clearSaveFailureMessage())) << strip.clearSaveFailureMessage();
+  strip.dismissClearSaveFailure();
+  EXPECT_FALSE(strip.showingClearSaveFailure());
+
+  // Clearing the application list: the same.
+  strip.moreMenuItems()[1].action();
+  strip.confirmClearList();
+  host_.runDue();
+  EXPECT_TRUE(strip.applicationProfiles().empty());
+  EXPECT_TRUE(strip.showingClearSaveFailure());
+  strip.dismissClearSaveFailure();
+
+  // Written: nothing to say.
+  std::filesystem::remove_all(file);
+  strip.moreMenuItems()[2].action();
+  strip.confirmClearConfiguration();
+  host_.runDue();
+  EXPECT_FALSE(store_->lastError());
+  EXPECT_FALSE(strip.showingClearSaveFailure());
 }
 
 TEST_F(PagePartsTest, IconListScrollingAndIconLooks) {

@@ -420,6 +420,45 @@ TEST_F(SettingsModelOnHost, FailedWriteShowsUntilDismissed) {
   EXPECT_EQ(settings.state().statusBar.notice->kind, StatusBarNotice::Kind::storeError);
 }
 
+// A failed write is named for what it was for: an import or a reset whose document could not be
+// written changed nothing, and the bar says so rather than that a change was lost; an edit's
+// failure keeps the edit's title.
+TEST_F(SettingsModelOnHost, AFailedWriteIsNamedForWhatFailed) {
+  MainSettingsModel settings(*model, navigation, [](uint8_t) {});
+  ConfigurationTransfer transfer(model->store());
+  const auto exported = folder.path() / "out.corvaneconfig";
+  transfer.exportTo(exported);
+  const auto file = folder.path() / "config.v1.json";
+  std::filesystem::remove(file);
+  std::filesystem::create_directories(file / "in-the-way");  // the write cannot replace a folder
+  const auto before = model->store().configuration();
+  auto title = [&] {
+    const auto notice = settings.state().statusBar.notice;
+    EXPECT_TRUE(notice && notice->kind == StatusBarNotice::Kind::storeError);
+    return notice ? notice->title : std::string();
+  };
+
+  transfer.chooseImportFile(exported);
+  transfer.importPending(true);
+  EXPECT_EQ(transfer.transferMessage(), "The configuration could not be imported.");
+  EXPECT_EQ(model->store().lastFailedCommit(), StoreCommit::import);
+  EXPECT_EQ(title(), localizedString("status.storeError.import.title"));
+  EXPECT_NE(title(), localizedString("status.storeError.title"));
+  EXPECT_EQ(model->store().configuration(), before);
+
+  transfer.resetConfiguration();
+  EXPECT_EQ(title(), localizedString("status.storeError.reset.title"));
+
+  model->store().save(before);
+  host.runDue();  // the store's writer
+  EXPECT_EQ(model->store().lastFailedCommit(), StoreCommit::change);
+  EXPECT_EQ(title(), "Your last change could not be saved");
+  for (const auto commit : {StoreCommit::change, StoreCommit::import, StoreCommit::reset, StoreCommit::vendorImport}) {
+    const std::string_view key = storeErrorTitleKey(commit);
+    EXPECT_NE(localizedString(key), key);
+  }
+}
+
 TEST_F(SettingsModelOnHost, TransferOutcomesAndPendingImport) {
   int imports = 0;
   ConfigurationTransfer transfer(model->store(), [&] { ++imports; });

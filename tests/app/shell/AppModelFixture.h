@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <utility>
+
 #include "app/actions/ActionExecutor.h"
 #include "app/diagnostics/DiagnosticEventLines.h"
 #include "app/diagnostics/DiagnosticStore.h"
@@ -32,18 +34,23 @@ class FakeTrackpadEngine final : public TrackpadEnginePort {
   void update(const CorvaneConfiguration&) override { ++updates; }
   void setDesired(bool d) override { desired = d; }
   void startMonitoring() override {
-    if (desired && !declinesToRun) running = true;
+    if (desired && !declinesToRun) setRunning(true);
     calls.push_back("startMonitoring");
   }
   bool isMonitoring() const override { return running; }
   void tearDown() override {
-    running = false;
+    setRunning(false);
     calls.push_back("tearDown");
+  }
+  // Starts or stops as the engine does, telling the model.
+  void setRunning(bool on) {
+    if (std::exchange(running, on) != on && onMonitoringChange) onMonitoringChange(on);
   }
   void removeObservers() override { calls.push_back("removeObservers"); }
   void attachDiagnostics(DiagnosticStore&) override { calls.push_back("attachDiagnostics"); }
   void setActivityTest(std::function<bool()> test) override { activityTest = std::move(test); }
   void setOnUnavailable(std::function<void(bool)> f) override { onUnavailable = std::move(f); }
+  void setOnMonitoringChange(std::function<void(bool)> f) override { onMonitoringChange = std::move(f); }
   void setMacroCaptureTest(std::function<bool()> test) override { macroCaptureTest = std::move(test); }
 
   ActionExecutor& executor;
@@ -55,6 +62,7 @@ class FakeTrackpadEngine final : public TrackpadEnginePort {
   std::vector<std::string> calls;
   std::function<bool()> activityTest;
   std::function<void(bool)> onUnavailable;
+  std::function<void(bool)> onMonitoringChange;
   std::function<bool()> macroCaptureTest;
 };
 

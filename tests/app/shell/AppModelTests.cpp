@@ -494,10 +494,23 @@ TEST_F(AppModelTest, TheTrackpadEngineRunsByPreferenceAndPresence) {
   EXPECT_TRUE(trackpad->desired);
   EXPECT_FALSE(trackpad->running);
   EXPECT_EQ(model->trackpadFeatureNoticeKey(), std::optional<std::string>("trackpad.feature.status.detectionUnavailable"));
+  EXPECT_EQ(model->trackpadFeatureNotice.value(), model->trackpadFeatureNoticeKey()) << "published";
   trackpad->declinesToRun = false;
   model->setTrackpadFeaturePreference(TrackpadFeaturePreference::enabled);
   EXPECT_TRUE(trackpad->running);
   EXPECT_EQ(model->trackpadFeatureNoticeKey(), std::nullopt);
+  EXPECT_EQ(model->trackpadFeatureNotice.value(), std::nullopt);
+  // The engine stops for a reason of its own (every trackpad feature switched off): the notice
+  // is published again, and so is its end once the engine runs again.
+  std::vector<std::optional<std::string>> notices;
+  auto watching = model->trackpadFeatureNotice.subscribe([&](const std::optional<std::string>& n) { notices.push_back(n); });
+  notices.clear();
+  trackpad->setRunning(false);
+  EXPECT_EQ(notices, (std::vector<std::optional<std::string>>{"trackpad.feature.status.detectionUnavailable"}));
+  trackpad->setRunning(true);
+  ASSERT_EQ(notices.size(), 2u);
+  EXPECT_EQ(notices.back(), std::nullopt);
+  watching.cancel();
   // Unavailable input is published, and reset when the engine stops.
   presence->onChange(TrackpadHardwarePresence::available);
   model->setTrackpadFeaturePreference(TrackpadFeaturePreference::enabled);

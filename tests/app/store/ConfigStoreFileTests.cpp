@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "StoreTestSupport.h"
+#include "platform/sim/ForwardingHost.h"
 
 namespace corvane::store_test {
 namespace {
@@ -184,6 +185,44 @@ TEST_F(FileTest, SavesAreWrittenByTheWriterInOrderAndTheLastEditWins) {
   const std::string last = dumpFile(store->configuration().toJson());
   store.reset();
   EXPECT_EQ(readBytes(configFile()), last);
+}
+
+// The simulated host, recording the label of every serial queue made.
+class QueueLabelHost final : public sim::ForwardingHost {
+ public:
+  explicit QueueLabelHost(sim::SimulatedHost& inner) : ForwardingHost(inner), dispatch_(inner.dispatch()) {}
+  platform::Dispatch& dispatch() override { return dispatch_; }
+  const std::vector<std::string>& labels() const { return dispatch_.labels; }
+
+ private:
+  struct Recording final : platform::Dispatch {
+    explicit Recording(platform::Dispatch& inner) : inner(inner) {}
+    platform::Clock& clock() override { return inner.clock(); }
+    platform::DispatchQueue& mainQueue() override { return inner.mainQueue(); }
+    std::shared_ptr<platform::DispatchQueue> makeSerialQueue(std::string label) override {
+      labels.push_back(label);
+      return inner.makeSerialQueue(std::move(label));
+    }
+    std::shared_ptr<platform::Semaphore> makeSemaphore(long value) override { return inner.makeSemaphore(value); }
+    bool isMainThread() const override { return inner.isMainThread(); }
+    void sleep(double seconds) override { inner.sleep(seconds); }
+    platform::Dispatch& inner;
+    std::vector<std::string> labels;
+  };
+  Recording dispatch_;
+};
+
+// Like every serial queue of the program, the writer's label begins with the application's
+// reverse-DNS prefix (its identifier without the last component).
+TEST_F(FileTest, TheWriterQueueIsLabelledWithTheReverseDNSPrefix) {
+  QueueLabelHost host(host_);
+  {
+    ConfigStore store(host, std::nullopt, document());
+    store.rememberConnectedDevice(device(50));
+    host_.runDue();
+    EXPECT_TRUE(fs::exists(configFile()));
+  }
+  EXPECT_EQ(host.labels(), std::vector<std::string>{"app.corvane.configuration-writer"});
 }
 
 TEST_F(FileTest, SaveReportingSuccessWithFailedWriteKeepsThePreviousDocument) {

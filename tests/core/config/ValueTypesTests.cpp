@@ -12,6 +12,7 @@
 #include "core/config/MouseClickSpec.h"
 #include "core/config/MouseTrigger.h"
 #include "core/config/OpenTarget.h"
+#include "core/config/PhysicalWheelSettings.h"
 #include "core/config/ScrollExperienceSettings.h"
 #include "core/config/ScrollSpec.h"
 #include "core/config/ShortcutSpec.h"
@@ -378,6 +379,44 @@ TEST(ActionSequenceTest, RecorderRules) {
   EXPECT_EQ(ActionSequenceRecordingPolicy::recordedWaitSeconds(10, 9.5), std::nullopt);
   EXPECT_EQ(ActionSequenceRecordingPolicy::recordedWaitSeconds(10, 10), 0.0);
   EXPECT_EQ(ActionSequenceRecordingPolicy::recordedWaitSeconds(kNaN, 10), std::nullopt);
+}
+
+// Where and why decoding fails, or "decoded".
+template <class T>
+std::string failure(const std::string& text) {
+  try {
+    decodeText<T>(text);
+  } catch (const DecodingError& e) {
+    return e.codingPath() + " | " + e.description();
+  }
+  return "decoded";
+}
+
+// Keys are read in the order their record lists them, so a value with two bad keys reports the
+// first. Built with g++, a reader that took its keys as the arguments of one call reported the
+// last one instead (g++ evaluates such arguments right to left).
+TEST(StoredValueReadingTest, TheFirstBadKeyInReadingOrderIsTheOneReported) {
+  struct Case {
+    std::string (*decode)(const std::string&);
+    const char* json;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {failure<ScrollSpec>, R"({"speed":"fast"})", R"( | No value associated with key "direction".)"},
+      {failure<ScrollSpec>, R"({"direction":"up","mode":"Linear","reverseDirection":1})",
+       "mode | Cannot initialize ScrollMode from invalid String value Linear"},
+      {failure<HardwareWheelSettings>, R"({"preferredMode":"free","managesAutomaticSwitch":1})",
+       "preferredMode | Cannot initialize HardwareWheelModePreference from invalid String value free"},
+      {failure<MacroLibraryItem>, R"({"id":"00000000-0000-4000-8000-000000000001","name":1,"sequence":{"repeatCount":"x"}})",
+       "name | Expected to decode String but found number instead."},
+      {failure<WheelAxisSettings>, R"({"speedMultiplier":"x","isReversed":1})",
+       "speedMultiplier | Expected to decode number but found string instead."},
+      {failure<ApplicationScrollOverride>, R"({"experience":{"smoothness":"max"},"unifiedSpeed":"x"})",
+       "experience.smoothness | Cannot initialize WheelSmoothness from invalid String value max"},
+      {failure<ActionSequenceMouseButtonEvent>, R"({"button":"x","nameKey":1})",
+       "button | Expected to decode integer but found string instead."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.decode(c.json), c.failure) << c.json;
 }
 
 TEST(SmallPayloadTest, CursorSnappingOpenTargetsAndMacros) {

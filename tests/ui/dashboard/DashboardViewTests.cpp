@@ -17,6 +17,7 @@
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/app/dashboard/DashboardTestSupport.h"
 #include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/FixedWindow.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
@@ -357,6 +358,12 @@ TEST_F(DashboardViews, DeviceCenterPanelFollowsItsContent) {
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->width(), 528);
   EXPECT_EQ(panel->height(), 220);
+  // Its size is its content's: the window cannot be resized or maximised around it.
+  auto expectFixed = [](QWidget* window) {
+    EXPECT_EQ(window->minimumSize(), window->size());
+    EXPECT_EQ(window->maximumSize(), window->size());
+  };
+  expectFixed(panel);
   EXPECT_EQ(panel->windowTitle(), "Device Center");
   // The title shows once, in the window's title bar: the band above the cards stays empty.
   auto titleBandColours = [](QWidget& content) {
@@ -384,6 +391,7 @@ TEST_F(DashboardViews, DeviceCenterPanelFollowsItsContent) {
   host.runDue();
   EXPECT_EQ(panel->height(), 349);
   EXPECT_EQ(panel->geometry().top(), top);
+  expectFixed(panel);
 
   controller.open();
   EXPECT_EQ(controller.panel(), panel);
@@ -583,6 +591,19 @@ TEST_F(DashboardViews, FileDialogsOpenAtHomeThenWhereTheLastFileWasChosen) {
   ASSERT_NE(view.currentFileDialog(), nullptr);
   EXPECT_TRUE(sameFolder(view.currentFileDialog()->directory(), elsewhere))
       << view.currentFileDialog()->directory().absolutePath().toStdString();
+  // Every file the import reads at first; each kind of file named for what it holds, the former
+  // edition's extension too.
+  const QStringList filters = view.currentFileDialog()->nameFilters();
+  ASSERT_EQ(filters.size(), 3);
+  EXPECT_TRUE(filters[0].contains("*.corvaneconfig") && filters[0].contains("*.json") &&
+              filters[0].contains("*.dunmereconfig"))
+      << filters[0].toStdString();
+  EXPECT_EQ(view.currentFileDialog()->selectedNameFilter(), filters[0]);
+  for (const QString& filter : filters) {
+    EXPECT_FALSE(filter.startsWith("Corvane (")) << filter.toStdString() << ": a name, not what it is";
+    EXPECT_FALSE(filter.startsWith("settings.")) << filter.toStdString();
+  }
+  EXPECT_EQ(filters[2].toStdString(), localizedString("settings.transfer.filter.former") + " (*.dunmereconfig)");
   view.currentFileDialog()->reject();
   settle();
 }
@@ -594,6 +615,7 @@ TEST_F(DashboardViews, DiagnosticLogPanelCopiesAndFollowsTheLog) {
   settle();
   auto* content = controller.content();
   ASSERT_NE(content, nullptr);
+  EXPECT_EQ(test_support::resizableWindow(*controller.panel()), std::nullopt);
   EXPECT_EQ(content->textView()->toPlainText(), "No log entries yet.");
   QTest::mouseClick(content->copyButton(), Qt::LeftButton);
   EXPECT_EQ(host.pasteboard().string(), "No log entries yet.");

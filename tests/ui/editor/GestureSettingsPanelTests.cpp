@@ -50,6 +50,15 @@ TEST(GestureSettingsThroughTheProfilePage, SetsDragsAndStoresTheSet) {
                        profile_test::mouse({1, 2, 3, 4, 5}), ProfilePageTab::buttons, editors);
   auto* editor = profile_path::openEditorOnCard(view, 4);
   ASSERT_TRUE(editor);
+  // An editor's sheet is the editor's own size and cannot be resized or maximised: a larger one
+  // would show nothing but black around the editor.
+  auto expectEditorSized = [](QWidget* sheet) {
+    ASSERT_TRUE(sheet && sheet->isWindow());
+    EXPECT_EQ(sheet->minimumSize(), QSize(628, 398));
+    EXPECT_EQ(sheet->maximumSize(), QSize(628, 398));
+    EXPECT_EQ(sheet->size(), QSize(628, 398));
+  };
+  expectEditorSized(editor->window());
   QTest::mouseClick(editor->sidebar(), Qt::LeftButton, {}, editor->sidebar()->rowRect(editor::ActionKind::click).center());
   QTest::mouseClick(editor->sidebar(), Qt::LeftButton, {},
                     editor->sidebar()->rowRect(editor::ActionKind::gesture).center());
@@ -71,6 +80,8 @@ TEST(GestureSettingsThroughTheProfilePage, SetsDragsAndStoresTheSet) {
   ASSERT_TRUE(sheet && sheet->isVisible()) << "the slot's own editor opens as a sheet";
   auto* nested = sheet->findChild<MappingEditorView*>();
   ASSERT_TRUE(nested);
+  expectEditorSized(sheet);
+  EXPECT_EQ(nested->geometry(), QRect(0, 0, 628, 398)) << "the slot's editor fills its sheet";
   EXPECT_FALSE(nested->model().draft().gestureDraft);
   QTest::mouseClick(nested->sidebar(), Qt::LeftButton, {}, nested->sidebar()->rowRect(editor::ActionKind::click).center());
   QTest::mouseClick(nested->doneButton(), Qt::LeftButton);

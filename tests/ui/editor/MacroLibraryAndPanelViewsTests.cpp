@@ -8,6 +8,7 @@
 #include "app/editor/MappingEditorFrame.h"
 #include "core/titles/ActionTitles.h"
 #include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/FixedWindow.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/ShownText.h"
 #include "tests/support/SourceDir.h"
@@ -592,6 +593,7 @@ TEST_F(MacroLibraryViews, AnApplicationThatIsNotRunningIsOpenedForItsScanOnlyAft
     QPointer<QDialog> sheet = view->openScanSheet();
     ASSERT_NE(sheet, nullptr) << "no confirmation for an application that is not running";
     EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(test_support::resizableWindow(*sheet), std::nullopt);
     EXPECT_TRUE(scans.empty());
     auto* confirmation = sheet->findChild<AppActionOpenScanConfirmation*>();
     ASSERT_NE(confirmation, nullptr);

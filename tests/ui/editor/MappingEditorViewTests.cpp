@@ -647,6 +647,144 @@ TEST_F(MappingEditorWidget, ASheetOpenAcrossANewInterfaceLanguageKeepsItsDraft) 
   EXPECT_NE(openTargetChooser(*view.panel()), nullptr);
 }
 
+// The shipped resources, with a French table that marks every English text "Fr …"; the interface
+// language is the one the host's defaults name.
+class MarkedFrenchTables {
+ public:
+  explicit MarkedFrenchTables(sim::SimulatedHost& host) : host_(host) {
+    const std::filesystem::path shipped = std::filesystem::path(CORVANE_SOURCE_DIR) / "resources";
+    for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+      std::filesystem::create_symlink(entry.path(), resources_.path() / entry.path().filename());
+    }
+    nlohmann::json english;
+    std::ifstream(shipped / "en.lproj" / "Localizable.json") >> english;
+    nlohmann::json marked = nlohmann::json::object();
+    for (const auto& [key, value] : english.items()) marked[key] = "Fr " + value.get<std::string>();
+    std::filesystem::create_directories(resources_.path() / "fr.lproj");
+    std::ofstream(resources_.path() / "fr.lproj" / "Localizable.json") << marked.dump();
+    localization_ = std::make_unique<ScopedLocalization>(
+        LanguageSource{[&host] { return host.defaults().standard().string(StoredSettingKeys::kLanguage); },
+                       [] { return std::vector<std::string>{"en-US"}; }, [] { return std::string("en_US"); }},
+        resources_.path());
+  }
+  void choose(const char* code) {
+    host_.defaults().standard().set(StoredSettingKeys::kLanguage, platform::DefaultsValue(std::string(code)));
+    QCoreApplication::processEvents();
+  }
+
+ private:
+  sim::SimulatedHost& host_;
+  sim::TemporaryFolder resources_;
+  std::unique_ptr<ScopedLocalization> localization_;
+};
+
+// Every fixed text a window shows (labels, button titles, placeholders, its title), each with
+// what carries it.
+std::vector<std::string> windowTexts(QWidget& window) {
+  std::vector<std::string> texts{"window title: " + window.windowTitle().toStdString()};
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&window)) continue;
+    if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty())
+      texts.push_back("label: " + label->text().toStdString());
+    if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->text().isEmpty())
+      texts.push_back("button: " + button->text().toStdString());
+    if (auto* field = qobject_cast<QLineEdit*>(w); field && !field->placeholderText().isEmpty())
+      texts.push_back("placeholder: " + field->placeholderText().toStdString());
+  }
+  return texts;
+}
+
+// A sheet open over the editor speaks a new interface language at once, not only once it
+// closes: the address sheet and the application chooser of an open action, each keeping what
+// the user typed in it.
+TEST_F(MappingEditorWidget, ASheetOverTheEditorSpeaksANewLanguageAtOnce) {
+  MarkedFrenchTables tables(host_);
+  tables.choose("en");
+  MappingEditorRequest request;
+  request.original = editorMapping(MappingAction::openURL("https://example.com/notes"));
+  MappingEditorFactory factory(mappingEditorServices(host_));
+  container_ = std::make_unique<QWidget>();
+  container_->resize(MappingEditorView::kWidth, MappingEditorView::kHeight);
+  auto* view = dynamic_cast<MappingEditorView*>(factory.makeEditor(request, {}, container_.get()));
+  ASSERT_NE(view, nullptr);
+  render();
+  OpenTargetChooser* chooser = openTargetChooser(*view->panel());
+  ASSERT_NE(chooser, nullptr);
+  auto allIn = [](QWidget& window, bool french) {
+    for (const auto& text : windowTexts(window)) {
+      const bool marked = text.find(": Fr ") != std::string::npos;
+      EXPECT_EQ(marked, french) << text;
+    }
+  };
+
+  QTest::mouseClick(chooser->button(editor::OpenMode::url), Qt::LeftButton);
+  QPointer<URLInputSheet> sheet = chooser->urlSheet();
+  ASSERT_NE(sheet, nullptr);
+  QCoreApplication::processEvents();
+  sheet->inputField()->clear();
+  QTest::keyClicks(sheet->inputField(), "https://docs.exa");
+  allIn(*sheet, false);
+  tables.choose("fr");
+  ASSERT_FALSE(sheet.isNull());
+  allIn(*sheet, true);
+  EXPECT_EQ(sheet->inputField()->text(), "https://docs.exa");
+  QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+
+  chooser = openTargetChooser(*view->panel());
+  ASSERT_NE(chooser, nullptr);
+  QTest::mouseClick(chooser->button(editor::OpenMode::application), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QPointer<ApplicationChooserDialog> applications = chooser->applicationDialog();
+  ASSERT_NE(applications, nullptr);
+  QTest::keyClicks(applications->searchField(), "zz");
+  allIn(*applications, true);
+  tables.choose("en");
+  ASSERT_FALSE(applications.isNull());
+  allIn(*applications, false);
+  EXPECT_EQ(applications->searchField()->text(), "zz");
+  applications->reject();
+  QCoreApplication::processEvents();
+}
+
+// A shortcut recorder listening when the interface language changes goes on listening in the
+// panel made anew, and what is pressed next is recorded.
+TEST_F(MappingEditorWidget, ARecorderListeningAcrossANewLanguageGoesOnListening) {
+  MarkedFrenchTables tables(host_);
+  tables.choose("en");
+  editor::MappingEditorInputs in;
+  in.original = editorMapping(MappingAction::keyboardShortcut(ShortcutSpec(8, ModifierSet({ModifierSet::command}), "\u2318C")));
+  in.supportsHeldInput = true;
+  // The recorder hears the window's keys through the live event system's local monitor.
+  live::LiveEventSystem events{host_.clock(), host_.dispatch().mainQueue()};
+  auto services = mappingEditorServices(host_);
+  services.events = &events;
+  container_ = std::make_unique<QWidget>();
+  container_->resize(MappingEditorView::kWidth, MappingEditorView::kHeight);
+  view_ = new MappingEditorView(std::make_unique<editor::MappingEditorModel>(std::move(in), editor::MappingEditorModel::SaveMapping{}),
+                                services, MappingEditorPanelRegistry::standard(), {}, container_.get());
+  MappingEditorView& view = *view_;
+  render();
+  clickKind(editor::ActionKind::systemControl);
+  ASSERT_TRUE(chooseMenuEntry(categoryPicker(view, editor::SystemOperationCategory::system),
+                              editor::systemOperationTitle(Sel::KeyboardShortcut{})));
+  QPointer<SystemShortcutRecorderView> recorder =
+      view.findChild<SystemShortcutRecorderView*>("system-keyboard-shortcut-recorder");
+  ASSERT_TRUE(recorder);
+  QTest::mouseClick(recorder, Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_TRUE(recorder->recorder().isRecording());
+
+  tables.choose("fr");
+  auto* listening = view.findChild<SystemShortcutRecorderView*>("system-keyboard-shortcut-recorder");
+  ASSERT_TRUE(listening);
+  EXPECT_TRUE(recorder.isNull()) << "the panel was made anew in the new language";
+  EXPECT_TRUE(listening->recorder().isRecording()) << "the recorder stopped listening";
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_Z, Qt::MetaModifier | Qt::ShiftModifier, 44 + 8, 0, 0, "Z");
+  QCoreApplication::sendEvent(listening->window()->windowHandle(), &key);
+  EXPECT_EQ(view.model().draft().systemShortcut, std::optional(commandShiftZ()));
+  container_.reset();  // before the event system it listens to
+}
+
 // A window-placing operation's transition control lies whole in its execute row, which lies in the
 // editor: its slider's end and its value are in view.
 TEST_F(MappingEditorWidget, TheTransitionControlFitsInTheExecuteRow) {

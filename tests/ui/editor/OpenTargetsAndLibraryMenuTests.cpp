@@ -309,6 +309,15 @@ TEST_F(OpenTargetsAndLibraryMenu, TheRadialSlotsOpenPanelPicksWithTheSegmentedCo
   EXPECT_EQ(titles, (QStringList{QString::fromStdString(localizedString("action.openChooseApplication")),
                                  QString::fromStdString(localizedString("action.openChooseFile")),
                                  QString::fromStdString(localizedString("action.openChooseURL"))}));
+  // All three in one size, each whole in its segment.
+  for (int i = 0; i < 3; ++i) {
+    QAbstractButton* segment = segments->segment(i);
+    EXPECT_EQ(segment->font().pixelSize(), segments->titlePixelSize()) << i;
+    // To the fraction of a pixel, as the drawing elides.
+    EXPECT_LE(QFontMetricsF(segment->font()).horizontalAdvance(segment->text()), segment->width() - 8)
+        << segment->text().toStdString();
+    EXPECT_TRUE(segment->toolTip().isEmpty()) << segment->text().toStdString();
+  }
   QWidget* panel = radial.view.panel();
   ASSERT_NE(panel, nullptr);
   QWidget* box = panel->findChild<QWidget*>("open.targetList");
@@ -383,8 +392,9 @@ TEST_F(OpenTargetsAndLibraryMenu, TheFullEditorsOpenPanelEndsWithItsExecuteRow) 
   auto* list = targetsMenuChild<OpenTargetsListView>(box);
   ASSERT_NE(list, nullptr);
   EXPECT_NE(list->deleteButton(0), nullptr);
-  EXPECT_EQ(row->titleLabel()->text(), "Runs Open 1 Items");
-  EXPECT_EQ(row->titleLabel()->toolTip(), "Runs Open 1 Items");
+  // One target is one item, in the count's own form.
+  EXPECT_EQ(row->titleLabel()->text(), "Runs Open 1 Item");
+  EXPECT_EQ(row->titleLabel()->toolTip(), "Runs Open 1 Item");
 
   // A second address through the chooser: a second row in the box, and the execute row says so.
   QTest::mouseClick(chooser->button(editor::OpenMode::url), Qt::LeftButton);

@@ -2,11 +2,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "app/editor/MappingEditorModel.h"
+#include "core/titles/ActionTitles.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/app/macro/MacroRecordingTestEnvironment.h"
 #include "tests/core/titles/TitlesTestSupport.h"
+#include "tests/support/FixedWindow.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
@@ -31,6 +34,7 @@
 #include <QScrollBar>
 #include <QSvgRenderer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTest>
 #include <QWindow>
 #include <QEnterEvent>
@@ -383,6 +387,7 @@ TEST_F(SequencePanelViews, ExecutionCountMenuAndCustomCount) {
   EXPECT_EQ(marked(), "toggle");
   panel.toolbar()->answerCustomCount = [](SequenceRepeatCountDialog& dialog) -> std::optional<std::string> {
     EXPECT_EQ(dialog.field()->text(), "3");
+    EXPECT_EQ(test_support::resizableWindow(dialog), std::nullopt);
     return std::nullopt;  // Cancel
   };
   trigger("custom");
@@ -662,6 +667,68 @@ TEST_F(SequencePanelViews, ADetailRowShowsTheStepIconAtTheRowsSize) {
   EXPECT_LE(std::abs(detail.width() - row.width()), 1) << detail.width() << " against " << row.width();
   EXPECT_LE(std::abs(detail.height() - row.height()), 1) << detail.height() << " against " << row.height();
   EXPECT_LE(std::abs(detail.left() - 2 * 42 - (row.left() - 2 * 44)), 1) << "the icon starts 42 points in";
+}
+
+// A recorded shortcut with two modifiers shows its key in its row: the modifiers' names where
+// they fit, else their glyphs with the names as the tip of the value, in the full and the radial
+// editor; the rows' menu buttons, drawn as an ellipsis, say what they are for.
+TEST_F(SequencePanelViews, AShortcutWithTwoModifiersShowsItsKey) {
+  const ModifierSet control({ModifierSet::control});
+  const ModifierSet both({ModifierSet::control, ModifierSet::shift});
+  const std::vector<Step> recorded{sequencePanelKey(59, true, control, "\u2303"),
+                                   sequencePanelKey(56, true, both, "\u21E7"),
+                                   sequencePanelKey(1, true, both, "S"),
+                                   sequencePanelKey(1, false, both, "S"),
+                                   sequencePanelKey(56, false, control, "\u21E7"),
+                                   sequencePanelKey(59, false, {}, "\u2303"),
+                                   Step::key(ShortcutSpec(1, both, "\u2303\u21E7S"))};
+  const QString names = QString::fromStdString(labelledShortcutText(ShortcutSpec(1, both, "\u2303\u21E7S")));
+  for (const bool radial : {false, true}) {
+    SCOPED_TRACE(radial ? "radial editor" : "full editor");
+    auto model = makeModel(radial);
+    model->setSequenceSteps(recorded);
+    const auto rows = model->sequenceDisplaySteps();
+    ASSERT_EQ(rows.size(), 2u);
+    model->toggleSequenceStepExpansion(rows.front().id);
+    SequenceStepListView list(*model, {});
+    list.show();
+    QApplication::processEvents();
+    SequenceStepListContent* content = list.content();
+    size_t shortcutRows = 0;
+    for (const auto& line : content->lines()) {
+      if (line.valueText.isEmpty()) continue;
+      QFont font = content->font();
+      font.setPixelSize(line.isDetail ? 11 : 13);
+      font.setWeight(line.isDetail ? QFont::Normal : QFont::Medium);
+      // Drawn whole, never cut.
+      EXPECT_LE(QFontMetricsF(font).horizontalAdvance(line.valueText), line.valueRect.width()) << line.valueText.toStdString();
+      if (line.isDetail) continue;
+      ++shortcutRows;
+      EXPECT_TRUE(line.valueText.endsWith("S")) << line.valueText.toStdString();
+      if (line.valueText == names) {
+        EXPECT_TRUE(line.valueToolTip.isEmpty());
+        continue;
+      }
+      // The glyphs in their display order, then the key.
+      EXPECT_EQ(line.valueText, QString::fromStdString(both.symbols() + "S"));
+      EXPECT_EQ(line.valueToolTip, names);
+      // Hovering the value shows the names; elsewhere the list's own tip.
+      QHelpEvent over(QEvent::ToolTip, line.valueRect.center(), content->mapToGlobal(line.valueRect.center()));
+      QApplication::sendEvent(content, &over);
+      EXPECT_EQ(QToolTip::text(), names);
+      QToolTip::hideText();
+    }
+    EXPECT_EQ(shortcutRows, 2u);
+
+    std::set<QString> menuNames;
+    for (size_t row = 0; list.rowMenuButton(row); ++row) {
+      const QString name = list.rowMenuButton(row)->accessibleName();
+      EXPECT_FALSE(name.isEmpty()) << row;
+      EXPECT_FALSE(name.startsWith("sequence.")) << name.toStdString();
+      menuNames.insert(name);
+    }
+    EXPECT_EQ(menuNames.size(), 2u) << "each row's menu is named for its row";
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "tests/app/pages/PagesTestSupport.h"
 #include "core/foundation/Localization.h"
+#include "tests/support/FixedWindow.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/SourceDir.h"
 #include "tests/support/UiTestApplication.h"
@@ -209,6 +210,7 @@ TEST_F(PageViews, TheCalibrationAlertFollowsTheFlowAndEscapeCancelsIt) {
   QTest::mouseClick(view.calibrationButton(), Qt::LeftButton);
   QCoreApplication::processEvents();
   ASSERT_TRUE(view.calibrationAlert()->isVisible());
+  EXPECT_EQ(test_support::resizableWindow(*view.calibrationAlert()), std::nullopt);
   EXPECT_EQ(monitor_.calibrating, hidppMouse().id());
   monitor_.calibrationObserver(ThumbWheelCalibrationObservationValue{hidppMouse().id(), WheelInputDirection::horizontalLeft, 1});
   QCoreApplication::processEvents();
@@ -370,6 +372,7 @@ TEST_F(PageViews, TheHardwareWheelSheetFollowsTheDeviceUntilEditedAndSavesOnce) 
   EXPECT_FALSE(sheet->modeSegment(HardwareWheelModePreference::ratchet)->isEnabled());
   EXPECT_EQ(sheet->statusLabel()->text().toStdString(), localizedString("wheel.hardware.status.checking"));
   EXPECT_EQ(sheetWindow->size(), QSize(480, 200));
+  EXPECT_EQ(test_support::resizableWindow(*sheetWindow), std::nullopt);
   monitor_.statuses[id] = readyWheel(HardwareWheelMode::ratchet, true, 33);
   monitor_.changed();
   EXPECT_TRUE(sheet->saveButton()->isEnabled());
@@ -692,6 +695,7 @@ TEST_F(CursorViews, TheWarningCountsDownInItsMessage) {
   view.sensitivityRow()->slider()->setValue(view.sensitivityRow()->slider()->maximum() * 99 / 100);
   QCoreApplication::processEvents();
   ASSERT_TRUE(view.warningDialog()->isVisible());
+  EXPECT_EQ(test_support::resizableWindow(*view.warningDialog()), std::nullopt);
   host_.advance(2);
   QCoreApplication::processEvents();
   bool found = false;

@@ -21,6 +21,8 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QPainter>
 #include <QWindow>
 
@@ -91,13 +93,15 @@ TEST_F(PanelViews, RadialPanelSizesAndSelection) {
 }
 
 // The centre caption fits its 46 points in width as well as in height: a word wider than that
-// takes the smaller size, then is shortened with "…", and is never cut at the edges.
+// takes the smaller sizes, then goes on over the next line (an application's name such as
+// "Mousepad" is shown whole), and only a title too long for the caption's lines is shortened with
+// "…"; nothing is ever cut at the edges.
 TEST_F(PanelViews, RadialCenterCaptionFitsItsWidth) {
   const auto& commands = WindowRadialGeometry::commands();
   std::vector<RadialSlotPresentation> items;
   for (const auto& command : commands) items.push_back(RadialSlotPresentation::forCommand(command));
-  const std::vector<std::string> titles = {"Maximize", "Maximieren", "Supercalifragilisticexpialidocious",
-                                           "Left Half", "Restore After 3 Seconds"};
+  const std::vector<std::string> titles = {"Maximize",  "Maximieren", "Supercalifragilisticexpialidocious",
+                                           "Left Half", "Restore After 3 Seconds", "Mousepad", "Open Mousepad"};
   for (size_t i = 0; i < titles.size(); ++i) items[i].title = titles[i];
   WindowRadialView view(radialCommands(), false, items);
   QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -105,10 +109,30 @@ TEST_F(PanelViews, RadialCenterCaptionFitsItsWidth) {
     SCOPED_TRACE(titles[i]);
     const auto& caption = view.centerCaption(i);
     const QString text = QString::fromStdString(caption.text);
-    const QFontMetricsF metrics(panelFont(probe, caption.fontSize, QFont::Normal));
-    const QRectF drawn = metrics.boundingRect(QRectF(0, 0, 46, 1000), Qt::AlignHCenter | Qt::TextWordWrap, text);
-    EXPECT_LE(drawn.width(), 46.01) << caption.text << " at " << caption.fontSize << " pt";
-    EXPECT_LE(drawn.height(), 30.01) << caption.text;
+    // Laid out as the face draws it.
+    QTextLayout layout(text, panelFont(probe, caption.fontSize, QFont::Normal));
+    QTextOption option(Qt::AlignHCenter);
+    switch (caption.wrap) {
+      case panels::RadialCaptionWrap::words: option.setWrapMode(QTextOption::WordWrap); break;
+      case panels::RadialCaptionWrap::wordsThenAnywhere:
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        break;
+      case panels::RadialCaptionWrap::anywhere: option.setWrapMode(QTextOption::WrapAnywhere); break;
+    }
+    layout.setTextOption(option);
+    double height = 0;
+    double widest = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(46);
+      line.setPosition(QPointF(0, height));
+      height += line.height();
+      widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    EXPECT_LE(widest, 46.01) << caption.text << " at " << caption.fontSize << " pt";
+    EXPECT_LE(height, 30.01) << caption.text;
+    EXPECT_LE(height, caption.frame.height + 0.01) << "the frame holds what is drawn";
     // Whole, or a beginning of the title followed by "…".
     if (caption.text != titles[i]) {
       ASSERT_TRUE(text.endsWith(QChar(0x2026))) << caption.text;
@@ -117,6 +141,9 @@ TEST_F(PanelViews, RadialCenterCaptionFitsItsWidth) {
     }
   }
   EXPECT_EQ(view.centerCaption(3).text, "Left Half") << "two short words wrap and stay whole";
+  EXPECT_EQ(view.centerCaption(3).wrap, panels::RadialCaptionWrap::words);
+  EXPECT_EQ(view.centerCaption(5).text, "Mousepad") << "a name wider than the caption is shown whole";
+  EXPECT_EQ(view.centerCaption(6).text, "Open Mousepad") << "an open action's name too";
 }
 
 TEST_F(PanelViews, PresentingWithoutAnimationRunsNoEntranceAndDismissUnderReducedMotionHidesAtOnce) {

@@ -28,6 +28,7 @@
 #include "ui/titles/SymbolImages.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QHelpEvent>
@@ -247,6 +248,21 @@ TEST_F(SlotEditorViewFixture, TheSegmentedChoiceWritesWhatTheUserPicks) {
   EXPECT_EQ(segments.segmentCount(), 3);
   EXPECT_EQ(segments.segment(1)->text(), "Press");
   EXPECT_EQ(segments.selectedSegment(), 2);
+}
+
+// A title whose width passes only when rounded to a whole pixel (13 pixels of DejaVu Sans make
+// "Open Open Item" 107.2 wide, the room is 107) takes the next smaller size, in which it is drawn
+// whole: the fitting measures as the drawing elides, to the fraction of a pixel.
+TEST_F(SlotEditorViewFixture, ATitleAFractionTooWideTakesTheSmallerSize) {
+  ui::RadialOpenModeSegments segments({"Open Open Item", "File", "Address"});
+  show(segments, false);
+  QAbstractButton* first = segments.segment(0);
+  ASSERT_NE(first, nullptr);
+  const QFontMetricsF metrics(first->font());
+  EXPECT_LE(metrics.horizontalAdvance(first->text()), first->width() - 8) << "at " << segments.titlePixelSize() << " px";
+  EXPECT_EQ(metrics.elidedText(first->text(), Qt::ElideRight, first->width() - 8), first->text());
+  EXPECT_LT(segments.titlePixelSize(), 13);
+  for (int i = 0; i < segments.segmentCount(); ++i) EXPECT_EQ(segments.segment(i)->font(), first->font()) << i;
 }
 
 // The real editor is the compact slot editor: what it reports becomes the slot's action, a

@@ -357,6 +357,64 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
   expectMatchesGolden(sheet, "settings-shell-sheet", shots);
 }
 
+// The notice of a configuration file that could not be read says where the file lies, why it
+// could not be read and that a copy is kept before a save: all of it is shown, over as many
+// lines as it takes, the bar (and the window) growing for it, and the button keeps its place.
+TEST_F(SettingsWindowFixture, TheUnreadableFilesNoticeShowsItsWholeMessage) {
+  const PreservedFileNotice atLoad{localizedString("store.load.unreadable"), "config.v1.json",
+                                   "/home/someone/.local/share/Corvane/" + std::string(120, 'f'), false};
+  const auto content = statusBarContent(std::nullopt, false, atLoad, {});
+  ASSERT_TRUE(content.notice);
+  AppStatusBar bar(nullptr);
+  bar.display(content);
+  bar.show();
+  settle();
+  QLabel* detail = bar.detailLabel();
+  EXPECT_EQ(detail->text().toStdString(), content.notice->detail);
+  EXPECT_EQ(test_support::cutLabelText(*detail), std::nullopt);
+  EXPECT_GT(bar.height(), StatusBarContent::kTallHeight) << "the message takes more lines than the bar had";
+  const QRect shown(detail->mapTo(&bar, QPoint(0, 0)), detail->size());
+  EXPECT_TRUE(bar.rect().contains(shown)) << "the detail lies inside the bar";
+  EXPECT_LE(shown.right(), bar.button()->geometry().left()) << "beside the button";
+  EXPECT_LE(bar.button()->geometry().right(), 788 - 20);
+  EXPECT_LE(bar.button()->geometry().bottom(), bar.height() - 12 + 1);
+  // Back to a driver conflict: one line again, in the bar's own height.
+  bar.display(statusBarContent(std::nullopt, false, std::nullopt,
+                               {AppModel::DriverConflict{"a", std::string(300, 'x'), {}, {}, {}}}));
+  settle();
+  EXPECT_EQ(bar.height(), StatusBarContent::kTallHeight);
+  EXPECT_TRUE(detail->text().endsWith(QChar(0x2026)));
+
+  // A damaged file at the start, through the window: the whole notice, and the window as tall
+  // as its pages.
+  model.reset();
+  // In a folder whose name alone takes a line of the notice.
+  const auto deep = folder.path() / std::string(90, 'd') / std::string(60, 'e');
+  std::filesystem::create_directories(deep);
+  std::ofstream(deep / "config.v1.json") << "{ this is not a configuration";
+  AppModel::Options options;
+  options.configurationFile = deep / "config.v1.json";
+  model = std::make_unique<AppModel>(host, std::move(options));
+  SettingsWindowController controller(host, std::make_unique<MainSettingsContent>(host, *model, [] {}));
+  controller.showSettingsWindow();
+  settle();
+  host.runDue();
+  settle();
+  host.runDue();
+  QWidget* window = controller.window();
+  ASSERT_NE(window, nullptr);
+  auto* root = window->findChild<SettingsRootView*>();
+  ASSERT_TRUE(root && root->mainView());
+  AppStatusBar* inWindow = root->mainView()->statusBar();
+  ASSERT_TRUE(inWindow->button()->isVisible());
+  const auto notice = MainSettingsModel(*model, MainSettingsNavigation::shared(), [](uint8_t) {}).state().statusBar.notice;
+  ASSERT_TRUE(notice && notice->kind == StatusBarNotice::Kind::preservedFile);
+  EXPECT_EQ(inWindow->detailLabel()->text().toStdString(), notice->detail);
+  EXPECT_EQ(test_support::cutLabelText(*inWindow->detailLabel()), std::nullopt);
+  EXPECT_GT(inWindow->height(), StatusBarContent::kTallHeight);
+  EXPECT_EQ(window->height(), root->mainView()->height()) << "the window follows the taller bar";
+}
+
 TEST_F(SettingsWindowFixture, BarsHaveTheirSizes) {
   auto root = makeRoot(false);
   MainSettingsView& view = *root->mainView();

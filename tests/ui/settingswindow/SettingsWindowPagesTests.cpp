@@ -218,6 +218,29 @@ TEST_F(SettingsWindowPagesTest, TheTrackpadNoticeFollowsTheEngineTheSwitchStarts
   model->setTrackpadEnhancementsEnabled(true);
   settleWindowPages();
   EXPECT_EQ(trackpad->page()->effectiveStatusKey(), std::nullopt);
+
+  // The engine stops for a reason the switch and the presence do not tell of: every trackpad
+  // feature switched off in the configuration. The notice follows it, and its end follows the
+  // features coming back.
+  const auto withFeatures = model->store().configuration();
+  auto withoutFeatures = withFeatures;
+  for (auto& profile : withoutFeatures.profiles) {
+    if (!profile.isGlobal()) continue;
+    TrackpadGestureOptions off = profile.trackpadGestureOptions.value_or(TrackpadGestureOptions{});
+    off.layoutActivation = TrackpadLayoutActivation::off;
+    profile.trackpadGestureOptions = off;
+    profile.trackpadMappings.clear();
+  }
+  model->store().save(withoutFeatures);
+  host.runDue();
+  settleWindowPages();
+  ASSERT_EQ(model->trackpadFeatureNoticeKey(), undetected) << "the engine stopped";
+  EXPECT_EQ(trackpad->page()->effectiveStatusKey(), undetected);
+  model->store().save(withFeatures);
+  host.runDue();
+  settleWindowPages();
+  ASSERT_EQ(model->trackpadFeatureNoticeKey(), std::nullopt) << "the engine runs again";
+  EXPECT_EQ(trackpad->page()->effectiveStatusKey(), std::nullopt);
 }
 
 // The profile page shows the diagnostics tools in the detailed style at the end of its buttons

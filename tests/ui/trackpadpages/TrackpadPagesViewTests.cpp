@@ -561,43 +561,58 @@ TEST_F(TrackpadViews, ATextPopoverButtonIsSizedByItsLabel) {
 }
 
 // The ignored-applications button ("0 ignored" and a chevron): the chevron sits in the middle
-// of the button's height beside the title, not on the text's baseline in the bottom corner.
-TEST_F(TrackpadViews, TheIgnoredApplicationsChevronIsCentredVertically) {
-  TrackpadGestureOptionsModel::Inputs inputs;
-  inputs.options = TrackpadGestureOptions{};
-  inputs.save = [](const TrackpadGestureOptions&) { return true; };
-  ui::TrackpadGestureOptionsView options(inputs, nullptr, nullptr);
-  options.model().setPage(TrackpadOptionsPage::gestures);
-  options.update(inputs);
-  options.setPalette(ui::controlPalette(false));
-  options.show();
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-  QToolButton* button = nullptr;  // the shown rows' (replaced rows may await deletion)
-  for (auto* candidate : options.findChildren<QToolButton*>("trackpad.options.ignoredApplications")) {
-    if (candidate->isVisible()) button = candidate;
-  }
-  ASSERT_NE(button, nullptr);
-  QImage image(button->size(), QImage::Format_ARGB32_Premultiplied);
-  const QColor background = button->palette().color(QPalette::Window);
-  image.fill(background);
-  button->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-  // The ink right of the title: its rows' centre.
-  const int textRight = 6 + int(std::ceil(QFontMetricsF(button->font()).horizontalAdvance(button->text())));
-  double inkRows = 0, inkWeight = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = textRight + 1; x < image.width(); ++x) {
+// of the button's height beside the title, not on the text's baseline in the bottom corner, and
+// reads clearly in both appearances: its strongest ink is at least half as strong as the
+// title's.
+TEST_F(TrackpadViews, TheIgnoredApplicationsChevronIsCentredAndClear) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    TrackpadGestureOptionsModel::Inputs inputs;
+    inputs.options = TrackpadGestureOptions{};
+    inputs.save = [](const TrackpadGestureOptions&) { return true; };
+    ui::TrackpadGestureOptionsView options(inputs, nullptr, nullptr);
+    options.model().setPage(TrackpadOptionsPage::gestures);
+    options.update(inputs);
+    options.setPalette(ui::controlPalette(dark));
+    options.show();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    QToolButton* button = nullptr;  // the shown rows' (replaced rows may await deletion)
+    for (auto* candidate : options.findChildren<QToolButton*>("trackpad.options.ignoredApplications")) {
+      if (candidate->isVisible()) button = candidate;
+    }
+    ASSERT_NE(button, nullptr);
+    QImage image(button->size(), QImage::Format_ARGB32_Premultiplied);
+    const QColor background = button->palette().color(QPalette::Window);
+    image.fill(background);
+    button->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    auto difference = [&](int x, int y) {
       const QColor c = image.pixelColor(x, y);
-      const int difference = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
-                             std::abs(c.blue() - background.blue());
-      if (difference > 60) {
-        inkRows += y * double(difference);
-        inkWeight += difference;
+      return std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+             std::abs(c.blue() - background.blue());
+    };
+    // The ink right of the title: its rows' centre.
+    const int textRight = 6 + int(std::ceil(QFontMetricsF(button->font()).horizontalAdvance(button->text())));
+    double inkRows = 0, inkWeight = 0;
+    int chevronInk = 0, titleInk = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const int d = difference(x, y);
+        if (x <= textRight) {
+          titleInk = std::max(titleInk, d);
+          continue;
+        }
+        chevronInk = std::max(chevronInk, d);
+        if (d > 60) {
+          inkRows += y * double(d);
+          inkWeight += d;
+        }
       }
     }
+    ASSERT_GT(inkWeight, 0) << "no chevron right of the title";
+    EXPECT_NEAR(inkRows / inkWeight, (image.height() - 1) / 2.0, 1.5) << "the chevron's middle, in a button "
+                                                                       << image.height() << " high";
+    EXPECT_GE(chevronInk * 2, titleInk) << "the chevron's ink " << chevronInk << " against the title's " << titleInk;
   }
-  ASSERT_GT(inkWeight, 0) << "no chevron right of the title";
-  EXPECT_NEAR(inkRows / inkWeight, (image.height() - 1) / 2.0, 1.5) << "the chevron's middle, in a button "
-                                                                     << image.height() << " high";
 }
 
 TEST_F(TrackpadViews, TheTabShowsNothingWithoutAGlobalProfile) {
