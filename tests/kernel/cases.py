@@ -1648,6 +1648,82 @@ def scroll_modifiers_at_the_desktop(s):
             server.stop()
         k.destroy()
 
+def ctrl_release_after_a_given_back_press(s):
+    """Ctrl held on a keyboard and a short press of the extra button, whose long press with Ctrl
+    is mapped (⌥L): the press is given back to the desktop as a click of the button, and the
+    focused client (a window of the tests' client, whose key events `xev` reads, at an X server
+    reading the keyboard, its mirror, the posting device and the mouse's mirror) has Ctrl's press
+    and nothing more of Ctrl through the click, with Ctrl down at X after it; then, once the
+    keyboard lets go, exactly one release of Ctrl, with Ctrl up at X. Four times over."""
+    logged = len(s.program.log_text())
+    k = keyboard("Kernel Test Ctrl Keyboard")
+    server = None
+    ctrl = KEY_LEFTCTRL + 8
+    try:
+        wait_opened(s, k, logged)
+        kmirror = s.record(node_of(mirror(k.name)))
+        server = XServer([node_of(POSTING), node_of(mirror(VIRTIO_MOUSE)), k.node, node_of(mirror(k.name))])
+        server.start_window_manager()
+        window = server.open_window(s.args.x11_client, "Kernel Test Keys")
+        client = server.watch_client_keys(window)
+        # What X's devices send (xinput), for the record of a failure.
+        devices = server.watch_keys()
+
+        def probe_seen():
+            k.send([(EV_KEY, KEY_1, 1)])
+            k.send([(EV_KEY, KEY_1, 0)])
+            return wait_until_or_none(lambda: ("KeyRelease", KEY_1 + 8) in [e[:2] for e in client.read()], 1.0)
+        wait_until(probe_seen, 90, "the X client's key events")
+        settle_all([s.posting, kmirror])
+        for r in (s.posting, kmirror):
+            r.take()
+        client.clear()
+        devices.clear()
+
+        def ctrl_at_client():
+            return [e for e in client.read() if e[1] == ctrl]
+        failures = []
+        for run in range(1, 5):
+            k.send([(EV_KEY, KEY_LEFTCTRL, 1)])
+            wait_until(lambda: ctrl_at_client(), 30, "Ctrl pressed at the client")
+            s.qemu.click(VIRTIO, "extra")
+            # The press given back, through the posting device: the program's signal.
+            s.posting.wait_for((EV_KEY, BTN_EXTRA, 0))
+            settle_all([s.posting, kmirror])
+            through = ctrl_at_client()
+            _, _, during = pointer_state(server)
+            k.send([(EV_KEY, KEY_LEFTCTRL, 0)])
+            wait_until_or_none(lambda: len(ctrl_at_client()) > len(through), 10)
+            settle_all([s.posting, kmirror])
+            # A release the client may yet get comes within the quiet the settles waited.
+            seen = ctrl_at_client()
+            _, _, after = pointer_state(server)
+            posted, passed = s.posting.take(), kmirror.take()
+            physical = [e for e in devices.read() if e[1] == ctrl]
+            print("run %d: the client got Ctrl as %s through the click, %s in all; Control 0x%x at X through it, 0x%x "
+                  "after; X's devices %s; the posting device %s; the keyboard's mirror %s" % (
+                      run, through, seen, during & ClientKeys.CONTROL, after & ClientKeys.CONTROL, physical,
+                      describe(posted), describe(passed)))
+            if [e[:2] for e in through] != [("KeyPress", ctrl)] or not during & ClientKeys.CONTROL:
+                failures.append("run %d: through the click the focused client got Ctrl as %s, and Control was 0x%x at X, "
+                                "not only its press with Control down" % (run, through, during & ClientKeys.CONTROL))
+            if [e[:2] for e in seen[len(through):]] != [("KeyRelease", ctrl)]:
+                failures.append("run %d: once the keyboard let go of Ctrl the focused client got %s, not one release"
+                                % (run, seen[len(through):]))
+            if after & ClientKeys.CONTROL:
+                failures.append("run %d: Control still down at X after the keyboard let go of Ctrl" % run)
+            if pressed(posted) != [BTN_EXTRA]:
+                failures.append("run %d: the posting device wrote %s, not the click given back" % (run, describe(posted)))
+            client.clear()
+            devices.clear()
+        expect(not failures, "\n".join(failures))
+        wait_until(lambda: keys_down(node_of(POSTING)) == [], 30, "the posting device to hold nothing")
+    finally:
+        if server:
+            server.stop()
+        k.destroy()
+
+
 ORDINARY_USER = "corvane-user"
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -1925,7 +2001,7 @@ GROUPS = {
     "gestures": ("gestures", False, [no_freeze_at_start, taken_mid_stream, chord, drag, smooth_scrolling,
                                      high_resolution_wheels_at_the_desktop, mapped_hold_drags_at_the_desktop,
                                      given_back_press_released_at_the_desktop, scroll_modifiers_at_the_desktop,
-                                     quit_with_buttons_held]),
+                                     ctrl_release_after_a_given_back_press, quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, hidpp_mouse]),
     "keymap": ("shipped", False, [custom_keymap]),
     "access": ("mappings", False, [natural_scrolling_at_the_desktop, native_pointer_speed_at_the_desktop, group_route]),

@@ -653,6 +653,11 @@ class XServer:
         self.watchers.append(watcher)
         return watcher
 
+    def watch_client_keys(self, window):
+        watcher = ClientKeys(self.display, window)
+        self.watchers.append(watcher)
+        return watcher
+
     def stop(self):
         for w in getattr(self, "watchers", []):
             w.stop()
@@ -673,7 +678,10 @@ class KeyWatcher:
     """`xinput test-xi2 --root`: the key presses and releases the X server delivers, as
     ("KeyPress" or "KeyRelease", X key code), each once (from its physical device), and, as
     applications get them (from the master keyboard, whose state all keyboards share), with
-    their modifier state (`read_with_modifiers`)."""
+    their modifier state (`read_with_modifiers`). X hands the master's events to the first
+    window from the focus up that a client selects them on: where a client selects key events
+    on the focused window (`ClientKeys`), none reach the root, and `read_with_modifiers` has
+    none."""
 
     SUPER = 0x40  # Mod4, where X's default keymap puts the Super keys
 
@@ -738,6 +746,41 @@ class KeyWatcher:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+
+
+class ClientKeys(KeyWatcher):
+    """`xev -id WINDOW -event keyboard`: the key presses and releases a client that selects them
+    on its window receives (the focused window's, as applications get them), as ("KeyPress" or
+    "KeyRelease", X key code, modifier state), in order."""
+
+    CONTROL = 0x4
+
+    def __init__(self, display, window):
+        self.process = subprocess.Popen(["stdbuf", "-oL", "xev", "-id", "0x%x" % window, "-event", "keyboard"],
+                                        env=dict(os.environ, DISPLAY=display), stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        os.set_blocking(self.process.stdout.fileno(), False)
+        self.text = b""
+        self.events = []
+        self.current = None
+
+    def read(self):
+        # "KeyRelease event, serial 30, synthetic NO, window 0x…," then, two lines on,
+        # "    state 0x4, keycode 37 (keysym 0xffe3, Control_L), same_screen YES,".
+        for line in self.lines():
+            found = re.match(r"^(KeyPress|KeyRelease) event", line)
+            if found:
+                self.current = found.group(1)
+                continue
+            found = re.match(r"^state (0x[0-9a-fA-F]+), keycode (\d+) ", line)
+            if self.current and found:
+                self.events.append((self.current, int(found.group(2)), int(found.group(1), 16)))
+                self.current = None
+        return list(self.events)
+
+    def clear(self):
+        self.read()
+        self.events = []
 
 
 class PointerWatcher(KeyWatcher):
