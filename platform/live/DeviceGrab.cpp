@@ -75,7 +75,10 @@ DeviceGrab::Taken DeviceGrab::takeGrab(InputDevice& device, Witness& witness) {
     for (const auto& r : *seen) {
       const int64_t stamp = stampMicroseconds(r);
       lost = lost || (r.type == EV_SYN && r.code == SYN_DROPPED);
-      if (stamp <= grab.lastReadStamp) continue;  // read here before the grab
+      // Read here before the grab; one stamped in the very microsecond of the last record read may
+      // be one that came after it (programs writing through uinput stamp several frames alike):
+      // where the stamp cannot tell, the record is the desktop's.
+      if (stamp < grab.lastReadStamp) continue;
       until = std::max(until, stamp);
       if (r.type != EV_KEY || !(blocksGrab(roles, r.code) || (touch && r.code == BTN_TOUCH))) continue;
       if (r.code < KEY_CNT && r.value != 2) heldThere[r.code] = r.value != 0;

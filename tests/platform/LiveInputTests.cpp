@@ -963,6 +963,7 @@ TEST_F(LiveInputTest, TheGrabsSecondReaderTellsWhatReachedTheDesktop) {
     Frames programs;  // handed to the program alone once the grab held, in one read
     bool held;        // the grab still held once both were read
     std::vector<int32_t> mirrored;  // the motions written to the mirror, in order
+    Frames before = {};  // read by the program before the grab (the last of its reads)
   };
   Frames many;  // more than the second reader keeps
   for (int i = 0; i < 40; ++i) many.push_back({motion(1), 400 + static_cast<uint64_t>(i)});
@@ -973,6 +974,10 @@ TEST_F(LiveInputTest, TheGrabsSecondReaderTellsWhatReachedTheDesktop) {
       {"a press the desktop holds, its release after the grab", {{press, 400}}, {{release, 1500}, {motion(8), 1600}},
        true, {}},
       {"more than the second reader keeps", many, {{motion(8), 1500}}, true, {}},
+      // Programs that write through uinput stamp several frames within one microsecond: where the
+      // stamp cannot tell, the record is the desktop's.
+      {"a press stamped in the microsecond of the last frame read", {{press, 450}}, {{release, 2000}, {motion(8), 2100}},
+       true, {}, {{motion(5), 450}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -992,6 +997,7 @@ TEST_F(LiveInputTest, TheGrabsSecondReaderTellsWhatReachedTheDesktop) {
       }
       return out;
     };
+    for (const auto& records : reads(row.before, 32)) ASSERT_TRUE(nodes->send(mouse, records));
     nodes->whileGrabbing = [&](int) {
       for (const auto& records : reads(row.desktops, 32)) ASSERT_TRUE(nodes->send(mouse, records));
       nodes->setClock(1000);
@@ -1021,7 +1027,7 @@ TEST_F(LiveInputTest, TheGrabsSecondReaderTellsWhatReachedTheDesktop) {
     // Said once for each grab that held, never for one let go at once.
     EXPECT_EQ(grabbedLines, (keptAtOnce ? 1 : 0) + (row.held && !keptAtOnce ? 1 : 0));
     EXPECT_EQ(letGoLines, 0);
-    EXPECT_EQ(seen.size(), row.desktops.size() + row.programs.size()) << "the taps see every frame once";
+    EXPECT_EQ(seen.size(), row.before.size() + row.desktops.size() + row.programs.size()) << "the taps see every frame once";
     events.reset();
   }
 }
