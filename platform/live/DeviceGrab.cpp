@@ -221,9 +221,13 @@ void DeviceGrab::update(InputDevice& device) {
     grab.pending = false;
     if (device.info.grabbed) letGo(device);
     if (!keepMirror && device.mirror.exists()) {
+      // What came while the grab held waits unread: it was the program's alone, and reaches the
+      // desktop through the mirror before the mirror goes.
+      if (!owner_.reading() && !owner_.readPending(device, nullptr)) return;  // gone
       mirrors_.destroy(device);
+      device.grab.awaitingMirrorReader = false;
     } else if (keepMirror) {
-      (void)mirrors_.make(device);  // ready before the first span
+      (void)makeMirror(device);  // ready before the first span
     }
     return;
   }
@@ -254,7 +258,12 @@ void DeviceGrab::update(InputDevice& device) {
     return;
   }
   grab.pending = false;
-  if (!mirrors_.make(device)) return;
+  if (!makeMirror(device)) return;
+  // The desktop has not opened the mirror yet: until it has, the device is its own.
+  if (grab.awaitingMirrorReader) {
+    grab.pending = true;
+    return;
+  }
   // Read until a read finds nothing (bounded: a device may never pause), so that the last read,
   // below, has little to handle between it and the grab. A keyboard's grab goes by the stamps and
   // is on a press's way: its one read is the last.
@@ -313,6 +322,13 @@ void DeviceGrab::letGo(InputDevice& device) {
     mirrors_.releaseHeld(device);
   }
   release(device);
+}
+
+bool DeviceGrab::makeMirror(InputDevice& device) {
+  if (device.mirror.exists()) return true;
+  if (!mirrors_.make(device)) return false;
+  device.grab.awaitingMirrorReader = owner_.awaitMirrorReader(device);
+  return true;
 }
 
 bool DeviceGrab::keyStateAllowsGrab(InputDevice& device) {

@@ -49,7 +49,13 @@ class DeviceGrab {
     virtual bool readPending(InputDevice& device, bool* readAny) = 0;
     // Handles the frame of releases made up for records the kernel dropped (`device.frame`).
     virtual void handleMadeUpFrame(InputDevice& device) = 0;
+    // The device's mirror was just made: the owner watches its node for the desktop's opening
+    // (and bounds the wait), then updates the grab again. False where it cannot be watched: the
+    // grab goes on at once.
+    virtual bool awaitMirrorReader(InputDevice& device) = 0;
   };
+  // How long a grab waits for the desktop to open a mirror just made.
+  static constexpr double kMirrorReaderWait = 5.0;
   DeviceGrab(EvdevNodes& nodes, InputLog& log, InputMirrors& mirrors, TouchpadMirror& touchMirrors,
              EvdevInputState& state, Owner& owner)
       : nodes_(nodes), log_(log), mirrors_(mirrors), touchMirrors_(touchMirrors), state_(state), owner_(owner) {}
@@ -115,6 +121,8 @@ class DeviceGrab {
   void followUngrabWitness(InputDevice& device);
   // Takes the grab once nothing keeps it off, or lets it go again where the desktop held a press.
   void take(InputDevice& device, Witness& witness);
+  // The device's mirror, made now unless it has one; a new one is waited on (`awaitMirrorReader`).
+  bool makeMirror(InputDevice& device);
   bool keyStateAllowsGrab(InputDevice& device);
   void releaseUnreadReleases(InputDevice& device, const std::set<uint16_t>& pressed);
   EvdevNodes& nodes_;

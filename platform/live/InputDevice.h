@@ -70,6 +70,12 @@ struct GrabState {
   // since was read here.
   bool keyStateKnown = false;
   bool grabLogged = false;  // the log said once that the device is grabbed
+  // A mirror just made has no reader yet: what is written to it before the desktop opens it is
+  // lost. The grab waits for that opening (the watch of the mirror's node) or its bound, the
+  // device passing straight to the desktop meanwhile.
+  bool awaitingMirrorReader = false;
+  int mirrorWatch = -1;
+  uint64_t mirrorEpoch = 0;
 };
 
 // A grabbed touchpad's mirror: the contacts (slot bits) and keys it was last given, the slot it

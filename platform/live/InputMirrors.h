@@ -27,6 +27,10 @@ class InputMirrors {
   bool write(InputDevice& device, const std::vector<input_event>& records) {
     return devices_.write(device.mirror, records);
   }
+  // The node the mirror's readers (the desktop) open, where it is known.
+  std::optional<std::filesystem::path> node(const InputDevice& device) {
+    return device.mirror.exists() ? devices_.nodes().virtualDeviceNode(device.mirror.fd) : std::nullopt;
+  }
   bool holds(const InputDevice& device, uint16_t code) const {
     return device.mirror.exists() && devices_.account().holds(device.mirror.fd, code);
   }

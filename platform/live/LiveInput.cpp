@@ -178,6 +178,8 @@ void LiveInput::deviceGoing(InputDevice& device, bool endPresses) {
     // Whatever the mirror still holds is let go before it goes.
     mirrors_.releaseHeld(device);
   }
+  if (device.grab.mirrorWatch >= 0) devices_.unwatch(device.grab.mirrorWatch);
+  device.grab.mirrorWatch = -1;
   mirrors_.destroy(device);
   if (device.info.grabbed) grabs_.release(device);
   grabs_.closeWitnesses(device);
@@ -300,6 +302,44 @@ bool LiveInput::wantsGrab(const InputDevice& device) const {
 }
 
 // --- Reading ---
+
+bool LiveInput::awaitMirrorReader(InputDevice& device) {
+  auto* queue = posting_.queue();
+  const auto node = mirrors_.node(device);
+  if (!queue || !node) return false;
+  const int watch = devices_.watchOpens(*node);
+  if (watch < 0) return false;
+  device.grab.mirrorWatch = watch;
+  // Bounded: a desktop that never opens it (none runs) must not keep the device from the program.
+  queue->asyncAfter(DeviceGrab::kMirrorReaderWait,
+                    [id = queued_.id(), number = device.info.number, epoch = ++device.grab.mirrorEpoch] {
+                      auto* input = QueuedOwner<LiveInput>::find(id);
+                      if (!input) return;
+                      auto* device = input->devices_.find(number);
+                      if (device && device->grab.mirrorEpoch == epoch) input->mirrorReaderArrived(*device);
+                    });
+  return true;
+}
+
+void LiveInput::watchedNodeOpened(int watch) {
+  posting_.nodeOpened(watch);
+  for (int number : devices_.numbers())
+    if (auto* device = devices_.find(number); device && device->grab.mirrorWatch == watch) mirrorReaderArrived(*device);
+}
+
+void LiveInput::mirrorReaderArrived(InputDevice& device) {
+  auto& grab = device.grab;
+  if (grab.mirrorWatch >= 0) devices_.unwatch(grab.mirrorWatch);
+  grab.mirrorWatch = -1;
+  ++grab.mirrorEpoch;
+  if (!grab.awaitingMirrorReader) return;
+  grab.awaitingMirrorReader = false;
+  if (reading_ == 0) {
+    updateGrab(device);
+  } else {
+    grab.pending = true;  // once the read in hand is done
+  }
+}
 
 void LiveInput::handleMadeUpFrame(InputDevice& device) {
   ++reading_;  // no grab is taken inside: the caller is taking it

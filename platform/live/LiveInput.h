@@ -185,7 +185,7 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   void deviceGoing(InputDevice& device, bool endPresses) override;
   void deviceGone(const InputDevice& device) override;
   void deviceReady(InputDevice& device) override;
-  void watchedNodeOpened(int watch) override { posting_.nodeOpened(watch); }
+  void watchedNodeOpened(int watch) override;
 
   bool onOwnerThread() const { return std::this_thread::get_id() == owner_; }
   void followAccessSoon();
@@ -201,6 +201,9 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   bool reading() const override { return reading_ > 0; }
   bool readPending(InputDevice& device, bool* readAny) override;
   void handleMadeUpFrame(InputDevice& device) override;
+  bool awaitMirrorReader(InputDevice& device) override;
+  // A watched mirror's node was opened, or the wait for it ended: the grab goes on.
+  void mirrorReaderArrived(InputDevice& device);
   void updateGrab(InputDevice& device) { grabs_.update(device); }
   void handleRecords(InputDevice& device, const input_event* records, size_t count);
   void handleTouchRecords(InputDevice& device, const input_event* records, size_t count);

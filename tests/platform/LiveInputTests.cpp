@@ -21,6 +21,7 @@
 #include "core/devices/DeviceLogID.h"
 #include "tests/support/FakeEvdevNodes.h"
 #include "tests/support/FakeNodesInput.h"
+#include "platform/live/DeviceGrab.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/LiveMultitouch.h"
@@ -2631,6 +2632,50 @@ TEST_F(LiveInputTest, APressTheTapsRewroteIsLetGoWhereItWentWhenTheProgramPostsI
       EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{ctrlUp, kSyn})) << "the posting device kept ⌃";
     }
   }
+}
+
+// What is written to a mirror before the desktop has opened it is lost to a reader still opening
+// it: a mouse is taken only once its new mirror's node is opened (or after a while, where nobody
+// opens it), and passes straight to the desktop meanwhile.
+TEST_F(LiveInputTest, AMouseIsTakenOnceTheDesktopHasOpenedItsMirror) {
+  nodes->setMirrorReadersWatched(true);
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  EXPECT_FALSE(nodes->isGrabbed(mouse)) << "taken before anyone read its mirror";
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 3)}));
+  EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty()) << "the motion is the desktop's from the mouse itself";
+  nodes->openVirtualNode(static_cast<size_t>(mirror));
+  pump();
+  EXPECT_TRUE(nodes->isGrabbed(mouse));
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 4)}));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 4}, kSyn}));
+  // One whose mirror nobody opens is taken after a while all the same.
+  const int other = nodes->plug(usbMouse("Second Mouse"));
+  pump();
+  EXPECT_FALSE(nodes->isGrabbed(other));
+  dispatch.advance(DeviceGrab::kMirrorReaderWait + 0.1);
+  EXPECT_TRUE(nodes->isGrabbed(other));
+}
+
+// Records that came while the grab held and wait unread as the grab goes were the program's alone:
+// they reach the desktop through the mirror before it goes, not nowhere.
+TEST_F(LiveInputTest, WhatCameWhileTheGrabHeldReachesTheMirrorBeforeItGoes) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  nodes->setClock(1000);
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  ASSERT_TRUE(nodes->isGrabbed(mouse));
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 5)}, 1500)));
+  nodes->setClock(2000);
+  events->tapInvalidate(*tap);  // the program is switched off: the mouse is let go, unread
+  EXPECT_FALSE(nodes->isGrabbed(mouse));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 5}, kSyn}));
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
 }
 
 // What a desktop that takes a press from any device and a release from any sees of the keys: the
