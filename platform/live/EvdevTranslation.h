@@ -130,17 +130,20 @@ class EvdevTranslator {
   std::vector<int32_t> scratchOwner_;
 };
 
-// Events back into records for a virtual device. Wheel notches follow the high-resolution
-// deltas as the kernel makes them (a classic notch per 120, the remainder carried), so a client
-// of either axis scrolls the same amount. A continuous (pixel) scroll is written by its points,
-// twelve units a point, so that smooth scrolling reaches the desktop in steps finer than a notch.
+// Events back into records for a virtual device. A scroll in lines is written by its
+// fixed-point deltas (120 units a line) with its own line deltas as the classic notches: a
+// wheel's step carries the notch the mouse itself reported with it (or none), so the desktop
+// counts the mouse's notches whatever the steps between them, after a turn back too. A
+// continuous (pixel) scroll is written by its points, twelve units a point, so that smooth
+// scrolling reaches the desktop in steps finer than a notch; its notches follow its units as
+// the kernel makes them (a classic notch per 120), summed afresh from each turn back.
 class EvdevEmitter {
  public:
   // Appends the records of `event` (no SYN_REPORT); false for an event with none.
   bool append(const platform::Event& event, std::vector<input_event>& out);
 
  private:
-  int64_t wheelRemainder_[2] = {0, 0};
+  int64_t wheelRemainder_[2] = {0, 0};  // a continuous scroll's units since its last notch
 };
 
 // The modifier bit of a kernel modifier key (0 for other keys).

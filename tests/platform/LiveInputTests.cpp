@@ -378,6 +378,9 @@ TEST(EvdevTranslatorTest, ResynchronisesAfterDroppedRecordsWithoutLosingAnEdge) 
 // notch's ten, each the same whatever reads them. A step that carries the kernel's notch (a
 // line) never waits, and what waits is dropped when the wheel turns back, as the fraction is:
 // a line has its own notch's sign, and a frame's records all have its step's.
+// Each event written back (as a mirror writes an event a tap changed, or the posting device a
+// scroll it posts) gives the desktop the step's units and the mouse's own notches, where the
+// mouse put them: a turn back leaves no line behind, nor makes one of its own.
 TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
   struct Step {
     int device;
@@ -459,11 +462,27 @@ TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
        {W, -1, -1, -1, -1, -1, W, -1, -1, -1, -1, W, W, -1}, {-10, 0}},
       {"each device keeps what waits of its own", join({steps(1, 10, 0), steps(1, 10, 1), steps(1, 10, 0)}),
        {W, W, 1}, {1, 0}},
+      // Part of a notch, then a whole one the other way: the notch's line is the mouse's, where
+      // the mouse sends it, whatever the other way left.
+      {"a quarter notch down, then a plain notch up", join({steps(1, -30), notch(120, 1)}), {-2, 10}, {8, 0}},
+      {"three quarters down, then a notch up whose line comes with its last step",
+       join({steps(3, -30), steps(3, 30), notch(30, 1)}), {-2, -3, -2, 2, 3, 2, 3}, {3, 0}},
+      // A mouse that counts its notches afresh when turned back, the line at half a notch.
+      {"half a notch down, then the line of the way up at half a notch",
+       join({steps(4, -15), steps(3, 15), notch(15, 1), steps(4, 15)}), {-1, -1, -1, -2, 1, 1, 1, 2, 1, 1, 1, 2},
+       {5, 0}},
+      // The kernel's count goes on through the turn: the line of the way up comes late.
+      {"three quarters down, then the way up's line after seven quarters",
+       join({steps(3, -30), steps(6, 30), notch(30, 1), steps(1, 30)}), {-2, -3, -2, 2, 3, 2, 3, 2, 3, 2, 3},
+       {13, 0}},
+      {"the tilt wheel: a quarter notch left, then a plain notch right",
+       join({steps(1, -30, 0, REL_HWHEEL_HI_RES), notch(120, 1, REL_HWHEEL_HI_RES)}), {2, -10}, {-8, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(c.steps.size(), c.points.size());
     EvdevTranslator translators[2];
+    EvdevEmitter emitters[2];  // a mirror's, each device's own
     EvdevInputState state;
     double read[2] = {0, 0};
     std::vector<std::optional<int64_t>> points;
@@ -472,11 +491,11 @@ TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
     for (const auto& step : c.steps) {
       const bool horizontal = step.code == REL_HWHEEL_HI_RES;
       const uint16_t lineCode = horizontal ? REL_HWHEEL : REL_WHEEL;
+      EvdevTranslator& translator = translators[step.device];
       EvdevFrame f;
-      if (step.lines != 0)
-        ASSERT_FALSE(translators[step.device].feed(evdevRecord(EV_REL, lineCode, step.lines), state, f, nullptr));
-      ASSERT_FALSE(translators[step.device].feed(evdevRecord(EV_REL, step.code, step.units), state, f, nullptr));
-      ASSERT_TRUE(translators[step.device].feed(evdevRecord(EV_SYN, SYN_REPORT, 0), state, f, nullptr));
+      if (step.lines != 0) ASSERT_FALSE(translator.feed(evdevRecord(EV_REL, lineCode, step.lines), state, f, nullptr));
+      ASSERT_FALSE(translator.feed(evdevRecord(EV_REL, step.code, step.units), state, f, nullptr));
+      ASSERT_TRUE(translator.feed(evdevRecord(EV_SYN, SYN_REPORT, 0), state, f, nullptr));
       const size_t d = static_cast<size_t>(step.device);
       sent[d] += step.units;
       if ((waiting[d] > 0 && step.units < 0) || (waiting[d] < 0 && step.units > 0))
@@ -518,14 +537,27 @@ TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
           << "the records' units in lines, as read";
       points.push_back(point);
       read[d] += point != 0 ? static_cast<double>(point) : fixed * 10;
+      // The event written back: the frame's units, and the mouse's line, no other.
+      std::vector<input_event> out;
+      ASSERT_TRUE(emitters[d].append(e, out));
+      int64_t backUnits = 0, backLines = 0;
+      for (const auto& r : out) (r.code == lineCode ? backLines : backUnits) += r.value;
+      EXPECT_EQ(backUnits, units) << "the step's units written back";
+      EXPECT_EQ(backLines, step.lines) << "the step's line written back";
     }
-    for (size_t d = 0; d < 2; ++d) EXPECT_EQ(written[d] + waiting[d] + dropped[d], sent[d]) << "device " << d;
+    EXPECT_EQ(points, c.points);
+    // Within the fixed-point deltas' rounding (1/65536 of a line each).
+    EXPECT_NEAR(read[0], c.sums[0], 0.01);
+    EXPECT_NEAR(read[1], c.sums[1], 0.01);
+    for (size_t d = 0; d < 2; ++d)
+      EXPECT_EQ(written[d] + waiting[d] + dropped[d], sent[d]) << "device " << d;
   }
 }
 
 // Events back into records: a continuous (pixel) scroll, as smooth scrolling posts it, goes by
 // its points (twelve units each) whatever its whole lines say, and the classic wheel follows as
-// whole notches of 120 units carried over; a scroll in lines goes by its lines.
+// whole notches of 120 units carried over, counted afresh from a turn back; a scroll in lines
+// goes by its lines.
 TEST(EvdevEmitterTest, ContinuousScrollsGoByTheirPointsAndNotchesFollowWhole) {
   auto scroll = [](bool continuous, int64_t points, int64_t lines, int64_t horizontalPoints = 0) {
     Event e(EventType::scrollWheel);
@@ -558,6 +590,15 @@ TEST(EvdevEmitterTest, ContinuousScrollsGoByTheirPointsAndNotchesFollowWhole) {
   EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_HWHEEL_HI_RES, -120}, {EV_REL, REL_HWHEEL, -1}}));
   out.clear();
   EXPECT_FALSE(emitter.append(scroll(true, 0, 1), out)) << "a phase's frame with no points";
+  // A quarter notch's points down, then a notch's up: the notch up is a whole notch from where
+  // the scroll turned, whatever the way down left.
+  out.clear();
+  ASSERT_TRUE(emitter.append(scroll(true, -3, 0), out));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(emitter.append(scroll(true, 2, 0), out));
+  EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_WHEEL_HI_RES, -36}, {EV_REL, REL_WHEEL_HI_RES, 24},
+                                         {EV_REL, REL_WHEEL_HI_RES, 24}, {EV_REL, REL_WHEEL_HI_RES, 24},
+                                         {EV_REL, REL_WHEEL_HI_RES, 24}, {EV_REL, REL_WHEEL_HI_RES, 24},
+                                         {EV_REL, REL_WHEEL, 1}}));
   // In lines: the line delta, a notch each.
   out.clear();
   ASSERT_TRUE(emitter.append(scroll(false, 4, 1), out));
