@@ -14,7 +14,8 @@
 // carries their distance, so that every event of a notch scrolls whole points and the notch's
 // events sum to its ten. A step that carries the kernel's notch (a line) never waits, and what
 // waits is dropped when the wheel turns back, as the fraction is: a line has its notch's sign,
-// and a frame's wheel records all have their step's.
+// and a frame's wheel records all have their step's. What waits is dropped too once a frame
+// reached the desktop from the device itself (`frameReachedDesktop`): it was the desktop's.
 
 #include <bitset>
 #include <functional>
@@ -94,6 +95,13 @@ class EvdevTranslator {
   // stays the kernel's, as one held since before the node was opened.
   bool releaseWhatIsNotPressed(const std::set<uint16_t>& pressed, const timeval& time, EvdevInputState& shared,
                                EvdevFrame& frame);
+
+  // Told after a frame that reached the desktop from the device itself, the program writing
+  // none of it (the device not grabbed yet, or no longer, or the frame stamped before the grab
+  // held): what waits of the wheel's steps was the desktop's already and waits no more, so
+  // that the program's next step does not bring it to the desktop a second time. A step waits
+  // only while the program is the one that writes it.
+  void frameReachedDesktop() { waiting_[0] = waiting_[1] = WaitingWheel{}; }
 
   bool isHeld(uint16_t code) const { return code < held_.size() && held_.test(code); }
   // Every key and button this device holds down, as translated.

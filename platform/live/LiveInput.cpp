@@ -1234,6 +1234,7 @@ void LiveInput::handleFrame(Device& device) {
   }
   if (frame.hasButtons && isPointer(device.info.roles)) noteTakenButtons(device, results);
   const bool reached = reachedDesktop(device, frame.end);
+  if (reached) device.translator.frameReachedDesktop();  // what waits of its wheel was the desktop's
   if (!reached) {
     // Each event's fate once; most frames pass whole, and are written as they were read.
     unchanged_.clear();
