@@ -461,6 +461,7 @@ void LiveInput::handleFrame(InputDevice& device) {
   if (frame.hasButtons && isPointerRole(device.info.roles)) noteTakenButtons(device, results);
   const bool reached = grabs_.reachedDesktop(device, frame.end);
   if (reached) {
+    device.translator.frameReachedDesktop();  // what waits of its wheel was the desktop's
     // The desktop had it from the device itself. A key the keyboard's mirror still holds (pressed
     // through it during a grab) is let go there too, where the desktop has it.
     for (const auto& r : frame.records) account_.reachedDesktop(r);

@@ -543,6 +543,95 @@ def high_resolution_wheels_at_the_desktop(s):
         wheel.destroy()
 
 
+def turned_back_wheel_at_the_desktop(s):
+    """A quarter notch down, then a plain notch up (the mouse's own line with its 120 units),
+    with smooth scrolling as shipped: the program's scrolling writes the notch up on the posting
+    device as the mouse's notch, its 120 units with the classic line up (REL_WHEEL +1, which
+    readers of the classic wheel count), whatever the quarter down left; nothing of the wheel
+    passes the mouse's mirror. At an X server (libinput, on the posting device) the scroll
+    valuator takes the program's scrolling exactly, and the turn makes as many button-4 presses
+    there as the same turn of a wheel the server reads itself (a wheel alone, which the program
+    leaves to the desktop): the presses are the server's own count, made of the valuator alone."""
+    name = "Kernel Test Turning Wheel Mouse"
+    probe = keyboard("Kernel Test Probe Keyboard")
+    wheel = UinputDevice(name, BUS_USB, 0x1209, 0x0004, keys=(BTN_LEFT, BTN_RIGHT, BTN_MIDDLE),
+                         rel=(REL_X, REL_Y, REL_WHEEL, REL_WHEEL_HI_RES))
+    # No buttons and no motion: no pointer to the program, a mouse to the server (udev's word).
+    bare = UinputDevice("Kernel Test Bare Wheel", BUS_USB, 0x1209, 0x0005, rel=(REL_WHEEL, REL_WHEEL_HI_RES))
+    server = None
+    quarter = [(EV_REL, REL_WHEEL_HI_RES, -30)]
+    notch_up = [(EV_REL, REL_WHEEL, 1), (EV_REL, REL_WHEEL_HI_RES, 120)]
+    try:
+        wheel_mirror = s.record(node_of(mirror(name), 60))
+        wait_until(lambda: s.program.holds(wheel.node), 60, "the program's grab of the wheel mouse")
+        server, pointer = x_server_listening([node_of(POSTING), bare.node], probe)
+        s.posting.take()
+
+        def posted_until(enough):
+            """What the program posts of a wheel's turn, once it has posted `enough` and no more
+            comes."""
+            records = []
+
+            def done():
+                records.extend(s.posting.take())
+                return enough(records)
+            if wait_until_or_none(done, 60) is None:
+                print("the program's scrolling fell short within 60 s: %s" % describe(records))
+            s.posting.settle(1.5)
+            return records + s.posting.take()
+
+        def units(records, code=REL_WHEEL_HI_RES):
+            return [v for t, c, v in records if (t, c) == (EV_REL, code)]
+
+        def server_took(total):
+            pointer.read()
+            return abs(pointer.scrolled[3] + total) < 0.5
+
+        # The program's: the quarter's scrolling down, then a pause as a hand makes, the notch up.
+        pointer.clear()
+        wheel.send(quarter)
+        down = posted_until(lambda r: sum(units(r)) < 0)
+        time.sleep(1.0)
+        wheel.send(notch_up)
+        up = posted_until(lambda r: sum(units(r)) >= 120)
+        total = sum(units(down)) + sum(units(up))
+        if wait_until_or_none(lambda: server_took(total), 30) is None:
+            print("the server's scroll valuator did not reach what the program posted within 30 s")
+        program_presses, program_scrolled = (pointer.presses(4), pointer.presses(5)), pointer.scrolled[3]
+        print("the program posted %s down, then %s up; the server: %.0f units, %d button-4 and %d button-5 presses" % (
+            describe(down), describe(up), program_scrolled, program_presses[0], program_presses[1]))
+        # The same turn of the wheel the server reads itself.
+        pointer.clear()
+        bare.send(quarter)
+        time.sleep(1.0)
+        bare.send(notch_up)
+        if wait_until_or_none(lambda: server_took(90), 30) is None:
+            print("the server's scroll valuator did not take the bare wheel's turn within 30 s")
+        bare_presses = (pointer.presses(4), pointer.presses(5))
+        print("the bare wheel: the server has %.0f units, %d button-4 and %d button-5 presses" % (
+            pointer.scrolled[3], bare_presses[0], bare_presses[1]))
+
+        expect(units(down) and all(v < 0 for v in units(down)) and not any(v > 0 for v in units(down, REL_WHEEL)),
+               "the quarter notch down: %s" % describe(down))
+        expect(units(up) and all(v > 0 for v in units(up)) and sum(units(up)) == 120,
+               "the notch up is not the mouse's 120 units up: %s" % describe(up))
+        expect(units(up, REL_WHEEL) == [1], "the notch up's line (REL_WHEEL +1 once): %s" % describe(up))
+        passed = [r for r in wheel_mirror.take() if r[0] == EV_REL]
+        expect(passed == [], "the wheel passed through the mirror: %s" % describe(passed))
+        expect(abs(program_scrolled + total) < 0.5,
+               "the server's scroll valuator has %.0f units of the program's %d" % (program_scrolled, -total))
+        expect(program_presses == bare_presses,
+               "button-4 and button-5 presses at the server: %s of the program's scrolling, %s of the bare wheel's" % (
+                   program_presses, bare_presses))
+        s.posting.take()
+    finally:
+        if server:
+            server.stop()
+        probe.destroy()
+        bare.destroy()
+        wheel.destroy()
+
+
 def program_joysticks():
     """The kernel's joystick nodes (js*) of the program's devices."""
     found = []
@@ -2020,7 +2109,8 @@ GROUPS = {
                                      high_buttons_only_once_posted,
                                      terminated_with_buttons_held]),
     "gestures": ("gestures", False, [no_freeze_at_start, taken_mid_stream, chord, drag, smooth_scrolling,
-                                     high_resolution_wheels_at_the_desktop, mapped_hold_drags_at_the_desktop,
+                                     high_resolution_wheels_at_the_desktop, turned_back_wheel_at_the_desktop,
+                                     mapped_hold_drags_at_the_desktop,
                                      given_back_press_released_at_the_desktop, scroll_modifiers_at_the_desktop,
                                      ctrl_release_after_a_given_back_press, quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, feature_battery_mouse,

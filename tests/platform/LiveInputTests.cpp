@@ -379,13 +379,18 @@ TEST(EvdevTranslatorTest, ResynchronisesAfterDroppedRecordsWithoutLosingAnEdge) 
 // delta their lines), so that every event scrolls whole points and 12 steps of 10 units make a
 // notch's ten, each the same whatever reads them. A step that carries the kernel's notch (a
 // line) never waits, and what waits is dropped when the wheel turns back, as the fraction is:
-// a line has its own notch's sign, and a frame's records all have its step's.
+// a line has its own notch's sign, and a frame's records all have its step's. What waits of
+// steps the desktop had from the mouse itself (before the grab) is dropped, not brought again.
+// Each event written back (as a mirror writes an event a tap changed, or the posting device a
+// scroll it posts) gives the desktop the step's units and the mouse's own notches, where the
+// mouse put them: a turn back leaves no line behind, nor makes one of its own.
 TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
   struct Step {
     int device;
     uint16_t code;  // REL_WHEEL_HI_RES or REL_HWHEEL_HI_RES
     int32_t units;
     int32_t lines = 0;  // the kernel's notch sent with the step (REL_WHEEL or REL_HWHEEL)
+    bool desktops = false;  // the frame reached the desktop from the mouse, not through the program
   };
   const std::optional<int64_t> W;  // the step waits: no event
   struct Case {
@@ -399,6 +404,9 @@ TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
   };
   auto notch = [](int32_t units, int32_t lines, uint16_t code = REL_WHEEL_HI_RES) {
     return std::vector<Step>{Step{0, code, units, lines}};
+  };
+  auto desktops = [](int count, int32_t units) {
+    return std::vector<Step>(static_cast<size_t>(count), Step{0, REL_WHEEL_HI_RES, units, 0, true});
   };
   auto join = [](std::initializer_list<std::vector<Step>> parts) {
     std::vector<Step> out;
@@ -461,24 +469,47 @@ TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
        {W, -1, -1, -1, -1, -1, W, -1, -1, -1, -1, W, W, -1}, {-10, 0}},
       {"each device keeps what waits of its own", join({steps(1, 10, 0), steps(1, 10, 1), steps(1, 10, 0)}),
        {W, W, 1}, {1, 0}},
+      // Part of a notch, then a whole one the other way: the notch's line is the mouse's, where
+      // the mouse sends it, whatever the other way left.
+      {"a quarter notch down, then a plain notch up", join({steps(1, -30), notch(120, 1)}), {-2, 10}, {8, 0}},
+      {"three quarters down, then a notch up whose line comes with its last step",
+       join({steps(3, -30), steps(3, 30), notch(30, 1)}), {-2, -3, -2, 2, 3, 2, 3}, {3, 0}},
+      // A mouse that counts its notches afresh when turned back, the line at half a notch.
+      {"half a notch down, then the line of the way up at half a notch",
+       join({steps(4, -15), steps(3, 15), notch(15, 1), steps(4, 15)}), {-1, -1, -1, -2, 1, 1, 1, 2, 1, 1, 1, 2},
+       {5, 0}},
+      // The kernel's count goes on through the turn: the line of the way up comes late.
+      {"three quarters down, then the way up's line after seven quarters",
+       join({steps(3, -30), steps(6, 30), notch(30, 1), steps(1, 30)}), {-2, -3, -2, 2, 3, 2, 3, 2, 3, 2, 3},
+       {13, 0}},
+      {"the tilt wheel: a quarter notch left, then a plain notch right",
+       join({steps(1, -30, 0, REL_HWHEEL_HI_RES), notch(120, 1, REL_HWHEEL_HI_RES)}), {2, -10}, {-8, 0}},
+      // The grab comes in the middle of a notch of 12 steps.
+      {"a step under a point the desktop had from the mouse waits no more",
+       join({desktops(1, 10), steps(10, 10), notch(10, 1)}), {W, 1, 1, 1, 1, 1, W, 1, 1, 1, 1, 1}, {10, 0}},
+      {"two steps under a point the desktop had, then the program's", join({desktops(2, 5), steps(1, 5)}),
+       {W, W, 1}, {1, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(c.steps.size(), c.points.size());
     EvdevTranslator translators[2];
+    EvdevEmitter emitters[2];  // a mirror's, each device's own
     EvdevInputState state;
     double read[2] = {0, 0};
     std::vector<std::optional<int64_t>> points;
-    // What was sent is written, waits, or was dropped when the wheel turned back.
-    int64_t sent[2] = {0, 0}, written[2] = {0, 0}, waiting[2] = {0, 0}, dropped[2] = {0, 0};
+    // What was sent is written, waits, was dropped when the wheel turned back, or reached the
+    // desktop from the mouse itself.
+    int64_t sent[2] = {0, 0}, written[2] = {0, 0}, waiting[2] = {0, 0}, dropped[2] = {0, 0}, desktops[2] = {0, 0};
     for (const auto& step : c.steps) {
       const bool horizontal = step.code == REL_HWHEEL_HI_RES;
       const uint16_t lineCode = horizontal ? REL_HWHEEL : REL_WHEEL;
+      EvdevTranslator& translator = translators[step.device];
       EvdevFrame f;
-      if (step.lines != 0)
-        ASSERT_FALSE(translators[step.device].feed(evdevRecord(EV_REL, lineCode, step.lines), state, f, nullptr));
-      ASSERT_FALSE(translators[step.device].feed(evdevRecord(EV_REL, step.code, step.units), state, f, nullptr));
-      ASSERT_TRUE(translators[step.device].feed(evdevRecord(EV_SYN, SYN_REPORT, 0), state, f, nullptr));
+      if (step.lines != 0) ASSERT_FALSE(translator.feed(evdevRecord(EV_REL, lineCode, step.lines), state, f, nullptr));
+      ASSERT_FALSE(translator.feed(evdevRecord(EV_REL, step.code, step.units), state, f, nullptr));
+      ASSERT_TRUE(translator.feed(evdevRecord(EV_SYN, SYN_REPORT, 0), state, f, nullptr));
+      if (step.desktops) translator.frameReachedDesktop();
       const size_t d = static_cast<size_t>(step.device);
       sent[d] += step.units;
       if ((waiting[d] > 0 && step.units < 0) || (waiting[d] < 0 && step.units > 0))
@@ -497,12 +528,13 @@ TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
         units += r.value;
       }
       EXPECT_EQ(lines, step.lines) << "the step's line in its own frame";
-      written[d] += units;
+      (step.desktops ? desktops : written)[d] += units;
       if (f.events.empty()) {
         EXPECT_EQ(step.lines, 0) << "the notch's step waited";
         EXPECT_TRUE(f.records.empty()) << "a waiting step's records stayed in its frame";
         points.push_back(W);
         waiting[d] += step.units;
+        if (step.desktops) desktops[d] += std::exchange(waiting[d], 0);
         continue;
       }
       EXPECT_EQ(units, step.units + waiting[d]) << "the step's units and what waited of its way";
@@ -520,14 +552,28 @@ TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
           << "the records' units in lines, as read";
       points.push_back(point);
       read[d] += point != 0 ? static_cast<double>(point) : fixed * 10;
+      if (step.desktops) continue;
+      // The event written back: the frame's units, and the mouse's line, no other.
+      std::vector<input_event> out;
+      ASSERT_TRUE(emitters[d].append(e, out));
+      int64_t backUnits = 0, backLines = 0;
+      for (const auto& r : out) (r.code == lineCode ? backLines : backUnits) += r.value;
+      EXPECT_EQ(backUnits, units) << "the step's units written back";
+      EXPECT_EQ(backLines, step.lines) << "the step's line written back";
     }
-    for (size_t d = 0; d < 2; ++d) EXPECT_EQ(written[d] + waiting[d] + dropped[d], sent[d]) << "device " << d;
+    EXPECT_EQ(points, c.points);
+    // Within the fixed-point deltas' rounding (1/65536 of a line each).
+    EXPECT_NEAR(read[0], c.sums[0], 0.01);
+    EXPECT_NEAR(read[1], c.sums[1], 0.01);
+    for (size_t d = 0; d < 2; ++d)
+      EXPECT_EQ(written[d] + waiting[d] + dropped[d] + desktops[d], sent[d]) << "device " << d;
   }
 }
 
 // Events back into records: a continuous (pixel) scroll, as smooth scrolling posts it, goes by
 // its points (twelve units each) whatever its whole lines say, and the classic wheel follows as
-// whole notches of 120 units carried over; a scroll in lines goes by its lines.
+// whole notches of 120 units carried over, counted afresh from a turn back; a scroll in lines
+// goes by its lines.
 TEST(EvdevEmitterTest, ContinuousScrollsGoByTheirPointsAndNotchesFollowWhole) {
   auto scroll = [](bool continuous, int64_t points, int64_t lines, int64_t horizontalPoints = 0) {
     Event e(EventType::scrollWheel);
@@ -560,6 +606,15 @@ TEST(EvdevEmitterTest, ContinuousScrollsGoByTheirPointsAndNotchesFollowWhole) {
   EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_HWHEEL_HI_RES, -120}, {EV_REL, REL_HWHEEL, -1}}));
   out.clear();
   EXPECT_FALSE(emitter.append(scroll(true, 0, 1), out)) << "a phase's frame with no points";
+  // A quarter notch's points down, then a notch's up: the notch up is a whole notch from where
+  // the scroll turned, whatever the way down left.
+  out.clear();
+  ASSERT_TRUE(emitter.append(scroll(true, -3, 0), out));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(emitter.append(scroll(true, 2, 0), out));
+  EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_WHEEL_HI_RES, -36}, {EV_REL, REL_WHEEL_HI_RES, 24},
+                                         {EV_REL, REL_WHEEL_HI_RES, 24}, {EV_REL, REL_WHEEL_HI_RES, 24},
+                                         {EV_REL, REL_WHEEL_HI_RES, 24}, {EV_REL, REL_WHEEL_HI_RES, 24},
+                                         {EV_REL, REL_WHEEL, 1}}));
   // In lines: the line delta, a notch each.
   out.clear();
   ASSERT_TRUE(emitter.append(scroll(false, 4, 1), out));
@@ -643,6 +698,29 @@ TEST_F(LiveInputTest, AWheelsStepUnderAPointReachesTheMirrorWithTheNextStep) {
   EXPECT_EQ(points, std::vector<int64_t>(10, 1));
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.back().integerField(EventField::scrollWheelEventDeltaAxis1), 1);
+}
+
+// The same wheel taken in the middle of a notch: its first step, read before the grab, reached
+// the desktop from the mouse itself and waits no more, so the mirror carries the other eleven
+// steps' 110 units and the desktop gets the notch's 120 once (130 before).
+TEST_F(LiveInputTest, AStepUnderAPointTheDesktopHadBeforeTheGrabIsNotMirroredAgain) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  send(mouse, frame({evdevRecord(EV_REL, REL_WHEEL_HI_RES, 10)}, 1000));
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  ASSERT_TRUE(nodes->isGrabbed(mouse));
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  for (int step = 1; step < 12; ++step) {
+    std::vector<input_event> records{evdevRecord(EV_REL, REL_WHEEL_HI_RES, 10)};
+    if (step == 11) records.insert(records.begin(), evdevRecord(EV_REL, REL_WHEEL, 1));
+    send(mouse, frame(records, 1000 + 20000 * static_cast<uint64_t>(step)));
+  }
+  // The sixth step makes no point of its own and goes with the seventh, as it would ungrabbed.
+  const Rec ten{EV_REL, REL_WHEEL_HI_RES, 10}, twenty{EV_REL, REL_WHEEL_HI_RES, 20};
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))),
+            (std::vector<Rec>{ten, kSyn, ten, kSyn, ten, kSyn, ten, kSyn, ten, kSyn, twenty, kSyn, ten, kSyn, ten, kSyn,
+                              ten, kSyn, {EV_REL, REL_WHEEL, 1}, ten, kSyn}));
 }
 
 TEST_F(LiveInputTest, ListenOnlyTapsAndKeyboardsOutsideASpanAreNotGrabbed) {
