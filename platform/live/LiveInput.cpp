@@ -94,6 +94,12 @@ void LiveInput::stop() {
   dropPostingDevice();
 }
 
+void LiveInput::giveBack() {
+  if (givenBack_) return;
+  givenBack_ = true;
+  updateAllGrabs();
+}
+
 void LiveInput::releasePosted() {
   modifiers_.letGoAll();
   posting_.releaseAll();
@@ -293,7 +299,7 @@ void LiveInput::noteTakenButtons(InputDevice& device, const std::optional<Event>
 }
 
 bool LiveInput::mayGrab(const InputDevice& device) const {
-  return posting_.exists() && (device.touchpad ? device.touchWanted : grabWanted_);
+  return !givenBack_ && posting_.exists() && (device.touchpad ? device.touchWanted : grabWanted_);
 }
 
 bool LiveInput::wantsGrab(const InputDevice& device) const {

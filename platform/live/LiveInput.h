@@ -41,8 +41,9 @@
 // end what its presses began, the modifiers it held leave the state all devices share), and its
 // mirror lets go of what it holds; keyboards keep their mirror for the device's life.
 //
-// Stop: what was posted down is let go, every device is ungrabbed; if the process dies the kernel
-// ungrabs them with the files.
+// Stop: the program that ends gives the devices back first (`giveBack`), so that what they send
+// while it ends reaches the desktop from them; then what was posted down is let go and everything
+// is closed. If the process dies the kernel ungrabs them with the files.
 //
 // Access: asked of the system each time (`mayReadDevices`, `mayPost`); a grant seen then opens the
 // devices refused before or makes the posting device (and so the grabs), a withdrawal closes the
@@ -99,6 +100,10 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   void start();
   // Releases what was posted down, ungrabs and closes everything. Also done by the destructor.
   void stop();
+  // The program is ending: every device is let go now (what waits unread is the caller's to read
+  // first) and none is taken again, whatever is asked later; devices stay open and what the
+  // program posts still goes out until `stop`.
+  void giveBack();
 
   int pollDescriptor() const { return devices_.pollDescriptor(); }
   // Reads and handles everything that is ready, without waiting.
@@ -244,6 +249,7 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   std::atomic<bool> followQueued_ = false;  // an access follow waits in the owner's queue
   std::atomic<bool> posts_ = false;  // the posting device exists, for any thread
   bool grabWanted_ = false;
+  bool givenBack_ = false;
   bool keysClaimed_ = false;
   bool keyboardSpan_ = false;
   bool readingPromptly_ = true;

@@ -26,6 +26,7 @@ struct Owner final : DeviceGrab::Owner {
     return true;
   }
   void handleMadeUpFrame(InputDevice&) override {}
+  bool awaitMirrorReader(InputDevice&) override { return false; }  // grabs at once
 };
 
 struct Rig {

@@ -2756,6 +2756,54 @@ TEST_F(LiveInputTest, WhatCameWhileTheGrabHeldReachesTheMirrorBeforeItGoes) {
   EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
 }
 
+// The program ending gives the devices back first: what came while the grab held is mirrored, the
+// devices are let go at once, and what they send afterwards reaches the desktop from them alone,
+// the taps seeing none of it (they may still be there while the program ends); no later wish of
+// the ending program (a tap, a trackpad engine started again) takes a device again.
+TEST_F(LiveInputTest, AProgramThatEndsGivesTheDevicesBackFirst) {
+  const int mouse = nodes->plug(usbMouse());
+  const int keys = nodes->plug(keyboard());
+  const int pad = nodes->plug(touchpad());
+  start();
+  LiveMultitouch multitouch(dispatch, input());
+  multitouch.setClaimsGestures(true);
+  nodes->setClock(1000);
+  auto tap = activeTap([](Event& e) {
+    return e.type() == EventType::otherMouseDown || e.type() == EventType::otherMouseUp ? TapResult::swallow()
+                                                                                        : TapResult::pass();
+  });
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}, 1100));  // a behaviour has the pointer
+  ASSERT_TRUE(nodes->isGrabbed(mouse));
+  ASSERT_TRUE(nodes->isGrabbed(keys));
+  ASSERT_TRUE(nodes->isGrabbed(pad));
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  nodes->drain(static_cast<size_t>(mirror));
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 6)}, 1500)));  // unread as the end comes
+  nodes->setClock(2000);
+  const size_t seenBefore = seen.size();
+  events->giveInputBack();
+  EXPECT_FALSE(nodes->isGrabbed(mouse));
+  EXPECT_FALSE(nodes->isGrabbed(keys));
+  EXPECT_FALSE(nodes->isGrabbed(pad));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 6}, kSyn}))
+      << "what came while the grab held was lost";
+  EXPECT_EQ(seen.size(), seenBefore + 1);
+  // From now on the devices are the desktop's alone: nothing reaches the taps, nothing is written.
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 7)}, 2500));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 0)}, 2600));
+  EXPECT_EQ(seen.size(), seenBefore + 1);
+  EXPECT_TRUE(nodes->drain(kPostingSink).empty());
+  auto later = activeTap([](Event&) { return TapResult::pass(); });
+  multitouch.setClaimsGestures(false);
+  multitouch.setClaimsGestures(true);
+  auto claim = events->claimKeys();
+  pump();
+  EXPECT_FALSE(nodes->isGrabbed(mouse)) << "taken again while the program ends";
+  EXPECT_FALSE(nodes->isGrabbed(keys)) << "taken again while the program ends";
+  EXPECT_FALSE(nodes->isGrabbed(pad)) << "taken again while the program ends";
+}
+
 // What a desktop that takes a press from any device and a release from any sees of the keys: the
 // user's own presses and releases on the keyboard, and what the program writes between them.
 struct DesktopKeys {
