@@ -86,6 +86,19 @@ struct TouchMirrorState {
   int32_t slot = 0;
   uint64_t stale = ~uint64_t{0};
   bool claimed = false;
+  // The program may yet claim the contacts on the pad: what the mirror is given meanwhile waits in
+  // `withheld` (whole reports, in order), and `shown` is what the desktop had when the hold began.
+  bool held = false;
+  std::vector<input_event> withheld;
+  struct Shown {
+    uint64_t contacts = 0;
+    std::vector<uint16_t> keys;
+    int32_t slot = 0;
+  } shown;
+  int64_t downAt = 0;  // when the desktop's contacts came down (the pad's clock, µs)
+  // A claim's lift waits until the desktop can no longer take the touch for a tap.
+  bool liftDue = false;
+  uint64_t liftEpoch = 0;
 };
 
 struct InputDevice {

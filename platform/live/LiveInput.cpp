@@ -257,7 +257,28 @@ void LiveInput::setKeysClaimed(bool claimed) {
 
 void LiveInput::claimTouch(int number) {
   auto* device = devices_.find(number);
-  if (device && device->touchpad) (void)touchMirrors_.claim(*device);
+  if (!device || !device->touchpad) return;
+  const int64_t now = options_.nodes->clockMicroseconds(device->fd);
+  if (!touchMirrors_.claim(*device, now) || !device->touchMirror.liftDue) return;
+  auto* queue = posting_.queue();
+  if (!queue) {
+    touchMirrors_.liftWhenDue(*device);
+    return;
+  }
+  const int64_t wait = device->touchMirror.downAt + TouchpadMirror::kTapTimeMicroseconds - now;
+  queue->asyncAfter(static_cast<double>(wait) / 1e6,
+                    [id = queued_.id(), number, epoch = device->touchMirror.liftEpoch] {
+                      auto* input = QueuedOwner<LiveInput>::find(id);
+                      if (!input) return;
+                      auto* device = input->devices_.find(number);
+                      if (device && device->touchpad && device->touchMirror.liftEpoch == epoch)
+                        input->touchMirrors_.liftWhenDue(*device);
+                    });
+}
+
+void LiveInput::holdTouch(int number, bool held) {
+  auto* device = devices_.find(number);
+  if (device && device->touchpad) touchMirrors_.hold(*device, held, options_.nodes->clockMicroseconds(device->fd));
 }
 
 bool LiveInput::spanWanted() const {
@@ -409,7 +430,8 @@ void LiveInput::handleTouchRecords(InputDevice& device, const input_event* recor
       continue;
     }
     // A touch read once the grab went is the desktop's (its records are not kept then).
-    if (device.info.grabbed && !grabs_.reachedDesktop(device, record)) touchMirrors_.mirrorFrame(device);
+    if (device.info.grabbed && !grabs_.reachedDesktop(device, record))
+      touchMirrors_.mirrorFrame(device, stampMicroseconds(record));
     grabs_.followDesktopHolds(device, device.frame.records, record);
     device.frame.records.clear();
     device.touchFrame.device = static_cast<uint64_t>(number);

@@ -30,7 +30,8 @@
 //
 // Touchpads: their contacts go to the touch handler as multitouch frames; their clicks, motion
 // and gestures are the desktop's. Only while the program acts on gestures (`setTouchGrabWanted`,
-// for the touchpads there when it is said) is a touchpad grabbed (`TouchpadMirror`).
+// for the touchpads there when it is said) is a touchpad grabbed (`TouchpadMirror`); contacts the
+// program may yet claim are held from the desktop until it decides (`holdTouch`, `claimTouch`).
 //
 // Start: a grabbed device whose records wait unread freezes the pointer, so nothing is grabbed
 // until the owner reads as records arrive (`setReadingPromptly`, once its loop runs); then what
@@ -145,6 +146,9 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   void setTouchGrabWanted(bool wanted);
   // The contacts now on a touchpad (by node number) are a gesture the program acts on.
   void claimTouch(int number);
+  // The contacts now on a touchpad may yet be claimed (true): the desktop gets nothing more of them
+  // until the claim, or until they are given back (false), when it gets what was kept.
+  void holdTouch(int number, bool held);
   // A behaviour may swallow keys now: the keyboards are grabbed while an active tap runs.
   void setKeysClaimed(bool claimed);
   // Writes an event the program posts to the posting device (now, or with the turn's other

@@ -1652,6 +1652,87 @@ TEST_F(LiveInputTest, AClaimedGestureIsLiftedOnTheMirrorAndWithheldUntilEveryFin
   EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_ABS, ABS_MT_POSITION_X, 520}, kSyn}));
 }
 
+// Contacts the program may yet claim are held from the desktop, which would begin a scroll of
+// their motion that the claim then took away: given back, what was held reaches the desktop in
+// order; claimed, none of it ever does, and the contacts that stood still at the desktop are
+// lifted once it can no longer take them for a tap (a click), at once where that time is over.
+TEST_F(LiveInputTest, ContactsTheProgramMayClaimAreHeldFromTheDesktopUntilItDecides) {
+  const std::vector<input_event> down = {absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_TRACKING_ID, 60),
+                                         absRecord(ABS_MT_POSITION_X, 400), absRecord(ABS_MT_POSITION_Y, 300),
+                                         absRecord(ABS_MT_SLOT, 1), absRecord(ABS_MT_TRACKING_ID, 61),
+                                         absRecord(ABS_MT_POSITION_X, 700), absRecord(ABS_MT_POSITION_Y, 300),
+                                         keyRecord(BTN_TOUCH, 1), keyRecord(BTN_TOOL_DOUBLETAP, 1)};
+  const std::vector<input_event> move1 = {absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_POSITION_X, 440),
+                                          absRecord(ABS_MT_SLOT, 1), absRecord(ABS_MT_POSITION_X, 740)};
+  const std::vector<input_event> move2 = {absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_POSITION_X, 480),
+                                          absRecord(ABS_MT_SLOT, 1), absRecord(ABS_MT_POSITION_X, 780)};
+  const std::vector<input_event> up = {absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_TRACKING_ID, -1),
+                                       absRecord(ABS_MT_SLOT, 1), absRecord(ABS_MT_TRACKING_ID, -1),
+                                       keyRecord(BTN_TOUCH, 0), keyRecord(BTN_TOOL_DOUBLETAP, 0)};
+  const std::vector<Rec> lift = {{EV_ABS, ABS_MT_SLOT, 0}, {EV_ABS, ABS_MT_TRACKING_ID, -1},
+                                 {EV_ABS, ABS_MT_SLOT, 1}, {EV_ABS, ABS_MT_TRACKING_ID, -1},
+                                 {EV_ABS, ABS_MT_SLOT, 1}, {EV_KEY, BTN_TOUCH, 0},
+                                 {EV_KEY, BTN_TOOL_DOUBLETAP, 0}, kSyn};
+  constexpr int64_t kDown = 1'000'000;  // µs
+  struct Row {
+    const char* what;
+    bool claimed;
+    bool fingersLeftFirst;  // the fingers left while held, before the program decided
+    int64_t decidedAt;      // µs
+    std::vector<Rec> atOnce;
+    std::vector<Rec> later;  // a while after the decision
+  };
+  const Row rows[] = {
+      {"given back", false, false, kDown + 30'000, asPassed({move1, move2}), {}},
+      {"claimed soon after the fingers came down", true, false, kDown + 30'000, {}, lift},
+      {"claimed once the fingers had left", true, true, kDown + 30'000, {}, lift},
+      {"claimed long after the fingers came down", true, false, kDown + 400'000, lift, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    nodes = std::make_shared<FakeEvdevNodes>(temp.path() / row.what);
+    const int pad = nodes->plug(touchpad());
+    start();
+    auto multitouch = std::make_unique<LiveMultitouch>(dispatch, input());
+    const uint64_t device = static_cast<uint64_t>(pad) + 1;
+    multitouch->setClaimsGestures(true);
+    const int mirror = mirrorSink("Example Touchpad");
+    ASSERT_GE(mirror, 0);
+    const auto mirrorRecords = [&] { return recs(nodes->drain(static_cast<size_t>(mirror))); };
+
+    nodes->setClock(kDown);
+    send(pad, frame(down, kDown));  // before the program could say anything of the touch
+    EXPECT_EQ(mirrorRecords(), asPassed({down}));
+    multitouch->holdContacts(device, true);
+    nodes->setClock(kDown + 10'000);
+    send(pad, frame(move1, kDown + 10'000));
+    nodes->setClock(kDown + 20'000);
+    send(pad, frame(move2, kDown + 20'000));
+    if (row.fingersLeftFirst) send(pad, frame(up, kDown + 25'000));
+    EXPECT_TRUE(mirrorRecords().empty()) << "held contacts reached the desktop";
+    nodes->setClock(row.decidedAt);
+    if (row.claimed) {
+      multitouch->claimContacts(device);
+    } else {
+      multitouch->holdContacts(device, false);
+    }
+    EXPECT_EQ(mirrorRecords(), row.atOnce);
+    dispatch.advance(0.1);
+    EXPECT_TRUE(mirrorRecords().empty()) << "lifted while the desktop could take it for a tap";
+    dispatch.advance(0.2);
+    EXPECT_EQ(mirrorRecords(), row.later);
+    // The rest of the touch: the desktop's where given back, nobody's where claimed.
+    const auto move3 = std::vector<input_event>{absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_POSITION_X, 520)};
+    if (!row.fingersLeftFirst) {
+      send(pad, frame(move3, row.decidedAt + 310'000));
+      send(pad, frame(up, row.decidedAt + 320'000));
+      EXPECT_EQ(mirrorRecords(), row.claimed ? std::vector<Rec>{} : asPassed({move3, up}));
+    }
+    multitouch.reset();
+    events.reset();
+  }
+}
+
 // A touchpad that goes mid-gesture, lost records, and a stop: each lifts what the desktop saw
 // down on the mirror, once.
 TEST_F(LiveInputTest, UnpluggingLostRecordsAndStoppingMidGestureLiftTheTouchpadsMirror) {

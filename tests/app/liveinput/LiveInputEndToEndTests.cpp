@@ -565,7 +565,7 @@ void openEditorWindow(sim::SimulatedHost& host) {
 }
 
 // One frame of a device at the host's time, read by the program, then the host's clock moves on
-// by the device's frame interval.
+// by the device's frame interval (the nodes' clock after it, as the kernel's follows its stamps).
 void sendFrame(FakeEvdevNodes& nodes, LiveInputHost& liveHost, sim::SimulatedHost& host, int device,
                std::vector<input_event> records, double interval) {
   const uint64_t now = static_cast<uint64_t>(host.clock().uptime() * 1e6);
@@ -574,6 +574,7 @@ void sendFrame(FakeEvdevNodes& nodes, LiveInputHost& liveHost, sim::SimulatedHos
   ASSERT_TRUE(nodes.send(device, records));
   liveHost.eventSystem().pumpInput();
   host.advance(interval);
+  nodes.setClock(static_cast<int64_t>(host.clock().uptime() * 1e6));
 }
 
 std::vector<uint16_t> keysPressed(const std::vector<input_event>& records) {
@@ -598,10 +599,10 @@ std::optional<std::set<uint16_t>> heldAsPressed(std::set<uint16_t> held, const s
 }
 
 // The program's own trackpad engine on the machine's touchpad: the touchpad is taken only while
-// a trackpad behaviour may swallow a gesture (the three-finger chord or a mapping), and a
-// two-finger swipe right over a title bar mapped to ⌘B reaches the desktop only until the
-// program claims it: then the desktop sees the fingers lift and nothing more of them, and the
-// shortcut is posted. A touchpad plugged in after the program started is found within a second
+// a trackpad behaviour may swallow a gesture (the three-finger chord or a mapping), and of a
+// two-finger swipe right over a title bar mapped to ⌘B the desktop sees only the fingers come
+// down (before the program could tell) and lift: none of their motion, which it would scroll by,
+// and the shortcut is posted. A swipe left there, which nothing acts on, reaches it whole. A touchpad plugged in after the program started is found within a second
 // (the application model's trackpad presence and the engine's bridge follow the device list)
 // and acts the same.
 class LiveInputTrackpad : public ::testing::TestWithParam<bool> {};
@@ -661,20 +662,34 @@ TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeN
 
   auto abs = [](uint16_t code, int32_t value) { return evdevRecord(EV_ABS, code, value); };
   auto send = [&](std::vector<input_event> records) { sendFrame(*nodes, liveHost, host, pad, std::move(records), 1.0 / 64); };
-  constexpr int kMoves = 8;
-  send({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, 50), abs(ABS_MT_POSITION_X, 480), abs(ABS_MT_POSITION_Y, 400),
-        abs(ABS_MT_PRESSURE, 90), abs(ABS_MT_SLOT, 1), abs(ABS_MT_TRACKING_ID, 51), abs(ABS_MT_POSITION_X, 720),
-        abs(ABS_MT_POSITION_Y, 400), abs(ABS_MT_PRESSURE, 90), evdevRecord(EV_KEY, BTN_TOUCH, 1),
-        evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 1)});
-  for (int i = 1; i <= kMoves; ++i)
-    send({abs(ABS_MT_SLOT, 0), abs(ABS_MT_POSITION_X, 480 + 48 * i), abs(ABS_MT_SLOT, 1),
-          abs(ABS_MT_POSITION_X, 720 + 48 * i)});
-  send({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, -1), abs(ABS_MT_SLOT, 1), abs(ABS_MT_TRACKING_ID, -1),
-        evdevRecord(EV_KEY, BTN_TOUCH, 0), evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 0)});
-  host.advance(5);
+  // A two-finger swipe, 48 units a frame to the right (`step` 48) or the left (-48); the frames as
+  // the pad sends them.
+  auto swipe = [&](int step) {
+    std::vector<std::vector<input_event>> frames = {
+        {abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, 50), abs(ABS_MT_POSITION_X, 480), abs(ABS_MT_POSITION_Y, 400),
+         abs(ABS_MT_PRESSURE, 90), abs(ABS_MT_SLOT, 1), abs(ABS_MT_TRACKING_ID, 51), abs(ABS_MT_POSITION_X, 720),
+         abs(ABS_MT_POSITION_Y, 400), abs(ABS_MT_PRESSURE, 90), evdevRecord(EV_KEY, BTN_TOUCH, 1),
+         evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 1)}};
+    for (int i = 1; i <= 8; ++i)
+      frames.push_back({abs(ABS_MT_SLOT, 0), abs(ABS_MT_POSITION_X, 480 + step * i), abs(ABS_MT_SLOT, 1),
+                        abs(ABS_MT_POSITION_X, 720 + step * i)});
+    frames.push_back({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, -1), abs(ABS_MT_SLOT, 1),
+                      abs(ABS_MT_TRACKING_ID, -1), evdevRecord(EV_KEY, BTN_TOUCH, 0),
+                      evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 0)});
+    for (const auto& f : frames) send(f);
+    host.advance(5);
+    return frames;
+  };
+  const auto positionsX = [](const std::vector<Rec>& written) {
+    std::vector<int32_t> xs;
+    for (const auto& r : written)
+      if (r.type == EV_ABS && r.code == ABS_MT_POSITION_X) xs.push_back(r.value);
+    return xs;
+  };
 
+  (void)swipe(48);
   EXPECT_EQ(keysPressed(nodes->drain(0)), (std::vector<uint16_t>{KEY_LEFTMETA, KEY_B}));
-  // The swipe's start passed as the pad sent it, then its lift, then nothing.
+  // The fingers came down as the pad sent them, none of their motion followed, then their lift.
   const auto written = recs(nodes->drain(static_cast<size_t>(mirror)));
   const std::vector<Rec> lift = {{EV_ABS, ABS_MT_SLOT, 0}, {EV_ABS, ABS_MT_TRACKING_ID, -1},
                                  {EV_ABS, ABS_MT_SLOT, 1}, {EV_ABS, ABS_MT_TRACKING_ID, -1},
@@ -682,9 +697,17 @@ TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeN
                                  {EV_KEY, BTN_TOOL_DOUBLETAP, 0}, kSyn};
   ASSERT_GT(written.size(), lift.size());
   EXPECT_EQ(std::vector<Rec>(written.end() - static_cast<std::ptrdiff_t>(lift.size()), written.end()), lift);
-  const auto frames = std::count(written.begin(), written.end(), kSyn);
-  EXPECT_GE(frames, 2);
-  EXPECT_LT(frames, kMoves + 2) << "the claimed swipe reached the desktop to its end";
+  EXPECT_EQ(positionsX(written), (std::vector<int32_t>{480, 720})) << "the claimed swipe moved at the desktop";
+
+  // Nothing acts on a swipe left there: the desktop gets every frame of it, in order.
+  const auto left = swipe(-48);
+  EXPECT_TRUE(keysPressed(nodes->drain(0)).empty());
+  std::vector<Rec> asSent;
+  for (const auto& f : left) {
+    for (const auto& r : recs(f)) asSent.push_back(r);
+    asSent.push_back(kSyn);
+  }
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), asSent);
 }
 
 INSTANTIATE_TEST_SUITE_P(AtStartOrPluggedLater, LiveInputTrackpad, ::testing::Bool(),
