@@ -153,11 +153,11 @@ def mapped_press_holds_the_keyboard(s):
     key), and it is let go with the button; the shortcut reaches the desktop as ever, and
     nothing of the button does."""
     keyboard_node = node_of("QEMU Virtio Keyboard")
-    expect(not s.program.holds(keyboard_node), "the keyboard was taken before the press")
+    expect(not held(keyboard_node), "the keyboard was taken before the press")
     s.qemu.button(VIRTIO, "side", True)
-    wait_until(lambda: s.program.holds(keyboard_node), 30, "the keyboard to be taken while the mapped button is held")
+    wait_held(keyboard_node, 30, "the keyboard to be taken while the mapped button is held")
     s.qemu.button(VIRTIO, "side", False)
-    wait_until(lambda: not s.program.holds(keyboard_node), 30, "the keyboard to be let go with the mapped button")
+    wait_held(keyboard_node, 30, "the keyboard to be let go with the mapped button", wanted=False)
     s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
     settle_all([s.posting] + list(s.mirrors.values()))
     expect_records(s.posting.take(), COMMAND_SHIFT_4, "the posting device")
@@ -215,7 +215,7 @@ def hot_plug(s):
     for name in names:
         source = wait_until(lambda: set(nodes_named(name)) - sources[name], 60, "the plugged " + name)
         node = wait_until(lambda: set(nodes_named(mirror(name))) - before[name], 60, "the plugged %s's mirror" % name)
-        wait_until(lambda: s.program.holds(next(iter(source))), 60, "the program's grab of the plugged " + name)
+        wait_held(next(iter(source)), 60, "the program's grab of the plugged " + name)
         added[name] = next(iter(node))
     recorders = {name: s.record(node) for name, node in added.items()}
     s.qemu.click("virtio-mouse-2", "side")
@@ -234,7 +234,7 @@ def hot_plug(s):
         wait_until(lambda: node not in nodes_named(mirror(name)), 60, "the unplugged %s's mirror to go" % name)
         expect(set(nodes_named(mirror(name))) == before[name], "the mirrors of %s changed" % name)
         expect(set(nodes_named(name)) == sources[name], "the unplugged %s is still there" % name)
-        expect(s.program.holds(next(iter(sources[name]))), "the first %s is no longer grabbed" % name)
+        expect(held(next(iter(sources[name]))), "the first %s is no longer grabbed" % name)
 
 
 def extreme_values(s):
@@ -245,7 +245,7 @@ def extreme_values(s):
     m = UinputDevice(name, BUS_USB, 0x1209, 0x0001, keys=(BTN_LEFT, BTN_RIGHT), rel=(REL_X, REL_Y, REL_WHEEL))
     try:
         node = wait_until(lambda: set(nodes_named(mirror(name))) - before, 60, "the extreme mouse's mirror")
-        wait_until(lambda: s.program.holds(m.node), 60, "the program's grab of the extreme mouse")
+        wait_held(m.node, 60, "the program's grab of the extreme mouse")
         r = s.record(next(iter(node)))
         top, bottom = 2**31 - 1, -2**31
         # Two records of one axis in a frame: their sum is beyond the type.
@@ -289,7 +289,7 @@ def stopped_with_buttons_held(s, sig, mapped, posted_click):
     clicker = UinputDevice(name, BUS_USB, 0x1209, 0x0005, keys=(BTN_LEFT, BTN_RIGHT, BTN_BACK), rel=(REL_X, REL_Y))
     try:
         clicker_mirror = s.record(node_of(mirror(name), 60))
-        wait_until(lambda: s.program.holds(clicker.node), 60, "the program's grab of the clicking mouse")
+        wait_held(clicker.node, 60, "the program's grab of the clicking mouse")
         stop_holding(s, sig, mapped, clicker, clicker_mirror, posted_click)
     finally:
         clicker.destroy()
@@ -303,7 +303,7 @@ def stop_holding(s, sig, mapped, clicker, clicker_mirror, posted_click):
     s.qemu.button(USB, "left", True)
     s.mirrors[USB_MOUSE].wait_for((EV_KEY, BTN_LEFT, 1))
     s.qemu.button(VIRTIO, mapped, True)
-    wait_until(lambda: s.program.holds(keyboard_node), 30, "the keyboard to be taken while a mapped button is held")
+    wait_held(keyboard_node, 30, "the keyboard to be taken while a mapped button is held")
     # Before Shift is held: button 7's mapping is the one without modifiers.
     clicker.send([(EV_KEY, BTN_BACK, 1)])
     s.posting.wait_for((EV_KEY, posted_click, 1))
@@ -462,7 +462,7 @@ def high_resolution_wheels_at_the_desktop(s):
     server = None
     try:
         wheel_mirror = s.record(node_of(mirror(name), 60))
-        wait_until(lambda: s.program.holds(wheel.node), 60, "the program's grab of the wheel mouse")
+        wait_held(wheel.node, 60, "the program's grab of the wheel mouse")
         server, pointer = x_server_listening([node_of(POSTING)], probe)
         sums = []
         leaked = []
@@ -543,6 +543,95 @@ def high_resolution_wheels_at_the_desktop(s):
         wheel.destroy()
 
 
+def turned_back_wheel_at_the_desktop(s):
+    """A quarter notch down, then a plain notch up (the mouse's own line with its 120 units),
+    with smooth scrolling as shipped: the program's scrolling writes the notch up on the posting
+    device as the mouse's notch, its 120 units with the classic line up (REL_WHEEL +1, which
+    readers of the classic wheel count), whatever the quarter down left; nothing of the wheel
+    passes the mouse's mirror. At an X server (libinput, on the posting device) the scroll
+    valuator takes the program's scrolling exactly, and the turn makes as many button-4 presses
+    there as the same turn of a wheel the server reads itself (a wheel alone, which the program
+    leaves to the desktop): the presses are the server's own count, made of the valuator alone."""
+    name = "Kernel Test Turning Wheel Mouse"
+    probe = keyboard("Kernel Test Probe Keyboard")
+    wheel = UinputDevice(name, BUS_USB, 0x1209, 0x0004, keys=(BTN_LEFT, BTN_RIGHT, BTN_MIDDLE),
+                         rel=(REL_X, REL_Y, REL_WHEEL, REL_WHEEL_HI_RES))
+    # No buttons and no motion: no pointer to the program, a mouse to the server (udev's word).
+    bare = UinputDevice("Kernel Test Bare Wheel", BUS_USB, 0x1209, 0x0005, rel=(REL_WHEEL, REL_WHEEL_HI_RES))
+    server = None
+    quarter = [(EV_REL, REL_WHEEL_HI_RES, -30)]
+    notch_up = [(EV_REL, REL_WHEEL, 1), (EV_REL, REL_WHEEL_HI_RES, 120)]
+    try:
+        wheel_mirror = s.record(node_of(mirror(name), 60))
+        wait_until(lambda: s.program.holds(wheel.node), 60, "the program's grab of the wheel mouse")
+        server, pointer = x_server_listening([node_of(POSTING), bare.node], probe)
+        s.posting.take()
+
+        def posted_until(enough):
+            """What the program posts of a wheel's turn, once it has posted `enough` and no more
+            comes."""
+            records = []
+
+            def done():
+                records.extend(s.posting.take())
+                return enough(records)
+            if wait_until_or_none(done, 60) is None:
+                print("the program's scrolling fell short within 60 s: %s" % describe(records))
+            s.posting.settle(1.5)
+            return records + s.posting.take()
+
+        def units(records, code=REL_WHEEL_HI_RES):
+            return [v for t, c, v in records if (t, c) == (EV_REL, code)]
+
+        def server_took(total):
+            pointer.read()
+            return abs(pointer.scrolled[3] + total) < 0.5
+
+        # The program's: the quarter's scrolling down, then a pause as a hand makes, the notch up.
+        pointer.clear()
+        wheel.send(quarter)
+        down = posted_until(lambda r: sum(units(r)) < 0)
+        time.sleep(1.0)
+        wheel.send(notch_up)
+        up = posted_until(lambda r: sum(units(r)) >= 120)
+        total = sum(units(down)) + sum(units(up))
+        if wait_until_or_none(lambda: server_took(total), 30) is None:
+            print("the server's scroll valuator did not reach what the program posted within 30 s")
+        program_presses, program_scrolled = (pointer.presses(4), pointer.presses(5)), pointer.scrolled[3]
+        print("the program posted %s down, then %s up; the server: %.0f units, %d button-4 and %d button-5 presses" % (
+            describe(down), describe(up), program_scrolled, program_presses[0], program_presses[1]))
+        # The same turn of the wheel the server reads itself.
+        pointer.clear()
+        bare.send(quarter)
+        time.sleep(1.0)
+        bare.send(notch_up)
+        if wait_until_or_none(lambda: server_took(90), 30) is None:
+            print("the server's scroll valuator did not take the bare wheel's turn within 30 s")
+        bare_presses = (pointer.presses(4), pointer.presses(5))
+        print("the bare wheel: the server has %.0f units, %d button-4 and %d button-5 presses" % (
+            pointer.scrolled[3], bare_presses[0], bare_presses[1]))
+
+        expect(units(down) and all(v < 0 for v in units(down)) and not any(v > 0 for v in units(down, REL_WHEEL)),
+               "the quarter notch down: %s" % describe(down))
+        expect(units(up) and all(v > 0 for v in units(up)) and sum(units(up)) == 120,
+               "the notch up is not the mouse's 120 units up: %s" % describe(up))
+        expect(units(up, REL_WHEEL) == [1], "the notch up's line (REL_WHEEL +1 once): %s" % describe(up))
+        passed = [r for r in wheel_mirror.take() if r[0] == EV_REL]
+        expect(passed == [], "the wheel passed through the mirror: %s" % describe(passed))
+        expect(abs(program_scrolled + total) < 0.5,
+               "the server's scroll valuator has %.0f units of the program's %d" % (program_scrolled, -total))
+        expect(program_presses == bare_presses,
+               "button-4 and button-5 presses at the server: %s of the program's scrolling, %s of the bare wheel's" % (
+                   program_presses, bare_presses))
+        s.posting.take()
+    finally:
+        if server:
+            server.stop()
+        probe.destroy()
+        bare.destroy()
+        wheel.destroy()
+
+
 def program_joysticks():
     """The kernel's joystick nodes (js*) of the program's devices."""
     found = []
@@ -585,7 +674,7 @@ def high_buttons_only_once_posted(s):
     server = None
     try:
         many_mirror = s.record(node_of(mirror(name), 60))
-        wait_until(lambda: s.program.holds(many.node), 60, "the program's grab of the many-button mouse")
+        wait_held(many.node, 60, "the program's grab of the many-button mouse")
         posting = node_of(POSTING)
         expect(program_joysticks() == [], "the program has joystick nodes: %s" % program_joysticks())
         expect(not declares_key(posting, BTN_TRIGGER_HAPPY1), "the posting device declares button 17 before any is posted")
@@ -671,7 +760,7 @@ def back_and_forward_at_the_desktop(s):
     server = None
     try:
         mouse_mirror = s.record(node_of(mirror(name), 60))
-        wait_until(lambda: s.program.holds(mouse.node), 60, "the program's grab of the back-forward mouse")
+        wait_held(mouse.node, 60, "the program's grab of the back-forward mouse")
         server = XServer([node_of(POSTING), probe.node])
         events = server.watch_keys()
 
@@ -831,7 +920,7 @@ def posted_hold_outlasts_the_keyboards(s):
                "C typed while the sequence held Super reached the X server with modifiers %s, not Super" % state)
         expect(pressed(begun) == [KEY_A], "the sequence pressed %s while the keyboard held Super" % describe(begun))
         s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0), timeout=30)
-        wait_until(lambda: not s.program.holds(k.node), 30, "the keyboard to be let go once the sequence ended")
+        wait_held(k.node, 30, "the keyboard to be let go once the sequence ended", wanted=False)
         settle_all([s.posting])
         expect_records(s.posting.take(), [(EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN],
                        "the posting device after the keyboard let go")
@@ -851,13 +940,13 @@ def escape_ends_a_held_behaviour(s):
         s.qemu.click(VIRTIO, "extra")
         clicked = time.monotonic()
         s.posting.wait_for((EV_KEY, KEY_A, 0))
-        wait_until(lambda: s.program.holds(k.node), 30, "the keyboard to be taken while the sequence runs")
+        wait_held(k.node, 30, "the keyboard to be taken while the sequence runs")
         k.send([(EV_KEY, KEY_C, 1)])
         k.send([(EV_KEY, KEY_C, 0)])
         kmirror.wait_for((EV_KEY, KEY_C, 0))
         k.send([(EV_KEY, KEY_ESC, 1)])
         k.send([(EV_KEY, KEY_ESC, 0)])
-        wait_until(lambda: not s.program.holds(k.node), 30, "the keyboard to be let go once Escape ended the sequence")
+        wait_held(k.node, 30, "the keyboard to be let go once Escape ended the sequence", wanted=False)
         # The sequence's B was due three seconds after its A: wait past that.
         wait_until(lambda: time.monotonic() - clicked > 6, 10, "the sequence's time")
         settle_all([s.posting, kmirror])
@@ -909,7 +998,7 @@ def touchpad_present_at_start(s):
     s.first_pad = pad
     try:
         s.begin()
-        wait_until(lambda: s.program.holds(pad.node), 60, "the program to take the touchpad")
+        wait_held(pad.node, 60, "the program to take the touchpad")
         s.quiet()
         swipe_right_with_option(s, pad, k)
     finally:
@@ -924,17 +1013,14 @@ def touchpad_plugged_after_start(s):
     the earlier case ran): the trackpad engine takes it, and ⌥ with a two-finger swipe to the
     right acts as its mapping (⌘B) as soon as it is taken; the desktop sees the swipe lifted.
     The first pad then acts as well."""
-    # The program's word on the new pad comes after this: an earlier device of its number,
-    # taken and gone, may not have been said to be let go yet.
-    logged = len(s.program.log_text())
     k = keyboard("Kernel Test Keyboard (later)")
     pad = touchpad("Kernel Test Touchpad (later)")
     first = s.first_pad
     try:
-        wait_until(lambda: s.program.holds(pad.node, since=logged), 60, "the program to take the touchpad")
+        wait_held(pad.node, 60, "the program to take the touchpad")
         swipe_right_with_option(s, pad, k)
         if first is not None:
-            wait_until(lambda: s.program.holds(first.node), 60, "the program to keep the first touchpad")
+            wait_held(first.node, 60, "the program to keep the first touchpad")
             swipe_right_with_option(s, first, k)
     finally:
         pad.destroy()
@@ -1103,7 +1189,7 @@ def no_freeze_at_start(s):
             s.qemu.move(VIRTIO, value, 0)
             if mirror_recorder is None and nodes_named(mirror(VIRTIO_MOUSE)):
                 mirror_recorder = Recorder(node_of(mirror(VIRTIO_MOUSE)))
-            if ready_at is None and mirror_recorder and nodes_named(POSTING) and s.program.holds(node_of(VIRTIO_MOUSE)):
+            if ready_at is None and mirror_recorder and nodes_named(POSTING) and held(node_of(VIRTIO_MOUSE)):
                 ready_at = time.monotonic()
                 print("the program took the mouse %.1f s after its start" % (ready_at - s.program.started))
             if ready_at and time.monotonic() - ready_at > 8:
@@ -1524,7 +1610,7 @@ def given_back_press_released_at_the_desktop(s):
     failures = []
     try:
         own_mirror = s.record(node_of(mirror(name), 60))
-        wait_until(lambda: s.program.holds(own.node), 60, "the program's grab of the tests' mouse")
+        wait_held(own.node, 60, "the program's grab of the tests' mouse")
         mirrors = {"qemu": s.mirrors[VIRTIO_MOUSE], "own": own_mirror}
         # The posting device alone (and the probe): the server's pointer never switches to another
         # device, whose change `xinput test-xi2` prints (and may end at, on a label the server
@@ -1671,6 +1757,82 @@ def scroll_modifiers_at_the_desktop(s):
         if server:
             server.stop()
         k.destroy()
+
+def ctrl_release_after_a_given_back_press(s):
+    """Ctrl held on a keyboard and a short press of the extra button, whose long press with Ctrl
+    is mapped (⌥L): the press is given back to the desktop as a click of the button, and the
+    focused client (a window of the tests' client, whose key events `xev` reads, at an X server
+    reading the keyboard, its mirror, the posting device and the mouse's mirror) has Ctrl's press
+    and nothing more of Ctrl through the click, with Ctrl down at X after it; then, once the
+    keyboard lets go, exactly one release of Ctrl, with Ctrl up at X. Four times over."""
+    logged = len(s.program.log_text())
+    k = keyboard("Kernel Test Ctrl Keyboard")
+    server = None
+    ctrl = KEY_LEFTCTRL + 8
+    try:
+        wait_opened(s, k, logged)
+        kmirror = s.record(node_of(mirror(k.name)))
+        server = XServer([node_of(POSTING), node_of(mirror(VIRTIO_MOUSE)), k.node, node_of(mirror(k.name))])
+        server.start_window_manager()
+        window = server.open_window(s.args.x11_client, "Kernel Test Keys")
+        client = server.watch_client_keys(window)
+        # What X's devices send (xinput), for the record of a failure.
+        devices = server.watch_keys()
+
+        def probe_seen():
+            k.send([(EV_KEY, KEY_1, 1)])
+            k.send([(EV_KEY, KEY_1, 0)])
+            return wait_until_or_none(lambda: ("KeyRelease", KEY_1 + 8) in [e[:2] for e in client.read()], 1.0)
+        wait_until(probe_seen, 90, "the X client's key events")
+        settle_all([s.posting, kmirror])
+        for r in (s.posting, kmirror):
+            r.take()
+        client.clear()
+        devices.clear()
+
+        def ctrl_at_client():
+            return [e for e in client.read() if e[1] == ctrl]
+        failures = []
+        for run in range(1, 5):
+            k.send([(EV_KEY, KEY_LEFTCTRL, 1)])
+            wait_until(lambda: ctrl_at_client(), 30, "Ctrl pressed at the client")
+            s.qemu.click(VIRTIO, "extra")
+            # The press given back, through the posting device: the program's signal.
+            s.posting.wait_for((EV_KEY, BTN_EXTRA, 0))
+            settle_all([s.posting, kmirror])
+            through = ctrl_at_client()
+            _, _, during = pointer_state(server)
+            k.send([(EV_KEY, KEY_LEFTCTRL, 0)])
+            wait_until_or_none(lambda: len(ctrl_at_client()) > len(through), 10)
+            settle_all([s.posting, kmirror])
+            # A release the client may yet get comes within the quiet the settles waited.
+            seen = ctrl_at_client()
+            _, _, after = pointer_state(server)
+            posted, passed = s.posting.take(), kmirror.take()
+            physical = [e for e in devices.read() if e[1] == ctrl]
+            print("run %d: the client got Ctrl as %s through the click, %s in all; Control 0x%x at X through it, 0x%x "
+                  "after; X's devices %s; the posting device %s; the keyboard's mirror %s" % (
+                      run, through, seen, during & ClientKeys.CONTROL, after & ClientKeys.CONTROL, physical,
+                      describe(posted), describe(passed)))
+            if [e[:2] for e in through] != [("KeyPress", ctrl)] or not during & ClientKeys.CONTROL:
+                failures.append("run %d: through the click the focused client got Ctrl as %s, and Control was 0x%x at X, "
+                                "not only its press with Control down" % (run, through, during & ClientKeys.CONTROL))
+            if [e[:2] for e in seen[len(through):]] != [("KeyRelease", ctrl)]:
+                failures.append("run %d: once the keyboard let go of Ctrl the focused client got %s, not one release"
+                                % (run, seen[len(through):]))
+            if after & ClientKeys.CONTROL:
+                failures.append("run %d: Control still down at X after the keyboard let go of Ctrl" % run)
+            if pressed(posted) != [BTN_EXTRA]:
+                failures.append("run %d: the posting device wrote %s, not the click given back" % (run, describe(posted)))
+            client.clear()
+            devices.clear()
+        expect(not failures, "\n".join(failures))
+        wait_until(lambda: keys_down(node_of(POSTING)) == [], 30, "the posting device to hold nothing")
+    finally:
+        if server:
+            server.stop()
+        k.destroy()
+
 
 ORDINARY_USER = "corvane-user"
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -1862,7 +2024,7 @@ def native_pointer_speed_at_the_desktop(s):
         # The program takes the mouse; its mirror comes at the server with the driver's default
         # and is given the mouse's speed.
         s.start({"DISPLAY": display})
-        wait_until(lambda: s.program.holds(mouse.node), 180, "the program's grab of the mouse")
+        wait_held(mouse.node, 180, "the program's grab of the mouse")
         wait_speed(mirror(name), 0.3, "the mouse's mirror")
         print("the mirror has %s" % speed(mirror(name)))
 
@@ -1895,7 +2057,7 @@ def native_pointer_speed_at_the_desktop(s):
         s.program.stop()
         wait_until(lambda: device(mirror(name)) is None, 90, "the first mirror to leave the server", interval=0.5)
         s.start({"DISPLAY": display})
-        wait_until(lambda: s.program.holds(mouse.node), 180, "the program's second grab of the mouse")
+        wait_held(mouse.node, 180, "the program's second grab of the mouse")
         # (The server may give it the first one's id: that one left the server above.)
         wait_speed(mirror(name), 0.5390625, "the second mirror")
         print("the second mirror has %s" % speed(mirror(name)))
@@ -1947,9 +2109,10 @@ GROUPS = {
                                      high_buttons_only_once_posted,
                                      terminated_with_buttons_held]),
     "gestures": ("gestures", False, [no_freeze_at_start, taken_mid_stream, chord, drag, smooth_scrolling,
-                                     high_resolution_wheels_at_the_desktop, mapped_hold_drags_at_the_desktop,
+                                     high_resolution_wheels_at_the_desktop, turned_back_wheel_at_the_desktop,
+                                     mapped_hold_drags_at_the_desktop,
                                      given_back_press_released_at_the_desktop, scroll_modifiers_at_the_desktop,
-                                     quit_with_buttons_held]),
+                                     ctrl_release_after_a_given_back_press, quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, feature_battery_mouse,
                                    hidpp_mouse]),
     "keymap": ("shipped", False, [custom_keymap]),
