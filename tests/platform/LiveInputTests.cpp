@@ -105,6 +105,14 @@ std::vector<Rec> recs(const std::vector<input_event>& records) {
 
 const Rec kSyn{EV_SYN, SYN_REPORT, 0};
 
+// The keys and buttons pressed in records, in order.
+std::vector<uint16_t> keysPressedOn(const std::vector<input_event>& records) {
+  std::vector<uint16_t> pressed;
+  for (const auto& r : records)
+    if (r.type == EV_KEY && r.value == 1) pressed.push_back(r.code);
+  return pressed;
+}
+
 class LiveInputTest : public ::testing::Test {
  protected:
   ~LiveInputTest() override { events.reset(); }
@@ -2301,6 +2309,90 @@ TEST_F(LiveInputTest, ACombinationPostedInOneTurnIsOneWriteOfOneReportPerKey) {
   turn();
   EXPECT_EQ(test_support::allocationCount() - before, 0u);
   EXPECT_EQ(nodes->drainWrites(kPostingSink).size(), 1u);
+}
+
+// A mapped click as the live input reads it: the taps swallow its press, which posts the
+// mapping's key and grabs the keyboards for the button's span at the end of the press's turn, and
+// its release, which lets them go. Once warm, neither the press nor the release allocates (the
+// records are handed over as a read hands them: the fake node's own sending is left out).
+TEST_F(LiveInputTest, AMappedClickGrabsAndLetsGoOfTheKeyboardsWithoutAllocating) {
+  const int mouse = nodes->plug(usbMouse());
+  const int keys = nodes->plug(keyboard());
+  start();
+  const Event keyDown = *events->createKeyboardEvent(nullptr, 11, true);
+  const Event keyUp = *events->createKeyboardEvent(nullptr, 11, false);
+  auto tap = events->tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
+                               platform::EventTapOptions::defaultTap, platform::kEventMaskForAllEvents,
+                               [&](platform::EventTapProxy, EventType type, Event& e) {
+                                 if (e.integerField(EventField::mouseEventButtonNumber) != 3) return TapResult::pass();
+                                 if (type == EventType::otherMouseDown) {
+                                   input().post(keyDown);
+                                   input().post(keyUp);
+                                   return TapResult::swallow();
+                                 }
+                                 return type == EventType::otherMouseUp ? TapResult::swallow() : TapResult::pass();
+                               });
+  ASSERT_TRUE(nodes->isGrabbed(mouse));
+  ASSERT_FALSE(nodes->isGrabbed(keys));
+  // A queue that holds only the live input's work (the posted key's write at the end of the turn).
+  struct HeldWork final : platform::DispatchQueue {
+    explicit HeldWork(const platform::Clock& clock) : DispatchQueue(clock) { work.reserve(8); }
+    const std::string& label() const override { return name; }
+    void asyncAt(double, std::function<void()> w) override { work.push_back(std::move(w)); }
+    void sync(const std::function<void()>& w) override { w(); }
+    bool isCurrent() const override { return true; }
+    void run() {
+      for (size_t i = 0; i < work.size(); ++i) work[i]();
+      work.clear();
+    }
+    std::string name = "held";
+    std::vector<std::function<void()>> work;
+  } queue(dispatch.clock());
+  input().deferPostedWrites(queue);
+  const std::vector<input_event> press =
+      frame({evdevRecord(EV_MSC, MSC_SCAN, 0x90004), evdevRecord(EV_KEY, BTN_SIDE, 1)}, 1'000'000);
+  const std::vector<input_event> release =
+      frame({evdevRecord(EV_MSC, MSC_SCAN, 0x90004), evdevRecord(EV_KEY, BTN_SIDE, 0)}, 1'000'100);
+  bool grabbedBetween = false;
+  bool letGoAfter = false;
+  const auto click = [&] {
+    events->handleRecords(mouse, press.data(), press.size());
+    queue.run();
+    grabbedBetween = nodes->isGrabbed(keys);
+    events->handleRecords(mouse, release.data(), release.size());
+    queue.run();
+    letGoAfter = !nodes->isGrabbed(keys);
+  };
+  const uint64_t cold = test_support::allocationCount();
+  click();
+  const uint64_t coldAllocations = test_support::allocationCount() - cold;
+  EXPECT_EQ(keysPressedOn(nodes->drain(kPostingSink)), (std::vector<uint16_t>{KEY_B}));
+  EXPECT_TRUE(grabbedBetween) << "the press's span did not grab the keyboard";
+  EXPECT_TRUE(letGoAfter) << "the release did not let the keyboard go";
+  click();
+  nodes->drain(kPostingSink);
+
+  if (!test_support::countsAllocations())
+    CORVANE_SKIP_FOR_WANT_OF(test_support::kAllocationCounting, "allocations are counted only under the address sanitizer");
+  ASSERT_GT(coldAllocations, 0u) << "the first click makes the keyboard's mirror: counting works";
+  uint64_t pressAllocations = 0;
+  uint64_t releaseAllocations = 0;
+  for (int i = 0; i < 3; ++i) {
+    uint64_t before = test_support::allocationCount();
+    events->handleRecords(mouse, press.data(), press.size());
+    queue.run();
+    pressAllocations += test_support::allocationCount() - before;
+    grabbedBetween = nodes->isGrabbed(keys);
+    before = test_support::allocationCount();
+    events->handleRecords(mouse, release.data(), release.size());
+    queue.run();
+    releaseAllocations += test_support::allocationCount() - before;
+    EXPECT_TRUE(grabbedBetween);
+    EXPECT_FALSE(nodes->isGrabbed(keys));
+  }
+  EXPECT_EQ(pressAllocations, 0u) << "three mapped presses, each grabbing the keyboard";
+  EXPECT_EQ(releaseAllocations, 0u) << "three releases, each letting the keyboard go";
+  EXPECT_EQ(keysPressedOn(nodes->drain(kPostingSink)), (std::vector<uint16_t>{KEY_B, KEY_B, KEY_B}));
 }
 
 // The program's host reads the devices on its own: the Qt event loop wakes it when records

@@ -15,13 +15,8 @@
 #include "core/config/TrackpadMapping.h"
 #include "tests/app/shell/AppModelFixture.h"
 
-#include "tests/support/FakeEvdevNodes.h"
-#include "tests/support/FakeNodesInput.h"
-#include "platform/live/LiveEventSystem.h"
-#include "platform/live/LiveHost.h"
-#include "platform/live/LiveMultitouch.h"
-#include "platform/sim/ForwardingHost.h"
 #include "platform/sim/TemporaryFolder.h"
+#include "tests/app/liveinput/LiveInputHost.h"
 
 namespace corvane::shell_test {
 namespace {
@@ -29,28 +24,7 @@ namespace {
 using live::FakeEvdevNodes;
 using live::evdevRecord;
 
-// The simulated host's services with the live event system and multitouch in place of the
-// simulated ones, and the permissions as the live host decides them from that system's devices.
-class LiveInputHost final : public sim::ForwardingHost {
- public:
-  LiveInputHost(sim::SimulatedHost& sim, std::shared_ptr<FakeEvdevNodes> nodes)
-      : sim::ForwardingHost(sim),
-        events_(sim.clock(), sim.dispatch().mainQueue(),
-                live::fakeNodesInput(nodes, sim.logger("Input"))),
-        multitouch_(sim.dispatch(), *events_.liveInput()),
-        permissions_(sim.permissions(), sim.hid()) {
-    permissions_.attachInput(events_.liveInput());
-  }
-
-  live::LiveEventSystem& eventSystem() override { return events_; }
-  platform::MultitouchService& multitouch() override { return multitouch_; }
-  platform::Permissions& permissions() override { return permissions_; }
-
- private:
-  live::LiveEventSystem events_;
-  live::LiveMultitouch multitouch_;
-  live::LivePermissions permissions_;
-};
+using liveinput_test::LiveInputHost;
 
 struct Rec {
   uint16_t type;
