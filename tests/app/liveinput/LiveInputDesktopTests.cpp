@@ -11,6 +11,7 @@
 #include <sstream>
 
 // The model before the live headers (their Qt `slots` macro).
+#include "core/config/ModifierWheelPresets.h"
 #include "tests/app/shell/AppModelFixture.h"
 
 #include "platform/sim/TemporaryFolder.h"
@@ -476,6 +477,38 @@ TEST(LiveInputDesktop, SuperAndTheWheelZoomWithCtrlAloneAndSuperNeverTapsAlone) 
   EXPECT_EQ(server.down(), kNone) << server.describe();
   EXPECT_EQ(desk.postingHolds(), kNone);
   EXPECT_TRUE(server.loneTaps().empty()) << server.describe();
+}
+
+// The zoom preset moved to a held mouse button (button 4): while it is held, the wheel's notches
+// reach the server as scrolls with Ctrl alone down, Ctrl pressed once for the stream, and the
+// button itself never reaches the server.
+TEST(LiveInputDesktop, TheZoomOnAHeldButtonPressesCtrlOnceForTheStream) {
+  Desk desk({600, 400}, {}, {});
+  auto c = desk.model->store().configuration();
+  for (auto& p : c.profiles) {
+    if (p.applicationBundleID) continue;
+    std::vector<MouseMapping> mappings;
+    for (const auto& r : p.combinationRules) mappings.push_back(r.mapping);
+    p.setCombinationRules(ModifierWheelPresetRules::applying(
+        ModifierWheelPresetState::make(ModifierWheelPresetTrigger::heldMouseButton(4), 1.0, false,
+                                       VariableWheelSpeedMode::accelerated),
+        ModifierWheelPresetKind::zoom, mappings));
+  }
+  desk.model->store().save(c);
+  desk.wait(0.5);
+  desk.button(BTN_SIDE, true);
+  for (int notch = 0; notch < 3; ++notch)
+    desk.send(desk.mouse, {evdevRecord(EV_REL, REL_WHEEL, -1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, -120)});
+  desk.wait(1);
+  desk.button(BTN_SIDE, false);
+  desk.wait(1);
+  auto& server = *desk.server;
+  ASSERT_FALSE(server.scrolls().empty()) << "no scroll reached the server";
+  for (const auto& modifiers : server.scrolls()) EXPECT_EQ(modifiers, (std::set<uint16_t>{KEY_LEFTCTRL})) << server.describe();
+  EXPECT_EQ(server.edgesOf(KEY_LEFTCTRL).size(), 2u) << "Ctrl was not pressed once for the stream: " << server.describe();
+  EXPECT_TRUE(server.edgesOf(BTN_SIDE).empty()) << server.describe();
+  EXPECT_EQ(server.down(), kNone) << server.describe();
+  EXPECT_EQ(desk.postingHolds(), kNone);
 }
 
 // Ctrl held, a short press of a button whose Ctrl long press is mapped: the press is given back as
