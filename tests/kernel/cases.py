@@ -53,6 +53,24 @@ def pressed(records):
     return [c for t, c, v in records if t == EV_KEY and v == 1]
 
 
+MODIFIER_KEYS = (KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT, KEY_LEFTMETA, KEY_RIGHTMETA)
+
+
+def modifiers_at_press(records, code, held=()):
+    """The modifier keys the desktop holds at the first press of `code` in these records of the
+    posting device, when it held `held` (a keyboard's) before them: a press from any device
+    presses a key there, a release from any lets it go. None when `code` is not pressed."""
+    down = set(held)
+    for t, c, v in records:
+        if t != EV_KEY or v == 2:
+            continue
+        if c == code and v == 1:
+            return sorted(down)
+        if c in MODIFIER_KEYS:
+            (down.add if v else down.discard)(c)
+    return None
+
+
 class Session:
     """The program with a group's configuration, QEMU's two mice grabbed, and recorders on its
     posting device and the mice's mirrors. Cases of a group share it, one after another."""
@@ -563,7 +581,7 @@ def turned_back_wheel_at_the_desktop(s):
     notch_up = [(EV_REL, REL_WHEEL, 1), (EV_REL, REL_WHEEL_HI_RES, 120)]
     try:
         wheel_mirror = s.record(node_of(mirror(name), 60))
-        wait_until(lambda: s.program.holds(wheel.node), 60, "the program's grab of the wheel mouse")
+        wait_held(wheel.node, 60, "the program's grab of the wheel mouse")
         server, pointer = x_server_listening([node_of(POSTING), bare.node], probe)
         s.posting.take()
 
@@ -660,10 +678,13 @@ def high_buttons_only_once_posted(s):
     mapping posts one. Until then no joystick node is the program's, and button 16, the last of
     the mouse range, reaches an X server as its button 20; a mapped click of button 17 makes the
     posting device again with them (a joystick now), and that click and the next reach the node
-    the desktop reads. A posted hold of ⌘ (button 6's sequence) survives that remake at an X server
-    reading the first posting device: Super stays down there until the sequence lets it go, on
-    the device that pressed it, which goes then. (X's libinput driver numbers no button past the
-    mouse range: button 17 does not reach X clients.)"""
+    the desktop reads. A posted hold of ⌘ (button 6's sequence) is not ended by that remake: the
+    first posting device stays while it holds Super. The click, posted with no modifiers, has
+    Super let go at the desktop around it on the device that holds it, the first one (within a
+    Ctrl tap, so that Super does not tap alone; an X server reading the first device sees Super
+    go there), and pressed again after it on the new one, which holds it until the sequence lets
+    it go; the first device, holding nothing, goes. (X's libinput driver numbers no button past
+    the mouse range: button 17 does not reach X clients.)"""
     # As udev loads it on a desktop (the machine has no udev daemon).
     subprocess.run(["modprobe", "joydev"], check=True)
     name = "Kernel Test Many-Button Mouse"
@@ -702,17 +723,25 @@ def high_buttons_only_once_posted(s):
         # this one, opened as soon as the node is there.
         first_posting, s.posting = s.posting, s.record(again)
         s.posting.wait_for((EV_KEY, BTN_TRIGGER_HAPPY1, 0))
-        # The hold outlives the remake: Super still down at X, the first device still there.
-        held_over = bool(pointer_state(server)[2] & KeyWatcher.SUPER)
-        ended_early = [r for r in first_posting.take() if r[:2] == (EV_KEY, KEY_LEFTMETA) and r[2] == 0]
-        expect(held_over and not ended_early,
-               "the posted ⌘ hold ended with the remake: Super at X %s, the first device's ⌘ released %s" % (held_over, ended_early))
+        # The hold outlives the remake: pressed again after the click, on the new device (the
+        # sequence lets it go eight seconds after button 6).
+        wait_until(lambda: KEY_LEFTMETA in keys_down(again), 30, "⌘ held again on the posting device made again")
         first_posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
         wait_until(lambda: not pointer_state(server)[2] & KeyWatcher.SUPER, 30, "Super let go at the X server")
         wait_until(lambda: not os.path.exists(posting) or posting not in nodes_named(POSTING), 30, "the first posting device to go")
+        s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0), timeout=30)
         settle_all([s.posting])
-        expect_records(s.posting.take(), [(EV_KEY, BTN_TRIGGER_HAPPY1, 1), SYN, (EV_KEY, BTN_TRIGGER_HAPPY1, 0), SYN],
-                       "the first click through the posting device made again")
+        first, made_again = first_posting.take_timed(), s.posting.take_timed()
+        expect_records([r[1:] for r in first], [(EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN],
+                       "the first posting device through the remake")
+        expect_records([r[1:] for r in made_again],
+                       [(EV_KEY, KEY_LEFTCTRL, 1), SYN, (EV_KEY, KEY_LEFTCTRL, 0), SYN, (EV_KEY, BTN_TRIGGER_HAPPY1, 1), SYN,
+                        (EV_KEY, BTN_TRIGGER_HAPPY1, 0), SYN, (EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN],
+                       "the posting device made again, its first click and the hold after it")
+        guard = [r[0] for r in made_again if r[1:3] == (EV_KEY, KEY_LEFTCTRL)]
+        let_go = [r[0] for r in first if r[1:] == (EV_KEY, KEY_LEFTMETA, 0)][0]
+        expect(guard[0] <= let_go <= guard[1],
+               "Super let go at %.6f on the first device, outside the Ctrl tap on the new one at %s" % (let_go, guard))
         server.stop()
         server = None
         expect(declares_key(again, BTN_TRIGGER_HAPPY1) and declares_key(again, BTN_TRIGGER_HAPPY40),
@@ -888,9 +917,12 @@ def modifier_held_through_a_posted_shortcut(s):
 
 def posted_hold_outlasts_the_keyboards(s):
     """A sequence that holds ⌘ across a wait, begun while a keyboard holds ⌘ (the extra button
-    with ⌘): the keyboard lets go of ⌘ during the wait, and ⌘ is then the sequence's at the X
-    server (pressed on the posting device), so a key typed in the wait arrives with Super; the
-    sequence's end lets it go."""
+    with ⌘: ⌘ down, A, four seconds, ⌘ up). Its ⌘ press adds nothing at the desktop, which has
+    the keyboard's; its A, posted with no modifiers, reaches the desktop with none (Super let go
+    around it with a Ctrl tap, so that it does not tap alone) and ⌘ is pressed again after it on
+    the posting device, for the sequence. The keyboard lets go of ⌘ during the wait, and ⌘ stays
+    the sequence's at the X server, so a key typed in the wait arrives with Super; the sequence's
+    end lets it go."""
     logged = len(s.program.log_text())
     k = keyboard("Kernel Test Hold Keyboard")
     server = None
@@ -907,7 +939,7 @@ def posted_hold_outlasts_the_keyboards(s):
         # The sequence holds ⌘ for four seconds: C is typed well inside them.
         wait_until(lambda: ("KeyRelease", KEY_LEFTMETA + 8) in events.read(), 10, "the keyboard's Super let go")
         try:
-            s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 1), timeout=2)
+            wait_until(lambda: KEY_LEFTMETA in keys_down(node_of(POSTING)), 2, "⌘ on the posting device")
         except Failure:
             pass  # what the X server has then says what is missing
         events.clear()
@@ -918,12 +950,23 @@ def posted_hold_outlasts_the_keyboards(s):
         state = press_at(events.read_with_modifiers(), KEY_C + 8)
         expect(state is not None and state & KeyWatcher.SUPER,
                "C typed while the sequence held Super reached the X server with modifiers %s, not Super" % state)
-        expect(pressed(begun) == [KEY_A], "the sequence pressed %s while the keyboard held Super" % describe(begun))
         s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0), timeout=30)
         wait_held(k.node, 30, "the keyboard to be let go once the sequence ended", wanted=False)
         settle_all([s.posting])
-        expect_records(s.posting.take(), [(EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN],
-                       "the posting device after the keyboard let go")
+        posted = begun + s.posting.take()
+        # The sequence's A with no modifiers, Super let go within a Ctrl tap before it (the
+        # posting device presses and releases it: the keyboard alone held it) and pressed again
+        # after it. (The keyboard, held by the user through the sequence's start, is taken only
+        # once it lets go: its release reaches the desktop from it, and Super, let go there, is
+        # pressed again on the posting device.)
+        expect_records(posted[:14],
+                       [(EV_KEY, KEY_LEFTCTRL, 1), SYN, (EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN,
+                        (EV_KEY, KEY_LEFTCTRL, 0), SYN, (EV_KEY, KEY_A, 1), SYN, (EV_KEY, KEY_A, 0), SYN,
+                        (EV_KEY, KEY_LEFTMETA, 1), SYN],
+                       "the posting device at the sequence's A")
+        expect(set(posted[14:]) <= {(EV_KEY, KEY_LEFTMETA, 1), (EV_KEY, KEY_LEFTMETA, 0), SYN} and
+               posted[-2:] == [(EV_KEY, KEY_LEFTMETA, 0), SYN],
+               "the posting device after the A, until the sequence let go of ⌘: %s" % describe(posted[14:]))
         expect(keys_down(node_of(POSTING)) == [], "the posting device holds keys")
     finally:
         if server:
@@ -953,18 +996,24 @@ def escape_ends_a_held_behaviour(s):
         written = kmirror.take()
         expect(written[:4] == [(EV_KEY, KEY_C, 1), SYN, (EV_KEY, KEY_C, 0), SYN], "C did not pass: %s" % describe(written))
         expect((EV_KEY, KEY_ESC, 1) not in written, "Escape reached the desktop: %s" % describe(written))
-        expect(pressed(s.posting.take()) == [KEY_A], "Escape did not stop the sequence")
+        posted = s.posting.take()
+        expect(pressed(posted) == [KEY_A], "Escape did not stop the sequence: %s" % describe(posted))
     finally:
         k.destroy()
 
 
 def swipe_right_with_option(s, pad, k):
     """⌥ held on a keyboard and two fingers swiped to the right on the pad at its frame rate,
-    over the window under the pointer: the mapping (⌘B) acts, and the desktop is left with
-    nothing held on the touchpad. ⌥ stays held until the mapping has acted, as a person holds
+    over the window under the pointer: the mapping (⌘B) acts, its B reaching the desktop with
+    exactly ⌘ (the ⌥ the keyboard holds let go there around it), and the desktop is left with
+    nothing held on the touchpad nor on the posting device. ⌥ stays held until the mapping has acted, as a person holds
     it through the gesture: a modifier that changes before the program has finished the
     gesture ends it (the program runs many times slower in this machine than natively)."""
     pmirror = s.record(node_of(mirror(pad.name)))
+    # ⌥'s press reaches the desktop from the keyboard itself, or through its mirror while the
+    # program holds the keyboard: its release there, around the posted ⌘B, too.
+    kmirror = s.record(node_of(mirror(k.name), 60))
+    s.posting.take()
     k.send([(EV_KEY, KEY_LEFTALT, 1)])
     try:
         a = lambda code, value: (EV_ABS, code, value)  # noqa: E731
@@ -982,8 +1031,12 @@ def swipe_right_with_option(s, pad, k):
         s.posting.wait_for((EV_KEY, KEY_B, 0), timeout=60)
     finally:
         k.send([(EV_KEY, KEY_LEFTALT, 0)])
-    settle_all([s.posting, pmirror])
-    expect(pressed(s.posting.take()) == [KEY_LEFTMETA, KEY_B], "the gesture's mapping did not act")
+    settle_all([s.posting, pmirror, kmirror])
+    posted = s.posting.take_timed()
+    desktop = [r[1:] for r in sorted(posted + [r for r in kmirror.take_timed() if r[1] == EV_KEY], key=lambda r: r[0])]
+    expect(modifiers_at_press(desktop, KEY_B, held=[KEY_LEFTALT]) == [KEY_LEFTMETA],
+           "the gesture's mapping did not act as ⌘B: %s" % describe(desktop))
+    expect(keys_down(node_of(POSTING)) == [], "the posting device holds keys: %s" % keys_down(node_of(POSTING)))
     written = pmirror.take()
     expect(still_held(written) == [], "the desktop was left with %s held on the touchpad" % still_held(written))
 
