@@ -30,9 +30,9 @@ class NullActions final : public EventTapActionPort {
   bool cancelAllActionSequences() override { return false; }
   bool stopActionLoop() override { return false; }
   void releaseClickLock() override {}
-  void postDeferredClick(int, Point) override {}
-  void postMouseClickOnMain(int, int, Point) override {}
-  void postMouseButtonDown(int, Point) override {}
+  void postDeferredClick(int, Point, ModifierSet) override {}
+  void postMouseClickOnMain(int, int, Point, ModifierSet) override {}
+  void postMouseButtonDown(int, Point, ModifierSet) override {}
   void beginCanvasPan(CanvasPanStrategy, Point) override {}
   void dragCanvasPan(CanvasPanStrategy, Point, Point) override {}
   void endCanvasPan(CanvasPanStrategy, Point) override {}

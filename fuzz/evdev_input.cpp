@@ -182,7 +182,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (int steps = 0; !in.done() && steps < 256; ++steps) {
     const uint8_t op = in.u8();
-    switch (op % 14) {
+    switch (op % 16) {
       case 0: case 1: case 2: {  // records to a device, with or without the end of the frame
         const int device = plugged[op % 3];
         const size_t count = in.u8() % 24;
@@ -225,6 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 11: queue.run(); break;
       case 12: (void)input.moveRelatively({in.f64(), in.f64()}); break;
       case 13: input.setReadingPromptly(reading = !reading); break;
+      case 14: input.holdTouch(plugged[2], (op & 0x10) != 0); break;
+      case 15: input.giveBack(); break;
       default: break;
     }
     checkWrites(*nodes);

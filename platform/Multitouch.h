@@ -61,6 +61,11 @@ class MultitouchService {
   // The contacts now on the device make a gesture the program acts on: the desktop sees them
   // lift, and nothing more of them until every contact has left the surface. Main queue.
   virtual void claimContacts(uint64_t /*device*/) {}
+  // The contacts now on the device may yet become a gesture the program claims (`held`): the
+  // desktop is given nothing more of them until they are claimed (then never) or given back
+  // (false: what was kept then reaches it in order), so that it begins no scroll that a claim would
+  // take away. Main queue.
+  virtual void holdContacts(uint64_t /*device*/, bool /*held*/) {}
 };
 
 }  // namespace corvane::platform

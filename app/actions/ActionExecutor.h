@@ -239,10 +239,12 @@ class ActionExecutor final {
   void postMouseOutputClick(MouseOutputAction action, ModifierSet modifiers, Point point);
   void postButtonClick(int64_t button, int64_t clickState, ModifierSet modifiers, Point point);
   void postModifiedClickSequence(int count, int64_t button, ModifierSet modifiers);
-  void postClickSequence(int count, int64_t button, Point point);
-  void postMouseClickOnMain(int64_t button, int count, Point point);  // any thread
-  void postDeferredClick(int64_t button, Point point);                // any thread
-  void postMouseButtonDown(int64_t button, Point point);
+  // The clicks the engine gives back, the user's own: each carries the modifiers the user held at
+  // its press (`held`), so that a click with ⌃ given back is a ⌃-click.
+  void postClickSequence(int count, int64_t button, Point point, ModifierSet held);
+  void postMouseClickOnMain(int64_t button, int count, Point point, ModifierSet held);  // any thread
+  void postDeferredClick(int64_t button, Point point, ModifierSet held);                // any thread
+  void postMouseButtonDown(int64_t button, Point point, ModifierSet held);
   void postNavigationShortcut(bool forward);  // any thread
   void performCursorSnapping(const CursorSnappingAction& action);
 

@@ -138,35 +138,35 @@ void ActionExecutor::postModifiedClickSequence(int count, int64_t button, Modifi
   for (int i = 1; i <= count; ++i) postButtonClick(button, i, modifiers, pointerLocation());
 }
 
-void ActionExecutor::postClickSequence(int count, int64_t button, Point point) {
+void ActionExecutor::postClickSequence(int count, int64_t button, Point point, ModifierSet held) {
   const int clicks = count < 1 ? 1 : count;
-  for (int i = 1; i <= clicks; ++i) postButtonClick(button, i, {}, point);
+  for (int i = 1; i <= clicks; ++i) postButtonClick(button, i, held, point);
 }
 
-void ActionExecutor::postMouseClickOnMain(int64_t button, int count, Point point) {
-  asyncMain([this, button, count, point] { postClickSequence(count, button, point); });
+void ActionExecutor::postMouseClickOnMain(int64_t button, int count, Point point, ModifierSet held) {
+  asyncMain([this, button, count, point, held] { postClickSequence(count, button, point, held); });
 }
 
-void ActionExecutor::postDeferredClick(int64_t button, Point point) {
+void ActionExecutor::postDeferredClick(int64_t button, Point point, ModifierSet held) {
   // The click the engine held back is posted later on the main queue; the trace context of
   // the input click travels with it so that the posted down and up link to that click.
   std::optional<MouseClickTrace::Context> context;
   if (auto trace = mouseClickTrace.lock()) context = trace->currentContext();
-  asyncMain([this, button, point, context] {
+  asyncMain([this, button, point, context, held] {
     auto trace = mouseClickTrace.lock();
     if (!trace || !context) {
-      postButtonClick(button, 1, {}, point);
+      postButtonClick(button, 1, held, point);
       return;
     }
     const auto saved = trace->currentContext();
     trace->setCurrentContext(context);
-    postButtonClick(button, 1, {}, point);
+    postButtonClick(button, 1, held, point);
     trace->setCurrentContext(saved);
   });
 }
 
-void ActionExecutor::postMouseButtonDown(int64_t button, Point point) {
-  postMouse(ActionExecutorMouse::typesOf(button).down, point, button, 1, 0);
+void ActionExecutor::postMouseButtonDown(int64_t button, Point point, ModifierSet held) {
+  postMouse(ActionExecutorMouse::typesOf(button).down, point, button, 1, eventFlags(held));
 }
 
 void ActionExecutor::postNavigationShortcut(bool forward) {

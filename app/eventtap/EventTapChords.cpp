@@ -163,7 +163,7 @@ TapResult EventTapChords::chordStepLocked(ButtonEdge& edge, std::unique_lock<std
     const MouseMapping* m = eventtap_buttons::exactMapping(mappings, f.button, f.modifiers, std::nullopt);
     if (m == nullptr) {
       recordRouting(edge, DiagnosticStage::routing, DiagnosticCode::routingNoMatch);
-      if (context_.ports.actions != nullptr) context_.ports.actions->postDeferredClick(f.button, edge.location);
+      if (context_.ports.actions != nullptr) context_.ports.actions->postDeferredClick(f.button, edge.location, f.modifiers);
     } else {
       recordRouting(edge, DiagnosticStage::routing, DiagnosticCode::routingMatched);
       if (eventtap_buttons::isMotionScroll(m->action)) {

@@ -314,7 +314,7 @@ void EventTapClicks::performClickGesture(const PendingButtonGesture& gesture, in
     if (context_.hooks.originalClickForwarder) {
       context_.hooks.originalClickForwarder(gesture.button, gesture.location, count);
     } else if (context_.ports.actions != nullptr) {
-      context_.ports.actions->postMouseClickOnMain(gesture.button, count, gesture.location);
+      context_.ports.actions->postMouseClickOnMain(gesture.button, count, gesture.location, gesture.modifiers);
     }
     return;
   }

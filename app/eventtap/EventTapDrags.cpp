@@ -244,7 +244,7 @@ ButtonGestureHandling EventTapDrags::replayClickLocked(PointerDrag& drag) {
   }
   siblings_.chords.updateWheelChordObservationLocked();
   drag.guard.unlock();
-  if (context_.ports.actions != nullptr) context_.ports.actions->postMouseButtonDown(g.button, g.downLocation);
+  if (context_.ports.actions != nullptr) context_.ports.actions->postMouseButtonDown(g.button, g.downLocation, g.modifiers);
   return ButtonGestureHandling::passThrough();
 }
 

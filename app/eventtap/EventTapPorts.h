@@ -65,10 +65,10 @@ class EventTapActionPort {
   virtual bool cancelAllActionSequences() = 0;
   virtual bool stopActionLoop() = 0;
   virtual void releaseClickLock() = 0;
-  // Clicks the engine held back or gives back.
-  virtual void postDeferredClick(int button, Point location) = 0;
-  virtual void postMouseClickOnMain(int button, int clickCount, Point location) = 0;
-  virtual void postMouseButtonDown(int button, Point location) = 0;
+  // Clicks the engine held back or gives back, with the modifiers held at their press.
+  virtual void postDeferredClick(int button, Point location, ModifierSet held) = 0;
+  virtual void postMouseClickOnMain(int button, int clickCount, Point location, ModifierSet held) = 0;
+  virtual void postMouseButtonDown(int button, Point location, ModifierSet held) = 0;
   // A pointer event the engine held back, sent on after a press it gave back (marked as the
   // program's own, so its taps let it pass). The default sends nothing.
   virtual void repostPointerEvent(const platform::Event& /*event*/) {}

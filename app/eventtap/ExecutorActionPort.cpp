@@ -41,16 +41,16 @@ bool ExecutorActionPort::stopActionLoop() { return executor_.stopActionLoop(); }
 
 void ExecutorActionPort::releaseClickLock() { executor_.releaseClickLock(); }
 
-void ExecutorActionPort::postDeferredClick(int button, Point location) {
-  executor_.postDeferredClick(button, location);
+void ExecutorActionPort::postDeferredClick(int button, Point location, ModifierSet held) {
+  executor_.postDeferredClick(button, location, held);
 }
 
-void ExecutorActionPort::postMouseClickOnMain(int button, int clickCount, Point location) {
-  executor_.postMouseClickOnMain(button, clickCount, location);
+void ExecutorActionPort::postMouseClickOnMain(int button, int clickCount, Point location, ModifierSet held) {
+  executor_.postMouseClickOnMain(button, clickCount, location, held);
 }
 
-void ExecutorActionPort::postMouseButtonDown(int button, Point location) {
-  executor_.postMouseButtonDown(button, location);
+void ExecutorActionPort::postMouseButtonDown(int button, Point location, ModifierSet held) {
+  executor_.postMouseButtonDown(button, location, held);
 }
 
 void ExecutorActionPort::repostPointerEvent(const platform::Event& event) {

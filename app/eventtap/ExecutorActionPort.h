@@ -46,9 +46,9 @@ class ExecutorActionPort final : public EventTapActionPort {
   bool cancelAllActionSequences() override;
   bool stopActionLoop() override;
   void releaseClickLock() override;
-  void postDeferredClick(int button, Point location) override;
-  void postMouseClickOnMain(int button, int clickCount, Point location) override;
-  void postMouseButtonDown(int button, Point location) override;
+  void postDeferredClick(int button, Point location, ModifierSet held) override;
+  void postMouseClickOnMain(int button, int clickCount, Point location, ModifierSet held) override;
+  void postMouseButtonDown(int button, Point location, ModifierSet held) override;
   void repostPointerEvent(const platform::Event& event) override;
   void beginCanvasPan(CanvasPanStrategy strategy, Point location) override;
   void dragCanvasPan(CanvasPanStrategy strategy, Point location, Point motion) override;

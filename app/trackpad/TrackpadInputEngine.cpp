@@ -1,5 +1,6 @@
 #include "app/trackpad/TrackpadInputEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "core/foundation/ReverseDNSPrefix.h"
 #include "core/input/CursorMotionEngine.h"
 #include "core/trackpad/TrackpadConfiguration.h"
+#include "core/trackpad/TrackpadRuntimeRule.h"
 
 namespace corvane {
 
@@ -335,14 +337,55 @@ void TrackpadInputEngine::updateClaims() {
   // gesture is one its target's rules act on.
   if (!contactsDown_) {
     contactsClaimed_ = false;
+    holdContacts(false);
     return;
   }
-  if (contactsClaimed_ || !contactDevice_) return;
+  if (contactsClaimed_) return;
+  if (!contactDevice_) {
+    holdContacts(false);
+    return;
+  }
   const bool actedOn = radialGesture_.isActive() || (session_ && session_->target && session_->candidate &&
                                                      session_->reservedGestures.contains(*session_->candidate));
-  if (!actedOn) return;
+  if (!actedOn) {
+    holdContacts(gestureUndecided());
+    return;
+  }
   contactsClaimed_ = true;
+  contactsHeld_.reset();  // the claim ends the hold: what it kept never reaches the desktop
   host_.multitouch().claimContacts(static_cast<uint64_t>(*contactDevice_));
+}
+
+bool TrackpadInputEngine::gestureUndecided() {
+  if (!session_ || session_->ended || session_->transferPending) return false;
+  if (session_->target) return !session_->candidate || session_->reservedGestures.contains(*session_->candidate);
+  if (!sessionMayAct_ || sessionMayAct_->first != session_->id) {
+    // Any application's rules, in any region: the target is not known yet.
+    bool mayAct = false;
+    std::vector<std::optional<std::string>> bundles{std::nullopt};
+    for (const auto& profile : configuration_.profiles)
+      if (profile.applicationBundleID) bundles.push_back(profile.applicationBundleID);
+    for (const auto& bundle : bundles) {
+      for (const auto& [region, name] : EnumTraits<TrackpadRegion>::table) {
+        const auto rules = resolvedTrackpadRuntimeRules(configuration_, bundle, region, session_->modifiers, true);
+        mayAct = mayAct || std::any_of(rules.begin(), rules.end(),
+                                       [](const TrackpadRuntimeRule& rule) { return !rule.action.isNoAction(); });
+      }
+    }
+    sessionMayAct_ = std::pair{session_->id, mayAct};
+  }
+  return sessionMayAct_->second;
+}
+
+void TrackpadInputEngine::holdContacts(bool held) {
+  if (held == contactsHeld_.has_value()) return;
+  if (held) {
+    contactsHeld_ = *contactDevice_;
+    host_.multitouch().holdContacts(static_cast<uint64_t>(*contactsHeld_), true);
+  } else {
+    host_.multitouch().holdContacts(static_cast<uint64_t>(*contactsHeld_), false);
+    contactsHeld_.reset();
+  }
 }
 
 // --- Contact frames ---

@@ -187,8 +187,14 @@ class TrackpadInputEngine final {
   void gestureSessionPath(const TrackpadContactFrame& frame);
   void receiveFrame(const TrackpadContactFrame& frame, const std::optional<TrackpadContactSamples>& samples);
   // Tells the host what the interaction in hand may swallow: keys (Escape ends it) while a
-  // session, the radial panel or a Space move runs, and the contacts of a gesture acted on.
+  // session, the radial panel or a Space move runs, and the contacts of a gesture acted on; the
+  // contacts of one not decided yet are held from the desktop meanwhile.
   void updateClaims();
+  // Whether the session in hand may yet claim its contacts: its target is still being found (and
+  // one could act on a gesture with its modifiers), or its target acts on the gesture seen so far
+  // (or none is seen yet). Until it is decided, the desktop is given nothing more of the contacts.
+  bool gestureUndecided();
+  void holdContacts(bool held);
   void dropSessionAndFeedback();
 
   // The radial panel.
@@ -339,6 +345,9 @@ class TrackpadInputEngine final {
   std::vector<Subscription> observers_;
   Subscription keyClaim_;
   bool contactsClaimed_ = false;
+  std::optional<int64_t> contactsHeld_;  // the device whose contacts the host holds
+  // Whether any target could act on a gesture of the session (by its id) with its modifiers.
+  std::optional<std::pair<Uuid, bool>> sessionMayAct_;
   bool claimsGestures_ = false;
   std::shared_ptr<TrackpadInputEngine*> self_;
 };

@@ -476,6 +476,10 @@ bool EvdevEmitter::append(const Event& event, std::vector<input_event>& out) {
       static constexpr uint16_t lineCodes[2] = {REL_WHEEL, REL_HWHEEL};
       // A continuous (pixel) scroll goes by its points, in steps finer than a notch; its line
       // deltas are whole lines and would drop what is less than one. Others go by lines.
+      // The classic notches: a scroll in lines carries its own (a wheel's, the kernel's notch
+      // the translator read with the step, none for a step between notches) and posts exactly
+      // those, wherever its units leave the sum; a continuous one has none of a wheel's, and its
+      // notches follow its units, summed from where the scroll last turned back.
       const bool continuous = event.integerField(EventField::scrollWheelEventIsContinuous) != 0;
       for (int axis = 0; axis < 2; ++axis) {
         double amount = 0;  // in high-resolution units
@@ -493,10 +497,17 @@ bool EvdevEmitter::append(const Event& event, std::vector<input_event>& out) {
         const auto units = static_cast<int32_t>(std::llround(scaled));
         if (units == 0) continue;
         push(EV_REL, hiresCodes[axis], units);
-        wheelRemainder_[axis] += units;
-        const int64_t notches = wheelRemainder_[axis] / kWheelUnit;
+        if (!continuous) {
+          const auto lines = static_cast<int64_t>(sign) * event.integerField(lineFields[axis]);
+          if (lines != 0) push(EV_REL, lineCodes[axis], saturated(lines));
+          continue;
+        }
+        int64_t& sum = wheelRemainder_[axis];
+        if ((sum > 0 && units < 0) || (sum < 0 && units > 0)) sum = 0;  // turned back
+        sum += units;
+        const int64_t notches = sum / kWheelUnit;
         if (notches != 0) {
-          wheelRemainder_[axis] -= notches * kWheelUnit;
+          sum -= notches * kWheelUnit;
           push(EV_REL, lineCodes[axis], static_cast<int32_t>(notches));
         }
       }

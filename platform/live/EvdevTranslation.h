@@ -14,7 +14,8 @@
 // carries their distance, so that every event of a notch scrolls whole points and the notch's
 // events sum to its ten. A step that carries the kernel's notch (a line) never waits, and what
 // waits is dropped when the wheel turns back, as the fraction is: a line has its notch's sign,
-// and a frame's wheel records all have their step's.
+// and a frame's wheel records all have their step's. What waits is dropped too once a frame
+// reached the desktop from the device itself (`frameReachedDesktop`): it was the desktop's.
 
 #include <bitset>
 #include <functional>
@@ -95,6 +96,13 @@ class EvdevTranslator {
   bool releaseWhatIsNotPressed(const std::set<uint16_t>& pressed, const timeval& time, EvdevInputState& shared,
                                EvdevFrame& frame);
 
+  // Told after a frame that reached the desktop from the device itself, the program writing
+  // none of it (the device not grabbed yet, or no longer, or the frame stamped before the grab
+  // held): what waits of the wheel's steps was the desktop's already and waits no more, so
+  // that the program's next step does not bring it to the desktop a second time. A step waits
+  // only while the program is the one that writes it.
+  void frameReachedDesktop() { waiting_[0] = waiting_[1] = WaitingWheel{}; }
+
   bool isHeld(uint16_t code) const { return code < held_.size() && held_.test(code); }
   // Every key and button this device holds down, as translated.
   std::vector<uint16_t> heldCodes() const;
@@ -130,17 +138,20 @@ class EvdevTranslator {
   std::vector<int32_t> scratchOwner_;
 };
 
-// Events back into records for a virtual device. Wheel notches follow the high-resolution
-// deltas as the kernel makes them (a classic notch per 120, the remainder carried), so a client
-// of either axis scrolls the same amount. A continuous (pixel) scroll is written by its points,
-// twelve units a point, so that smooth scrolling reaches the desktop in steps finer than a notch.
+// Events back into records for a virtual device. A scroll in lines is written by its
+// fixed-point deltas (120 units a line) with its own line deltas as the classic notches: a
+// wheel's step carries the notch the mouse itself reported with it (or none), so the desktop
+// counts the mouse's notches whatever the steps between them, after a turn back too. A
+// continuous (pixel) scroll is written by its points, twelve units a point, so that smooth
+// scrolling reaches the desktop in steps finer than a notch; its notches follow its units as
+// the kernel makes them (a classic notch per 120), summed afresh from each turn back.
 class EvdevEmitter {
  public:
   // Appends the records of `event` (no SYN_REPORT); false for an event with none.
   bool append(const platform::Event& event, std::vector<input_event>& out);
 
  private:
-  int64_t wheelRemainder_[2] = {0, 0};
+  int64_t wheelRemainder_[2] = {0, 0};  // a continuous scroll's units since its last notch
 };
 
 // The modifier bit of a kernel modifier key (0 for other keys).

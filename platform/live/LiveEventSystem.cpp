@@ -251,7 +251,11 @@ LiveEventSystem::LiveEventSystem(const platform::Clock& clock, platform::Dispatc
   setNaturalScrolling(false);
   if (!input) return;
   input_ = std::make_unique<LiveInput>(std::move(input->devices), input->logger,
-                                       [this](const platform::Event& event) { return dispatchDeviceEvent(event); });
+                                       [this](const platform::Event& event) -> std::optional<platform::Event> {
+                                         // Given back: the device's own, as read, to nobody here.
+                                         if (givenBack_) return event;
+                                         return dispatchDeviceEvent(event);
+                                       });
   if (input->tickOffsetNanoseconds) {
     input_->setTickOffset(*input->tickOffsetNanoseconds);
   } else {
@@ -389,6 +393,14 @@ void LiveEventSystem::correctPointer() {
     const QPoint p = QCursor::pos();
     input_->state().pointer = {static_cast<double>(p.x()), static_cast<double>(p.y())};
   }
+}
+
+void LiveEventSystem::giveInputBack() {
+  if (!input_ || givenBack_) return;
+  // What waits unread came while the grabs held: it is mirrored before they go.
+  pumpInput();
+  givenBack_ = true;
+  input_->giveBack();
 }
 
 void LiveEventSystem::updateGrab() {

@@ -98,6 +98,11 @@ class LiveEventSystem final : public platform::EventSystemBase {
   void pumpInput();
   // Records of one device as if read by a turn (benchmarks feed them without a descriptor).
   void handleRecords(int device, const input_event* records, size_t count);
+  // The program is ending: every device is let go at once (what the mirrors hold let go, what
+  // came while a grab held mirrored first), so that what the devices send from now on reaches the
+  // desktop from them, and the taps are not given their events any more. What the program posted
+  // is let go when the input stops.
+  void giveInputBack();
 
  private:
   void updateGrab();
@@ -124,6 +129,7 @@ class LiveEventSystem final : public platform::EventSystemBase {
   // Taps that may swallow or change mouse events, so that mice are grabbed while one is on.
   std::vector<std::weak_ptr<platform::EventTap>> pointerTaps_;
   bool pumping_ = false;
+  bool givenBack_ = false;
   bool pointerFromDisplay_ = false;
   // The pointer is followed from the mice and moved relatively (no position from the display).
   bool followsPointer_ = false;

@@ -41,6 +41,9 @@ class LiveMultitouch final : public platform::MultitouchService {
   void claimContacts(uint64_t device) override {
     if (device > 0) input_.claimTouch(static_cast<int>(device - 1));
   }
+  void holdContacts(uint64_t device, bool held) override {
+    if (device > 0) input_.holdTouch(static_cast<int>(device - 1), held);
+  }
 
   struct State;
 

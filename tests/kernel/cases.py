@@ -53,6 +53,24 @@ def pressed(records):
     return [c for t, c, v in records if t == EV_KEY and v == 1]
 
 
+MODIFIER_KEYS = (KEY_LEFTCTRL, KEY_LEFTSHIFT, KEY_LEFTALT, KEY_LEFTMETA, KEY_RIGHTMETA)
+
+
+def modifiers_at_press(records, code, held=()):
+    """The modifier keys the desktop holds at the first press of `code` in these records of the
+    posting device, when it held `held` (a keyboard's) before them: a press from any device
+    presses a key there, a release from any lets it go. None when `code` is not pressed."""
+    down = set(held)
+    for t, c, v in records:
+        if t != EV_KEY or v == 2:
+            continue
+        if c == code and v == 1:
+            return sorted(down)
+        if c in MODIFIER_KEYS:
+            (down.add if v else down.discard)(c)
+    return None
+
+
 class Session:
     """The program with a group's configuration, QEMU's two mice grabbed, and recorders on its
     posting device and the mice's mirrors. Cases of a group share it, one after another."""
@@ -153,11 +171,11 @@ def mapped_press_holds_the_keyboard(s):
     key), and it is let go with the button; the shortcut reaches the desktop as ever, and
     nothing of the button does."""
     keyboard_node = node_of("QEMU Virtio Keyboard")
-    expect(not s.program.holds(keyboard_node), "the keyboard was taken before the press")
+    expect(not held(keyboard_node), "the keyboard was taken before the press")
     s.qemu.button(VIRTIO, "side", True)
-    wait_until(lambda: s.program.holds(keyboard_node), 30, "the keyboard to be taken while the mapped button is held")
+    wait_held(keyboard_node, 30, "the keyboard to be taken while the mapped button is held")
     s.qemu.button(VIRTIO, "side", False)
-    wait_until(lambda: not s.program.holds(keyboard_node), 30, "the keyboard to be let go with the mapped button")
+    wait_held(keyboard_node, 30, "the keyboard to be let go with the mapped button", wanted=False)
     s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
     settle_all([s.posting] + list(s.mirrors.values()))
     expect_records(s.posting.take(), COMMAND_SHIFT_4, "the posting device")
@@ -215,7 +233,7 @@ def hot_plug(s):
     for name in names:
         source = wait_until(lambda: set(nodes_named(name)) - sources[name], 60, "the plugged " + name)
         node = wait_until(lambda: set(nodes_named(mirror(name))) - before[name], 60, "the plugged %s's mirror" % name)
-        wait_until(lambda: s.program.holds(next(iter(source))), 60, "the program's grab of the plugged " + name)
+        wait_held(next(iter(source)), 60, "the program's grab of the plugged " + name)
         added[name] = next(iter(node))
     recorders = {name: s.record(node) for name, node in added.items()}
     s.qemu.click("virtio-mouse-2", "side")
@@ -234,7 +252,7 @@ def hot_plug(s):
         wait_until(lambda: node not in nodes_named(mirror(name)), 60, "the unplugged %s's mirror to go" % name)
         expect(set(nodes_named(mirror(name))) == before[name], "the mirrors of %s changed" % name)
         expect(set(nodes_named(name)) == sources[name], "the unplugged %s is still there" % name)
-        expect(s.program.holds(next(iter(sources[name]))), "the first %s is no longer grabbed" % name)
+        expect(held(next(iter(sources[name]))), "the first %s is no longer grabbed" % name)
 
 
 def extreme_values(s):
@@ -245,7 +263,7 @@ def extreme_values(s):
     m = UinputDevice(name, BUS_USB, 0x1209, 0x0001, keys=(BTN_LEFT, BTN_RIGHT), rel=(REL_X, REL_Y, REL_WHEEL))
     try:
         node = wait_until(lambda: set(nodes_named(mirror(name))) - before, 60, "the extreme mouse's mirror")
-        wait_until(lambda: s.program.holds(m.node), 60, "the program's grab of the extreme mouse")
+        wait_held(m.node, 60, "the program's grab of the extreme mouse")
         r = s.record(next(iter(node)))
         top, bottom = 2**31 - 1, -2**31
         # Two records of one axis in a frame: their sum is beyond the type.
@@ -289,7 +307,7 @@ def stopped_with_buttons_held(s, sig, mapped, posted_click):
     clicker = UinputDevice(name, BUS_USB, 0x1209, 0x0005, keys=(BTN_LEFT, BTN_RIGHT, BTN_BACK), rel=(REL_X, REL_Y))
     try:
         clicker_mirror = s.record(node_of(mirror(name), 60))
-        wait_until(lambda: s.program.holds(clicker.node), 60, "the program's grab of the clicking mouse")
+        wait_held(clicker.node, 60, "the program's grab of the clicking mouse")
         stop_holding(s, sig, mapped, clicker, clicker_mirror, posted_click)
     finally:
         clicker.destroy()
@@ -303,7 +321,7 @@ def stop_holding(s, sig, mapped, clicker, clicker_mirror, posted_click):
     s.qemu.button(USB, "left", True)
     s.mirrors[USB_MOUSE].wait_for((EV_KEY, BTN_LEFT, 1))
     s.qemu.button(VIRTIO, mapped, True)
-    wait_until(lambda: s.program.holds(keyboard_node), 30, "the keyboard to be taken while a mapped button is held")
+    wait_held(keyboard_node, 30, "the keyboard to be taken while a mapped button is held")
     # Before Shift is held: button 7's mapping is the one without modifiers.
     clicker.send([(EV_KEY, BTN_BACK, 1)])
     s.posting.wait_for((EV_KEY, posted_click, 1))
@@ -462,7 +480,7 @@ def high_resolution_wheels_at_the_desktop(s):
     server = None
     try:
         wheel_mirror = s.record(node_of(mirror(name), 60))
-        wait_until(lambda: s.program.holds(wheel.node), 60, "the program's grab of the wheel mouse")
+        wait_held(wheel.node, 60, "the program's grab of the wheel mouse")
         server, pointer = x_server_listening([node_of(POSTING)], probe)
         sums = []
         leaked = []
@@ -543,6 +561,95 @@ def high_resolution_wheels_at_the_desktop(s):
         wheel.destroy()
 
 
+def turned_back_wheel_at_the_desktop(s):
+    """A quarter notch down, then a plain notch up (the mouse's own line with its 120 units),
+    with smooth scrolling as shipped: the program's scrolling writes the notch up on the posting
+    device as the mouse's notch, its 120 units with the classic line up (REL_WHEEL +1, which
+    readers of the classic wheel count), whatever the quarter down left; nothing of the wheel
+    passes the mouse's mirror. At an X server (libinput, on the posting device) the scroll
+    valuator takes the program's scrolling exactly, and the turn makes as many button-4 presses
+    there as the same turn of a wheel the server reads itself (a wheel alone, which the program
+    leaves to the desktop): the presses are the server's own count, made of the valuator alone."""
+    name = "Kernel Test Turning Wheel Mouse"
+    probe = keyboard("Kernel Test Probe Keyboard")
+    wheel = UinputDevice(name, BUS_USB, 0x1209, 0x0004, keys=(BTN_LEFT, BTN_RIGHT, BTN_MIDDLE),
+                         rel=(REL_X, REL_Y, REL_WHEEL, REL_WHEEL_HI_RES))
+    # No buttons and no motion: no pointer to the program, a mouse to the server (udev's word).
+    bare = UinputDevice("Kernel Test Bare Wheel", BUS_USB, 0x1209, 0x0005, rel=(REL_WHEEL, REL_WHEEL_HI_RES))
+    server = None
+    quarter = [(EV_REL, REL_WHEEL_HI_RES, -30)]
+    notch_up = [(EV_REL, REL_WHEEL, 1), (EV_REL, REL_WHEEL_HI_RES, 120)]
+    try:
+        wheel_mirror = s.record(node_of(mirror(name), 60))
+        wait_held(wheel.node, 60, "the program's grab of the wheel mouse")
+        server, pointer = x_server_listening([node_of(POSTING), bare.node], probe)
+        s.posting.take()
+
+        def posted_until(enough):
+            """What the program posts of a wheel's turn, once it has posted `enough` and no more
+            comes."""
+            records = []
+
+            def done():
+                records.extend(s.posting.take())
+                return enough(records)
+            if wait_until_or_none(done, 60) is None:
+                print("the program's scrolling fell short within 60 s: %s" % describe(records))
+            s.posting.settle(1.5)
+            return records + s.posting.take()
+
+        def units(records, code=REL_WHEEL_HI_RES):
+            return [v for t, c, v in records if (t, c) == (EV_REL, code)]
+
+        def server_took(total):
+            pointer.read()
+            return abs(pointer.scrolled[3] + total) < 0.5
+
+        # The program's: the quarter's scrolling down, then a pause as a hand makes, the notch up.
+        pointer.clear()
+        wheel.send(quarter)
+        down = posted_until(lambda r: sum(units(r)) < 0)
+        time.sleep(1.0)
+        wheel.send(notch_up)
+        up = posted_until(lambda r: sum(units(r)) >= 120)
+        total = sum(units(down)) + sum(units(up))
+        if wait_until_or_none(lambda: server_took(total), 30) is None:
+            print("the server's scroll valuator did not reach what the program posted within 30 s")
+        program_presses, program_scrolled = (pointer.presses(4), pointer.presses(5)), pointer.scrolled[3]
+        print("the program posted %s down, then %s up; the server: %.0f units, %d button-4 and %d button-5 presses" % (
+            describe(down), describe(up), program_scrolled, program_presses[0], program_presses[1]))
+        # The same turn of the wheel the server reads itself.
+        pointer.clear()
+        bare.send(quarter)
+        time.sleep(1.0)
+        bare.send(notch_up)
+        if wait_until_or_none(lambda: server_took(90), 30) is None:
+            print("the server's scroll valuator did not take the bare wheel's turn within 30 s")
+        bare_presses = (pointer.presses(4), pointer.presses(5))
+        print("the bare wheel: the server has %.0f units, %d button-4 and %d button-5 presses" % (
+            pointer.scrolled[3], bare_presses[0], bare_presses[1]))
+
+        expect(units(down) and all(v < 0 for v in units(down)) and not any(v > 0 for v in units(down, REL_WHEEL)),
+               "the quarter notch down: %s" % describe(down))
+        expect(units(up) and all(v > 0 for v in units(up)) and sum(units(up)) == 120,
+               "the notch up is not the mouse's 120 units up: %s" % describe(up))
+        expect(units(up, REL_WHEEL) == [1], "the notch up's line (REL_WHEEL +1 once): %s" % describe(up))
+        passed = [r for r in wheel_mirror.take() if r[0] == EV_REL]
+        expect(passed == [], "the wheel passed through the mirror: %s" % describe(passed))
+        expect(abs(program_scrolled + total) < 0.5,
+               "the server's scroll valuator has %.0f units of the program's %d" % (program_scrolled, -total))
+        expect(program_presses == bare_presses,
+               "button-4 and button-5 presses at the server: %s of the program's scrolling, %s of the bare wheel's" % (
+                   program_presses, bare_presses))
+        s.posting.take()
+    finally:
+        if server:
+            server.stop()
+        probe.destroy()
+        bare.destroy()
+        wheel.destroy()
+
+
 def program_joysticks():
     """The kernel's joystick nodes (js*) of the program's devices."""
     found = []
@@ -571,10 +678,13 @@ def high_buttons_only_once_posted(s):
     mapping posts one. Until then no joystick node is the program's, and button 16, the last of
     the mouse range, reaches an X server as its button 20; a mapped click of button 17 makes the
     posting device again with them (a joystick now), and that click and the next reach the node
-    the desktop reads. A posted hold of ⌘ (button 6's sequence) survives that remake at an X server
-    reading the first posting device: Super stays down there until the sequence lets it go, on
-    the device that pressed it, which goes then. (X's libinput driver numbers no button past the
-    mouse range: button 17 does not reach X clients.)"""
+    the desktop reads. A posted hold of ⌘ (button 6's sequence) is not ended by that remake: the
+    first posting device stays while it holds Super. The click, posted with no modifiers, has
+    Super let go at the desktop around it on the device that holds it, the first one (within a
+    Ctrl tap, so that Super does not tap alone; an X server reading the first device sees Super
+    go there), and pressed again after it on the new one, which holds it until the sequence lets
+    it go; the first device, holding nothing, goes. (X's libinput driver numbers no button past
+    the mouse range: button 17 does not reach X clients.)"""
     # As udev loads it on a desktop (the machine has no udev daemon).
     subprocess.run(["modprobe", "joydev"], check=True)
     name = "Kernel Test Many-Button Mouse"
@@ -585,7 +695,7 @@ def high_buttons_only_once_posted(s):
     server = None
     try:
         many_mirror = s.record(node_of(mirror(name), 60))
-        wait_until(lambda: s.program.holds(many.node), 60, "the program's grab of the many-button mouse")
+        wait_held(many.node, 60, "the program's grab of the many-button mouse")
         posting = node_of(POSTING)
         expect(program_joysticks() == [], "the program has joystick nodes: %s" % program_joysticks())
         expect(not declares_key(posting, BTN_TRIGGER_HAPPY1), "the posting device declares button 17 before any is posted")
@@ -613,17 +723,25 @@ def high_buttons_only_once_posted(s):
         # this one, opened as soon as the node is there.
         first_posting, s.posting = s.posting, s.record(again)
         s.posting.wait_for((EV_KEY, BTN_TRIGGER_HAPPY1, 0))
-        # The hold outlives the remake: Super still down at X, the first device still there.
-        held_over = bool(pointer_state(server)[2] & KeyWatcher.SUPER)
-        ended_early = [r for r in first_posting.take() if r[:2] == (EV_KEY, KEY_LEFTMETA) and r[2] == 0]
-        expect(held_over and not ended_early,
-               "the posted ⌘ hold ended with the remake: Super at X %s, the first device's ⌘ released %s" % (held_over, ended_early))
+        # The hold outlives the remake: pressed again after the click, on the new device (the
+        # sequence lets it go eight seconds after button 6).
+        wait_until(lambda: KEY_LEFTMETA in keys_down(again), 30, "⌘ held again on the posting device made again")
         first_posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
         wait_until(lambda: not pointer_state(server)[2] & KeyWatcher.SUPER, 30, "Super let go at the X server")
         wait_until(lambda: not os.path.exists(posting) or posting not in nodes_named(POSTING), 30, "the first posting device to go")
+        s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0), timeout=30)
         settle_all([s.posting])
-        expect_records(s.posting.take(), [(EV_KEY, BTN_TRIGGER_HAPPY1, 1), SYN, (EV_KEY, BTN_TRIGGER_HAPPY1, 0), SYN],
-                       "the first click through the posting device made again")
+        first, made_again = first_posting.take_timed(), s.posting.take_timed()
+        expect_records([r[1:] for r in first], [(EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN],
+                       "the first posting device through the remake")
+        expect_records([r[1:] for r in made_again],
+                       [(EV_KEY, KEY_LEFTCTRL, 1), SYN, (EV_KEY, KEY_LEFTCTRL, 0), SYN, (EV_KEY, BTN_TRIGGER_HAPPY1, 1), SYN,
+                        (EV_KEY, BTN_TRIGGER_HAPPY1, 0), SYN, (EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN],
+                       "the posting device made again, its first click and the hold after it")
+        guard = [r[0] for r in made_again if r[1:3] == (EV_KEY, KEY_LEFTCTRL)]
+        let_go = [r[0] for r in first if r[1:] == (EV_KEY, KEY_LEFTMETA, 0)][0]
+        expect(guard[0] <= let_go <= guard[1],
+               "Super let go at %.6f on the first device, outside the Ctrl tap on the new one at %s" % (let_go, guard))
         server.stop()
         server = None
         expect(declares_key(again, BTN_TRIGGER_HAPPY1) and declares_key(again, BTN_TRIGGER_HAPPY40),
@@ -671,7 +789,7 @@ def back_and_forward_at_the_desktop(s):
     server = None
     try:
         mouse_mirror = s.record(node_of(mirror(name), 60))
-        wait_until(lambda: s.program.holds(mouse.node), 60, "the program's grab of the back-forward mouse")
+        wait_held(mouse.node, 60, "the program's grab of the back-forward mouse")
         server = XServer([node_of(POSTING), probe.node])
         events = server.watch_keys()
 
@@ -799,9 +917,12 @@ def modifier_held_through_a_posted_shortcut(s):
 
 def posted_hold_outlasts_the_keyboards(s):
     """A sequence that holds ⌘ across a wait, begun while a keyboard holds ⌘ (the extra button
-    with ⌘): the keyboard lets go of ⌘ during the wait, and ⌘ is then the sequence's at the X
-    server (pressed on the posting device), so a key typed in the wait arrives with Super; the
-    sequence's end lets it go."""
+    with ⌘: ⌘ down, A, four seconds, ⌘ up). Its ⌘ press adds nothing at the desktop, which has
+    the keyboard's; its A, posted with no modifiers, reaches the desktop with none (Super let go
+    around it with a Ctrl tap, so that it does not tap alone) and ⌘ is pressed again after it on
+    the posting device, for the sequence. The keyboard lets go of ⌘ during the wait, and ⌘ stays
+    the sequence's at the X server, so a key typed in the wait arrives with Super; the sequence's
+    end lets it go."""
     logged = len(s.program.log_text())
     k = keyboard("Kernel Test Hold Keyboard")
     server = None
@@ -818,7 +939,7 @@ def posted_hold_outlasts_the_keyboards(s):
         # The sequence holds ⌘ for four seconds: C is typed well inside them.
         wait_until(lambda: ("KeyRelease", KEY_LEFTMETA + 8) in events.read(), 10, "the keyboard's Super let go")
         try:
-            s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 1), timeout=2)
+            wait_until(lambda: KEY_LEFTMETA in keys_down(node_of(POSTING)), 2, "⌘ on the posting device")
         except Failure:
             pass  # what the X server has then says what is missing
         events.clear()
@@ -829,12 +950,23 @@ def posted_hold_outlasts_the_keyboards(s):
         state = press_at(events.read_with_modifiers(), KEY_C + 8)
         expect(state is not None and state & KeyWatcher.SUPER,
                "C typed while the sequence held Super reached the X server with modifiers %s, not Super" % state)
-        expect(pressed(begun) == [KEY_A], "the sequence pressed %s while the keyboard held Super" % describe(begun))
         s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0), timeout=30)
-        wait_until(lambda: not s.program.holds(k.node), 30, "the keyboard to be let go once the sequence ended")
+        wait_held(k.node, 30, "the keyboard to be let go once the sequence ended", wanted=False)
         settle_all([s.posting])
-        expect_records(s.posting.take(), [(EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN],
-                       "the posting device after the keyboard let go")
+        posted = begun + s.posting.take()
+        # The sequence's A with no modifiers, Super let go within a Ctrl tap before it (the
+        # posting device presses and releases it: the keyboard alone held it) and pressed again
+        # after it. (The keyboard, held by the user through the sequence's start, is taken only
+        # once it lets go: its release reaches the desktop from it, and Super, let go there, is
+        # pressed again on the posting device.)
+        expect_records(posted[:14],
+                       [(EV_KEY, KEY_LEFTCTRL, 1), SYN, (EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN,
+                        (EV_KEY, KEY_LEFTCTRL, 0), SYN, (EV_KEY, KEY_A, 1), SYN, (EV_KEY, KEY_A, 0), SYN,
+                        (EV_KEY, KEY_LEFTMETA, 1), SYN],
+                       "the posting device at the sequence's A")
+        expect(set(posted[14:]) <= {(EV_KEY, KEY_LEFTMETA, 1), (EV_KEY, KEY_LEFTMETA, 0), SYN} and
+               posted[-2:] == [(EV_KEY, KEY_LEFTMETA, 0), SYN],
+               "the posting device after the A, until the sequence let go of ⌘: %s" % describe(posted[14:]))
         expect(keys_down(node_of(POSTING)) == [], "the posting device holds keys")
     finally:
         if server:
@@ -851,31 +983,37 @@ def escape_ends_a_held_behaviour(s):
         s.qemu.click(VIRTIO, "extra")
         clicked = time.monotonic()
         s.posting.wait_for((EV_KEY, KEY_A, 0))
-        wait_until(lambda: s.program.holds(k.node), 30, "the keyboard to be taken while the sequence runs")
+        wait_held(k.node, 30, "the keyboard to be taken while the sequence runs")
         k.send([(EV_KEY, KEY_C, 1)])
         k.send([(EV_KEY, KEY_C, 0)])
         kmirror.wait_for((EV_KEY, KEY_C, 0))
         k.send([(EV_KEY, KEY_ESC, 1)])
         k.send([(EV_KEY, KEY_ESC, 0)])
-        wait_until(lambda: not s.program.holds(k.node), 30, "the keyboard to be let go once Escape ended the sequence")
+        wait_held(k.node, 30, "the keyboard to be let go once Escape ended the sequence", wanted=False)
         # The sequence's B was due three seconds after its A: wait past that.
         wait_until(lambda: time.monotonic() - clicked > 6, 10, "the sequence's time")
         settle_all([s.posting, kmirror])
         written = kmirror.take()
         expect(written[:4] == [(EV_KEY, KEY_C, 1), SYN, (EV_KEY, KEY_C, 0), SYN], "C did not pass: %s" % describe(written))
         expect((EV_KEY, KEY_ESC, 1) not in written, "Escape reached the desktop: %s" % describe(written))
-        expect(pressed(s.posting.take()) == [KEY_A], "Escape did not stop the sequence")
+        posted = s.posting.take()
+        expect(pressed(posted) == [KEY_A], "Escape did not stop the sequence: %s" % describe(posted))
     finally:
         k.destroy()
 
 
 def swipe_right_with_option(s, pad, k):
     """⌥ held on a keyboard and two fingers swiped to the right on the pad at its frame rate,
-    over the window under the pointer: the mapping (⌘B) acts, and the desktop is left with
-    nothing held on the touchpad. ⌥ stays held until the mapping has acted, as a person holds
+    over the window under the pointer: the mapping (⌘B) acts, its B reaching the desktop with
+    exactly ⌘ (the ⌥ the keyboard holds let go there around it), and the desktop is left with
+    nothing held on the touchpad nor on the posting device. ⌥ stays held until the mapping has acted, as a person holds
     it through the gesture: a modifier that changes before the program has finished the
     gesture ends it (the program runs many times slower in this machine than natively)."""
     pmirror = s.record(node_of(mirror(pad.name)))
+    # ⌥'s press reaches the desktop from the keyboard itself, or through its mirror while the
+    # program holds the keyboard: its release there, around the posted ⌘B, too.
+    kmirror = s.record(node_of(mirror(k.name), 60))
+    s.posting.take()
     k.send([(EV_KEY, KEY_LEFTALT, 1)])
     try:
         a = lambda code, value: (EV_ABS, code, value)  # noqa: E731
@@ -893,8 +1031,12 @@ def swipe_right_with_option(s, pad, k):
         s.posting.wait_for((EV_KEY, KEY_B, 0), timeout=60)
     finally:
         k.send([(EV_KEY, KEY_LEFTALT, 0)])
-    settle_all([s.posting, pmirror])
-    expect(pressed(s.posting.take()) == [KEY_LEFTMETA, KEY_B], "the gesture's mapping did not act")
+    settle_all([s.posting, pmirror, kmirror])
+    posted = s.posting.take_timed()
+    desktop = [r[1:] for r in sorted(posted + [r for r in kmirror.take_timed() if r[1] == EV_KEY], key=lambda r: r[0])]
+    expect(modifiers_at_press(desktop, KEY_B, held=[KEY_LEFTALT]) == [KEY_LEFTMETA],
+           "the gesture's mapping did not act as ⌘B: %s" % describe(desktop))
+    expect(keys_down(node_of(POSTING)) == [], "the posting device holds keys: %s" % keys_down(node_of(POSTING)))
     written = pmirror.take()
     expect(still_held(written) == [], "the desktop was left with %s held on the touchpad" % still_held(written))
 
@@ -909,7 +1051,7 @@ def touchpad_present_at_start(s):
     s.first_pad = pad
     try:
         s.begin()
-        wait_until(lambda: s.program.holds(pad.node), 60, "the program to take the touchpad")
+        wait_held(pad.node, 60, "the program to take the touchpad")
         s.quiet()
         swipe_right_with_option(s, pad, k)
     finally:
@@ -924,17 +1066,14 @@ def touchpad_plugged_after_start(s):
     the earlier case ran): the trackpad engine takes it, and ⌥ with a two-finger swipe to the
     right acts as its mapping (⌘B) as soon as it is taken; the desktop sees the swipe lifted.
     The first pad then acts as well."""
-    # The program's word on the new pad comes after this: an earlier device of its number,
-    # taken and gone, may not have been said to be let go yet.
-    logged = len(s.program.log_text())
     k = keyboard("Kernel Test Keyboard (later)")
     pad = touchpad("Kernel Test Touchpad (later)")
     first = s.first_pad
     try:
-        wait_until(lambda: s.program.holds(pad.node, since=logged), 60, "the program to take the touchpad")
+        wait_held(pad.node, 60, "the program to take the touchpad")
         swipe_right_with_option(s, pad, k)
         if first is not None:
-            wait_until(lambda: s.program.holds(first.node), 60, "the program to keep the first touchpad")
+            wait_held(first.node, 60, "the program to keep the first touchpad")
             swipe_right_with_option(s, first, k)
     finally:
         pad.destroy()
@@ -1103,7 +1242,7 @@ def no_freeze_at_start(s):
             s.qemu.move(VIRTIO, value, 0)
             if mirror_recorder is None and nodes_named(mirror(VIRTIO_MOUSE)):
                 mirror_recorder = Recorder(node_of(mirror(VIRTIO_MOUSE)))
-            if ready_at is None and mirror_recorder and nodes_named(POSTING) and s.program.holds(node_of(VIRTIO_MOUSE)):
+            if ready_at is None and mirror_recorder and nodes_named(POSTING) and held(node_of(VIRTIO_MOUSE)):
                 ready_at = time.monotonic()
                 print("the program took the mouse %.1f s after its start" % (ready_at - s.program.started))
             if ready_at and time.monotonic() - ready_at > 8:
@@ -1524,7 +1663,7 @@ def given_back_press_released_at_the_desktop(s):
     failures = []
     try:
         own_mirror = s.record(node_of(mirror(name), 60))
-        wait_until(lambda: s.program.holds(own.node), 60, "the program's grab of the tests' mouse")
+        wait_held(own.node, 60, "the program's grab of the tests' mouse")
         mirrors = {"qemu": s.mirrors[VIRTIO_MOUSE], "own": own_mirror}
         # The posting device alone (and the probe): the server's pointer never switches to another
         # device, whose change `xinput test-xi2` prints (and may end at, on a label the server
@@ -1671,6 +1810,82 @@ def scroll_modifiers_at_the_desktop(s):
         if server:
             server.stop()
         k.destroy()
+
+def ctrl_release_after_a_given_back_press(s):
+    """Ctrl held on a keyboard and a short press of the extra button, whose long press with Ctrl
+    is mapped (⌥L): the press is given back to the desktop as a click of the button, and the
+    focused client (a window of the tests' client, whose key events `xev` reads, at an X server
+    reading the keyboard, its mirror, the posting device and the mouse's mirror) has Ctrl's press
+    and nothing more of Ctrl through the click, with Ctrl down at X after it; then, once the
+    keyboard lets go, exactly one release of Ctrl, with Ctrl up at X. Four times over."""
+    logged = len(s.program.log_text())
+    k = keyboard("Kernel Test Ctrl Keyboard")
+    server = None
+    ctrl = KEY_LEFTCTRL + 8
+    try:
+        wait_opened(s, k, logged)
+        kmirror = s.record(node_of(mirror(k.name)))
+        server = XServer([node_of(POSTING), node_of(mirror(VIRTIO_MOUSE)), k.node, node_of(mirror(k.name))])
+        server.start_window_manager()
+        window = server.open_window(s.args.x11_client, "Kernel Test Keys")
+        client = server.watch_client_keys(window)
+        # What X's devices send (xinput), for the record of a failure.
+        devices = server.watch_keys()
+
+        def probe_seen():
+            k.send([(EV_KEY, KEY_1, 1)])
+            k.send([(EV_KEY, KEY_1, 0)])
+            return wait_until_or_none(lambda: ("KeyRelease", KEY_1 + 8) in [e[:2] for e in client.read()], 1.0)
+        wait_until(probe_seen, 90, "the X client's key events")
+        settle_all([s.posting, kmirror])
+        for r in (s.posting, kmirror):
+            r.take()
+        client.clear()
+        devices.clear()
+
+        def ctrl_at_client():
+            return [e for e in client.read() if e[1] == ctrl]
+        failures = []
+        for run in range(1, 5):
+            k.send([(EV_KEY, KEY_LEFTCTRL, 1)])
+            wait_until(lambda: ctrl_at_client(), 30, "Ctrl pressed at the client")
+            s.qemu.click(VIRTIO, "extra")
+            # The press given back, through the posting device: the program's signal.
+            s.posting.wait_for((EV_KEY, BTN_EXTRA, 0))
+            settle_all([s.posting, kmirror])
+            through = ctrl_at_client()
+            _, _, during = pointer_state(server)
+            k.send([(EV_KEY, KEY_LEFTCTRL, 0)])
+            wait_until_or_none(lambda: len(ctrl_at_client()) > len(through), 10)
+            settle_all([s.posting, kmirror])
+            # A release the client may yet get comes within the quiet the settles waited.
+            seen = ctrl_at_client()
+            _, _, after = pointer_state(server)
+            posted, passed = s.posting.take(), kmirror.take()
+            physical = [e for e in devices.read() if e[1] == ctrl]
+            print("run %d: the client got Ctrl as %s through the click, %s in all; Control 0x%x at X through it, 0x%x "
+                  "after; X's devices %s; the posting device %s; the keyboard's mirror %s" % (
+                      run, through, seen, during & ClientKeys.CONTROL, after & ClientKeys.CONTROL, physical,
+                      describe(posted), describe(passed)))
+            if [e[:2] for e in through] != [("KeyPress", ctrl)] or not during & ClientKeys.CONTROL:
+                failures.append("run %d: through the click the focused client got Ctrl as %s, and Control was 0x%x at X, "
+                                "not only its press with Control down" % (run, through, during & ClientKeys.CONTROL))
+            if [e[:2] for e in seen[len(through):]] != [("KeyRelease", ctrl)]:
+                failures.append("run %d: once the keyboard let go of Ctrl the focused client got %s, not one release"
+                                % (run, seen[len(through):]))
+            if after & ClientKeys.CONTROL:
+                failures.append("run %d: Control still down at X after the keyboard let go of Ctrl" % run)
+            if pressed(posted) != [BTN_EXTRA]:
+                failures.append("run %d: the posting device wrote %s, not the click given back" % (run, describe(posted)))
+            client.clear()
+            devices.clear()
+        expect(not failures, "\n".join(failures))
+        wait_until(lambda: keys_down(node_of(POSTING)) == [], 30, "the posting device to hold nothing")
+    finally:
+        if server:
+            server.stop()
+        k.destroy()
+
 
 ORDINARY_USER = "corvane-user"
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -1862,7 +2077,7 @@ def native_pointer_speed_at_the_desktop(s):
         # The program takes the mouse; its mirror comes at the server with the driver's default
         # and is given the mouse's speed.
         s.start({"DISPLAY": display})
-        wait_until(lambda: s.program.holds(mouse.node), 180, "the program's grab of the mouse")
+        wait_held(mouse.node, 180, "the program's grab of the mouse")
         wait_speed(mirror(name), 0.3, "the mouse's mirror")
         print("the mirror has %s" % speed(mirror(name)))
 
@@ -1895,7 +2110,7 @@ def native_pointer_speed_at_the_desktop(s):
         s.program.stop()
         wait_until(lambda: device(mirror(name)) is None, 90, "the first mirror to leave the server", interval=0.5)
         s.start({"DISPLAY": display})
-        wait_until(lambda: s.program.holds(mouse.node), 180, "the program's second grab of the mouse")
+        wait_held(mouse.node, 180, "the program's second grab of the mouse")
         # (The server may give it the first one's id: that one left the server above.)
         wait_speed(mirror(name), 0.5390625, "the second mirror")
         print("the second mirror has %s" % speed(mirror(name)))
@@ -1947,9 +2162,10 @@ GROUPS = {
                                      high_buttons_only_once_posted,
                                      terminated_with_buttons_held]),
     "gestures": ("gestures", False, [no_freeze_at_start, taken_mid_stream, chord, drag, smooth_scrolling,
-                                     high_resolution_wheels_at_the_desktop, mapped_hold_drags_at_the_desktop,
+                                     high_resolution_wheels_at_the_desktop, turned_back_wheel_at_the_desktop,
+                                     mapped_hold_drags_at_the_desktop,
                                      given_back_press_released_at_the_desktop, scroll_modifiers_at_the_desktop,
-                                     quit_with_buttons_held]),
+                                     ctrl_release_after_a_given_back_press, quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, feature_battery_mouse,
                                    hidpp_mouse]),
     "keymap": ("shipped", False, [custom_keymap]),

@@ -91,6 +91,10 @@ bool apply(const std::string& scenario, Profile& p) {
                                                          shortcut(8, ModifierSet::command, "⌘C"))});
     p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(8, {}, std::nullopt, ButtonPressKind::longPress),
                                                          shortcut(8, ModifierSet::command, "⌘C"))});
+    // The extra button with ⌃ held on a keyboard, pressed long: ⌥L (37 is the L key). A short
+    // press with ⌃ is given back as a click of the button.
+    p.combinationRules.push_back(CombinationRule{mapping(
+        MouseTrigger(5, ModifierSet::control, std::nullopt, ButtonPressKind::longPress), shortcut(37, ModifierSet::option, "⌥L"))});
     return true;
   }
   if (scenario == "trackpad") {  // ⌥ and two fingers swiped right anywhere

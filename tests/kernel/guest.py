@@ -4,6 +4,7 @@ devices of the tests' own, and the program under test in a private home. Every w
 limit."""
 
 import array
+import errno
 import fcntl
 import json
 import os
@@ -36,6 +37,7 @@ BUS_USB, BUS_BLUETOOTH, BUS_I2C = 0x03, 0x05, 0x18
 
 EVENT = struct.Struct("llHHi")
 EVIOCSCLOCKID = 0x400445A0
+EVIOCGRAB = 0x40044590
 CLOCK_MONOTONIC = 1
 
 
@@ -203,6 +205,50 @@ def keys_down(node):
     finally:
         os.close(fd)
     return [i * 8 + b for i, byte in enumerate(buffer) for b in range(8) if byte & (1 << b)]
+
+
+def held(node):
+    """Whether a reader of the device holds its grab (the program: nothing else here grabs), as
+    the kernel tells: a grab through a descriptor of our own fails with EBUSY while another
+    holds one. Where it succeeds the device was free and is let go at once, having been taken
+    from the desktop between the two calls (another reader's grab waits while either call runs,
+    and fails only if it comes between them). A device gone is held by no one."""
+    try:
+        fd = os.open(node, os.O_RDONLY | os.O_NONBLOCK)
+    except OSError as failure:
+        if failure.errno in (errno.ENOENT, errno.ENODEV):
+            return False
+        raise
+    try:
+        try:
+            fcntl.ioctl(fd, EVIOCGRAB, 1)
+        except OSError as failure:
+            if failure.errno == errno.EBUSY:
+                return True
+            if failure.errno == errno.ENODEV:
+                return False
+            raise
+        try:
+            fcntl.ioctl(fd, EVIOCGRAB, 0)
+        except OSError:
+            pass  # gone meanwhile: the close lets go all the same
+        return False
+    finally:
+        os.close(fd)
+
+
+# How often a wait asks the kernel whether a device is held: each ask that finds it free holds
+# it for a moment, which another reader's grab must not meet (it would fail); seldom enough
+# that one practically never does, often enough for the waits.
+HELD_INTERVAL = 0.1
+
+
+def wait_held(nodes, timeout, what, wanted=True):
+    """Waits until one of the devices (a node, or several) is held (`wanted`), or until none is."""
+    nodes = [nodes] if isinstance(nodes, str) else list(nodes)
+    if wanted:
+        return wait_until(lambda: any(held(n) for n in nodes), timeout, what, interval=HELD_INTERVAL)
+    return wait_until(lambda: not any(held(n) for n in nodes), timeout, what, interval=HELD_INTERVAL)
 
 
 class Recorder:
@@ -420,28 +466,8 @@ class Program:
         for name in mirrors:
             node_of(mirror(name), timeout)
             source = nodes_named(name)
-            wait_until(lambda: any(self.holds(n) for n in source), timeout, "the program's grab of " + name)
+            wait_held(source, timeout, "the program's grab of " + name)
         return time.monotonic() - self.started
-
-    def grabs(self, node, since=0):
-        """The program's own word on its grab of `node`, in order: True where it said it grabbed
-        the device, False where it said it let it go (the cases never try a grab of their own,
-        which could make the program's fail); from the log's character `since` on."""
-        name = os.path.basename(node)
-        taken, gone = "Input device %s is grabbed:" % name, "Input device %s is let go" % name
-        said = []
-        for line in self.log_text()[since:].splitlines():
-            if line.endswith(gone):
-                said.append(False)
-            elif taken in line:
-                said.append(True)
-        return said
-
-    def holds(self, node, since=0):
-        """Whether the program said last that it grabbed `node` (since the log's character
-        `since`: a device plugged later may have the number of one taken and gone before)."""
-        said = self.grabs(node, since)
-        return bool(said) and said[-1]
 
     def main_thread_seconds(self):
         """The processor time the program's main thread (its main queue) has used so far."""
@@ -627,6 +653,11 @@ class XServer:
         self.watchers.append(watcher)
         return watcher
 
+    def watch_client_keys(self, window):
+        watcher = ClientKeys(self.display, window)
+        self.watchers.append(watcher)
+        return watcher
+
     def stop(self):
         for w in getattr(self, "watchers", []):
             w.stop()
@@ -647,7 +678,10 @@ class KeyWatcher:
     """`xinput test-xi2 --root`: the key presses and releases the X server delivers, as
     ("KeyPress" or "KeyRelease", X key code), each once (from its physical device), and, as
     applications get them (from the master keyboard, whose state all keyboards share), with
-    their modifier state (`read_with_modifiers`)."""
+    their modifier state (`read_with_modifiers`). X hands the master's events to the first
+    window from the focus up that a client selects them on: where a client selects key events
+    on the focused window (`ClientKeys`), none reach the root, and `read_with_modifiers` has
+    none."""
 
     SUPER = 0x40  # Mod4, where X's default keymap puts the Super keys
 
@@ -712,6 +746,41 @@ class KeyWatcher:
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+
+
+class ClientKeys(KeyWatcher):
+    """`xev -id WINDOW -event keyboard`: the key presses and releases a client that selects them
+    on its window receives (the focused window's, as applications get them), as ("KeyPress" or
+    "KeyRelease", X key code, modifier state), in order."""
+
+    CONTROL = 0x4
+
+    def __init__(self, display, window):
+        self.process = subprocess.Popen(["stdbuf", "-oL", "xev", "-id", "0x%x" % window, "-event", "keyboard"],
+                                        env=dict(os.environ, DISPLAY=display), stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        os.set_blocking(self.process.stdout.fileno(), False)
+        self.text = b""
+        self.events = []
+        self.current = None
+
+    def read(self):
+        # "KeyRelease event, serial 30, synthetic NO, window 0x…," then, two lines on,
+        # "    state 0x4, keycode 37 (keysym 0xffe3, Control_L), same_screen YES,".
+        for line in self.lines():
+            found = re.match(r"^(KeyPress|KeyRelease) event", line)
+            if found:
+                self.current = found.group(1)
+                continue
+            found = re.match(r"^state (0x[0-9a-fA-F]+), keycode (\d+) ", line)
+            if self.current and found:
+                self.events.append((self.current, int(found.group(2)), int(found.group(1), 16)))
+                self.current = None
+        return list(self.events)
+
+    def clear(self):
+        self.read()
+        self.events = []
 
 
 class PointerWatcher(KeyWatcher):

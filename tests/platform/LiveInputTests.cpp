@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "core/devices/DeviceLogID.h"
 #include "tests/support/FakeEvdevNodes.h"
 #include "tests/support/FakeNodesInput.h"
+#include "platform/live/DeviceGrab.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/LiveMultitouch.h"
@@ -102,6 +104,14 @@ std::vector<Rec> recs(const std::vector<input_event>& records) {
 }
 
 const Rec kSyn{EV_SYN, SYN_REPORT, 0};
+
+// The keys and buttons pressed in records, in order.
+std::vector<uint16_t> keysPressedOn(const std::vector<input_event>& records) {
+  std::vector<uint16_t> pressed;
+  for (const auto& r : records)
+    if (r.type == EV_KEY && r.value == 1) pressed.push_back(r.code);
+  return pressed;
+}
 
 class LiveInputTest : public ::testing::Test {
  protected:
@@ -377,13 +387,18 @@ TEST(EvdevTranslatorTest, ResynchronisesAfterDroppedRecordsWithoutLosingAnEdge) 
 // delta their lines), so that every event scrolls whole points and 12 steps of 10 units make a
 // notch's ten, each the same whatever reads them. A step that carries the kernel's notch (a
 // line) never waits, and what waits is dropped when the wheel turns back, as the fraction is:
-// a line has its own notch's sign, and a frame's records all have its step's.
+// a line has its own notch's sign, and a frame's records all have its step's. What waits of
+// steps the desktop had from the mouse itself (before the grab) is dropped, not brought again.
+// Each event written back (as a mirror writes an event a tap changed, or the posting device a
+// scroll it posts) gives the desktop the step's units and the mouse's own notches, where the
+// mouse put them: a turn back leaves no line behind, nor makes one of its own.
 TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
   struct Step {
     int device;
     uint16_t code;  // REL_WHEEL_HI_RES or REL_HWHEEL_HI_RES
     int32_t units;
     int32_t lines = 0;  // the kernel's notch sent with the step (REL_WHEEL or REL_HWHEEL)
+    bool desktops = false;  // the frame reached the desktop from the mouse, not through the program
   };
   const std::optional<int64_t> W;  // the step waits: no event
   struct Case {
@@ -397,6 +412,9 @@ TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
   };
   auto notch = [](int32_t units, int32_t lines, uint16_t code = REL_WHEEL_HI_RES) {
     return std::vector<Step>{Step{0, code, units, lines}};
+  };
+  auto desktops = [](int count, int32_t units) {
+    return std::vector<Step>(static_cast<size_t>(count), Step{0, REL_WHEEL_HI_RES, units, 0, true});
   };
   auto join = [](std::initializer_list<std::vector<Step>> parts) {
     std::vector<Step> out;
@@ -459,24 +477,47 @@ TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
        {W, -1, -1, -1, -1, -1, W, -1, -1, -1, -1, W, W, -1}, {-10, 0}},
       {"each device keeps what waits of its own", join({steps(1, 10, 0), steps(1, 10, 1), steps(1, 10, 0)}),
        {W, W, 1}, {1, 0}},
+      // Part of a notch, then a whole one the other way: the notch's line is the mouse's, where
+      // the mouse sends it, whatever the other way left.
+      {"a quarter notch down, then a plain notch up", join({steps(1, -30), notch(120, 1)}), {-2, 10}, {8, 0}},
+      {"three quarters down, then a notch up whose line comes with its last step",
+       join({steps(3, -30), steps(3, 30), notch(30, 1)}), {-2, -3, -2, 2, 3, 2, 3}, {3, 0}},
+      // A mouse that counts its notches afresh when turned back, the line at half a notch.
+      {"half a notch down, then the line of the way up at half a notch",
+       join({steps(4, -15), steps(3, 15), notch(15, 1), steps(4, 15)}), {-1, -1, -1, -2, 1, 1, 1, 2, 1, 1, 1, 2},
+       {5, 0}},
+      // The kernel's count goes on through the turn: the line of the way up comes late.
+      {"three quarters down, then the way up's line after seven quarters",
+       join({steps(3, -30), steps(6, 30), notch(30, 1), steps(1, 30)}), {-2, -3, -2, 2, 3, 2, 3, 2, 3, 2, 3},
+       {13, 0}},
+      {"the tilt wheel: a quarter notch left, then a plain notch right",
+       join({steps(1, -30, 0, REL_HWHEEL_HI_RES), notch(120, 1, REL_HWHEEL_HI_RES)}), {2, -10}, {-8, 0}},
+      // The grab comes in the middle of a notch of 12 steps.
+      {"a step under a point the desktop had from the mouse waits no more",
+       join({desktops(1, 10), steps(10, 10), notch(10, 1)}), {W, 1, 1, 1, 1, 1, W, 1, 1, 1, 1, 1}, {10, 0}},
+      {"two steps under a point the desktop had, then the program's", join({desktops(2, 5), steps(1, 5)}),
+       {W, W, 1}, {1, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(c.steps.size(), c.points.size());
     EvdevTranslator translators[2];
+    EvdevEmitter emitters[2];  // a mirror's, each device's own
     EvdevInputState state;
     double read[2] = {0, 0};
     std::vector<std::optional<int64_t>> points;
-    // What was sent is written, waits, or was dropped when the wheel turned back.
-    int64_t sent[2] = {0, 0}, written[2] = {0, 0}, waiting[2] = {0, 0}, dropped[2] = {0, 0};
+    // What was sent is written, waits, was dropped when the wheel turned back, or reached the
+    // desktop from the mouse itself.
+    int64_t sent[2] = {0, 0}, written[2] = {0, 0}, waiting[2] = {0, 0}, dropped[2] = {0, 0}, desktops[2] = {0, 0};
     for (const auto& step : c.steps) {
       const bool horizontal = step.code == REL_HWHEEL_HI_RES;
       const uint16_t lineCode = horizontal ? REL_HWHEEL : REL_WHEEL;
+      EvdevTranslator& translator = translators[step.device];
       EvdevFrame f;
-      if (step.lines != 0)
-        ASSERT_FALSE(translators[step.device].feed(evdevRecord(EV_REL, lineCode, step.lines), state, f, nullptr));
-      ASSERT_FALSE(translators[step.device].feed(evdevRecord(EV_REL, step.code, step.units), state, f, nullptr));
-      ASSERT_TRUE(translators[step.device].feed(evdevRecord(EV_SYN, SYN_REPORT, 0), state, f, nullptr));
+      if (step.lines != 0) ASSERT_FALSE(translator.feed(evdevRecord(EV_REL, lineCode, step.lines), state, f, nullptr));
+      ASSERT_FALSE(translator.feed(evdevRecord(EV_REL, step.code, step.units), state, f, nullptr));
+      ASSERT_TRUE(translator.feed(evdevRecord(EV_SYN, SYN_REPORT, 0), state, f, nullptr));
+      if (step.desktops) translator.frameReachedDesktop();
       const size_t d = static_cast<size_t>(step.device);
       sent[d] += step.units;
       if ((waiting[d] > 0 && step.units < 0) || (waiting[d] < 0 && step.units > 0))
@@ -495,12 +536,13 @@ TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
         units += r.value;
       }
       EXPECT_EQ(lines, step.lines) << "the step's line in its own frame";
-      written[d] += units;
+      (step.desktops ? desktops : written)[d] += units;
       if (f.events.empty()) {
         EXPECT_EQ(step.lines, 0) << "the notch's step waited";
         EXPECT_TRUE(f.records.empty()) << "a waiting step's records stayed in its frame";
         points.push_back(W);
         waiting[d] += step.units;
+        if (step.desktops) desktops[d] += std::exchange(waiting[d], 0);
         continue;
       }
       EXPECT_EQ(units, step.units + waiting[d]) << "the step's units and what waited of its way";
@@ -518,14 +560,28 @@ TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
           << "the records' units in lines, as read";
       points.push_back(point);
       read[d] += point != 0 ? static_cast<double>(point) : fixed * 10;
+      if (step.desktops) continue;
+      // The event written back: the frame's units, and the mouse's line, no other.
+      std::vector<input_event> out;
+      ASSERT_TRUE(emitters[d].append(e, out));
+      int64_t backUnits = 0, backLines = 0;
+      for (const auto& r : out) (r.code == lineCode ? backLines : backUnits) += r.value;
+      EXPECT_EQ(backUnits, units) << "the step's units written back";
+      EXPECT_EQ(backLines, step.lines) << "the step's line written back";
     }
-    for (size_t d = 0; d < 2; ++d) EXPECT_EQ(written[d] + waiting[d] + dropped[d], sent[d]) << "device " << d;
+    EXPECT_EQ(points, c.points);
+    // Within the fixed-point deltas' rounding (1/65536 of a line each).
+    EXPECT_NEAR(read[0], c.sums[0], 0.01);
+    EXPECT_NEAR(read[1], c.sums[1], 0.01);
+    for (size_t d = 0; d < 2; ++d)
+      EXPECT_EQ(written[d] + waiting[d] + dropped[d] + desktops[d], sent[d]) << "device " << d;
   }
 }
 
 // Events back into records: a continuous (pixel) scroll, as smooth scrolling posts it, goes by
 // its points (twelve units each) whatever its whole lines say, and the classic wheel follows as
-// whole notches of 120 units carried over; a scroll in lines goes by its lines.
+// whole notches of 120 units carried over, counted afresh from a turn back; a scroll in lines
+// goes by its lines.
 TEST(EvdevEmitterTest, ContinuousScrollsGoByTheirPointsAndNotchesFollowWhole) {
   auto scroll = [](bool continuous, int64_t points, int64_t lines, int64_t horizontalPoints = 0) {
     Event e(EventType::scrollWheel);
@@ -558,6 +614,15 @@ TEST(EvdevEmitterTest, ContinuousScrollsGoByTheirPointsAndNotchesFollowWhole) {
   EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_HWHEEL_HI_RES, -120}, {EV_REL, REL_HWHEEL, -1}}));
   out.clear();
   EXPECT_FALSE(emitter.append(scroll(true, 0, 1), out)) << "a phase's frame with no points";
+  // A quarter notch's points down, then a notch's up: the notch up is a whole notch from where
+  // the scroll turned, whatever the way down left.
+  out.clear();
+  ASSERT_TRUE(emitter.append(scroll(true, -3, 0), out));
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(emitter.append(scroll(true, 2, 0), out));
+  EXPECT_EQ(recs(out), (std::vector<Rec>{{EV_REL, REL_WHEEL_HI_RES, -36}, {EV_REL, REL_WHEEL_HI_RES, 24},
+                                         {EV_REL, REL_WHEEL_HI_RES, 24}, {EV_REL, REL_WHEEL_HI_RES, 24},
+                                         {EV_REL, REL_WHEEL_HI_RES, 24}, {EV_REL, REL_WHEEL_HI_RES, 24},
+                                         {EV_REL, REL_WHEEL, 1}}));
   // In lines: the line delta, a notch each.
   out.clear();
   ASSERT_TRUE(emitter.append(scroll(false, 4, 1), out));
@@ -643,6 +708,29 @@ TEST_F(LiveInputTest, AWheelsStepUnderAPointReachesTheMirrorWithTheNextStep) {
   EXPECT_EQ(seen.back().integerField(EventField::scrollWheelEventDeltaAxis1), 1);
 }
 
+// The same wheel taken in the middle of a notch: its first step, read before the grab, reached
+// the desktop from the mouse itself and waits no more, so the mirror carries the other eleven
+// steps' 110 units and the desktop gets the notch's 120 once (130 before).
+TEST_F(LiveInputTest, AStepUnderAPointTheDesktopHadBeforeTheGrabIsNotMirroredAgain) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  send(mouse, frame({evdevRecord(EV_REL, REL_WHEEL_HI_RES, 10)}, 1000));
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  ASSERT_TRUE(nodes->isGrabbed(mouse));
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  for (int step = 1; step < 12; ++step) {
+    std::vector<input_event> records{evdevRecord(EV_REL, REL_WHEEL_HI_RES, 10)};
+    if (step == 11) records.insert(records.begin(), evdevRecord(EV_REL, REL_WHEEL, 1));
+    send(mouse, frame(records, 1000 + 20000 * static_cast<uint64_t>(step)));
+  }
+  // The sixth step makes no point of its own and goes with the seventh, as it would ungrabbed.
+  const Rec ten{EV_REL, REL_WHEEL_HI_RES, 10}, twenty{EV_REL, REL_WHEEL_HI_RES, 20};
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))),
+            (std::vector<Rec>{ten, kSyn, ten, kSyn, ten, kSyn, ten, kSyn, ten, kSyn, twenty, kSyn, ten, kSyn, ten, kSyn,
+                              ten, kSyn, {EV_REL, REL_WHEEL, 1}, ten, kSyn}));
+}
+
 TEST_F(LiveInputTest, ListenOnlyTapsAndKeyboardsOutsideASpanAreNotGrabbed) {
   const int mouse = nodes->plug(usbMouse());
   const int keys = nodes->plug(keyboard());
@@ -708,13 +796,16 @@ TEST_F(LiveInputTest, AKeyboardIsGrabbedOnlyWhileABehaviourHasThePointer) {
   send(keys, frame({evdevRecord(EV_KEY, KEY_ESC, 1)}));
   send(keys, frame({evdevRecord(EV_KEY, KEY_ESC, 0)}));
   EXPECT_TRUE(mirrorRecords().empty());
-  // The span's grab and its end are said, and nothing of what was typed.
+  // The keyboard's first grab is said, once: not its end, nor the next span's, nor what was typed.
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}));
+  ASSERT_TRUE(nodes->isGrabbed(keys));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 0)}));
+  ASSERT_FALSE(nodes->isGrabbed(keys));
   std::vector<std::string> said;
   for (size_t i = logLines; i < log.records().size(); ++i) said.push_back(log.records()[i].message);
   const std::string node = "Input device event" + std::to_string(keys);
   EXPECT_EQ(said, (std::vector<std::string>{
-                      node + " is grabbed: what the mappings leave reaches the desktop through the program's mirror",
-                      node + " is let go"}));
+                      node + " is grabbed: what the mappings leave reaches the desktop through the program's mirror"}));
 }
 
 // The edges of a span never split a key's press from its release on the desktop's side: a
@@ -739,11 +830,14 @@ TEST_F(LiveInputTest, AKeyboardSpanWaitsForHeldKeysAndEndsWithTheMouse) {
   send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTCTRL, 0)}));
   EXPECT_TRUE(nodes->isGrabbed(keys));
   EXPECT_TRUE(mirrorRecords().empty());  // the release went from the device itself
+  // A key held as the span ends stays held at the desktop where it was pressed, the mirror, until
+  // the keyboard lets go of it (the desktop never saw its press from the keyboard itself).
   send(keys, frame({evdevRecord(EV_KEY, KEY_B, 1)}));
   send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 0)}));
   EXPECT_FALSE(nodes->isGrabbed(keys));
-  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_KEY, KEY_B, 1}, kSyn, {EV_KEY, KEY_B, 0}, kSyn}));
+  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_KEY, KEY_B, 1}, kSyn}));
   send(keys, frame({evdevRecord(EV_KEY, KEY_B, 0)}));
+  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_KEY, KEY_B, 0}, kSyn}));
 
   send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}));
   ASSERT_TRUE(nodes->isGrabbed(keys));
@@ -956,6 +1050,7 @@ TEST_F(LiveInputTest, TheGrabsSecondReaderTellsWhatReachedTheDesktop) {
     Frames programs;  // handed to the program alone once the grab held, in one read
     bool held;        // the grab still held once both were read
     std::vector<int32_t> mirrored;  // the motions written to the mirror, in order
+    Frames before = {};  // read by the program before the grab (the last of its reads)
   };
   Frames many;  // more than the second reader keeps
   for (int i = 0; i < 40; ++i) many.push_back({motion(1), 400 + static_cast<uint64_t>(i)});
@@ -966,6 +1061,10 @@ TEST_F(LiveInputTest, TheGrabsSecondReaderTellsWhatReachedTheDesktop) {
       {"a press the desktop holds, its release after the grab", {{press, 400}}, {{release, 1500}, {motion(8), 1600}},
        true, {}},
       {"more than the second reader keeps", many, {{motion(8), 1500}}, true, {}},
+      // Programs that write through uinput stamp several frames within one microsecond: where the
+      // stamp cannot tell, the record is the desktop's.
+      {"a press stamped in the microsecond of the last frame read", {{press, 450}}, {{release, 2000}, {motion(8), 2100}},
+       true, {}, {{motion(5), 450}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -985,6 +1084,7 @@ TEST_F(LiveInputTest, TheGrabsSecondReaderTellsWhatReachedTheDesktop) {
       }
       return out;
     };
+    for (const auto& records : reads(row.before, 32)) ASSERT_TRUE(nodes->send(mouse, records));
     nodes->whileGrabbing = [&](int) {
       for (const auto& records : reads(row.desktops, 32)) ASSERT_TRUE(nodes->send(mouse, records));
       nodes->setClock(1000);
@@ -1014,7 +1114,7 @@ TEST_F(LiveInputTest, TheGrabsSecondReaderTellsWhatReachedTheDesktop) {
     // Said once for each grab that held, never for one let go at once.
     EXPECT_EQ(grabbedLines, (keptAtOnce ? 1 : 0) + (row.held && !keptAtOnce ? 1 : 0));
     EXPECT_EQ(letGoLines, 0);
-    EXPECT_EQ(seen.size(), row.desktops.size() + row.programs.size()) << "the taps see every frame once";
+    EXPECT_EQ(seen.size(), row.before.size() + row.desktops.size() + row.programs.size()) << "the taps see every frame once";
     events.reset();
   }
 }
@@ -1330,8 +1430,7 @@ TEST_F(LiveInputTest, PostedEventsGoToTheVirtualDeviceAndNothingStaysDown) {
   dispatch.runDue();
   EXPECT_EQ(recs(nodes->drain(kPostingSink)),
             (std::vector<Rec>{{EV_KEY, KEY_LEFTMETA, 1}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 1}, kSyn, {EV_KEY, KEY_4, 1}, kSyn,
-                              {EV_KEY, KEY_LEFTSHIFT, 0}, kSyn, {EV_KEY, KEY_LEFTMETA, 0}, kSyn,
-                              {EV_KEY, KEY_4, 0}, kSyn,
+                              {EV_KEY, KEY_4, 0}, kSyn, {EV_KEY, KEY_LEFTSHIFT, 0}, kSyn, {EV_KEY, KEY_LEFTMETA, 0}, kSyn,
                               {EV_KEY, BTN_EXTRA, 1}, kSyn,
                               {EV_REL, REL_WHEEL_HI_RES, 120}, {EV_REL, REL_WHEEL, 1},
                               {EV_REL, REL_HWHEEL_HI_RES, 120}, {EV_REL, REL_HWHEEL, 1}, kSyn,
@@ -1561,6 +1660,87 @@ TEST_F(LiveInputTest, AClaimedGestureIsLiftedOnTheMirrorAndWithheldUntilEveryFin
   EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_ABS, ABS_MT_POSITION_X, 520}, kSyn}));
 }
 
+// Contacts the program may yet claim are held from the desktop, which would begin a scroll of
+// their motion that the claim then took away: given back, what was held reaches the desktop in
+// order; claimed, none of it ever does, and the contacts that stood still at the desktop are
+// lifted once it can no longer take them for a tap (a click), at once where that time is over.
+TEST_F(LiveInputTest, ContactsTheProgramMayClaimAreHeldFromTheDesktopUntilItDecides) {
+  const std::vector<input_event> down = {absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_TRACKING_ID, 60),
+                                         absRecord(ABS_MT_POSITION_X, 400), absRecord(ABS_MT_POSITION_Y, 300),
+                                         absRecord(ABS_MT_SLOT, 1), absRecord(ABS_MT_TRACKING_ID, 61),
+                                         absRecord(ABS_MT_POSITION_X, 700), absRecord(ABS_MT_POSITION_Y, 300),
+                                         keyRecord(BTN_TOUCH, 1), keyRecord(BTN_TOOL_DOUBLETAP, 1)};
+  const std::vector<input_event> move1 = {absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_POSITION_X, 440),
+                                          absRecord(ABS_MT_SLOT, 1), absRecord(ABS_MT_POSITION_X, 740)};
+  const std::vector<input_event> move2 = {absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_POSITION_X, 480),
+                                          absRecord(ABS_MT_SLOT, 1), absRecord(ABS_MT_POSITION_X, 780)};
+  const std::vector<input_event> up = {absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_TRACKING_ID, -1),
+                                       absRecord(ABS_MT_SLOT, 1), absRecord(ABS_MT_TRACKING_ID, -1),
+                                       keyRecord(BTN_TOUCH, 0), keyRecord(BTN_TOOL_DOUBLETAP, 0)};
+  const std::vector<Rec> lift = {{EV_ABS, ABS_MT_SLOT, 0}, {EV_ABS, ABS_MT_TRACKING_ID, -1},
+                                 {EV_ABS, ABS_MT_SLOT, 1}, {EV_ABS, ABS_MT_TRACKING_ID, -1},
+                                 {EV_ABS, ABS_MT_SLOT, 1}, {EV_KEY, BTN_TOUCH, 0},
+                                 {EV_KEY, BTN_TOOL_DOUBLETAP, 0}, kSyn};
+  constexpr int64_t kDown = 1'000'000;  // µs
+  struct Row {
+    const char* what;
+    bool claimed;
+    bool fingersLeftFirst;  // the fingers left while held, before the program decided
+    int64_t decidedAt;      // µs
+    std::vector<Rec> atOnce;
+    std::vector<Rec> later;  // a while after the decision
+  };
+  const Row rows[] = {
+      {"given back", false, false, kDown + 30'000, asPassed({move1, move2}), {}},
+      {"claimed soon after the fingers came down", true, false, kDown + 30'000, {}, lift},
+      {"claimed once the fingers had left", true, true, kDown + 30'000, {}, lift},
+      {"claimed long after the fingers came down", true, false, kDown + 400'000, lift, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    nodes = std::make_shared<FakeEvdevNodes>(temp.path() / row.what);
+    const int pad = nodes->plug(touchpad());
+    start();
+    auto multitouch = std::make_unique<LiveMultitouch>(dispatch, input(), kApplicationIdentifier);
+    const uint64_t device = static_cast<uint64_t>(pad) + 1;
+    multitouch->setClaimsGestures(true);
+    const int mirror = mirrorSink("Example Touchpad");
+    ASSERT_GE(mirror, 0);
+    const auto mirrorRecords = [&] { return recs(nodes->drain(static_cast<size_t>(mirror))); };
+
+    nodes->setClock(kDown);
+    send(pad, frame(down, kDown));  // before the program could say anything of the touch
+    EXPECT_EQ(mirrorRecords(), asPassed({down}));
+    multitouch->holdContacts(device, true);
+    nodes->setClock(kDown + 10'000);
+    send(pad, frame(move1, kDown + 10'000));
+    nodes->setClock(kDown + 20'000);
+    send(pad, frame(move2, kDown + 20'000));
+    if (row.fingersLeftFirst) send(pad, frame(up, kDown + 25'000));
+    EXPECT_TRUE(mirrorRecords().empty()) << "held contacts reached the desktop";
+    nodes->setClock(row.decidedAt);
+    if (row.claimed) {
+      multitouch->claimContacts(device);
+    } else {
+      multitouch->holdContacts(device, false);
+    }
+    EXPECT_EQ(mirrorRecords(), row.atOnce);
+    dispatch.advance(0.1);
+    EXPECT_TRUE(mirrorRecords().empty()) << "lifted while the desktop could take it for a tap";
+    dispatch.advance(0.2);
+    EXPECT_EQ(mirrorRecords(), row.later);
+    // The rest of the touch: the desktop's where given back, nobody's where claimed.
+    const auto move3 = std::vector<input_event>{absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_POSITION_X, 520)};
+    if (!row.fingersLeftFirst) {
+      send(pad, frame(move3, row.decidedAt + 310'000));
+      send(pad, frame(up, row.decidedAt + 320'000));
+      EXPECT_EQ(mirrorRecords(), row.claimed ? std::vector<Rec>{} : asPassed({move3, up}));
+    }
+    multitouch.reset();
+    events.reset();
+  }
+}
+
 // A touchpad that goes mid-gesture, lost records, and a stop: each lifts what the desktop saw
 // down on the mirror, once.
 TEST_F(LiveInputTest, UnpluggingLostRecordsAndStoppingMidGestureLiftTheTouchpadsMirror) {
@@ -1637,9 +1817,9 @@ TEST_F(LiveInputTest, AKeyClaimGrabsTheKeyboardsUntilTheLastClaimEnds) {
   send(keys, frame({keyRecord(KEY_B, 1)}));
   second.cancel();
   EXPECT_FALSE(nodes->isGrabbed(keys));
-  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_KEY, KEY_B, 1}, kSyn, {EV_KEY, KEY_B, 0}, kSyn}));
+  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_KEY, KEY_B, 1}, kSyn}));
   send(keys, frame({keyRecord(KEY_B, 0)}));
-  EXPECT_TRUE(mirrorRecords().empty());
+  EXPECT_EQ(mirrorRecords(), (std::vector<Rec>{{EV_KEY, KEY_B, 0}, kSyn})) << "released where it was pressed";
 
   send(keys, frame({keyRecord(KEY_LEFTSHIFT, 1)}));
   auto third = events->claimKeys();
@@ -1747,20 +1927,8 @@ TEST_F(LiveInputTest, ARemovedDeviceLetsGoOfWhatItHeld) {
   ASSERT_GE(mirror, 0);
   nodes->drain(static_cast<size_t>(mirror));
   seen.clear();
-  // The grabbed mouse's going is said as its let-go, as the keyboard's end of the span is: a
-  // reader of the log never takes a gone device's number for one still held.
-  const auto letGoLines = [&](int number) {
-    size_t n = 0;
-    for (const auto& r : log.records())
-      if (r.message == "Input device event" + std::to_string(number) + " is let go") ++n;
-    return n;
-  };
-  ASSERT_EQ(letGoLines(mouse), 0u);
-  const size_t keyboardLetGo = letGoLines(again);
   nodes->unplug(mouse);
   pump();
-  EXPECT_EQ(letGoLines(mouse), 1u);
-  EXPECT_EQ(letGoLines(again), keyboardLetGo + 1);
   std::vector<EventType> types;
   for (const auto& e : seen) types.push_back(e.type());
   EXPECT_EQ(types, (std::vector<EventType>{EventType::leftMouseUp, EventType::otherMouseUp}));
@@ -1792,7 +1960,8 @@ TEST_F(LiveInputTest, WhatAMirrorHoldsIsLetGoWhenItsDeviceGoes) {
          right.setIntegerField(EventField::mouseEventButtonNumber, 1);
          return TapResult::replace(right);
        },
-       true, {{EV_KEY, BTN_RIGHT, 0}, kSyn, {EV_KEY, BTN_LEFT, 0}, kSyn}},
+       // The mirror holds no right button: that release goes nowhere.
+       true, {{EV_KEY, BTN_LEFT, 0}, kSyn}},
       {"the input stopped", [](Event&) { return TapResult::pass(); }, false, {{EV_KEY, BTN_LEFT, 0}, kSyn}},
   };
   for (const auto& c : cases) {
@@ -2088,8 +2257,16 @@ TEST_F(LiveInputTest, ACombinationPostedInOneTurnIsOneWriteOfOneReportPerKey) {
   };
   const auto command = platform::EventFlag::command;
   const auto commandShift = command | platform::EventFlag::shift;
-  const std::vector<Event> combination = {modifier(55, command), modifier(56, commandShift), key(21, true),
-                                          key(21, false),        modifier(56, command),      modifier(55, 0)};
+  auto flagged = [](Event e, platform::EventFlags flags) {
+    e.setFlags(flags);
+    return e;
+  };
+  const std::vector<Event> combination = {modifier(55, command),
+                                          modifier(56, commandShift),
+                                          flagged(key(21, true), commandShift),
+                                          flagged(key(21, false), commandShift),
+                                          modifier(56, command),
+                                          modifier(55, 0)};
   nodes->drainWrites(kPostingSink);
   for (const auto& e : combination) events->post(platform::EventTapLocation::hid, e);
   dispatch.runDue();
@@ -2132,6 +2309,90 @@ TEST_F(LiveInputTest, ACombinationPostedInOneTurnIsOneWriteOfOneReportPerKey) {
   turn();
   EXPECT_EQ(test_support::allocationCount() - before, 0u);
   EXPECT_EQ(nodes->drainWrites(kPostingSink).size(), 1u);
+}
+
+// A mapped click as the live input reads it: the taps swallow its press, which posts the
+// mapping's key and grabs the keyboards for the button's span at the end of the press's turn, and
+// its release, which lets them go. Once warm, neither the press nor the release allocates (the
+// records are handed over as a read hands them: the fake node's own sending is left out).
+TEST_F(LiveInputTest, AMappedClickGrabsAndLetsGoOfTheKeyboardsWithoutAllocating) {
+  const int mouse = nodes->plug(usbMouse());
+  const int keys = nodes->plug(keyboard());
+  start();
+  const Event keyDown = *events->createKeyboardEvent(nullptr, 11, true);
+  const Event keyUp = *events->createKeyboardEvent(nullptr, 11, false);
+  auto tap = events->tapCreate(platform::EventTapLocation::hid, platform::EventTapPlacement::headInsert,
+                               platform::EventTapOptions::defaultTap, platform::kEventMaskForAllEvents,
+                               [&](platform::EventTapProxy, EventType type, Event& e) {
+                                 if (e.integerField(EventField::mouseEventButtonNumber) != 3) return TapResult::pass();
+                                 if (type == EventType::otherMouseDown) {
+                                   input().post(keyDown);
+                                   input().post(keyUp);
+                                   return TapResult::swallow();
+                                 }
+                                 return type == EventType::otherMouseUp ? TapResult::swallow() : TapResult::pass();
+                               });
+  ASSERT_TRUE(nodes->isGrabbed(mouse));
+  ASSERT_FALSE(nodes->isGrabbed(keys));
+  // A queue that holds only the live input's work (the posted key's write at the end of the turn).
+  struct HeldWork final : platform::DispatchQueue {
+    explicit HeldWork(const platform::Clock& clock) : DispatchQueue(clock) { work.reserve(8); }
+    const std::string& label() const override { return name; }
+    void asyncAt(double, std::function<void()> w) override { work.push_back(std::move(w)); }
+    void sync(const std::function<void()>& w) override { w(); }
+    bool isCurrent() const override { return true; }
+    void run() {
+      for (size_t i = 0; i < work.size(); ++i) work[i]();
+      work.clear();
+    }
+    std::string name = "held";
+    std::vector<std::function<void()>> work;
+  } queue(dispatch.clock());
+  input().deferPostedWrites(queue);
+  const std::vector<input_event> press =
+      frame({evdevRecord(EV_MSC, MSC_SCAN, 0x90004), evdevRecord(EV_KEY, BTN_SIDE, 1)}, 1'000'000);
+  const std::vector<input_event> release =
+      frame({evdevRecord(EV_MSC, MSC_SCAN, 0x90004), evdevRecord(EV_KEY, BTN_SIDE, 0)}, 1'000'100);
+  bool grabbedBetween = false;
+  bool letGoAfter = false;
+  const auto click = [&] {
+    events->handleRecords(mouse, press.data(), press.size());
+    queue.run();
+    grabbedBetween = nodes->isGrabbed(keys);
+    events->handleRecords(mouse, release.data(), release.size());
+    queue.run();
+    letGoAfter = !nodes->isGrabbed(keys);
+  };
+  const uint64_t cold = test_support::allocationCount();
+  click();
+  const uint64_t coldAllocations = test_support::allocationCount() - cold;
+  EXPECT_EQ(keysPressedOn(nodes->drain(kPostingSink)), (std::vector<uint16_t>{KEY_B}));
+  EXPECT_TRUE(grabbedBetween) << "the press's span did not grab the keyboard";
+  EXPECT_TRUE(letGoAfter) << "the release did not let the keyboard go";
+  click();
+  nodes->drain(kPostingSink);
+
+  if (!test_support::countsAllocations())
+    CORVANE_SKIP_FOR_WANT_OF(test_support::kAllocationCounting, "allocations are counted only under the address sanitizer");
+  ASSERT_GT(coldAllocations, 0u) << "the first click makes the keyboard's mirror: counting works";
+  uint64_t pressAllocations = 0;
+  uint64_t releaseAllocations = 0;
+  for (int i = 0; i < 3; ++i) {
+    uint64_t before = test_support::allocationCount();
+    events->handleRecords(mouse, press.data(), press.size());
+    queue.run();
+    pressAllocations += test_support::allocationCount() - before;
+    grabbedBetween = nodes->isGrabbed(keys);
+    before = test_support::allocationCount();
+    events->handleRecords(mouse, release.data(), release.size());
+    queue.run();
+    releaseAllocations += test_support::allocationCount() - before;
+    EXPECT_TRUE(grabbedBetween);
+    EXPECT_FALSE(nodes->isGrabbed(keys));
+  }
+  EXPECT_EQ(pressAllocations, 0u) << "three mapped presses, each grabbing the keyboard";
+  EXPECT_EQ(releaseAllocations, 0u) << "three releases, each letting the keyboard go";
+  EXPECT_EQ(keysPressedOn(nodes->drain(kPostingSink)), (std::vector<uint16_t>{KEY_B, KEY_B, KEY_B}));
 }
 
 // The program's host reads the devices on its own: the Qt event loop wakes it when records
@@ -2493,8 +2754,12 @@ TEST_F(LiveInputTest, WhatPostedModifiersWaitOnOutlivesThePostingDeviceMadeAgain
     if (!c.postedFirst) postMeta(true);
     if (c.postedFirst) postMeta(false);  // waits for the keyboard
     nodes->drain(first);
-    events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, EventType::otherMouseDown, {0, 0}, 16));
-    events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, 16));
+    // A click with the ⌘ the desktop holds (one given back under the user's ⌘, say).
+    for (auto type : {EventType::otherMouseDown, EventType::otherMouseUp}) {
+      auto click = events->createMouseEvent(nullptr, type, {0, 0}, 16);
+      click->setFlags(platform::EventFlag::command);
+      events->post(platform::EventTapLocation::hid, *click);
+    }
     dispatch.runDue();
     const size_t second = nodes->sinks().size() - 1;
     ASSERT_NE(second, first);
@@ -2533,6 +2798,305 @@ TEST_F(LiveInputTest, APostingDeviceThatCannotBeMadeAgainKeepsTheOldOne) {
   input().post(*events->createMouseEvent(nullptr, EventType::otherMouseUp, {0, 0}, 16));
   dispatch.runDue();
   EXPECT_EQ(nodes->sinks().size(), 2u) << "a refusal kept the high buttons off for good";
+}
+
+// A window drag or resize: the mapped middle button's press is swallowed, the first motion becomes a
+// left press that passes on, later motion drags it, the middle button's release is swallowed and
+// the program posts the left release. The release reaches the desktop where the press did (the
+// mouse's mirror; the kernel drops a release from a device that holds no press), so nothing stays
+// held and the next left click is whole. With ⌃ held (a resize), the left press must not carry ⌃:
+// it goes through the posting device with ⌃ let go there, its release too, and ⌃ is pressed again
+// after for the keyboard that holds it.
+TEST_F(LiveInputTest, APressTheTapsRewroteIsLetGoWhereItWentWhenTheProgramPostsItsRelease) {
+  struct Row {
+    const char* what;
+    bool control;
+    std::vector<Rec> posted;  // the posting device's key records
+  };
+  const Rec ctrlDown{EV_KEY, KEY_LEFTCTRL, 1}, ctrlUp{EV_KEY, KEY_LEFTCTRL, 0};
+  const Rec leftDown{EV_KEY, BTN_LEFT, 1}, leftUp{EV_KEY, BTN_LEFT, 0};
+  const Row rows[] = {
+      {"a drag", false, {}},
+      {"a resize with ⌃ held", true, {ctrlDown, ctrlUp, leftDown, leftUp, ctrlDown}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    events.reset();
+    nodes = std::make_shared<FakeEvdevNodes>(temp.path() / (row.control ? "resize" : "drag"));
+    const int keys = nodes->plug(keyboard());
+    const int mouse = nodes->plug(usbMouse());
+    start();
+    bool session = false, sentDown = false;
+    auto tap = activeTap([&](Event& e) {
+      const auto t = e.type();
+      const bool middle = e.integerField(EventField::mouseEventButtonNumber) == 2;
+      if (t == EventType::otherMouseDown && middle) {
+        session = true;
+        return TapResult::swallow();
+      }
+      if (t == EventType::otherMouseUp && middle && session) {
+        session = false;
+        if (sentDown) {
+          auto up = events->createMouseEvent(nullptr, EventType::leftMouseUp, {0, 0}, 0);
+          up->setFlags(e.flags() & ~platform::EventFlag::control);
+          up->setIntegerField(EventField::eventSourceUserData, 1);  // the program's own
+          events->post(platform::EventTapLocation::hid, *up);
+        }
+        sentDown = false;
+        return TapResult::swallow();
+      }
+      const bool motion = t == EventType::mouseMoved || t == EventType::otherMouseDragged;
+      if (motion && session && e.integerField(EventField::eventSourceUserData) == 0) {
+        Event rewritten = e;
+        rewritten.setType(sentDown ? EventType::leftMouseDragged : EventType::leftMouseDown);
+        rewritten.setIntegerField(EventField::mouseEventButtonNumber, 0);
+        rewritten.setFlags(e.flags() & ~platform::EventFlag::control);
+        sentDown = true;
+        return TapResult::replace(rewritten);
+      }
+      return TapResult::pass();
+    });
+    const int mirror = mirrorSink("Example Mouse");
+    ASSERT_GE(mirror, 0);
+    if (row.control) send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTCTRL, 1)}));
+    nodes->drain(kPostingSink);
+    send(mouse, frame({evdevRecord(EV_KEY, BTN_MIDDLE, 1)}));
+    for (int i = 0; i < 3; ++i) send(mouse, frame({evdevRecord(EV_REL, REL_X, 40)}));
+    send(mouse, frame({evdevRecord(EV_KEY, BTN_MIDDLE, 0)}));
+    dispatch.runDue();
+    std::vector<Rec> posted;
+    for (const auto& r : recs(nodes->drain(kPostingSink)))
+      if (r.type == EV_KEY) posted.push_back(r);
+    EXPECT_EQ(posted, row.posted);
+    std::vector<Rec> mirrored;
+    for (const auto& r : recs(nodes->drain(static_cast<size_t>(mirror))))
+      if (r.type == EV_KEY) mirrored.push_back(r);
+    EXPECT_EQ(mirrored, row.control ? std::vector<Rec>{} : (std::vector<Rec>{leftDown, leftUp}));
+    EXPECT_FALSE(nodes->heldKeys(static_cast<size_t>(mirror)).test(BTN_LEFT)) << "left held at the desktop";
+    EXPECT_FALSE(nodes->heldKeys(kPostingSink).test(BTN_LEFT)) << "left held at the desktop";
+    // The next click is whole.
+    send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 1)}));
+    send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 0)}));
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{leftDown, kSyn, leftUp, kSyn}));
+    if (row.control) {
+      send(keys, frame({evdevRecord(EV_KEY, KEY_LEFTCTRL, 0)}));
+      EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{ctrlUp, kSyn})) << "the posting device kept ⌃";
+    }
+  }
+}
+
+// What is written to a mirror before the desktop has opened it is lost to a reader still opening
+// it: a mouse is taken only once its new mirror's node is opened (or after a while, where nobody
+// opens it), and passes straight to the desktop meanwhile.
+TEST_F(LiveInputTest, AMouseIsTakenOnceTheDesktopHasOpenedItsMirror) {
+  nodes->setMirrorReadersWatched(true);
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  EXPECT_FALSE(nodes->isGrabbed(mouse)) << "taken before anyone read its mirror";
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 3)}));
+  EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty()) << "the motion is the desktop's from the mouse itself";
+  nodes->openVirtualNode(static_cast<size_t>(mirror));
+  pump();
+  EXPECT_TRUE(nodes->isGrabbed(mouse));
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 4)}));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 4}, kSyn}));
+  // One whose mirror nobody opens is taken after a while all the same.
+  const int other = nodes->plug(usbMouse("Second Mouse"));
+  pump();
+  EXPECT_FALSE(nodes->isGrabbed(other));
+  dispatch.advance(DeviceGrab::kMirrorReaderWait + 0.1);
+  EXPECT_TRUE(nodes->isGrabbed(other));
+}
+
+// Records that came while the grab held and wait unread as the grab goes were the program's alone:
+// they reach the desktop through the mirror before it goes, not nowhere.
+TEST_F(LiveInputTest, WhatCameWhileTheGrabHeldReachesTheMirrorBeforeItGoes) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  nodes->setClock(1000);
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  ASSERT_TRUE(nodes->isGrabbed(mouse));
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 5)}, 1500)));
+  nodes->setClock(2000);
+  events->tapInvalidate(*tap);  // the program is switched off: the mouse is let go, unread
+  EXPECT_FALSE(nodes->isGrabbed(mouse));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 5}, kSyn}));
+  EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
+}
+
+// The program ending gives the devices back first: what came while the grab held is mirrored, the
+// devices are let go at once, and what they send afterwards reaches the desktop from them alone,
+// the taps seeing none of it (they may still be there while the program ends); no later wish of
+// the ending program (a tap, a trackpad engine started again) takes a device again.
+TEST_F(LiveInputTest, AProgramThatEndsGivesTheDevicesBackFirst) {
+  const int mouse = nodes->plug(usbMouse());
+  const int keys = nodes->plug(keyboard());
+  const int pad = nodes->plug(touchpad());
+  start();
+  LiveMultitouch multitouch(dispatch, input(), kApplicationIdentifier);
+  multitouch.setClaimsGestures(true);
+  nodes->setClock(1000);
+  auto tap = activeTap([](Event& e) {
+    return e.type() == EventType::otherMouseDown || e.type() == EventType::otherMouseUp ? TapResult::swallow()
+                                                                                        : TapResult::pass();
+  });
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 1)}, 1100));  // a behaviour has the pointer
+  ASSERT_TRUE(nodes->isGrabbed(mouse));
+  ASSERT_TRUE(nodes->isGrabbed(keys));
+  ASSERT_TRUE(nodes->isGrabbed(pad));
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  nodes->drain(static_cast<size_t>(mirror));
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 6)}, 1500)));  // unread as the end comes
+  nodes->setClock(2000);
+  const size_t seenBefore = seen.size();
+  events->giveInputBack();
+  EXPECT_FALSE(nodes->isGrabbed(mouse));
+  EXPECT_FALSE(nodes->isGrabbed(keys));
+  EXPECT_FALSE(nodes->isGrabbed(pad));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 6}, kSyn}))
+      << "what came while the grab held was lost";
+  EXPECT_EQ(seen.size(), seenBefore + 1);
+  // From now on the devices are the desktop's alone: nothing reaches the taps, nothing is written.
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 7)}, 2500));
+  send(mouse, frame({evdevRecord(EV_KEY, BTN_SIDE, 0)}, 2600));
+  EXPECT_EQ(seen.size(), seenBefore + 1);
+  EXPECT_TRUE(nodes->drain(kPostingSink).empty());
+  auto later = activeTap([](Event&) { return TapResult::pass(); });
+  multitouch.setClaimsGestures(false);
+  multitouch.setClaimsGestures(true);
+  auto claim = events->claimKeys();
+  pump();
+  EXPECT_FALSE(nodes->isGrabbed(mouse)) << "taken again while the program ends";
+  EXPECT_FALSE(nodes->isGrabbed(keys)) << "taken again while the program ends";
+  EXPECT_FALSE(nodes->isGrabbed(pad)) << "taken again while the program ends";
+}
+
+// What a desktop that takes a press from any device and a release from any sees of the keys: the
+// user's own presses and releases on the keyboard, and what the program writes between them.
+struct DesktopKeys {
+  std::set<uint16_t> held;
+  struct Edge {
+    Rec record;
+    bool program;  // written by the program, or the user's own on the keyboard
+  };
+  std::vector<Edge> edges;  // every key edge, in order
+  void take(const std::vector<Rec>& records, bool program = true) {
+    for (const auto& r : records) {
+      if (r.type != EV_KEY || r.value == 2) continue;
+      if (r.value == 1 ? held.insert(r.code).second : held.erase(r.code) > 0) edges.push_back({r, program});
+    }
+  }
+  // A Super or Alt pressed and released with no other key edge between, by the program's doing.
+  bool lonelyTap() const {
+    for (size_t i = 1; i < edges.size(); ++i) {
+      const Rec& up = edges[i].record;
+      const Rec& down = edges[i - 1].record;
+      const bool guarded = up.code == KEY_LEFTMETA || up.code == KEY_RIGHTMETA || up.code == KEY_LEFTALT || up.code == KEY_RIGHTALT;
+      if (guarded && up.value == 0 && down.code == up.code && down.value == 1 && (edges[i].program || edges[i - 1].program))
+        return true;
+    }
+    return false;
+  }
+};
+
+// A posted key, click or scroll carries exactly its own modifiers at the desktop, whatever the user
+// holds: a held modifier the event does not name is let go for it and pressed again after, one it
+// names is pressed for it. Super and Alt are never pressed and released at the desktop with
+// nothing between (desktops open their overview, launcher or menu bar on that): a Ctrl tap goes
+// around such a release, and after pressing one again for the keyboard, whose own release comes
+// next. The modifiers a scroll wants are pressed once for its stream.
+TEST_F(LiveInputTest, APostedEventCarriesExactlyItsModifiersAndNoModifierTapsAlone) {
+  namespace EventFlag = platform::EventFlag;
+  struct Row {
+    const char* what;
+    uint16_t held;  // what the user holds on the keyboard
+    enum Kind { key, click, scroll } kind;
+    platform::EventFlags flags;
+    std::set<uint16_t> atEvent;  // the modifier keys the desktop holds as the event arrives
+  };
+  const Row rows[] = {
+      {"Ctrl held, ⌥Z posted", KEY_LEFTCTRL, Row::key, EventFlag::option, {KEY_LEFTALT}},
+      {"Super held, a plain scroll posted", KEY_LEFTMETA, Row::scroll, 0, {}},
+      {"Super held, the zoom's Ctrl scroll posted", KEY_LEFTMETA, Row::scroll, EventFlag::control, {KEY_LEFTCTRL}},
+      {"Alt held, ⌘B posted", KEY_LEFTALT, Row::key, EventFlag::command, {KEY_LEFTMETA}},
+      {"Alt held, a plain click posted", KEY_LEFTALT, Row::click, 0, {}},
+      {"Shift held, ⌘-click posted", KEY_LEFTSHIFT, Row::click, EventFlag::command, {KEY_LEFTMETA}},
+      {"Super held, ⌘ scroll posted", KEY_LEFTMETA, Row::scroll, EventFlag::command, {KEY_LEFTMETA}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    events.reset();
+    nodes = std::make_shared<FakeEvdevNodes>(temp.path() / std::to_string(&row - rows));
+    const int keys = nodes->plug(keyboard());
+    start();
+    input().deferPostedWrites(dispatch.mainQueue());
+    DesktopKeys desktop;
+    send(keys, frame({evdevRecord(EV_KEY, row.held, 1)}));
+    desktop.take({{EV_KEY, row.held, 1}}, false);
+    nodes->drain(kPostingSink);
+    std::vector<Event> posted;
+    if (row.kind == Row::key) {
+      // As the executor posts a combination: the modifier keys with the flags so far, the key with
+      // all of them, the modifier releases with what is left.
+      const uint16_t modifier = row.flags == EventFlag::option ? 58 : 55;
+      const uint16_t letter = row.flags == EventFlag::option ? 6 : 11;
+      for (auto [vk, down, flags] : {std::tuple{modifier, true, row.flags}, std::tuple{letter, true, row.flags},
+                                     std::tuple{letter, false, row.flags}, std::tuple{modifier, false, platform::EventFlags{0}}}) {
+        auto e = events->createKeyboardEvent(nullptr, vk, down);
+        e->setFlags(flags);
+        posted.push_back(*e);
+      }
+    } else if (row.kind == Row::click) {
+      for (auto type : {EventType::leftMouseDown, EventType::leftMouseUp}) {
+        auto e = events->createMouseEvent(nullptr, type, {0, 0}, 0);
+        e->setFlags(row.flags);
+        posted.push_back(*e);
+      }
+    } else {
+      for (int frameIndex = 0; frameIndex < 10; ++frameIndex) {
+        auto e = events->createScrollWheelEvent(nullptr, platform::ScrollEventUnit::pixel, 1, 4, 0, 0);
+        e->setFlags(row.flags);
+        posted.push_back(*e);
+      }
+    }
+    for (const auto& e : posted) input().post(e);
+    dispatch.runDue();
+    dispatch.advance(LiveInput::kScrollStreamGap + 0.1);
+    const auto written = recs(nodes->drain(kPostingSink));
+    // What the desktop holds as the event's first record (its key, button or wheel) comes.
+    std::optional<std::set<uint16_t>> atEvent;
+    for (size_t i = 0; i < written.size(); ++i) {
+      const Rec& r = written[i];
+      const bool modifierKey = r.type == EV_KEY && (r.code == KEY_LEFTMETA || r.code == KEY_LEFTALT || r.code == KEY_LEFTCTRL ||
+                                                    r.code == KEY_LEFTSHIFT);
+      if (!atEvent && r.type != EV_SYN && !modifierKey) atEvent = desktop.held;
+      desktop.take({r});
+    }
+    EXPECT_EQ(atEvent, row.atEvent);
+    if (row.kind == Row::scroll) {
+      // Pressed once for the stream, not around each of its frames.
+      size_t presses = 0;
+      for (const auto& r : written) presses += r.type == EV_KEY && r.value == 1 && r.code != row.held && r.code != KEY_LEFTCTRL;
+      size_t controls = 0;
+      for (const auto& r : written) controls += r.type == EV_KEY && r.code == KEY_LEFTCTRL && r.value == 1;
+      EXPECT_LE(controls, 2u) << "Ctrl pressed around each frame";
+      EXPECT_EQ(presses, 0u);
+    }
+    EXPECT_TRUE(desktop.held.count(row.held)) << "the user's modifier is not held again after the event";
+    // The user lets go.
+    send(keys, frame({evdevRecord(EV_KEY, row.held, 0)}));
+    desktop.take({{EV_KEY, row.held, 0}}, false);
+    desktop.take(recs(nodes->drain(kPostingSink)));
+    EXPECT_FALSE(desktop.lonelyTap());
+    EXPECT_TRUE(desktop.held.empty());
+    EXPECT_TRUE(nodes->heldKeys(kPostingSink).none()) << "the posting device was left holding a key";
+  }
 }
 
 // A shortcut posted while a keyboard holds its modifier presses nothing around it: pressing and

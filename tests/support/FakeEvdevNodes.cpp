@@ -302,6 +302,7 @@ int FakeEvdevNodes::createVirtualDevice(const VirtualDeviceSpec& spec) {
 std::optional<std::filesystem::path> FakeEvdevNodes::virtualDeviceNode(int fd) const {
   auto it = sinkOfFd_.find(fd);
   if (it == sinkOfFd_.end()) return std::nullopt;
+  if (!mirrorReadersWatched_ && sinks_[it->second].spec.name.rfind("Corvane mirror of ", 0) == 0) return std::nullopt;
   return root_ / "uinput" / ("sink" + std::to_string(it->second));
 }
 

@@ -119,7 +119,10 @@ class FakeEvdevNodes final : public EvdevNodes {
   int createVirtualDevice(const VirtualDeviceSpec& spec) override;
   void destroyVirtualDevice(int fd) override;
   // A file of its own for each virtual device: a reader of the device opens it (`openVirtualNode`).
+  // A mirror's is given only once `setMirrorReadersWatched` says so: by default the program
+  // cannot watch its mirrors' readers, and grabs at once, as most tests want.
   std::optional<std::filesystem::path> virtualDeviceNode(int fd) const override;
+  void setMirrorReadersWatched(bool watched) { mirrorReadersWatched_ = watched; }
   // Opens a virtual device's node as its reader (a desktop) would; closed with the nodes.
   void openVirtualNode(size_t sink);
   bool writeRecords(int fd, const input_event* records, size_t count) override;
@@ -155,6 +158,7 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::vector<input_event> buffer_;
   bool journaling_ = false;
   bool reopenRefused_ = false;
+  bool mirrorReadersWatched_ = false;
   int64_t clock_ = -1;
   std::vector<std::string> journal_;
 };

@@ -163,6 +163,9 @@ int main(int argc, char** argv) {
     if (restartAfterLaunch) host.dispatch().mainQueue().async([&delegate] { delegate.restart(); });
     status = QApplication::exec();
     instance.setLeaving(true);
+    // The devices go back to the desktop first: from here on, what they send reaches it from them,
+    // not through a program that is busy ending.
+    host.eventSystem().giveInputBack();
     // --- application model: the one shutdown, with the main queue still turning so the device
     // sessions stop and the restores end before anything is destroyed; the end of the run
     // reaches the file before the process ends

@@ -64,7 +64,7 @@ class ClickTraceTest : public Fixture {
 TEST_F(ClickTraceTest, TheDeferredClickLinksToTheInputClickOfTheThreadThatDeferredIt) {
   const auto press = physicalPress(EventType::rightMouseDown, 10);
   trace->setCurrentContext(press);
-  executor->postDeferredClick(1, {40, 50});
+  executor->postDeferredClick(1, {40, 50}, {});
   trace->setCurrentContext(std::nullopt);  // the engine's callback has returned
   EXPECT_TRUE(postedEvents().empty()) << "posted later, on the main queue";
   host.advance(0);
@@ -82,7 +82,7 @@ TEST_F(ClickTraceTest, TheDeferredClickLinksToTheInputClickOfTheThreadThatDeferr
 }
 
 TEST_F(ClickTraceTest, OutputWithoutAnInputClickOrTraceIsPostedUnlinkedOrUntraced) {
-  executor->postDeferredClick(2, {40, 50});
+  executor->postDeferredClick(2, {40, 50}, {});
   host.advance(0);
   ASSERT_EQ(store->details.size(), 4u);
   for (const auto& d : store->details) EXPECT_FALSE(d.parentEventID);
@@ -93,7 +93,7 @@ TEST_F(ClickTraceTest, OutputWithoutAnInputClickOrTraceIsPostedUnlinkedOrUntrace
   EXPECT_TRUE(store->details.empty());
   const auto press = physicalPress(EventType::leftMouseDown, 20);
   trace->setCurrentContext(press);
-  executor->postDeferredClick(1, {1, 2});
+  executor->postDeferredClick(1, {1, 2}, {});
   trace.reset();
   clear();
   host.advance(0);
@@ -187,7 +187,7 @@ TEST_F(StoreTracerTest, TheDiagnosticStoresTracerIsHeldWeakly) {
   store->stopReproduction(false);
   store.reset();
   EXPECT_TRUE(executor->mouseClickTrace.expired());
-  executor->postMouseButtonDown(1, {5, 5});
+  executor->postMouseButtonDown(1, {5, 5}, {});
   EXPECT_EQ(postedEvents().size(), 1u);
 }
 

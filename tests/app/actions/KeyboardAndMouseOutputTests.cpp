@@ -349,7 +349,7 @@ TEST_F(ClickOutputTest, BackPostsTheBackKeyFromTheMainQueueAfterTheModifierKeys)
 }
 
 TEST_F(ClickOutputTest, ClickSequencesTreatCountsBelowOneDifferently) {
-  executor->postClickSequence(0, 1, Point{10, 10});
+  executor->postClickSequence(0, 1, Point{10, 10}, {});
   EXPECT_EQ(outs().size(), 2u);
   clear();
   executor->postModifiedClickSequence(0, 1, {});

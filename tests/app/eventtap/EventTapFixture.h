@@ -58,11 +58,11 @@ class FakeActions final : public EventTapActionPort {
   bool cancelAllActionSequences() override { return false; }
   bool stopActionLoop() override { return false; }
   void releaseClickLock() override {}
-  void postDeferredClick(int b, Point) override { calls.push_back("deferredClick " + std::to_string(b)); }
-  void postMouseClickOnMain(int b, int n, Point) override {
+  void postDeferredClick(int b, Point, ModifierSet) override { calls.push_back("deferredClick " + std::to_string(b)); }
+  void postMouseClickOnMain(int b, int n, Point, ModifierSet) override {
     calls.push_back("click " + std::to_string(b) + " x" + std::to_string(n));
   }
-  void postMouseButtonDown(int b, Point) override { calls.push_back("buttonDown " + std::to_string(b)); }
+  void postMouseButtonDown(int b, Point, ModifierSet) override { calls.push_back("buttonDown " + std::to_string(b)); }
   void repostPointerEvent(const Event& e) override {
     calls.push_back("repost " + std::to_string(static_cast<int>(e.location().x)) + "," +
                     std::to_string(static_cast<int>(e.location().y)));

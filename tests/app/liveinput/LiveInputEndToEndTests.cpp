@@ -15,13 +15,8 @@
 #include "core/config/TrackpadMapping.h"
 #include "tests/app/shell/AppModelFixture.h"
 
-#include "tests/support/FakeEvdevNodes.h"
-#include "tests/support/FakeNodesInput.h"
-#include "platform/live/LiveEventSystem.h"
-#include "platform/live/LiveHost.h"
-#include "platform/live/LiveMultitouch.h"
-#include "platform/sim/ForwardingHost.h"
 #include "platform/sim/TemporaryFolder.h"
+#include "tests/app/liveinput/LiveInputHost.h"
 
 namespace corvane::shell_test {
 namespace {
@@ -29,28 +24,7 @@ namespace {
 using live::FakeEvdevNodes;
 using live::evdevRecord;
 
-// The simulated host's services with the live event system and multitouch in place of the
-// simulated ones, and the permissions as the live host decides them from that system's devices.
-class LiveInputHost final : public sim::ForwardingHost {
- public:
-  LiveInputHost(sim::SimulatedHost& sim, std::shared_ptr<FakeEvdevNodes> nodes)
-      : sim::ForwardingHost(sim),
-        events_(sim.clock(), sim.dispatch().mainQueue(),
-                live::fakeNodesInput(nodes, sim.logger("Input"))),
-        multitouch_(sim.dispatch(), *events_.liveInput(), sim.applicationIdentifier()),
-        permissions_(sim.permissions(), sim.hid()) {
-    permissions_.attachInput(events_.liveInput());
-  }
-
-  live::LiveEventSystem& eventSystem() override { return events_; }
-  platform::MultitouchService& multitouch() override { return multitouch_; }
-  platform::Permissions& permissions() override { return permissions_; }
-
- private:
-  live::LiveEventSystem events_;
-  live::LiveMultitouch multitouch_;
-  live::LivePermissions permissions_;
-};
+using liveinput_test::LiveInputHost;
 
 struct Rec {
   uint16_t type;
@@ -246,6 +220,58 @@ TEST_F(LiveInputEndToEnd, AModifierHeldOnTheKeyboardChoosesTheMapping) {
   // ⌘B, the mapping of ⌘ with button 4, not the plain button's ⌘⇧4; its ⌘ is the one the
   // keyboard holds.
   EXPECT_EQ(pressed, (std::vector<uint16_t>{KEY_B}));
+}
+
+// A press the program gives back is the user's own click: held with ⌃ it reaches the desktop as a
+// ⌃-click, the ⌃ the keyboard holds neither let go nor pressed again around it. Given back as a
+// click count (a ⌃ long press was mapped, the press was short) and as a chord's leader that made
+// no chord.
+TEST_F(LiveInputEndToEnd, APressGivenBackKeepsTheModifiersHeldAtItsPress) {
+  FakeEvdevNodes::Device keys{"Example Keyboard", BUS_USB, 0x04d9, 0x1503, "", {}};
+  for (uint16_t code = KEY_ESC; code <= KEY_RIGHTMETA; ++code) keys.capabilities.keys.insert(code);
+  const int keyboard = nodes->plug(keys);
+  liveHost->eventSystem().pumpInput();
+  host.runDue();
+  struct Row {
+    const char* what;
+    MouseTrigger trigger;  // on button 5 (BTN_EXTRA), with ⌃
+  };
+  const Row rows[] = {
+      {"a long press mapped, the press short", MouseTrigger(5, ModifierSet::control, std::nullopt, ButtonPressKind::longPress)},
+      {"the leader of a chord that was not made", MouseTrigger(5, ModifierSet::control, 4, ButtonPressKind::single)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    MouseMapping mapping;
+    mapping.id = Uuid::random();
+    mapping.trigger = row.trigger;
+    mapping.action = MappingAction::keyboardShortcut(ShortcutSpec(37, ModifierSet::option, "⌥L"));
+    auto c = model->store().configuration();
+    for (auto& p : c.profiles) {
+      if (p.applicationBundleID) continue;
+      p.buttonRules.clear();
+      p.combinationRules.clear();
+      if (row.trigger.chordButton) {
+        p.combinationRules.push_back(CombinationRule{mapping});
+      } else {
+        p.buttonRules.push_back(ButtonRule{mapping});
+      }
+    }
+    model->store().save(c);
+    host.runDue();
+    nodes->drain(kPosting);
+    send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTCTRL, 1)});
+    send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 1)});
+    send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 0)});
+    host.advance(1.0);
+    std::vector<Rec> posted;
+    for (const auto& r : recs(nodes->drain(kPosting)))
+      if (r.type == EV_KEY) posted.push_back(r);
+    EXPECT_EQ(posted, (std::vector<Rec>{{EV_KEY, BTN_EXTRA, 1}, {EV_KEY, BTN_EXTRA, 0}}));
+    send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTCTRL, 0)});
+    host.advance(1.0);
+    EXPECT_TRUE(nodes->drain(kPosting).empty());
+  }
 }
 
 // A sequence outlives its button: the keyboard is grabbed while it runs, so that the Escape that
@@ -513,7 +539,7 @@ void openEditorWindow(sim::SimulatedHost& host) {
 }
 
 // One frame of a device at the host's time, read by the program, then the host's clock moves on
-// by the device's frame interval.
+// by the device's frame interval (the nodes' clock after it, as the kernel's follows its stamps).
 void sendFrame(FakeEvdevNodes& nodes, LiveInputHost& liveHost, sim::SimulatedHost& host, int device,
                std::vector<input_event> records, double interval) {
   const uint64_t now = static_cast<uint64_t>(host.clock().uptime() * 1e6);
@@ -522,6 +548,7 @@ void sendFrame(FakeEvdevNodes& nodes, LiveInputHost& liveHost, sim::SimulatedHos
   ASSERT_TRUE(nodes.send(device, records));
   liveHost.eventSystem().pumpInput();
   host.advance(interval);
+  nodes.setClock(static_cast<int64_t>(host.clock().uptime() * 1e6));
 }
 
 std::vector<uint16_t> keysPressed(const std::vector<input_event>& records) {
@@ -531,11 +558,25 @@ std::vector<uint16_t> keysPressed(const std::vector<input_event>& records) {
   return pressed;
 }
 
+// What a desktop that takes a press from any device and a release from any holds as `key` goes
+// down: `held` to begin with (what a keyboard holds there), then each edge of `records`. None when
+// the key is never pressed.
+std::optional<std::set<uint16_t>> heldAsPressed(std::set<uint16_t> held, const std::vector<input_event>& records,
+                                                uint16_t key) {
+  for (const auto& r : records) {
+    if (r.type != EV_KEY) continue;
+    if (r.code == key && r.value == 1) return held;
+    if (r.value == 1) held.insert(r.code);
+    if (r.value == 0) held.erase(r.code);
+  }
+  return std::nullopt;
+}
+
 // The program's own trackpad engine on the machine's touchpad: the touchpad is taken only while
-// a trackpad behaviour may swallow a gesture (the three-finger chord or a mapping), and a
-// two-finger swipe right over a title bar mapped to ⌘B reaches the desktop only until the
-// program claims it: then the desktop sees the fingers lift and nothing more of them, and the
-// shortcut is posted. A touchpad plugged in after the program started is found within a second
+// a trackpad behaviour may swallow a gesture (the three-finger chord or a mapping), and of a
+// two-finger swipe right over a title bar mapped to ⌘B the desktop sees only the fingers come
+// down (before the program could tell) and lift: none of their motion, which it would scroll by,
+// and the shortcut is posted. A swipe left there, which nothing acts on, reaches it whole. A touchpad plugged in after the program started is found within a second
 // (the application model's trackpad presence and the engine's bridge follow the device list)
 // and acts the same.
 class LiveInputTrackpad : public ::testing::TestWithParam<bool> {};
@@ -595,20 +636,34 @@ TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeN
 
   auto abs = [](uint16_t code, int32_t value) { return evdevRecord(EV_ABS, code, value); };
   auto send = [&](std::vector<input_event> records) { sendFrame(*nodes, liveHost, host, pad, std::move(records), 1.0 / 64); };
-  constexpr int kMoves = 8;
-  send({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, 50), abs(ABS_MT_POSITION_X, 480), abs(ABS_MT_POSITION_Y, 400),
-        abs(ABS_MT_PRESSURE, 90), abs(ABS_MT_SLOT, 1), abs(ABS_MT_TRACKING_ID, 51), abs(ABS_MT_POSITION_X, 720),
-        abs(ABS_MT_POSITION_Y, 400), abs(ABS_MT_PRESSURE, 90), evdevRecord(EV_KEY, BTN_TOUCH, 1),
-        evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 1)});
-  for (int i = 1; i <= kMoves; ++i)
-    send({abs(ABS_MT_SLOT, 0), abs(ABS_MT_POSITION_X, 480 + 48 * i), abs(ABS_MT_SLOT, 1),
-          abs(ABS_MT_POSITION_X, 720 + 48 * i)});
-  send({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, -1), abs(ABS_MT_SLOT, 1), abs(ABS_MT_TRACKING_ID, -1),
-        evdevRecord(EV_KEY, BTN_TOUCH, 0), evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 0)});
-  host.advance(5);
+  // A two-finger swipe, 48 units a frame to the right (`step` 48) or the left (-48); the frames as
+  // the pad sends them.
+  auto swipe = [&](int step) {
+    std::vector<std::vector<input_event>> frames = {
+        {abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, 50), abs(ABS_MT_POSITION_X, 480), abs(ABS_MT_POSITION_Y, 400),
+         abs(ABS_MT_PRESSURE, 90), abs(ABS_MT_SLOT, 1), abs(ABS_MT_TRACKING_ID, 51), abs(ABS_MT_POSITION_X, 720),
+         abs(ABS_MT_POSITION_Y, 400), abs(ABS_MT_PRESSURE, 90), evdevRecord(EV_KEY, BTN_TOUCH, 1),
+         evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 1)}};
+    for (int i = 1; i <= 8; ++i)
+      frames.push_back({abs(ABS_MT_SLOT, 0), abs(ABS_MT_POSITION_X, 480 + step * i), abs(ABS_MT_SLOT, 1),
+                        abs(ABS_MT_POSITION_X, 720 + step * i)});
+    frames.push_back({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, -1), abs(ABS_MT_SLOT, 1),
+                      abs(ABS_MT_TRACKING_ID, -1), evdevRecord(EV_KEY, BTN_TOUCH, 0),
+                      evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 0)});
+    for (const auto& f : frames) send(f);
+    host.advance(5);
+    return frames;
+  };
+  const auto positionsX = [](const std::vector<Rec>& written) {
+    std::vector<int32_t> xs;
+    for (const auto& r : written)
+      if (r.type == EV_ABS && r.code == ABS_MT_POSITION_X) xs.push_back(r.value);
+    return xs;
+  };
 
+  (void)swipe(48);
   EXPECT_EQ(keysPressed(nodes->drain(0)), (std::vector<uint16_t>{KEY_LEFTMETA, KEY_B}));
-  // The swipe's start passed as the pad sent it, then its lift, then nothing.
+  // The fingers came down as the pad sent them, none of their motion followed, then their lift.
   const auto written = recs(nodes->drain(static_cast<size_t>(mirror)));
   const std::vector<Rec> lift = {{EV_ABS, ABS_MT_SLOT, 0}, {EV_ABS, ABS_MT_TRACKING_ID, -1},
                                  {EV_ABS, ABS_MT_SLOT, 1}, {EV_ABS, ABS_MT_TRACKING_ID, -1},
@@ -616,9 +671,17 @@ TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeN
                                  {EV_KEY, BTN_TOOL_DOUBLETAP, 0}, kSyn};
   ASSERT_GT(written.size(), lift.size());
   EXPECT_EQ(std::vector<Rec>(written.end() - static_cast<std::ptrdiff_t>(lift.size()), written.end()), lift);
-  const auto frames = std::count(written.begin(), written.end(), kSyn);
-  EXPECT_GE(frames, 2);
-  EXPECT_LT(frames, kMoves + 2) << "the claimed swipe reached the desktop to its end";
+  EXPECT_EQ(positionsX(written), (std::vector<int32_t>{480, 720})) << "the claimed swipe moved at the desktop";
+
+  // Nothing acts on a swipe left there: the desktop gets every frame of it, in order.
+  const auto left = swipe(-48);
+  EXPECT_TRUE(keysPressed(nodes->drain(0)).empty());
+  std::vector<Rec> asSent;
+  for (const auto& f : left) {
+    for (const auto& r : recs(f)) asSent.push_back(r);
+    asSent.push_back(kSyn);
+  }
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), asSent);
 }
 
 INSTANTIATE_TEST_SUITE_P(AtStartOrPluggedLater, LiveInputTrackpad, ::testing::Bool(),
@@ -668,14 +731,13 @@ TEST(LiveInputTrackpadModifiers, AModifierOnTheKeyboardQualifiesASwipeOverAWindo
     bool option;
     Point pointer;
     bool releasedBeforeLift;
-    std::vector<uint16_t> posted;
+    bool posts;  // ⌘B
   };
-  const std::vector<uint16_t> commandB{KEY_LEFTMETA, KEY_B};
   const Row rows[] = {
-      {"⌥ held through the swipe over a window", true, {600, 400}, false, commandB},
-      {"no modifier", false, {600, 400}, false, {}},
-      {"over the empty desktop", true, {1300, 800}, false, {}},
-      {"⌥ let go before the fingers lift", true, {600, 400}, true, {}},
+      {"⌥ held through the swipe over a window", true, {600, 400}, false, true},
+      {"no modifier", false, {600, 400}, false, false},
+      {"over the empty desktop", true, {1300, 800}, false, false},
+      {"⌥ let go before the fingers lift", true, {600, 400}, true, false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -705,7 +767,14 @@ TEST(LiveInputTrackpadModifiers, AModifierOnTheKeyboardQualifiesASwipeOverAWindo
     host.advance(2);
     if (row.option && !row.releasedBeforeLift) send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTALT, 0)});
     host.advance(2);
-    EXPECT_EQ(keysPressed(nodes->drain(0)), row.posted);
+    const auto posted = nodes->drain(0);
+    if (row.posts) {
+      // Exactly ⌘B at the desktop: the ⌥ the user holds is let go for it and pressed again after.
+      EXPECT_EQ(heldAsPressed({KEY_LEFTALT}, posted, KEY_B), (std::set<uint16_t>{KEY_LEFTMETA}));
+    } else {
+      EXPECT_TRUE(keysPressed(posted).empty());
+    }
+    EXPECT_TRUE(nodes->heldKeys(0).none()) << "the posting device was left holding a key";
   }
 }
 
@@ -743,9 +812,10 @@ TEST(LiveInputTrackpadModifiers, ASecondTouchpadActsBesideTheFirstAndAfterIt) {
     host.advance(2);
     send(keyboard, {evdevRecord(EV_KEY, KEY_LEFTALT, 0)});
     host.advance(2);
-    return keysPressed(nodes->drain(0));
+    // ⌘B, with the ⌥ the user holds let go for it.
+    return heldAsPressed({KEY_LEFTALT}, nodes->drain(0), KEY_B);
   };
-  const std::vector<uint16_t> commandB{KEY_LEFTMETA, KEY_B};
+  const std::optional<std::set<uint16_t>> commandB = std::set<uint16_t>{KEY_LEFTMETA};
   EXPECT_EQ(swipe(second), commandB) << "the touchpad plugged in later";
   EXPECT_EQ(swipe(first), commandB) << "the touchpad there at the start, after the second came";
   nodes->unplug(first);

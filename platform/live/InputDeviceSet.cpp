@@ -1,0 +1,283 @@
+#include "platform/live/InputDeviceSet.h"
+
+#include <sys/epoll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+
+#include "core/devices/DeviceLogID.h"
+#include "platform/live/LiveInputNames.h"
+
+namespace corvane::live {
+
+namespace {
+std::string readLine(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  while (!line.empty() && (line.back() == '\n' || line.back() == ' ' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+uint16_t readHex(const std::filesystem::path& file) {
+  const std::string text = readLine(file);
+  uint32_t value = 0;
+  for (char c : text) {
+    int digit = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    if (digit < 0 || value > 0xFFF) return 0;
+    value = value * 16 + static_cast<uint32_t>(digit);
+  }
+  return static_cast<uint16_t>(value);
+}
+
+std::optional<int> eventNumber(const std::string& name) {
+  if (name.size() <= 5 || name.rfind("event", 0) != 0) return std::nullopt;
+  int value = 0;
+  for (size_t i = 5; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9' || value > 100000) return std::nullopt;
+    value = value * 10 + (name[i] - '0');
+  }
+  return value;
+}
+
+std::string roleText(uint32_t roles) {
+  std::string out;
+  for (const auto& [role, name] : {std::pair{EvdevRole::pointer, "pointer"}, std::pair{EvdevRole::keyboard, "keyboard"},
+                                   std::pair{EvdevRole::touchpad, "touchpad"}})
+    if (roles & role) out += (out.empty() ? "" : "+") + std::string(name);
+  return out;
+}
+}  // namespace
+
+std::string LiveInputDevice::logIdentity() const {
+  const std::string ids = std::to_string(vendor) + ":" + std::to_string(product);
+  if (!uniq.empty()) return DeviceLogID::of(ids + ":serial:" + uniq);
+  return ids + ":bus" + std::to_string(bus);
+}
+
+InputDeviceSet::InputDeviceSet(EvdevNodes& nodes, Paths paths, InputLog& log, Listener& listener)
+    : nodes_(nodes), paths_(std::move(paths)), log_(log), listener_(listener) {
+  epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+}
+
+InputDeviceSet::~InputDeviceSet() {
+  stop();
+  if (epoll_ >= 0) ::close(epoll_);
+}
+
+bool InputDeviceSet::start() {
+  const auto folder = inputFolder();
+  std::error_code error;
+  const bool exists = std::filesystem::is_directory(folder, error);
+  readable_ = nodes_.mayReadInputDevices(folder);
+  if (!exists) {
+    // Said as it is: without the folder no group or rule gives devices to read.
+    log_.once("read", "This system has no " + folder.string() +
+                          ", so there are no input devices to read (a container or a remote session may not pass "
+                          "them in): mappings do not act on the machine's input");
+  } else if (!readable_) {
+    log_.once("read", "Cannot read the input devices (" + folder.string() +
+                          "/event*): mappings do not act on the machine's input. Install the program's udev rule "
+                          "(70-corvane-input.rules), or add the user to the 'input' group, then log in again");
+  }
+  inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (inotify_ >= 0 &&
+      ::inotify_add_watch(inotify_, folder.c_str(), IN_CREATE | IN_ATTRIB | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM) >= 0) {
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.fd = inotify_;
+    ::epoll_ctl(epoll_, EPOLL_CTL_ADD, inotify_, &ev);
+  } else if (exists) {
+    log_.once("folder", "No input device folder to follow (" + folder.string() + "): devices plugged later are not seen");
+  }
+  return readable_;
+}
+
+void InputDeviceSet::stop() {
+  while (!devices_.empty()) remove(devices_.begin()->first, false);
+  if (inotify_ >= 0) {
+    ::epoll_ctl(epoll_, EPOLL_CTL_DEL, inotify_, nullptr);
+    ::close(inotify_);
+  }
+  inotify_ = -1;
+}
+
+bool InputDeviceSet::mayReadDevices() const { return nodes_.mayReadInputDevices(inputFolder()); }
+
+void InputDeviceSet::followReadAccess(bool may) {
+  const auto folder = inputFolder();
+  // Node by node: a device the process may no longer read is let go (the session switched
+  // away), one refused before is opened once it may be read (a device rule applied).
+  std::vector<int> lost;
+  for (const auto& [number, device] : devices_)
+    if (!nodes_.mayRead(folder / ("event" + std::to_string(number)))) lost.push_back(number);
+  for (int number : lost) {
+    remove(number);
+    refused_.insert(number);
+  }
+  if (!lost.empty()) log_.notice("Input devices that can no longer be read are let go");
+  std::vector<int> granted;
+  for (int number : refused_)
+    if (nodes_.mayRead(folder / ("event" + std::to_string(number)))) granted.push_back(number);
+  for (int number : granted) open(number);
+  readable_ = may || !devices_.empty();
+}
+
+void InputDeviceSet::scan() {
+  std::error_code error;
+  std::vector<int> numbers;
+  for (const auto& entry : std::filesystem::directory_iterator(inputFolder(), error))
+    if (auto n = eventNumber(entry.path().filename().string())) numbers.push_back(*n);
+  std::sort(numbers.begin(), numbers.end());
+  for (int n : numbers) open(n);
+}
+
+void InputDeviceSet::open(int number) {
+  if (devices_.count(number)) return;
+  const std::string node = "event" + std::to_string(number);
+  const auto sys = paths_.sysfsRoot / "class" / "input" / node / "device";
+  auto device = std::make_unique<InputDevice>();
+  auto& info = device->info;
+  info.number = number;
+  info.name = readLine(sys / "name");
+  if (info.name.rfind(kVirtualDevicePrefix, 0) == 0) return;  // one of ours
+  info.bus = readHex(sys / "id" / "bustype");
+  info.vendor = readHex(sys / "id" / "vendor");
+  info.product = readHex(sys / "id" / "product");
+  info.uniq = readLine(sys / "uniq");
+  std::error_code error;
+  if (auto hid = std::filesystem::canonical(sys / "device", error); !error) info.hidDevice = hid;
+
+  const int fd = nodes_.open(inputFolder() / node);
+  if (fd < 0) {
+    // A node is made before its permissions are set; its attribute change tries again, and so
+    // does a grant seen when the permissions are asked.
+    if (errno == EACCES) {
+      refused_.insert(number);
+      if (readable_) readable_ = mayReadDevices();
+    }
+    return;
+  }
+  refused_.erase(number);
+  readable_ = true;
+  if (!nodes_.stampsMonotonic(fd))
+    log_.once("clock", "Input device " + node + " stamps its records on the kernel's own clock (it refused the monotonic "
+                       "one): a grab's times are read on that clock");
+  auto caps = nodes_.capabilities(fd);
+  info.roles = caps ? evdevRoles(*caps) : 0;
+  if (!(info.roles & (EvdevRole::pointer | EvdevRole::keyboard | EvdevRole::touchpad))) {
+    nodes_.close(fd);
+    return;
+  }
+  device->fd = fd;
+  device->node = inputFolder() / node;
+  device->pressedNow = [&nodes = nodes_, fd] { return nodes.pressedKeys(fd); };
+  device->capabilities = std::move(*caps);
+  if (info.roles & EvdevRole::touchpad) device->touchpad = std::make_unique<EvdevTouchpad>(device->capabilities);
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.fd = fd;
+  ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
+  numberOfFd_[fd] = number;
+  auto& stored = *(devices_[number] = std::move(device));
+  // Names and serial numbers stay out of the log: the node and a hashed identity tell devices
+  // apart.
+  log_.info("Input device " + node + ": " + stored.info.logIdentity() + " (" + roleText(stored.info.roles) + ")");
+  listener_.deviceOpened(stored);
+}
+
+void InputDeviceSet::remove(int number, bool endPresses) {
+  auto it = devices_.find(number);
+  if (it == devices_.end() || it->second->removing) return;
+  InputDevice& device = *it->second;
+  device.removing = true;
+  device.grab.pending = false;
+  listener_.deviceGoing(device, endPresses);
+  ::epoll_ctl(epoll_, EPOLL_CTL_DEL, device.fd, nullptr);
+  numberOfFd_.erase(device.fd);
+  nodes_.close(device.fd);
+  const std::unique_ptr<InputDevice> gone = std::move(it->second);
+  devices_.erase(it);
+  listener_.deviceGone(*gone);
+}
+
+InputDevice* InputDeviceSet::find(int number) {
+  auto it = devices_.find(number);
+  return it == devices_.end() ? nullptr : it->second.get();
+}
+
+InputDeviceSet::Numbers::Numbers(const std::map<int, std::unique_ptr<InputDevice>>& devices) : count_(devices.size()) {
+  if (count_ > few_.size()) more_.reserve(count_);
+  size_t i = 0;
+  for (const auto& [number, device] : devices) {
+    if (count_ > few_.size()) {
+      more_.push_back(number);
+    } else {
+      few_[i++] = number;
+    }
+  }
+}
+
+int InputDeviceSet::pumpReady() {
+  // One pass over what is ready: whatever arrives meanwhile keeps the descriptor readable and
+  // brings the next pass.
+  epoll_event ready[kPumpBatch];
+  const int n = ::epoll_wait(epoll_, ready, kPumpBatch, 0);
+  for (int i = 0; i < n; ++i) {
+    const int fd = ready[i].data.fd;
+    if (fd == inotify_) {
+      readFolderChanges();
+      continue;
+    }
+    auto number = numberOfFd_.find(fd);
+    if (number == numberOfFd_.end()) continue;
+    if (auto* device = find(number->second)) listener_.deviceReady(*device);
+  }
+  return n;
+}
+
+void InputDeviceSet::readAll() {
+  // In the order the records came, as the loop reads them (the descriptors in the order they
+  // became ready): a modifier pressed just before a click is seen first.
+  for (size_t pass = 0; pass <= devices_.size() / kPumpBatch + 1; ++pass)
+    if (pumpReady() < kPumpBatch) return;
+}
+
+int InputDeviceSet::watchOpens(const std::filesystem::path& node) {
+  if (inotify_ < 0) return -1;
+  return ::inotify_add_watch(inotify_, node.c_str(), IN_OPEN);
+}
+
+void InputDeviceSet::unwatch(int watch) {
+  if (inotify_ >= 0 && watch >= 0) ::inotify_rm_watch(inotify_, watch);
+}
+
+void InputDeviceSet::readFolderChanges() {
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(inotify_, buffer, sizeof buffer);
+    if (n <= 0) return;
+    for (ssize_t offset = 0; offset < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+      offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      if (event->mask & IN_OPEN) {
+        listener_.watchedNodeOpened(event->wd);
+        continue;
+      }
+      if (event->len == 0) continue;
+      const auto number = eventNumber(event->name);
+      if (!number) continue;
+      if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
+        remove(*number);
+        refused_.erase(*number);
+      } else if (event->mask & (IN_CREATE | IN_ATTRIB | IN_MOVED_TO)) {
+        open(*number);
+      }
+    }
+  }
+}
+
+}  // namespace corvane::live

@@ -1,0 +1,136 @@
+#include "platform/live/TouchpadMirror.h"
+
+#include <algorithm>
+
+namespace corvane::live {
+
+bool TouchpadMirror::claim(InputDevice& device, int64_t now) {
+  auto& mirror = device.touchMirror;
+  if (!device.info.grabbed || mirror.claimed) return false;
+  const bool held = mirror.held;
+  if (held) {
+    drop(device);
+  } else if (device.touchpad->isEmpty()) {
+    return false;  // a claim that comes after the fingers left is for a gesture already over
+  }
+  // Held, the contacts stood still at the desktop: lifted at once, they could be its tap.
+  if (held && mirror.contacts != 0 && now - mirror.downAt < kTapTimeMicroseconds) {
+    mirror.liftDue = true;
+    ++mirror.liftEpoch;
+  } else {
+    lift(device);
+  }
+  mirror.claimed = !device.touchpad->isEmpty();
+  return true;
+}
+
+void TouchpadMirror::drop(InputDevice& device) {
+  auto& mirror = device.touchMirror;
+  mirror.held = false;
+  mirror.withheld.clear();
+  mirror.contacts = mirror.shown.contacts;
+  mirror.keys = mirror.shown.keys;
+  mirror.slot = mirror.shown.slot;
+  mirror.stale = ~uint64_t{0};
+}
+
+void TouchpadMirror::hold(InputDevice& device, bool held, int64_t now) {
+  auto& mirror = device.touchMirror;
+  if (held) {
+    if (!device.info.grabbed || mirror.claimed || mirror.held) return;
+    mirror.held = true;
+    mirror.shown = {mirror.contacts, mirror.keys, mirror.slot};
+    return;
+  }
+  if (!mirror.held) return;
+  mirror.held = false;
+  if (mirror.shown.contacts == 0 && mirror.contacts != 0) mirror.downAt = now;
+  if (!mirror.withheld.empty()) mirrors_.write(device, mirror.withheld);
+  mirror.withheld.clear();
+}
+
+void TouchpadMirror::lift(InputDevice& device) {
+  auto& mirror = device.touchMirror;
+  if (mirror.held) drop(device);
+  out_.clear();
+  for (size_t slot = 0; slot < 64; ++slot) {
+    if (!(mirror.contacts & (uint64_t{1} << slot))) continue;
+    out_.push_back(input_event{{0, 0}, EV_ABS, ABS_MT_SLOT, static_cast<int32_t>(slot)});
+    out_.push_back(input_event{{0, 0}, EV_ABS, ABS_MT_TRACKING_ID, -1});
+  }
+  if (mirror.contacts != 0) out_.push_back(input_event{{0, 0}, EV_ABS, ABS_MT_SLOT, mirror.slot});
+  for (auto code : mirror.keys) out_.push_back(input_event{{0, 0}, EV_KEY, code, 0});
+  if (!out_.empty()) mirrors_.write(device, out_);
+  mirror.contacts = 0;
+  mirror.keys.clear();
+  mirror.stale = ~uint64_t{0};
+  mirror.liftDue = false;
+}
+
+void TouchpadMirror::put(InputDevice& device, const std::vector<input_event>& records) {
+  auto& mirror = device.touchMirror;
+  if (!mirror.held) {
+    mirrors_.write(device, records);
+    return;
+  }
+  mirror.withheld.insert(mirror.withheld.end(), records.begin(), records.end());
+  mirror.withheld.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+  // A hold nobody ends (the program stopped deciding) must not keep the pad from the desktop.
+  if (mirror.withheld.size() > kWithheldLimit) {
+    mirror.held = false;
+    mirrors_.write(device, mirror.withheld);
+    mirror.withheld.clear();
+  }
+}
+
+void TouchpadMirror::mirrorFrame(InputDevice& device, int64_t stamp) {
+  auto& mirror = device.touchMirror;
+  const auto& pad = *device.touchpad;
+  if (pad.resynchronised()) {
+    // The records lost took the contacts with them: the mirror's end too.
+    lift(device);
+    mirror.claimed = false;
+    return;
+  }
+  if (mirror.claimed) {
+    if (pad.isEmpty()) mirror.claimed = false;  // the next touch is the desktop's again
+    return;
+  }
+  // A touch that comes before a claim's lift was due: the claimed contacts go first.
+  if (mirror.liftDue) lift(device);
+  auto& records = device.frame.records;
+  const uint64_t touching = pad.touchingSlots();
+  const uint64_t restate = mirror.stale & touching;
+  const bool readdress = pad.frameStartSlot() != mirror.slot;
+  if (readdress || restate != 0) {
+    // After a gap the mirror may address another slot, and lack values the pad did not repeat:
+    // what the frame does not set is restated.
+    out_.clear();
+    if (readdress) out_.push_back(input_event{{0, 0}, EV_ABS, ABS_MT_SLOT, pad.frameStartSlot()});
+    out_.insert(out_.end(), records.begin(), records.end());
+    uint8_t set[64] = {};
+    size_t slot = static_cast<size_t>(std::clamp(pad.frameStartSlot(), 0, 63));
+    for (const auto& r : records) {
+      if (r.type != EV_ABS) continue;
+      if (r.code == ABS_MT_SLOT) {
+        slot = static_cast<size_t>(std::clamp(r.value, 0, 63));
+      } else {
+        set[slot] |= EvdevTouchpad::slotCodeBit(r.code);
+      }
+    }
+    bool restated = false;
+    for (size_t s = 0; s < pad.slotCount(); ++s)
+      if (restate & (uint64_t{1} << s)) restated = pad.appendSlotState(s, set[s], out_) || restated;
+    if (restated) out_.push_back(input_event{{0, 0}, EV_ABS, ABS_MT_SLOT, pad.slot()});
+    mirror.stale &= ~restate;
+    if (!out_.empty()) put(device, out_);
+  } else if (!records.empty()) {
+    put(device, records);
+  }
+  if (mirror.contacts == 0 && touching != 0 && !mirror.held) mirror.downAt = stamp;
+  mirror.contacts = touching;
+  mirror.keys = pad.heldKeys();
+  mirror.slot = pad.slot();
+}
+
+}  // namespace corvane::live

@@ -1,0 +1,63 @@
+#pragma once
+// A touchpad's mirror. While the program acts on gestures a touchpad is grabbed (when no finger is
+// on it) and its frames pass to the desktop through its mirror as read; a gesture the program
+// claims is lifted on the mirror (every contact's tracking id ended, its touch keys and tools
+// released) and the pad's frames go nowhere until every finger is off. A frame written after a
+// gap first addresses the slot its records are for and restates the slots whose values the mirror
+// missed (the kernel drops a value equal to the last, so the mirror may lack what the pad did not
+// repeat).
+//
+// Until the program has decided on the contacts (`hold`), what the mirror would be given waits:
+// the desktop would begin a scroll of their motion that a claim then takes away. Given back, it
+// reaches the desktop in order; claimed, it never does. The desktop takes a touch that ends
+// unmoved within a tap's time of its start for a tap (a click), and a held touch stood still
+// there: a claim's lift of it waits until that time is over (`liftDue`, then `liftWhenDue`).
+
+#include <vector>
+
+#include "platform/live/InputDevice.h"
+#include "platform/live/InputMirrors.h"
+
+namespace corvane::live {
+
+class TouchpadMirror {
+ public:
+  // Longer than the desktop's tap time (libinput's and the synaptics driver's is 180 ms).
+  static constexpr int64_t kTapTimeMicroseconds = 250'000;
+  // What a hold keeps at most; beyond it the held frames are given to the desktop.
+  static constexpr size_t kWithheldLimit = 1 << 16;
+
+  explicit TouchpadMirror(InputMirrors& mirrors) : mirrors_(mirrors) {}
+  TouchpadMirror(const TouchpadMirror&) = delete;
+  TouchpadMirror& operator=(const TouchpadMirror&) = delete;
+
+  // The frame the pad just completed (its records in `device.frame.records`, stamped `stamp` µs),
+  // onto the mirror.
+  void mirrorFrame(InputDevice& device, int64_t stamp);
+  // Ends every contact and key the mirror was given (a claim, a let-go, the pad gone); what a hold
+  // kept goes nowhere.
+  void lift(InputDevice& device);
+  // The contacts now on the pad are the program's: lifted on the mirror (at once, or, held, not
+  // before a tap's time after they came down at the desktop: `liftDue`; `now` µs), and withheld
+  // until every finger is off. A hold's contacts are claimed even when the fingers left meanwhile.
+  // False when there is nothing to claim (not grabbed, claimed already, no finger on it, none held).
+  bool claim(InputDevice& device, int64_t now);
+  // Holds what the mirror is given from now (true), or gives it to the desktop (false; `now` µs).
+  void hold(InputDevice& device, bool held, int64_t now);
+  // The lift a claim left due, once the desktop cannot take the touch for a tap.
+  void liftWhenDue(InputDevice& device) {
+    if (device.touchMirror.liftDue) lift(device);
+  }
+  // The grab begins: nothing down on the mirror, every slot to restate.
+  static void begin(InputDevice& device) { device.touchMirror = TouchMirrorState{}; }
+
+ private:
+  // Onto the mirror, or into the hold.
+  void put(InputDevice& device, const std::vector<input_event>& records);
+  // A hold ends without the desktop getting what it kept: the mirror is what the desktop has.
+  static void drop(InputDevice& device);
+  InputMirrors& mirrors_;
+  std::vector<input_event> out_;
+};
+
+}  // namespace corvane::live

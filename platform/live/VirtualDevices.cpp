@@ -1,0 +1,90 @@
+#include "platform/live/VirtualDevices.h"
+
+namespace corvane::live {
+
+DeclaredCodes::DeclaredCodes(const EvdevCapabilities& caps) {
+  for (auto code : caps.keys)
+    if (code < KEY_CNT) keys_.set(code);
+  for (auto code : caps.relative)
+    if (code < REL_CNT) relative_.set(code);
+  for (const auto& [code, range] : caps.absolute)
+    if (code < ABS_CNT) absolute_.set(code);
+  for (auto code : caps.misc)
+    if (code < MSC_CNT) misc_.set(code);
+}
+
+bool DeclaredCodes::has(const input_event& r) const {
+  switch (r.type) {
+    case EV_KEY: return r.code < KEY_CNT && keys_.test(r.code);
+    case EV_REL: return r.code < REL_CNT && relative_.test(r.code);
+    case EV_ABS: return r.code < ABS_CNT && absolute_.test(r.code);
+    case EV_MSC: return r.code < MSC_CNT && misc_.test(r.code);
+    default: return false;
+  }
+}
+
+VirtualDevice VirtualDevices::make(const VirtualDeviceSpec& spec) {
+  VirtualDevice device;
+  device.fd = nodes_.createVirtualDevice(spec);
+  if (device.fd >= 0) device.declared = DeclaredCodes(spec.capabilities);
+  return device;
+}
+
+void VirtualDevices::destroy(VirtualDevice& device) {
+  if (device.fd < 0) return;
+  const int fd = device.fd;
+  nodes_.destroyVirtualDevice(fd);
+  account_.forget(fd);
+  device.fd = -1;
+  if (destroyed_) destroyed_(fd);
+}
+
+namespace {
+// Appends records to `out` with every report ended by SYN_REPORT and empty reports left out;
+// `admit` decides each record that is no report's end.
+template <class Admit>
+void appendReports(std::vector<input_event>& out, const input_event* records, size_t count, Admit admit) {
+  size_t reportStart = out.size();
+  for (size_t i = 0; i < count; ++i) {
+    const auto& r = records[i];
+    if (r.type == EV_SYN && r.code == SYN_REPORT) {
+      if (out.size() > reportStart) {  // an empty report says nothing
+        out.push_back(r);
+        reportStart = out.size();
+      }
+      continue;
+    }
+    if (admit(r)) out.push_back(r);
+  }
+  if (out.size() > reportStart) out.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+}
+}  // namespace
+
+bool VirtualDevices::write(const VirtualDevice& device, const input_event* records, size_t count) {
+  if (device.fd < 0) return false;
+  written_.clear();
+  appendReports(written_, records, count, [&](const input_event& r) { return admit(device, r); });
+  if (written_.empty()) return true;
+  return nodes_.writeRecords(device.fd, written_.data(), written_.size());
+}
+
+bool VirtualDevices::writeAdmitted(int fd, const input_event* records, size_t count) {
+  if (fd < 0) return false;
+  written_.clear();
+  appendReports(written_, records, count, [](const input_event& r) { return r.type != EV_SYN; });
+  if (written_.empty()) return true;
+  return nodes_.writeRecords(fd, written_.data(), written_.size());
+}
+
+bool VirtualDevices::releaseAll(const VirtualDevice& device) {
+  if (device.fd < 0) return false;
+  codes_.clear();
+  account_.heldCodes(device.fd, codes_);
+  if (codes_.empty()) return true;
+  std::vector<input_event> releases;
+  releases.reserve(codes_.size());
+  for (auto code : codes_) releases.push_back(input_event{{0, 0}, EV_KEY, code, 0});
+  return write(device, releases);
+}
+
+}  // namespace corvane::live

@@ -1,0 +1,79 @@
+#pragma once
+// The program's virtual input devices, made through uinput, and every write to them: the mirrors
+// of the devices it holds and the posting device (and one being retired). A virtual device takes
+// only the codes it was made with (the kernel drops any other), so nothing else is written; a
+// write ends its reports with SYN_REPORT, leaves empty reports out and goes out in one write(2).
+// Each key record is given to the desktop's account as it is written, and one the kernel would
+// drop (a release of a code the device does not hold, a press of one it holds) is left out, so
+// the account knows what every device holds at the desktop.
+
+#include <bitset>
+#include <functional>
+#include <vector>
+
+#include "platform/live/DesktopAccount.h"
+#include "platform/live/EvdevNodes.h"
+
+namespace corvane::live {
+
+// The codes a virtual device was made with.
+class DeclaredCodes {
+ public:
+  DeclaredCodes() = default;
+  explicit DeclaredCodes(const EvdevCapabilities& capabilities);
+  bool has(const input_event& record) const;
+
+ private:
+  std::bitset<KEY_CNT> keys_;
+  std::bitset<REL_CNT> relative_;
+  std::bitset<ABS_CNT> absolute_;
+  std::bitset<MSC_CNT> misc_;
+};
+
+// One virtual device; none while `fd` is negative.
+struct VirtualDevice {
+  int fd = -1;
+  DeclaredCodes declared;
+  bool exists() const { return fd >= 0; }
+};
+
+class VirtualDevices {
+ public:
+  VirtualDevices(EvdevNodes& nodes, DesktopAccount& account) : nodes_(nodes), account_(account) {}
+  VirtualDevices(const VirtualDevices&) = delete;
+  VirtualDevices& operator=(const VirtualDevices&) = delete;
+
+  // None (errno set) when uinput refuses.
+  VirtualDevice make(const VirtualDeviceSpec& spec);
+  // Removes it: the kernel lets go of what it held at the desktop, and the account forgets it.
+  void destroy(VirtualDevice& device);
+  // Writes records (see the top); true when there was nothing to write.
+  bool write(const VirtualDevice& device, const input_event* records, size_t count);
+  bool write(const VirtualDevice& device, const std::vector<input_event>& records) {
+    return write(device, records.data(), records.size());
+  }
+  // Lets go on the device of everything it holds at the desktop.
+  bool releaseAll(const VirtualDevice& device);
+  // Whether the record is written to the device: a code it declares, taken by the account (see
+  // the top). A record admitted goes out later through `writeAdmitted`, in the order admitted.
+  bool admit(const VirtualDevice& device, const input_event& record) {
+    return device.declared.has(record) && account_.take(device.fd, record);
+  }
+  // Writes records admitted before (reports ended, empty ones left out, in one write(2)).
+  bool writeAdmitted(int fd, const input_event* records, size_t count);
+  // Told of every device destroyed (by its descriptor), after the fact.
+  void setDestroyedHandler(std::function<void(int)> handler) { destroyed_ = std::move(handler); }
+
+  DesktopAccount& account() { return account_; }
+  const DesktopAccount& account() const { return account_; }
+  EvdevNodes& nodes() { return nodes_; }
+
+ private:
+  EvdevNodes& nodes_;
+  DesktopAccount& account_;
+  std::vector<input_event> written_;  // what a write hands to the kernel
+  std::vector<uint16_t> codes_;
+  std::function<void(int)> destroyed_;
+};
+
+}  // namespace corvane::live

@@ -1,0 +1,89 @@
+// The account of what the program's virtual devices hold at the desktop, and the writes that keep
+// it: a press and its release reach the desktop through the same device, and a release of a code
+// no device holds is written nowhere.
+#ifdef CORVANE_HAS_LIVE
+
+#include <gtest/gtest.h>
+
+#include "platform/live/DesktopAccount.h"
+#include "platform/live/VirtualDevices.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "tests/support/FakeEvdevNodes.h"
+
+namespace corvane::live {
+namespace desktop_account_tests {
+
+input_event key(uint16_t code, int32_t value) { return input_event{{0, 0}, EV_KEY, code, value}; }
+
+TEST(DesktopAccountTest, FollowsWhatEachDeviceHoldsAndWhatTheDesktopHasDown) {
+  DesktopAccount account;
+  const DesktopAccount::Device mirror = 7, posting = 9;
+  EXPECT_TRUE(account.take(mirror, key(BTN_LEFT, 1)));
+  EXPECT_FALSE(account.take(mirror, key(BTN_LEFT, 1))) << "a press the device holds changes nothing";
+  EXPECT_FALSE(account.take(posting, key(BTN_LEFT, 0))) << "a release from a device that holds no press";
+  EXPECT_TRUE(account.take(mirror, key(BTN_LEFT, 2))) << "a repeat passes";
+  EXPECT_EQ(account.holder(BTN_LEFT), mirror);
+  EXPECT_EQ(account.holder(BTN_LEFT, posting), mirror) << "the preferred one only where it holds the code";
+  EXPECT_TRUE(account.desktopHolds(BTN_LEFT));
+  EXPECT_TRUE(account.take(posting, key(BTN_LEFT, 1)));
+  EXPECT_EQ(account.holder(BTN_LEFT, posting), posting);
+  // The desktop lets a code go at any device's release of it, and takes a press from any.
+  EXPECT_TRUE(account.take(posting, key(BTN_LEFT, 0)));
+  EXPECT_FALSE(account.desktopHolds(BTN_LEFT));
+  EXPECT_TRUE(account.holds(mirror, BTN_LEFT)) << "the mirror itself still holds it";
+  // What reached the desktop from the devices themselves counts there too.
+  account.reachedDesktop(key(KEY_LEFTCTRL, 1));
+  EXPECT_TRUE(account.desktopHolds(KEY_LEFTCTRL));
+  EXPECT_FALSE(account.holder(KEY_LEFTCTRL)) << "no virtual device holds it";
+  EXPECT_TRUE(account.lastEdgeIsPressOf(KEY_LEFTCTRL));
+  EXPECT_TRUE(account.take(posting, key(KEY_B, 1)));
+  EXPECT_FALSE(account.lastEdgeIsPressOf(KEY_LEFTCTRL));
+  // A device that goes lets go of what it held, at the desktop too.
+  std::vector<uint16_t> held;
+  account.heldCodes(mirror, held);
+  EXPECT_EQ(held, (std::vector<uint16_t>{BTN_LEFT}));
+  account.take(mirror, key(BTN_LEFT, 2));
+  account.forget(mirror);
+  EXPECT_FALSE(account.holdsAny(mirror));
+  EXPECT_FALSE(account.holder(BTN_LEFT));
+}
+
+TEST(VirtualDevicesTest, WriteOnlyDeclaredCodesAndWhatTheKernelWouldPassOn) {
+  sim::TemporaryFolder temp;
+  FakeEvdevNodes nodes(temp.path());
+  DesktopAccount account;
+  VirtualDevices devices(nodes, account);
+  VirtualDeviceSpec spec;
+  spec.name = "Corvane test device";
+  spec.capabilities.keys = {BTN_LEFT, KEY_A};
+  spec.capabilities.relative = {REL_X};
+  VirtualDevice device = devices.make(spec);
+  ASSERT_TRUE(device.exists());
+  const size_t sink = nodes.sinks().size() - 1;
+  const std::vector<input_event> records = {key(KEY_A, 0),  // held nowhere: dropped
+                                            key(KEY_B, 1),  // not declared
+                                            input_event{{0, 0}, EV_SYN, SYN_REPORT, 0},
+                                            key(KEY_A, 1), input_event{{0, 0}, EV_REL, REL_X, 3},
+                                            input_event{{0, 0}, EV_REL, REL_Y, 4}};
+  EXPECT_TRUE(devices.write(device, records));
+  std::vector<std::tuple<uint16_t, uint16_t, int32_t>> written;
+  for (const auto& r : nodes.drain(sink)) written.emplace_back(r.type, r.code, r.value);
+  EXPECT_EQ(written, (std::vector<std::tuple<uint16_t, uint16_t, int32_t>>{
+                         {EV_KEY, KEY_A, 1}, {EV_REL, REL_X, 3}, {EV_SYN, SYN_REPORT, 0}}))
+      << "an empty report written, an undeclared code, or a release of nothing held";
+  EXPECT_TRUE(account.holds(device.fd, KEY_A));
+  EXPECT_TRUE(devices.releaseAll(device));
+  EXPECT_FALSE(account.holdsAny(device.fd));
+  EXPECT_FALSE(nodes.heldKeys(sink).test(KEY_A));
+  int destroyed = -1;
+  devices.setDestroyedHandler([&](int fd) { destroyed = fd; });
+  const int fd = device.fd;
+  devices.destroy(device);
+  EXPECT_EQ(destroyed, fd);
+  EXPECT_FALSE(device.exists());
+}
+
+}  // namespace desktop_account_tests
+}  // namespace corvane::live
+
+#endif

@@ -1,0 +1,110 @@
+// The grab of a device driven directly over a fake node: the witness tells what reached the
+// desktop as the grab was taken, and a record's stamp against the grab's and the ungrab's times
+// tells whose it is.
+#ifdef CORVANE_HAS_LIVE
+
+#include <gtest/gtest.h>
+
+#include "platform/live/DeviceGrab.h"
+#include "platform/live/InputMirrors.h"
+#include "platform/live/TouchpadMirror.h"
+#include "platform/sim/RecordingLog.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "tests/support/FakeEvdevNodes.h"
+
+namespace corvane::live {
+namespace device_grab_tests {
+
+// An owner that wants the grab and has read everything.
+struct Owner final : DeviceGrab::Owner {
+  bool mayGrab(const InputDevice&) const override { return true; }
+  bool wantsGrab(const InputDevice&) const override { return true; }
+  bool readsPromptly() const override { return true; }
+  bool reading() const override { return false; }
+  bool readPending(InputDevice&, bool* readAny) override {
+    if (readAny) *readAny = false;
+    return true;
+  }
+  void handleMadeUpFrame(InputDevice&) override {}
+  bool awaitMirrorReader(InputDevice&) override { return false; }  // grabs at once
+};
+
+struct Rig {
+  sim::TemporaryFolder temp;
+  FakeEvdevNodes nodes{temp.path()};
+  sim::RecordingLog log;
+  InputLog inputLog{platform::Logger(log, "test", "Input")};
+  DesktopAccount account;
+  VirtualDevices devices{nodes, account};
+  InputMirrors mirrors{devices, inputLog};
+  TouchpadMirror touchMirrors{mirrors};
+  EvdevInputState state;
+  Owner owner;
+  DeviceGrab grabs{nodes, inputLog, mirrors, touchMirrors, state, owner};
+  InputDevice device;
+  int number = -1;
+  Rig() {
+    FakeEvdevNodes::Device mouse{"Example Mouse", BUS_USB, 1, 2, "", {}};
+    mouse.capabilities.keys = {BTN_LEFT};
+    mouse.capabilities.relative = {REL_X};
+    number = nodes.plug(mouse);
+    device.info.number = number;
+    device.info.roles = EvdevRole::pointer;
+    device.node = nodes.deviceFolder() / "input" / ("event" + std::to_string(number));
+    device.fd = nodes.open(device.node);
+  }
+  ~Rig() {
+    grabs.closeWitnesses(device);
+    nodes.close(device.fd);
+  }
+};
+
+TEST(DeviceGrabTest, APressThatReachedTheDesktopAsTheGrabWasTakenLetsItGoAgain) {
+  Rig rig;
+  rig.nodes.setClock(1000);
+  // The press comes between the owner's last read and the grab: the desktop has it.
+  rig.nodes.whileGrabbing = [&](int) {
+    rig.nodes.send(rig.number, {evdevRecord(EV_KEY, BTN_LEFT, 1, 1000), evdevRecord(EV_SYN, SYN_REPORT, 0, 1000)});
+  };
+  DeviceGrab::Witness witness(rig.nodes, rig.device.node);
+  EXPECT_EQ(rig.grabs.takeGrab(rig.device, witness), DeviceGrab::Taken::desktopHolds);
+  EXPECT_EQ(rig.device.grab.desktopHeld, (std::vector<uint16_t>{BTN_LEFT}));
+  EXPECT_TRUE(DeviceGrab::desktopHolds(rig.device));
+  EXPECT_FALSE(rig.log.contains("is grabbed")) << "said grabbed where it goes again at once";
+  rig.grabs.release(rig.device);
+  // Nothing in the way: grabbed, said once for the device.
+  rig.nodes.whileGrabbing = nullptr;
+  rig.device.grab.desktopHeld.clear();
+  for (int again = 0; again < 2; ++again) {
+    DeviceGrab::Witness quiet(rig.nodes, rig.device.node);
+    EXPECT_EQ(rig.grabs.takeGrab(rig.device, quiet), DeviceGrab::Taken::grabbed);
+    EXPECT_TRUE(rig.nodes.isGrabbed(rig.number));
+    rig.grabs.release(rig.device);
+    EXPECT_FALSE(rig.nodes.isGrabbed(rig.number));
+  }
+  size_t said = 0;
+  for (const auto& r : rig.log.records()) said += r.message.find("is grabbed") != std::string::npos;
+  EXPECT_EQ(said, 1u);
+}
+
+TEST(DeviceGrabTest, ARecordsStampTellsWhetherTheDesktopHadIt) {
+  Rig rig;
+  rig.nodes.setClock(2000);
+  DeviceGrab::Witness none(rig.nodes, std::filesystem::path());  // as for a keyboard: the stamps tell
+  ASSERT_EQ(rig.grabs.takeGrab(rig.device, none), DeviceGrab::Taken::grabbed);
+  auto at = [](uint64_t microseconds) { return evdevRecord(EV_SYN, SYN_REPORT, 0, microseconds); };
+  EXPECT_TRUE(rig.grabs.reachedDesktop(rig.device, at(1999))) << "stamped before the grab";
+  EXPECT_TRUE(rig.grabs.reachedDesktop(rig.device, at(2000))) << "stamped within the grab's ioctl: either way";
+  EXPECT_FALSE(rig.grabs.reachedDesktop(rig.device, at(2001)));
+  rig.nodes.setClock(3000);
+  rig.grabs.closeWitnesses(rig.device);
+  rig.device.info.roles = EvdevRole::keyboard;  // no let-go witness: the stamps tell
+  rig.grabs.release(rig.device);
+  EXPECT_FALSE(rig.grabs.reachedDesktop(rig.device, at(2500))) << "stamped while the grab held, read after it went";
+  EXPECT_TRUE(rig.grabs.reachedDesktop(rig.device, at(3000)));
+}
+
+}  // namespace device_grab_tests
+}  // namespace corvane::live
+
+#endif

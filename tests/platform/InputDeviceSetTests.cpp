@@ -1,0 +1,111 @@
+// The device set over fake nodes: which nodes it opens and with what identity, what it tells its
+// owner, the access it follows, and what the log says first where there are no devices at all.
+#ifdef CORVANE_HAS_LIVE
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "platform/live/InputDeviceSet.h"
+#include "platform/sim/RecordingLog.h"
+#include "platform/sim/TemporaryFolder.h"
+#include "tests/support/FakeEvdevNodes.h"
+
+namespace corvane::live {
+namespace input_device_set_tests {
+
+struct Listener final : InputDeviceSet::Listener {
+  std::vector<std::string> heard;
+  void deviceOpened(InputDevice& d) override { heard.push_back("opened event" + std::to_string(d.info.number)); }
+  void deviceGoing(InputDevice& d, bool endPresses) override {
+    heard.push_back(std::string(endPresses ? "going " : "closing ") + "event" + std::to_string(d.info.number));
+  }
+  void deviceGone(const InputDevice& d) override { heard.push_back("gone event" + std::to_string(d.info.number)); }
+  void deviceReady(InputDevice& d) override {
+    if (heard.empty() || heard.back() != "ready event" + std::to_string(d.info.number))
+      heard.push_back("ready event" + std::to_string(d.info.number));
+    char buffer[4096];
+    while (::read(d.fd, buffer, sizeof buffer) > 0) {
+    }
+  }
+  void watchedNodeOpened(int) override { heard.push_back("watched node opened"); }
+};
+
+FakeEvdevNodes::Device mouse(std::string name) {
+  FakeEvdevNodes::Device d{std::move(name), BUS_USB, 0x046d, 0xc077, "A1B2", {}};
+  d.capabilities.keys = {BTN_LEFT, BTN_RIGHT};
+  d.capabilities.relative = {REL_X, REL_Y};
+  return d;
+}
+
+TEST(InputDeviceSetTest, OpensPointersKeyboardsAndTouchpadsButNeverTheProgramsOwn) {
+  sim::TemporaryFolder temp;
+  FakeEvdevNodes nodes(temp.path());
+  const int pointer = nodes.plug(mouse("Example Mouse"));
+  const int ours = nodes.plug(mouse("Corvane mirror of Example Mouse"));
+  FakeEvdevNodes::Device lid{"Lid Switch", BUS_HOST, 0, 5, "", {}};
+  lid.capabilities.misc = {MSC_SCAN};
+  const int other = nodes.plug(lid);
+  sim::RecordingLog log;
+  InputLog inputLog(platform::Logger(log, "test", "Input"));
+  Listener listener;
+  InputDeviceSet set(nodes, {nodes.sysfsRoot(), nodes.deviceFolder()}, inputLog, listener);
+  EXPECT_TRUE(set.start());
+  set.scan();
+  ASSERT_NE(set.find(pointer), nullptr);
+  EXPECT_EQ(set.find(ours), nullptr);
+  EXPECT_EQ(set.find(other), nullptr);
+  EXPECT_EQ(nodes.openCount(other), 0) << "a node that is no input device was left open";
+  const auto& info = set.find(pointer)->info;
+  EXPECT_EQ(info.name, "Example Mouse");
+  EXPECT_EQ(info.vendor, 0x046d);
+  EXPECT_EQ(info.roles, EvdevRole::pointer);
+  EXPECT_FALSE(log.contains("Example Mouse")) << "a device's name in the log";
+  EXPECT_FALSE(log.contains("A1B2")) << "a serial number in the log";
+  // Records make it ready; a node that goes is removed, its presses ended.
+  ASSERT_TRUE(nodes.send(pointer, {evdevRecord(EV_REL, REL_X, 1), evdevRecord(EV_SYN, SYN_REPORT, 0)}));
+  set.readAll();
+  nodes.unplug(pointer);
+  set.readAll();
+  EXPECT_EQ(listener.heard, (std::vector<std::string>{"opened event" + std::to_string(pointer),
+                                                      "ready event" + std::to_string(pointer),
+                                                      "going event" + std::to_string(pointer),
+                                                      "gone event" + std::to_string(pointer)}));
+  EXPECT_TRUE(set.empty());
+}
+
+TEST(InputDeviceSetTest, FollowsAccessAndSaysFirstWhatIsTrue) {
+  sim::TemporaryFolder temp;
+  FakeEvdevNodes nodes(temp.path());
+  const int pointer = nodes.plug(mouse("Example Mouse"));
+  sim::RecordingLog log;
+  InputLog inputLog(platform::Logger(log, "test", "Input"));
+  Listener listener;
+  nodes.setNodesReadable(false);
+  InputDeviceSet set(nodes, {nodes.sysfsRoot(), nodes.deviceFolder()}, inputLog, listener);
+  EXPECT_FALSE(set.start());
+  set.scan();
+  EXPECT_TRUE(log.contains("Cannot read the input devices"));
+  nodes.setNodesReadable(true);
+  set.followReadAccess(true);
+  EXPECT_NE(set.find(pointer), nullptr) << "a grant did not open the device";
+  nodes.setNodesReadable(false);
+  set.followReadAccess(false);
+  EXPECT_EQ(set.find(pointer), nullptr) << "a withdrawal left the device open";
+
+  // Without the folder at all (a container), the first line says so, and advises no group or rule.
+  sim::RecordingLog bareLog;
+  InputLog bareInputLog(platform::Logger(bareLog, "test", "Input"));
+  InputDeviceSet bare(nodes, {temp.path() / "nosys", temp.path() / "nodev"}, bareInputLog, listener);
+  bare.start();
+  ASSERT_FALSE(bareLog.records().empty());
+  const std::string first = bareLog.records().front().message;
+  EXPECT_NE(first.find("has no"), std::string::npos) << first;
+  EXPECT_EQ(first.find("group"), std::string::npos) << first;
+  EXPECT_EQ(first.find("rule"), std::string::npos) << first;
+}
+
+}  // namespace input_device_set_tests
+}  // namespace corvane::live
+
+#endif
