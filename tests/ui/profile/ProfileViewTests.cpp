@@ -473,10 +473,17 @@ TEST_F(ProfileViews, AClickOnAStripIconSelectsItsProfile) {
       if (w->accessibleName().toStdString() == label) icon = w;
     }
     ASSERT_NE(icon, nullptr);
-    // Through the strip's window, as the pointer's press and release reach it.
-    QTest::mouseClick(strip.windowHandle(), Qt::LeftButton, {}, icon->mapTo(&strip, icon->rect().center()));
-    QCoreApplication::processEvents();
+    // The press and release delivered to the icon itself, with no turn of the event loop between
+    // them and the checks: the selection is made in the release, while the icon stays until the
+    // strip is drawn again on the next turn.
+    const QPointF at = QRectF(icon->rect()).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, icon->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(icon, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, icon->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, {});
+    QApplication::sendEvent(icon, &release);
     EXPECT_EQ(model_.selected, id);
+    EXPECT_NE(icon, nullptr) << "the icon was deleted inside its own click";
+    QCoreApplication::processEvents();
     EXPECT_EQ(icon, nullptr) << "the strip is drawn again for the new selection";
   }
 }
