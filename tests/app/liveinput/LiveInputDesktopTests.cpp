@@ -23,6 +23,7 @@ namespace live_input_desktop_test {
 using live::evdevRecord;
 using live::FakeEvdevNodes;
 using liveinput_test::LiveInputHost;
+using liveinput_test::openEditorWindow;
 
 bool isButton(uint16_t code) { return code >= BTN_MISC && code < KEY_OK; }
 bool isModifier(uint16_t code) {
@@ -194,22 +195,7 @@ struct Desk {
   Desk(Point pointer, std::vector<MouseMapping> buttons, std::vector<MouseMapping> combinations) {
     mouse = nodes->plug(evdevMouse());
     keyboard = nodes->plug(evdevKeyboard());
-    sim::SimDisplay display;
-    display.bounds = Rect(0, 0, 1440, 900);
-    host.displays().setDisplays({display});
-    sim::SimApplicationSpec editor;
-    editor.pid = 4242;
-    editor.bundleIdentifier = "com.example.editor";
-    editor.name = "Editor";
-    editor.launchDate = Date{1000};
-    sim::SimWindowSpec window;
-    window.name = "editorMain";
-    window.number = 310;
-    window.title = "Untitled";
-    window.frame = Rect(200, 100, 800, 600);
-    editor.windows = {window};
-    host.desktop().addApplication(editor);
-    host.workspace().activate(4242);
+    openEditorWindow(host);
     liveHost = std::make_unique<LiveInputHost>(host, nodes);
     // Where the pointer is, for the program's own events and for those made of the mouse's (a
     // display's answer, which the fake nodes do not give).

@@ -25,6 +25,7 @@ using live::FakeEvdevNodes;
 using live::evdevRecord;
 
 using liveinput_test::LiveInputHost;
+using liveinput_test::openEditorWindow;
 
 struct Rec {
   uint16_t type;
@@ -515,27 +516,6 @@ FakeEvdevNodes::Device evdevTouchpad(std::string name = "Example Touchpad") {
                              {ABS_MT_PRESSURE, {0, 255, 0}}};
   d.capabilities.properties = {INPUT_PROP_POINTER, INPUT_PROP_BUTTONPAD};
   return d;
-}
-
-// One display and, in front, an editor's window at (200, 100), 800 × 600 (its title bar along
-// the top).
-void openEditorWindow(sim::SimulatedHost& host) {
-  sim::SimDisplay display;
-  display.bounds = Rect(0, 0, 1440, 900);
-  host.displays().setDisplays({display});
-  sim::SimApplicationSpec editor;
-  editor.pid = 4242;
-  editor.bundleIdentifier = "com.example.editor";
-  editor.name = "Editor";
-  editor.launchDate = Date{1000};
-  sim::SimWindowSpec window;
-  window.name = "editorMain";
-  window.number = 310;
-  window.title = "Untitled";
-  window.frame = Rect(200, 100, 800, 600);
-  editor.windows = {window};
-  host.desktop().addApplication(editor);
-  host.workspace().activate(4242);
 }
 
 // One frame of a device at the host's time, read by the program, then the host's clock moves on

@@ -35,4 +35,25 @@ class LiveInputHost final : public sim::ForwardingHost {
   live::LivePermissions permissions_;
 };
 
+// One display and, in front, an editor's window at (200, 100), 800 × 600 (its title bar along
+// the top).
+inline void openEditorWindow(sim::SimulatedHost& host) {
+  sim::SimDisplay display;
+  display.bounds = Rect(0, 0, 1440, 900);
+  host.displays().setDisplays({display});
+  sim::SimApplicationSpec editor;
+  editor.pid = 4242;
+  editor.bundleIdentifier = "com.example.editor";
+  editor.name = "Editor";
+  editor.launchDate = Date{1000};
+  sim::SimWindowSpec window;
+  window.name = "editorMain";
+  window.number = 310;
+  window.title = "Untitled";
+  window.frame = Rect(200, 100, 800, 600);
+  editor.windows = {window};
+  host.desktop().addApplication(editor);
+  host.workspace().activate(4242);
+}
+
 }  // namespace corvane::liveinput_test
