@@ -2170,6 +2170,7 @@ GROUPS = {
                                    hidpp_mouse]),
     "keymap": ("shipped", False, [custom_keymap]),
     "access": ("mappings", False, [natural_scrolling_at_the_desktop, native_pointer_speed_at_the_desktop, group_route]),
+    "modifiers": ("modifiers", False, __import__("modifier_cases").CASES),
 }
 
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/config/CorvaneConfiguration.h"
+#include "core/config/ModifierWheelPresets.h"
 #include "core/config/TrackpadMapping.h"
 #include "core/foundation/Json.h"
 
@@ -108,6 +109,29 @@ bool apply(const std::string& scenario, Profile& p) {
     p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(31, {}, std::nullopt, ButtonPressKind::single), commandB())});
     return true;
   }
+  if (scenario == "modifiers") {
+    // The first start's wheel presets (zoom on ⌘, the precise scroll on ⌥ and the rest), and:
+    // the middle button held, then the right one, with ⌃ held on a keyboard: ⌥Z (6 is the Z
+    // key); without it: ⌘B. The extra button pressed long with ⌃ held: ⌥L.
+    p.combinationRules.push_back(
+        CombinationRule{mapping(MouseTrigger(3, ModifierSet::control, 2), shortcut(6, ModifierSet::option, "⌥Z"))});
+    p.combinationRules.push_back(CombinationRule{mapping(MouseTrigger(3, {}, 2), commandB())});
+    p.combinationRules.push_back(CombinationRule{mapping(
+        MouseTrigger(5, ModifierSet::control, std::nullopt, ButtonPressKind::longPress), shortcut(37, ModifierSet::option, "⌥L"))});
+    return true;
+  }
+  if (scenario == "held-zoom") {
+    // The wheel's zoom preset on the side button held, in place of the first start's on ⌘.
+    std::erase_if(p.combinationRules, [](const CombinationRule& r) {
+      return r.mapping.wheelModifierPreset == ModifierWheelPresetKind::zoom;
+    });
+    const auto held = ModifierWheelPresetTrigger::heldMouseButton(4);
+    for (auto& m : ModifierWheelPresetRules::makeMappings(
+             ModifierWheelPresetKind::zoom, held,
+             ModifierWheelPresetState::make(held, 1.0, false, VariableWheelSpeedMode::accelerated), true))
+      p.combinationRules.push_back(CombinationRule{std::move(m)});
+    return true;
+  }
   return scenario == "shipped";
 }
 
@@ -115,7 +139,7 @@ bool apply(const std::string& scenario, Profile& p) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fputs("usage: kernel_configure mappings|gestures|trackpad|shipped <file>\n", stderr);
+    std::fputs("usage: kernel_configure mappings|gestures|trackpad|modifiers|held-zoom|shipped <file>\n", stderr);
     return 2;
   }
   auto configuration = CorvaneConfiguration::newUserConfiguration();
