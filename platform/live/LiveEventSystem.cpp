@@ -9,6 +9,7 @@
 #include <QSocketNotifier>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -297,12 +298,25 @@ struct LiveEventSystem::PointerProbe {
   std::shared_ptr<X11Connection> display;
   std::optional<unsigned> pending;  // the sequence number of the query on its way
   Point followedWhenAsked;
+  uint64_t placementsWhenAsked = 0;
 
-  void ask(Point followed) {
+  void ask(Point followed, uint64_t placements) {
     auto& native = display->native();
     pending = xcb_query_pointer(native.connection, native.root).sequence;
     native.flush();
     followedWhenAsked = followed;
+    placementsWhenAsked = placements;
+  }
+  // Puts the pointer exactly at a point, the display's own warp (not motion, which the server
+  // accelerates), and waits for the server to have done it (a round trip), so that what is
+  // written to the devices after it comes there once the pointer stands at the point.
+  static bool place(X11Connection& display, Point at) {
+    auto& native = display.native();
+    if (xcb_connection_has_error(native.connection) != 0) return false;
+    const auto coordinate = [](double v) { return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)); };
+    xcb_warp_pointer(native.connection, XCB_NONE, native.root, 0, 0, 0, 0, coordinate(at.x), coordinate(at.y));
+    std::free(xcb_get_input_focus_reply(native.connection, xcb_get_input_focus(native.connection), nullptr));
+    return xcb_connection_has_error(native.connection) == 0;
   }
   // The answer once it is there; none while it is not (or when the server sent an error).
   std::optional<Point> answer() {
@@ -329,6 +343,9 @@ void LiveEventSystem::correctPointerFrom(std::shared_ptr<X11Connection> display)
   if (!display || !input_ || followsPointer_) return;
   probe_ = std::make_unique<PointerProbe>();
   probe_->display = std::move(display);
+  // A press or release the program changed or posted happens where its event says.
+  if (!input_->placesPointer())
+    input_->setPointerPlacer([display = probe_->display](Point at) { return PointerProbe::place(*display, at); });
 }
 
 LiveEventSystem::~LiveEventSystem() {
@@ -374,10 +391,13 @@ void LiveEventSystem::handleRecords(int device, const input_event* records, size
 void LiveEventSystem::correctPointer() {
   if (probe_) {
     if (probe_->pending) {
-      if (const auto answer = probe_->answer()) {
+      // An answer given before the pointer was last placed says where it stood before.
+      if (const auto answer = probe_->answer(); answer && probe_->placementsWhenAsked == input_->pointerPlacements()) {
+        // The desktop's pointer, less how far it stands from the user's while a placed press is held.
         Point& pointer = input_->state().pointer;
-        pointer = {answer->x + (pointer.x - probe_->followedWhenAsked.x),
-                   answer->y + (pointer.y - probe_->followedWhenAsked.y)};
+        const Point shift = input_->desktopPointerShift();
+        pointer = {answer->x - shift.x + (pointer.x - probe_->followedWhenAsked.x),
+                   answer->y - shift.y + (pointer.y - probe_->followedWhenAsked.y)};
       }
       return;
     }
@@ -388,7 +408,7 @@ void LiveEventSystem::correctPointer() {
   if (now - pointerReadAt_ <= 0.05) return;
   pointerReadAt_ = now;
   if (probe_) {
-    probe_->ask(input_->state().pointer);
+    probe_->ask(input_->state().pointer, input_->pointerPlacements());
   } else {
     const QPoint p = QCursor::pos();
     input_->state().pointer = {static_cast<double>(p.x()), static_cast<double>(p.y())};

@@ -98,6 +98,14 @@ bool apply(const std::string& scenario, Profile& p) {
         MouseTrigger(5, ModifierSet::control, std::nullopt, ButtonPressKind::longPress), shortcut(37, ModifierSet::option, "⌥L"))});
     return true;
   }
+  if (scenario == "windows") {
+    // The middle button: the window drag; with ⌃ held on a keyboard: the window resize.
+    p.buttonRules.push_back(ButtonRule{mapping(MouseTrigger(3, {}, std::nullopt, ButtonPressKind::single),
+                                               MappingAction::windowDrag())});
+    p.combinationRules.push_back(CombinationRule{mapping(
+        MouseTrigger(3, ModifierSet::control, std::nullopt, ButtonPressKind::single), MappingAction::windowResize())});
+    return true;
+  }
   if (scenario == "trackpad") {  // ⌥ and two fingers swiped right anywhere
     p.trackpadMappings.push_back(TrackpadMapping(
         Uuid::random(), TrackpadTrigger{TrackpadGesture::swipeRight, TrackpadRegion::anywhere, ModifierSet::option},
@@ -139,7 +147,8 @@ bool apply(const std::string& scenario, Profile& p) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fputs("usage: kernel_configure mappings|gestures|trackpad|modifiers|held-zoom|shipped <file>\n", stderr);
+    std::fputs("usage: kernel_configure mappings|gestures|trackpad|modifiers|held-zoom|windows|shipped <file>
+", stderr);
     return 2;
   }
   auto configuration = CorvaneConfiguration::newUserConfiguration();

@@ -345,6 +345,70 @@ TEST(LivePointerTest, TheXDisplaysAnswerCorrectsThePointerWithoutWaiting) {
   EXPECT_EQ(nextSequence() - before, 1u) << "requests went to the X server on the input path";
 }
 
+// A press the program posts elsewhere than the pointer happens at its location on an X display:
+// the display's pointer is put there exactly before the press is written, and while the press is
+// held the display's answers keep the pointer followed from the mice the user's (the display's
+// less how far the press put it); the release puts the display's pointer at its own location and
+// the followed pointer goes on from there. (The fake mouse's motion never reaches the display.)
+TEST(LivePointerTest, APressPostedElsewhereHappensAtItsLocationOnTheXDisplay) {
+  liveTestApplication();
+  std::string skip;
+  std::string failure;
+  auto server = x11_test::X11TestServer::start(skip, failure);
+  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
+  ASSERT_TRUE(server) << failure;
+  auto display = X11Connection::open(server->display());
+  ASSERT_TRUE(display);
+  xcb_connection_t* c = xcb_connect(server->display().c_str(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(c));
+  struct Disconnect {
+    xcb_connection_t* c;
+    ~Disconnect() { xcb_disconnect(c); }
+  } disconnectLater{c};
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const auto atDisplay = [&] {
+    auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+    const Point at = reply ? Point{double(reply->root_x), double(reply->root_y)} : Point{-1, -1};
+    std::free(reply);
+    return at;
+  };
+  xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, 300, 200);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+
+  LivePointerRig rig(QPoint(0, 0));
+  LiveEventSystem& events = *rig.events;
+  events.correctPointerFrom(display);
+  // The display's answer taken: the pointer followed is the display's.
+  const auto corrected = [&](Point wanted) {
+    return x11_test::waitFor([&] {
+      rig.dispatch.advance(0.1);
+      events.pumpInput();
+      return events.cursorPosition() == wanted;
+    });
+  };
+  ASSERT_TRUE(corrected({300, 200})) << "at " << events.cursorPosition().x << ", " << events.cursorPosition().y;
+
+  const auto post = [&](platform::EventType type, Point at) {
+    auto event = events.createMouseEvent(nullptr, type, at, 0);
+    ASSERT_TRUE(event);
+    ASSERT_TRUE(events.liveInput()->post(*event));
+    events.liveInput()->flushPosted();
+  };
+  post(platform::EventType::leftMouseDown, {500, 100});
+  EXPECT_EQ(atDisplay(), (Point{500, 100})) << "the press was not made where its event is";
+  EXPECT_EQ(events.cursorPosition(), (Point{300, 200})) << "the user's pointer was moved";
+  // The fake mouse's motion does not reach the display: the display's answer brings the pointer
+  // followed back to where the user's stands there, (300, 200), not to the press's (500, 100).
+  rig.move(10, 0);
+  EXPECT_TRUE(corrected({300, 200})) << "at " << events.cursorPosition().x << ", " << events.cursorPosition().y;
+
+  post(platform::EventType::leftMouseUp, {520, 110});
+  EXPECT_EQ(atDisplay(), (Point{520, 110})) << "the release was not made where its event is";
+  EXPECT_EQ(events.cursorPosition(), (Point{520, 110}));
+  rig.move(5, 5);
+  EXPECT_TRUE(corrected({520, 110})) << "at " << events.cursorPosition().x << ", " << events.cursorPosition().y;
+}
+
 // On an X display hiding the pointer hides it over every window, not only the program's own: the
 // screen as a person sees it (the server's framebuffer, where the pointer is drawn) shows no
 // pointer over the root window nor over another client's window while the hides outnumber the

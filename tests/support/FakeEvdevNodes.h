@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <bitset>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -80,12 +81,17 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::bitset<KEY_CNT> heldKeys(size_t sink) const { return sink < sinks_.size() ? sinks_[sink].held : std::bitset<KEY_CNT>{}; }
 
   // Once started, grabs and writes to virtual devices in the order the program made them:
-  // "grab N", "ungrab N" (N of eventN), "write K" (K the sink's index).
+  // "grab N", "ungrab N" (N of eventN), "write K" (K the sink's index), "place X Y" (below).
   void startJournal() {
     journaling_ = true;
     journal_.clear();
   }
   const std::vector<std::string>& journal() const { return journal_; }
+  // The display server's warp of the pointer, as a test gives the program one: journalled
+  // "place X Y", in order with the writes.
+  void placePointer(double x, double y) {
+    if (journaling_) journal_.push_back("place " + std::to_string(std::lround(x)) + " " + std::to_string(std::lround(y)));
+  }
 
   // Runs while a virtual device is being made (a record that comes in meanwhile, say).
   std::function<void(const VirtualDeviceSpec&)> whileCreatingVirtualDevice;

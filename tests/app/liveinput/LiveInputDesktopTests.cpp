@@ -48,15 +48,23 @@ class XServer {
     bool down = false;
     int from = 0;  // the sink of a virtual device, or kKeyboard, kMouse
     std::set<uint16_t> modifiers;  // the modifier keys down at the server as it came
-    Point moved;  // how far the pointer had moved by then, by every device's relative motion
+    Point moved;  // how far from the start the pointer stood by then (placed, and moved by every device's motion)
   };
 
-  explicit XServer(FakeEvdevNodes& nodes) : nodes_(nodes) { nodes_.startJournal(); }
+  // The pointer at `pointer` as it starts.
+  XServer(FakeEvdevNodes& nodes, Point pointer) : nodes_(nodes), start_(pointer) { nodes_.startJournal(); }
 
-  // What the program wrote since, in the order it wrote it.
+  // What the program wrote since, in the order it wrote it, and where it put the pointer.
   void takeWrites() {
     const auto& journal = nodes_.journal();
     for (; next_ < journal.size(); ++next_) {
+      if (journal[next_].starts_with("place ")) {
+        std::istringstream at(journal[next_].substr(6));
+        Point placed;
+        at >> placed.x >> placed.y;
+        moved_ = {placed.x - start_.x, placed.y - start_.y};
+        continue;
+      }
       if (!journal[next_].starts_with("write ")) continue;
       const size_t sink = std::stoul(journal[next_].substr(6));
       auto& pending = pending_[sink];
@@ -164,6 +172,7 @@ class XServer {
   }
 
   FakeEvdevNodes& nodes_;
+  Point start_;
   size_t next_ = 0;
   std::set<size_t> gone_;
   std::map<size_t, std::deque<std::vector<input_event>>> pending_;
@@ -201,6 +210,11 @@ struct Desk {
     // display's answer, which the fake nodes do not give).
     liveHost->eventSystem().warpCursor(pointer);
     liveHost->eventSystem().liveInput()->state().pointer = pointer;
+    // The display server's warp.
+    liveHost->eventSystem().liveInput()->setPointerPlacer([nodes = nodes](Point at) {
+      nodes->placePointer(at.x, at.y);
+      return true;
+    });
     AppModel::Options options;
     options.collaborators.makeTrackpadEngine = [](ActionExecutor& executor) {
       return std::make_unique<FakeTrackpadEngine>(executor);
@@ -218,7 +232,7 @@ struct Desk {
     }
     model->store().save(c);
     host.advance(0.1);
-    server = std::make_unique<XServer>(*nodes);
+    server = std::make_unique<XServer>(*nodes, pointer);
   }
   ~Desk() {
     model.reset();
@@ -327,6 +341,36 @@ TEST(LiveInputDesktop, AWindowDragOrResizeLeavesNothingHeldAndTheNextClickIsWhol
     EXPECT_TRUE(next[2].down);
     EXPECT_FALSE(next[3].down);
     EXPECT_EQ(server.down(), kNone);
+  }
+}
+
+// The left press a window drag makes lands on the window's title bar, and a resize's 5 points
+// inside the corner nearest the pointer, wherever in the window the drag began: the desktop moves
+// or resizes the window as if the user dragged its title bar or its corner.
+TEST(LiveInputDesktop, AWindowDragPressesOnTheTitleBarAndAResizeInsideTheCorner) {
+  struct Row {
+    const char* what;
+    MappingAction action;
+    Point pointer;
+    Rect pressedWithin;
+  };
+  const Row rows[] = {
+      {"a window drag begun in the middle of the window", MappingAction::windowDrag(), {600, 400}, Rect(200, 100, 800, 20)},
+      {"a window resize begun near the bottom right corner", MappingAction::windowResize(), {950, 650},
+       Rect(990, 690, 10, 10)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Desk desk(row.pointer, {mapping(MouseTrigger(3, {}), row.action)}, {});
+    desk.button(BTN_MIDDLE, true);
+    for (int i = 0; i < 10; ++i) desk.move(10, 0);
+    const auto left = desk.server->edgesOf(BTN_LEFT);
+    ASSERT_FALSE(left.empty()) << desk.server->describe();
+    const Point pressedAt{row.pointer.x + left[0].moved.x, row.pointer.y + left[0].moved.y};
+    EXPECT_TRUE(row.pressedWithin.contains(pressedAt))
+        << "the left button went down at (" << pressedAt.x << ", " << pressedAt.y << ")";
+    desk.button(BTN_MIDDLE, false);
+    desk.wait(1);
   }
 }
 
