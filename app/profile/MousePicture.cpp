@@ -42,6 +42,11 @@ MousePictureKind kind(const DeviceIdentity& device) {
   return named ? MousePictureKind::thumbWheel : MousePictureKind::generic;
 }
 
+MousePictureSource source(MousePictureKind kind, bool thumbWheelImageReadable) {
+  if (kind == MousePictureKind::generic) return MousePictureSource::genericDrawing;
+  return thumbWheelImageReadable ? MousePictureSource::thumbWheelImage : MousePictureSource::thumbWheelDrawing;
+}
+
 const std::vector<MousePreviewHotspot>& thumbWheelHotspots() {
   static const std::vector<MousePreviewHotspot> table{
       {1, Rect(54, 18, 133, 170), 30, 0},   {2, Rect(195, 18, 120, 170), 30, 0},
@@ -99,6 +104,16 @@ GenericLayout genericLayout(Size offered, double topInset, double feedbackGap) {
   layout.scale = available / kGenericHeight;
   const double w = kGenericWidth * layout.scale;
   layout.shapeRect = Rect(offered.width / 2 - w / 2, topInset, w, available);
+  return layout;
+}
+
+DrawnThumbWheelLayout drawnThumbWheelLayout(Size offered, double topInset, double feedbackGap) {
+  const double available = std::max(0.0, offered.height - topInset - feedbackGap);
+  DrawnThumbWheelLayout layout;
+  layout.scale = available / kDrawnThumbWheelHeight;
+  const double w = kDrawnThumbWheelWidth * layout.scale;
+  const Point centre{offered.width / 2, topInset + available / 2};
+  layout.shapeRect = Rect(centre.x - w / 2, centre.y - available / 2, w, available);
   return layout;
 }
 

@@ -16,8 +16,13 @@
 namespace corvane {
 
 // The thumb-wheel picture (a mouse with thumb wheel, gesture and shift buttons) is an image of
-// 345 × 585 with highlight areas; the generic picture is drawn at 104 × 182.
+// 345 × 585 with highlight areas, drawn at 136 × 193 when the image cannot be read; the generic
+// picture is drawn at 104 × 182.
 enum class MousePictureKind { thumbWheel, generic };
+
+// What the picture area shows: the thumb-wheel image, its drawing in its stead, or the generic
+// drawing.
+enum class MousePictureSource { thumbWheelImage, thumbWheelDrawing, genericDrawing };
 
 struct MousePreviewHotspot {
   int64_t button = 0;
@@ -32,6 +37,10 @@ namespace mouse_picture {
 inline constexpr double kImageWidth = 345;
 inline constexpr double kImageHeight = 585;
 inline constexpr double kImageMargin = 6;
+inline constexpr double kDrawnThumbWheelWidth = 136;
+inline constexpr double kDrawnThumbWheelHeight = 193;
+// The drawing's content is drawn at this scale about the centre of its frame.
+inline constexpr double kDrawnThumbWheelContentScale = 0.86;
 inline constexpr double kGenericWidth = 104;
 inline constexpr double kGenericHeight = 182;
 inline constexpr double kCaptionHeight = 34;
@@ -39,6 +48,8 @@ inline constexpr double kCaptionBottomGap = 8;
 
 // A thumb-wheel mouse is recognised by its name (product or display name).
 MousePictureKind kind(const DeviceIdentity& device);
+// A thumb-wheel mouse gets its image while the image can be read, else its drawing.
+MousePictureSource source(MousePictureKind kind, bool thumbWheelImageReadable);
 const std::vector<MousePreviewHotspot>& thumbWheelHotspots();
 // The hotspot drawn for an active control; none when the picture does not know it.
 std::optional<MousePreviewHotspot> thumbWheelHighlight(std::optional<int64_t> activeButton);
@@ -60,6 +71,15 @@ struct GenericLayout {
   Rect shapeRect;  // the 104 × 182 frame scaled
 };
 GenericLayout genericLayout(Size offered, double topInset = 28, double feedbackGap = 8);
+
+// The drawn thumb-wheel picture's scale (the height left between the top inset 25 and the gap 2
+// over 193) and its 136 × 193 frame scaled, centred across and in that height.
+struct DrawnThumbWheelLayout {
+  double scale = 0;
+  Rect shapeRect;
+  bool operator==(const DrawnThumbWheelLayout&) const = default;
+};
+DrawnThumbWheelLayout drawnThumbWheelLayout(Size offered, double topInset = 25, double feedbackGap = 2);
 
 // The control under a point in picture coordinates (image or generic frame): the smallest
 // area that holds it, so a wheel half wins over the wheel strip and the wheel over a button.

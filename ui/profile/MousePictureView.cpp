@@ -1,5 +1,6 @@
 #include "ui/profile/MousePictureView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -18,19 +19,43 @@ namespace corvane::ui {
 
 namespace mouse_picture_view {
 
-// The SVG of the thumb-wheel picture, loaded once; null when it cannot be read.
-QSvgRenderer* thumbWheelRenderer() {
-  static QSvgRenderer* renderer = [] {
-    auto path = Localization::resourceFolder() / "ThumbWheelMousePreview.svg";
-    auto* r = new QSvgRenderer(QString::fromStdString(path.string()));
-    if (!r->isValid()) {
-      delete r;
-      return static_cast<QSvgRenderer*>(nullptr);
-    }
-    return r;
-  }();
-  return renderer;
+namespace {
+
+// Whether a test stands in for the program's image, and with what.
+struct ThumbWheelImageSlot {
+  bool replaced = false;
+  QSvgRenderer* image = nullptr;
+};
+
+ThumbWheelImageSlot& thumbWheelImageSlot() {
+  static ThumbWheelImageSlot slot;
+  return slot;
 }
+
+}  // namespace
+
+std::unique_ptr<QSvgRenderer> readThumbWheelImage(const std::filesystem::path& path) {
+  auto image = std::make_unique<QSvgRenderer>(QString::fromStdString(path.string()));
+  if (!image->isValid()) return nullptr;
+  return image;
+}
+
+QSvgRenderer* thumbWheelImage() {
+  if (thumbWheelImageSlot().replaced) return thumbWheelImageSlot().image;
+  // Kept to the end of the process, past the application object.
+  static QSvgRenderer* image =
+      readThumbWheelImage(Localization::resourceFolder() / "ThumbWheelMousePreview.svg").release();
+  return image;
+}
+
+ScopedThumbWheelImage::ScopedThumbWheelImage(std::unique_ptr<QSvgRenderer> image)
+    : image_(std::move(image)),
+      previousReplaced_(thumbWheelImageSlot().replaced),
+      previous_(thumbWheelImageSlot().image) {
+  thumbWheelImageSlot() = {true, image_.get()};
+}
+
+ScopedThumbWheelImage::~ScopedThumbWheelImage() { thumbWheelImageSlot() = {previousReplaced_, previous_}; }
 
 // Button 1's and button 2's outlines in image coordinates.
 QPainterPath mainButtonOutline(int64_t button) {
@@ -119,9 +144,140 @@ void paintShadow(QPainter& painter, const QRectF& bounds, double radius, const Q
   painter.restore();
 }
 
+namespace {
+
+// A colour at `opacity` of its own opacity.
+QColor faded(const QColor& colour, double opacity) { return withAlpha(colour, colour.alphaF() * opacity); }
+
+// A rectangle of `width` × `height` centred `dx`, `dy` from the origin.
+QRectF centredAt(double dx, double dy, double width, double height) {
+  return QRectF(dx - width / 2, dy - height / 2, width, height);
+}
+
+QPainterPath capsulePath(const QRectF& r) {
+  QPainterPath p;
+  const double radius = std::min(r.width(), r.height()) / 2;
+  p.addRoundedRect(r, radius, radius);
+  return p;
+}
+
+}  // namespace
+
+void paintDrawnThumbWheelMouse(QPainter& painter, const QRectF& area, std::optional<int64_t> activeButton,
+                               const Appearance& look, const QFont& font) {
+  const auto layout = mouse_picture::drawnThumbWheelLayout(Size{area.width(), area.height()});
+  if (layout.scale <= 0) return;
+  const Rect& frame = layout.shapeRect;
+  // The 136 × 193 drawing scaled about its centre, its content a further 0.86 of that; every
+  // layer below is placed from that centre, y down, in the drawing's own points.
+  const double k = layout.scale * mouse_picture::kDrawnThumbWheelContentScale;
+  auto isActive = [&](int64_t n) { return activeButton && *activeButton == n; };
+  auto glow = [&](const QRectF& bounds, double radius, const std::function<void(QPainter&)>& draw) {
+    paintShadow(painter, bounds, radius * k, look.accent, 0.75, draw);
+  };
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.translate(area.left() + frame.x + frame.width / 2, area.top() + frame.y + frame.height / 2);
+  painter.scale(k, k);
+  painter.setPen(Qt::NoPen);
+
+  // Thumb rest: 126 × 155, 22 left of and 20 below the centre, secondary at 0.24 to label at 0.18.
+  const QRectF rest = centredAt(-22, 20, 126, 155);
+  QLinearGradient restFill(rest.topLeft(), rest.bottomRight());
+  restFill.setColorAt(0, faded(look.secondaryLabel, 0.24));
+  restFill.setColorAt(1, faded(look.label, 0.18));
+  painter.fillPath(roundedPanelPath(rest, 52, 24, 18, 34), restFill);
+
+  // Body: 114 × 202 with corners of 48, control background to label at 0.16, over a black
+  // shadow at 0.14 of radius 10, 5 down.
+  const QRectF bodyRect = centredAt(0, 0, 114, 202);
+  const QPainterPath body = roundedPanelPath(bodyRect, 48, 48, 48, 48);
+  QLinearGradient bodyFill(bodyRect.topLeft(), bodyRect.bottomRight());
+  bodyFill.setColorAt(0, look.controlBackground);
+  bodyFill.setColorAt(1, faded(look.label, 0.16));
+  paintShadow(painter, bodyRect.translated(0, 5), 10 * k, Qt::black, 0.14,
+              [&](QPainter& p) {
+                p.translate(0, 5);
+                p.fillPath(body, bodyFill);
+              });
+  painter.fillPath(body, bodyFill);
+
+  // Main buttons: 1 and 2 side by side (1 apart) at the top of the body's frame, 61 high.
+  QFont numbers = font;
+  numbers.setPixelSize(8);
+  numbers.setBold(true);
+  painter.setFont(numbers);
+  const double half = (bodyRect.width() - 1) / 2;
+  for (int64_t n : {1, 2}) {
+    const QRectF r(n == 1 ? bodyRect.left() : bodyRect.left() + half + 1, bodyRect.top(), half, 61);
+    const QPainterPath button = n == 1 ? roundedPanelPath(r, 38, 4, 5, 5) : roundedPanelPath(r, 4, 38, 5, 5);
+    painter.fillPath(button, isActive(n) ? withAlpha(look.accent, 0.85) : withAlpha(Qt::white, 0.09));
+    painter.setPen(look.secondaryLabel);
+    painter.drawText(r, Qt::AlignCenter, QString::number(n));
+    painter.setPen(Qt::NoPen);
+  }
+
+  // Wheel: 10 × 34, 47 above the centre; its press and both directions light it.
+  const bool wheelActive = isActive(3) || isActive(101) || isActive(102);
+  painter.fillPath(capsulePath(centredAt(0, -47, 10, 34)),
+                   wheelActive ? look.accent : faded(look.secondaryLabel, 0.48));
+
+  // Shift button: 24 × 26 with corners of 5, 6 above the centre.
+  {
+    const QRectF r = centredAt(0, -6, 24, 26);
+    const QPainterPath shift = roundedPanelPath(r, 5, 5, 5, 5);
+    const QColor fill = isActive(18) ? look.accent : faded(look.secondaryLabel, 0.28);
+    if (isActive(18)) glow(r, 8, [&](QPainter& p) { p.fillPath(shift, fill); });
+    painter.fillPath(shift, fill);
+  }
+
+  // Thumb wheel: left (31) and right (32) halves 1 apart, 40 × 11 together, turned 8 degrees
+  // anticlockwise, 60 left of and 45 above the centre.
+  {
+    painter.save();
+    painter.translate(-60, -45);
+    painter.rotate(-8);
+    const QRectF row = centredAt(0, 0, 40, 11);
+    const double width = (row.width() - 1) / 2;
+    auto halves = [&](QPainter& p) {
+      for (int64_t n : {31, 32}) {
+        const QRectF r(n == 31 ? row.left() : row.left() + width + 1, row.top(), width, row.height());
+        p.fillPath(capsulePath(r), isActive(n) ? look.accent : faded(look.secondaryLabel, 0.35));
+      }
+    };
+    if (isActive(31) || isActive(32)) glow(row, 8, halves);
+    halves(painter);
+    painter.restore();
+  }
+
+  // Side buttons 4 and 5 (9 × 28, 75 left of the centre, 22 above and 11 below it) and the
+  // gesture button (22 across, 42 left and 58 below), each glowing when lit.
+  struct Control {
+    int64_t button;
+    QRectF rect;
+    double idleOpacity;
+    double glowRadius;
+  };
+  for (const Control& c : {Control{4, centredAt(-75, -22, 9, 28), 0.34, 8},
+                           Control{5, centredAt(-75, 11, 9, 28), 0.34, 8},
+                           Control{17, centredAt(-42, 58, 22, 22), 0.28, 10}}) {
+    const QPainterPath shape = capsulePath(c.rect);
+    const QColor fill = isActive(c.button) ? look.accent : faded(look.secondaryLabel, c.idleOpacity);
+    if (isActive(c.button)) glow(c.rect, c.glowRadius, [&](QPainter& p) { p.fillPath(shape, fill); });
+    painter.fillPath(shape, fill);
+  }
+  painter.restore();
+}
+
 }  // namespace mouse_picture_view
 
 MousePictureView::MousePictureView(QWidget* parent) : QWidget(parent) { setFixedSize(kWidth, kHeight); }
+
+MousePictureSource MousePictureView::source() const {
+  // The image is read only once a thumb-wheel mouse is shown.
+  const bool thumbWheel = kind_ == MousePictureKind::thumbWheel;
+  return mouse_picture::source(kind_, thumbWheel && mouse_picture_view::thumbWheelImage());
+}
 
 void MousePictureView::setDevice(const DeviceIdentity& device) {
   kind_ = mouse_picture::kind(device);
@@ -155,11 +311,16 @@ void MousePictureView::paintEvent(QPaintEvent*) {
   const QRectF content(10, 0, width() - 20, height());
   const QRectF pictureArea(content.left(), 0, content.width(),
                            content.height() - mouse_picture::kCaptionHeight - mouse_picture::kCaptionBottomGap);
-  const bool thumbWheel = kind_ == MousePictureKind::thumbWheel && mouse_picture_view::thumbWheelRenderer();
-  if (thumbWheel) {
-    paintThumbWheelPicture(painter, pictureArea, look.dark);
-  } else {
-    paintGenericPicture(painter, pictureArea);
+  switch (source()) {
+    case MousePictureSource::thumbWheelImage:
+      paintThumbWheelPicture(painter, pictureArea, look.dark);
+      break;
+    case MousePictureSource::thumbWheelDrawing:
+      mouse_picture_view::paintDrawnThumbWheelMouse(painter, pictureArea, activeButton_, look, font());
+      break;
+    case MousePictureSource::genericDrawing:
+      paintGenericPicture(painter, pictureArea);
+      break;
   }
   if (auto caption = mouse_picture::caption(showsLiveInputFeedback_, activeButton_)) {
     QFont font = this->font();
@@ -188,7 +349,7 @@ void MousePictureView::paintThumbWheelPicture(QPainter& painter, const QRectF& a
   {
     QPainter ip(&image);
     ip.setRenderHint(QPainter::Antialiasing);
-    mouse_picture_view::thumbWheelRenderer()->render(&ip, QRectF(QPointF(0, 0), target.size()));
+    mouse_picture_view::thumbWheelImage()->render(&ip, QRectF(QPointF(0, 0), target.size()));
     if (dark) {
       // The dark appearance multiplies the picture by a dim blue-grey.
       ip.setCompositionMode(QPainter::CompositionMode_Multiply);
@@ -197,7 +358,7 @@ void MousePictureView::paintThumbWheelPicture(QPainter& painter, const QRectF& a
       QImage mask(image.size(), QImage::Format_ARGB32_Premultiplied);
       mask.fill(Qt::transparent);
       QPainter mp(&mask);
-      mouse_picture_view::thumbWheelRenderer()->render(&mp, QRectF(QPointF(0, 0), target.size()));
+      mouse_picture_view::thumbWheelImage()->render(&mp, QRectF(QPointF(0, 0), target.size()));
       mp.end();
       ip.drawImage(0, 0, mask);
     }

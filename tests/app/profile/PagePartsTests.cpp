@@ -84,6 +84,32 @@ TEST_F(PagePartsTest, PictureLayoutAndCaption) {
   EXPECT_EQ(mouse_picture::caption(true, 101), localizedString("wheel.direction.verticalUp"));
 }
 
+// A thumb-wheel mouse gets its image while it can be read and the drawing in its stead; the
+// drawing is scaled by the height left over 193 and centred across and in that height.
+TEST_F(PagePartsTest, TheThumbWheelDrawingStandsInForItsImage) {
+  using mouse_picture::source;
+  EXPECT_EQ(source(MousePictureKind::thumbWheel, true), MousePictureSource::thumbWheelImage);
+  EXPECT_EQ(source(MousePictureKind::thumbWheel, false), MousePictureSource::thumbWheelDrawing);
+  EXPECT_EQ(source(MousePictureKind::generic, true), MousePictureSource::genericDrawing);
+  EXPECT_EQ(source(MousePictureKind::generic, false), MousePictureSource::genericDrawing);
+  struct Case {
+    Size offered;
+    double scale;
+    Rect frame;
+  };
+  const std::vector<Case> cases{
+      {{242, 220}, 1.0, Rect(53, 25, 136, 193)},
+      {{300, 413}, 2.0, Rect(14, 25, 272, 386)},
+      {{100, 123.5}, 0.5, Rect(16, 25, 68, 96.5)},
+      {{242, 26}, 0.0, Rect(121, 25, 0, 0)},  // less than the inset and the gap: not visible
+  };
+  for (const Case& c : cases) {
+    const auto layout = mouse_picture::drawnThumbWheelLayout(c.offered);
+    EXPECT_DOUBLE_EQ(layout.scale, c.scale) << c.offered.height;
+    EXPECT_EQ(layout.shapeRect, c.frame) << c.offered.height;
+  }
+}
+
 TEST_F(PagePartsTest, LiveFeedbackRule) {
   const std::string me = "me";
   const std::optional<std::string> other = std::string("other");

@@ -54,6 +54,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QKeyEvent>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
@@ -1743,6 +1745,67 @@ TEST_F(ProfileViews, TheActiveControlGlowsInThePicture) {
   EXPECT_LT(body.pixelColor(x, bottom + int(5 * generic.scale) + 3).value(), background.value()) << "a hard shadow";
   EXPECT_GT(body.pixelColor(x, bottom + int(5 * generic.scale) - 1).value(),
             body.pixelColor(x, bottom - 2).value() - 60);
+}
+
+// When the thumb-wheel image cannot be read, a thumb-wheel mouse is drawn in its stead, in the
+// picture on the page and at any size: thumb rest, body, main buttons, wheel, shift button,
+// thumb wheel, side buttons and gesture button, each lit control in the accent.
+TEST_F(ProfileViews, TheThumbWheelMouseIsDrawnWhenItsImageCannotBeRead) {
+  start({});
+  namespace view = ui::mouse_picture_view;
+  QTemporaryDir temporary;
+  ASSERT_TRUE(temporary.isValid());
+  const std::filesystem::path folder = temporary.path().toStdString();
+  const auto garbled = folder / "ThumbWheelMousePreview.svg";
+  std::ofstream(garbled) << "<svg not closed";
+  EXPECT_EQ(view::readThumbWheelImage(folder / "missing.svg"), nullptr);
+  EXPECT_EQ(view::readThumbWheelImage(garbled), nullptr);
+  EXPECT_NE(view::readThumbWheelImage(std::filesystem::path(CORVANE_SOURCE_DIR) / "resources" /
+                                      "ThumbWheelMousePreview.svg"),
+            nullptr);
+  {
+    ui::MousePictureView shown;
+    shown.setDevice(thumbWheelMouse());
+    EXPECT_EQ(shown.source(), MousePictureSource::thumbWheelImage);
+  }
+  view::ScopedThumbWheelImage unreadable(view::readThumbWheelImage(garbled));
+
+  struct Cell {
+    bool dark;
+    std::optional<int64_t> active;
+  };
+  // The page's picture, caption on.
+  const std::vector<Cell> pictures{{false, std::nullopt}, {false, 18}, {true, 31}, {true, 17}};
+  // The drawing alone in a smaller area (scale 1/2).
+  const QSize small(111, 123);
+  const std::vector<Cell> drawings{{false, std::nullopt}, {false, 1}, {false, 3}, {false, 4},
+                                   {true, std::nullopt},  {true, 2},  {true, 32}, {true, 5}};
+  const int pictureW = ui::MousePictureView::kWidth + 6;
+  const int pictureH = ui::MousePictureView::kHeight + 6;
+  QImage sheet(std::max(int(pictures.size()) * pictureW, int(drawings.size()) * (small.width() + 6)) + 6,
+               pictureH + small.height() + 18, QImage::Format_ARGB32_Premultiplied);
+  sheet.fill(QColor(128, 128, 128));
+  QPainter painter(&sheet);
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    ui::MousePictureView picture;
+    picture.setPalette(ui::standardPalette(pictures[i].dark));
+    picture.setDevice(thumbWheelMouse());
+    picture.setShowsLiveInputFeedback(true);
+    picture.setActiveButton(pictures[i].active);
+    EXPECT_EQ(picture.source(), MousePictureSource::thumbWheelDrawing);
+    QImage cell(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    cell.fill(ui::standardPalette(pictures[i].dark).color(QPalette::Window));
+    picture.render(&cell, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.drawImage(6 + int(i) * pictureW, 6, cell);
+  }
+  for (size_t i = 0; i < drawings.size(); ++i) {
+    const QPalette palette = ui::standardPalette(drawings[i].dark);
+    const QRect cell(6 + int(i) * (small.width() + 6), pictureH + 12, small.width(), small.height());
+    painter.fillRect(cell, palette.color(QPalette::Window));
+    view::paintDrawnThumbWheelMouse(painter, cell, drawings[i].active, ui::appearance(palette), QApplication::font());
+  }
+  painter.end();
+  expectMatchesGolden(sheet, "drawn-thumb-wheel-mouse");
 }
 
 // The chord picker is laid out as the trigger dialogs are: its three rows 38 high on a rounded
