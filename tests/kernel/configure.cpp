@@ -147,8 +147,7 @@ bool apply(const std::string& scenario, Profile& p) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fputs("usage: kernel_configure mappings|gestures|trackpad|modifiers|held-zoom|windows|shipped <file>
-", stderr);
+    std::fputs("usage: kernel_configure mappings|gestures|trackpad|modifiers|held-zoom|windows|shipped <file>\n", stderr);
     return 2;
   }
   auto configuration = CorvaneConfiguration::newUserConfiguration();
