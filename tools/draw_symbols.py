@@ -554,6 +554,25 @@ ICONS = {
     'ActionLoopListAdd': LOOP_ROWS + line(17.5, 13.25, 17.5, 20.75) + line(13.75, 17, 21.25, 17),
     'ActionLoopListClear': (LOOP_ROWS + circle(17.25, 16.75, 4.5) + line(15.5, 15, 19, 18.5) +
                             line(15.5, 18.5, 19, 15)),
+    # The mapping editor's sidebar: one picture per kind of action it offers.
+    'ActionSidebarClick': (rect(6.5, 3, 11, 18, 5.5) + line(6.5, 10, 17.5, 10) + line(12, 3, 12, 10) +
+                           fpath('M12 3a5.5 5.5 0 0 0-5.5 5.5V10H12z')),
+    'ActionSidebarScroll': (rect(8, 6.5, 8, 11, 4) + line(12, 9, 12, 11) + path('M9.5 4L12 1.75L14.5 4') +
+                            path('M9.5 20L12 22.25L14.5 20')),
+    'ActionSidebarShortcut': (rect(2.75, 7.25, 8.5, 9.5, 2) + rect(12.75, 7.25, 8.5, 9.5, 2) +
+                              line(5.25, 13.75, 8.75, 13.75) + line(15.25, 13.75, 18.75, 13.75)),
+    # An application's tile, open at the corner where its action's bolt stands.
+    'ActionSidebarAppActions': (path('M16.5 10V6.5A3.5 3.5 0 0 0 13 3H6.5A3.5 3.5 0 0 0 3 6.5V13a3.5 3.5 0 0 0 3.5 3.5H10') +
+                                path('M17.25 10.25L13 16.5H16.5L15.25 21.25L19.5 15H16z')),
+    'ActionSidebarWindowManagement': (rect(2.75, 4.25, 12.5, 10, 2) + line(2.75, 7.25, 15.25, 7.25) +
+                                      rect(8.75, 9.75, 12.5, 10, 2) + line(8.75, 12.75, 21.25, 12.75)),
+    'ActionSidebarSystemControl': (line(3.5, 6.75, 6.75, 6.75) + circle(9, 6.75, 2.25) + line(11.25, 6.75, 20.5, 6.75) +
+                                   line(3.5, 12, 12.75, 12) + circle(15, 12, 2.25) + line(17.25, 12, 20.5, 12) +
+                                   line(3.5, 17.25, 5.25, 17.25) + circle(7.5, 17.25, 2.25) +
+                                   line(9.75, 17.25, 20.5, 17.25)),
+    'ActionSidebarOpen': (path('M10 4.75H6.25a2 2 0 0 0-2 2v11a2 2 0 0 0 2 2h11a2 2 0 0 0 2-2V14') +
+                          line(11.5, 12.5, 19.5, 4.5) + path('M14.25 4.25H19.75V9.75')),
+    'ActionSidebarNoAction': circle(12, 12, 8.75) + line(18.15, 5.85, 5.85, 18.15),
 }
 
 # Template icons on a canvas of their own size, by resource name: (width, height, body).

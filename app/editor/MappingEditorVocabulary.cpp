@@ -1,5 +1,6 @@
 #include "app/editor/MappingEditorVocabulary.h"
 
+#include "core/foundation/CubicBezier.h"
 #include "core/input/MouseQuickActions.h"
 
 namespace corvane::editor {
@@ -9,23 +10,24 @@ struct MappingEditorVocabularyKindRow {
   ActionKind kind;
   std::string_view raw;
   std::string_view symbol;
+  std::string_view sidebarImage;  // empty: the symbol alone
 };
 constexpr std::array<MappingEditorVocabularyKindRow, 15> kMappingEditorVocabularyKinds{{
-    {ActionKind::gesture, "gesture", "hand.draw"},
-    {ActionKind::click, "click", "computermouse"},
-    {ActionKind::scroll, "scroll", "arrow.up.and.down.and.arrow.left.and.right"},
-    {ActionKind::shortcut, "shortcut", "keyboard"},
-    {ActionKind::appShortcut, "appShortcut", "bolt.square"},
-    {ActionKind::windowManagement, "windowManagement", "macwindow.on.rectangle"},
-    {ActionKind::systemControl, "systemControl", "desktopcomputer"},
-    {ActionKind::missionControl, "missionControl", "rectangle.3.group"},
-    {ActionKind::musicControl, "musicControl", "music.note"},
-    {ActionKind::actionLoop, "actionLoop", "repeat"},
-    {ActionKind::powerManagement, "powerManagement", "power"},
-    {ActionKind::cursorSnapping, "cursorSnapping", "cursorarrow.rays"},
-    {ActionKind::open, "open", "doc.on.doc"},
-    {ActionKind::deviceControl, "deviceControl", "gearshape"},
-    {ActionKind::noAction, "noAction", "nosign"},
+    {ActionKind::gesture, "gesture", "hand.draw", ""},
+    {ActionKind::click, "click", "computermouse", "ActionSidebarClick"},
+    {ActionKind::scroll, "scroll", "arrow.up.and.down.and.arrow.left.and.right", "ActionSidebarScroll"},
+    {ActionKind::shortcut, "shortcut", "keyboard", "ActionSidebarShortcut"},
+    {ActionKind::appShortcut, "appShortcut", "bolt.square", "ActionSidebarAppActions"},
+    {ActionKind::windowManagement, "windowManagement", "macwindow.on.rectangle", "ActionSidebarWindowManagement"},
+    {ActionKind::systemControl, "systemControl", "desktopcomputer", "ActionSidebarSystemControl"},
+    {ActionKind::missionControl, "missionControl", "rectangle.3.group", ""},
+    {ActionKind::musicControl, "musicControl", "music.note", ""},
+    {ActionKind::actionLoop, "actionLoop", "repeat", ""},
+    {ActionKind::powerManagement, "powerManagement", "power", ""},
+    {ActionKind::cursorSnapping, "cursorSnapping", "cursorarrow.rays", ""},
+    {ActionKind::open, "open", "doc.on.doc", "ActionSidebarOpen"},
+    {ActionKind::deviceControl, "deviceControl", "gearshape", ""},
+    {ActionKind::noAction, "noAction", "nosign", "ActionSidebarNoAction"},
 }};
 }  // namespace
 
@@ -45,6 +47,14 @@ std::string_view actionKindSymbolName(ActionKind kind) {
 }
 
 std::string actionKindTitleKey(ActionKind kind) { return "action.kind." + std::string(actionKindRawValue(kind)); }
+
+std::optional<std::string_view> actionKindSidebarImageName(ActionKind kind) {
+  const std::string_view name = kMappingEditorVocabularyKinds[static_cast<size_t>(kind)].sidebarImage;
+  if (name.empty()) return std::nullopt;
+  return name;
+}
+
+double listReorderProgress(double linear) { return cubicBezierTiming(linear, 0.42, 0.0, 0.58, 1.0); }
 
 bool isWindowOperation(SystemControlAction action) {
   using S = SystemControlAction;

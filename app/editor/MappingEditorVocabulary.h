@@ -34,6 +34,15 @@ std::optional<ActionKind> actionKindFromRawValue(std::string_view raw);
 std::string_view actionKindSymbolName(ActionKind kind);
 // "action.kind." followed by the raw value.
 std::string actionKindTitleKey(ActionKind kind);
+// The resource image the sidebar draws for the kind ("ActionSidebarClick", …); none for a kind
+// that always shows its symbol.
+std::optional<std::string_view> actionKindSidebarImageName(ActionKind kind);
+
+// A reorder of an editable list (a row moved up or down, or dragged over another row) slides
+// the rows to their new places over 0.14 s, easing in and out.
+inline constexpr double kListReorderSeconds = 0.14;
+// The ease-in-out of that slide: the share of the way covered at `linear` (0 to 1) of its time.
+double listReorderProgress(double linear);
 
 enum class ActionLoopChildMode { add };
 enum class OpenMode { application, file, url };

@@ -247,7 +247,11 @@ std::optional<std::string> bundleTemplateIconFileName(std::string_view resourceN
   if (resourceName == "FigmaChordMore" || resourceName == "ThumbWheelRecalibrate" ||
       resourceName == "AdvancedButtonSettings" || resourceName == "FigmaProfileListSeparator" ||
       resourceName == "SequenceShortcut" || resourceName == "SequenceClick" || resourceName == "SequenceListClear" ||
-      resourceName == "ActionLoopListAdd" || resourceName == "ActionLoopListClear" || resourceName == "CanvasPanFist") {
+      resourceName == "ActionLoopListAdd" || resourceName == "ActionLoopListClear" || resourceName == "CanvasPanFist" ||
+      resourceName == "ActionSidebarClick" || resourceName == "ActionSidebarScroll" ||
+      resourceName == "ActionSidebarShortcut" || resourceName == "ActionSidebarAppActions" ||
+      resourceName == "ActionSidebarWindowManagement" || resourceName == "ActionSidebarSystemControl" ||
+      resourceName == "ActionSidebarOpen" || resourceName == "ActionSidebarNoAction") {
     return std::string(resourceName) + ".svg";
   }
   return std::nullopt;

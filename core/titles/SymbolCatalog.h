@@ -26,8 +26,11 @@ std::optional<std::string> fileName(std::string_view name);
 // settings), "FigmaProfileListSeparator" (the separator of the profile list's toolbar),
 // "SequenceShortcut" and "SequenceClick" (the mapping editor's key and click step icons),
 // "SequenceListClear" (the sequence toolbar's clear button), "ActionLoopListAdd" and
-// "ActionLoopListClear" (the action loop's add and clear buttons) and "CanvasPanFist" (the
-// canvas-pan picture of the editor's summary). Any other name has none.
+// "ActionLoopListClear" (the action loop's add and clear buttons), "CanvasPanFist" (the
+// canvas-pan picture of the editor's summary) and the pictures of the editor's sidebar
+// ("ActionSidebarClick", "ActionSidebarScroll", "ActionSidebarShortcut", "ActionSidebarAppActions",
+// "ActionSidebarWindowManagement", "ActionSidebarSystemControl", "ActionSidebarOpen",
+// "ActionSidebarNoAction"). Any other name has none.
 std::optional<std::string> bundleTemplateIconFileName(std::string_view resourceName);
 
 }  // namespace corvane

@@ -7,6 +7,10 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
+
+#include <algorithm>
+#include <cmath>
 
 namespace corvane::ui {
 
@@ -18,16 +22,73 @@ ActionLoopRowList::ActionLoopRowList(editor::MappingEditorModel& model, std::fun
   setAutoFillBackground(false);  // the card shows through, as under the header
 }
 
-void ActionLoopRowList::removeRows() {
-  for (QWidget* row : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    row->hide();
-    row->setObjectName(QString());
-    row->deleteLater();
+void ActionLoopRowList::showRows(std::vector<Uuid> rowIDs, const std::function<QWidget*(const Uuid&)>& make,
+                                 Placement placement) {
+  std::vector<Shown> next;
+  next.reserve(rowIDs.size());
+  for (const Uuid& id : rowIDs) {
+    auto kept = std::find_if(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.row && s.id == id; });
+    if (kept != shown_.end()) {
+      next.push_back(*kept);
+      kept->row = nullptr;
+      continue;
+    }
+    QWidget* made = make(id);
+    made->setParent(this);
+    // A new row has no place to come from.
+    made->move(0, static_cast<int>(next.size()) * kRowHeight);
+    made->show();
+    next.push_back({id, made});
   }
-  rowIDs_.clear();
+  for (Shown& gone : shown_) {
+    if (!gone.row) continue;
+    // It may be running the menu that removed it.
+    gone.row->hide();
+    gone.row->setObjectName(QString());
+    gone.row->deleteLater();
+  }
+  shown_ = std::move(next);
+  for (size_t i = 0; i < shown_.size(); ++i) place(shown_[i], QPoint(0, static_cast<int>(i) * kRowHeight), placement);
+  rowIDs_ = std::move(rowIDs);
 }
 
-void ActionLoopRowList::setRowIDs(std::vector<Uuid> rowIDs) { rowIDs_ = std::move(rowIDs); }
+void ActionLoopRowList::place(Shown& shown, QPoint target, Placement placement) {
+  QPropertyAnimation*& slide = shown.slide;
+  const bool sliding = slide && slide->state() == QAbstractAnimation::Running;
+  if (placement == Placement::slide && sliding && slide->endValue().toPoint() == target) return;  // on its way
+  if (slide) {
+    // A new slide starts from where the row is drawn now.
+    slide->stop();
+    delete slide;
+    slide = nullptr;
+  }
+  if (placement == Placement::atOnce || shown.row->pos() == target) {
+    shown.row->move(target);
+    return;
+  }
+  slide = new QPropertyAnimation(shown.row, "pos", shown.row);
+  slide->setDuration(static_cast<int>(std::lround(editor::kListReorderSeconds * 1000)));
+  QEasingCurve curve;
+  curve.setCustomType([](qreal linear) { return static_cast<qreal>(editor::listReorderProgress(linear)); });
+  slide->setEasingCurve(curve);
+  slide->setStartValue(shown.row->pos());
+  slide->setEndValue(target);
+  slide->start();
+}
+
+QWidget* ActionLoopRowList::row(const Uuid& rowID) const {
+  for (const Shown& s : shown_) {
+    if (s.id == rowID) return s.row;
+  }
+  return nullptr;
+}
+
+QVariantAnimation* ActionLoopRowList::slide(const Uuid& rowID) const {
+  for (const Shown& s : shown_) {
+    if (s.id == rowID) return s.slide;
+  }
+  return nullptr;
+}
 
 std::optional<size_t> ActionLoopRowList::rowAt(const QPoint& point) const {
   if (point.y() < 0 || point.x() < 0 || point.x() >= width()) return std::nullopt;

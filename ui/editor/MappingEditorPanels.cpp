@@ -418,7 +418,8 @@ class ActionLoopKindPanel : public MappingEditorPanel {
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
-    rows_ = new ActionLoopRowList(model(), [this] { edited(); });
+    // A drag over another row reorders the rows.
+    rows_ = new ActionLoopRowList(model(), [this] { reordered(); });
     scroll_->setWidget(rows_);
     // The rows stand on the card, as the header does (setWidget turns filling on).
     rows_->setAutoFillBackground(false);
@@ -429,72 +430,17 @@ class ActionLoopKindPanel : public MappingEditorPanel {
     const auto& d = model().draft();
     const auto& actions = d.loopDraft.actions();
     clear_->setEnabled(!actions.empty());
-    // The old rows go once their menus have returned; the list itself stays for a drag under way.
-    rows_->removeRows();
-    auto* rows = rows_;
+    const auto placement = std::exchange(placement_, ActionLoopRowList::Placement::atOnce);
     std::vector<Uuid> shownIDs;
-    int y = 0;
-    for (size_t i = 0; i < d.actionLoopRowIDs.size(); ++i) {
-      if (i >= actions.size()) continue;  // a row without its action draws nothing
-      const auto label =
-          editor::actionLoopRowLabel(actions[i], model().inputs().outputButtonNameKeys.value_or(ButtonNameKeys{}));
-      auto* row = new DividedRow(rows, true);
-      row->setObjectName(QStringLiteral("actionLoop.row.%1").arg(i));
-      row->setGeometry(0, y, 386, ActionLoopRowList::kRowHeight);
-      row->setToolTip(text("sequence.dragToReorder"));
-      row->show();
-      shownIDs.push_back(d.actionLoopRowIDs[i]);
-      makeLabel(row, QStringLiteral("\u2261"), 13, true, 0.82)->setGeometry(0, 0, 8, 30);
-      makeLabel(row, QString::number(i + 1), 13, true, 0.82)->setGeometry(16, 0, 20, 30);
-      int titleX = 44;
-      if (!actions[i].is<MappingAction::KeyboardShortcut>()) {
-        // A shortcut is its own picture; every other action gets its icon before the title.
-        auto* icon = new QLabel(row);
-        icon->setPixmap(loopRowIcon(actions[i], palette().color(QPalette::Highlight)));
-        icon->setAlignment(Qt::AlignCenter);
-        icon->setGeometry(44, 8, 14, 14);
-        titleX += 20;
-      }
-      // The keys' names where they fit, else their glyphs with the names as the tip.
-      const auto fitted = [](QLabel* into, const std::string& named, const std::string& glyphs) {
-        const auto shown = fittedModifierText(named, glyphs, [&](const std::string& t) {
-          return into->fontMetrics().horizontalAdvance(QString::fromStdString(t)) <= into->width();
-        });
-        if (!shown.toolTip.empty()) into->setToolTip(QString::fromStdString(shown.toolTip));
-        return QString::fromStdString(shown.text);
-      };
-      auto* title = makeLabel(row, {}, 13, true, 0.82);
-      title->setObjectName(QStringLiteral("actionLoop.title"));
-      title->setGeometry(titleX, 0, 218 - titleX, 30);
-      title->setText(title->fontMetrics().elidedText(fitted(title, label.title, label.glyphTitle), Qt::ElideRight,
-                                                     title->width()));
-      auto* hint = makeLabel(row, {}, 13, true, 0.5);
-      hint->setObjectName(QStringLiteral("actionLoop.hint"));
-      hint->setGeometry(386 - 8 - 68, 0, 48, 30);
-      hint->setText(fitted(hint, label.hint.named, label.hint.glyphs));
-      auto* more = new QToolButton(row);
-      more->setText(QStringLiteral("\u2026"));
-      more->setAutoRaise(true);
-      more->setAccessibleName(text("common.more"));
-      more->setPopupMode(QToolButton::InstantPopup);
-      more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
-      more->setGeometry(386 - 8 - 20, 5, 20, 20);
-      auto* menu = new QMenu(more);
-      auto* up = menu->addAction(text("sequence.moveUp"));
-      up->setEnabled(i > 0);
-      auto* down = menu->addAction(text("sequence.moveDown"));
-      down->setEnabled(i + 1 < actions.size());
-      menu->addSeparator();
-      auto* remove = menu->addAction(text("sequence.delete"));
-      QObject::connect(up, &QAction::triggered, this, [this, i] { rowEdit([&] { model().moveLoopAction(i, -1); }); });
-      QObject::connect(down, &QAction::triggered, this, [this, i] { rowEdit([&] { model().moveLoopAction(i, 1); }); });
-      QObject::connect(remove, &QAction::triggered, this, [this, i] { rowEdit([&] { model().deleteLoopAction(i); }); });
-      more->setMenu(menu);
-      y += ActionLoopRowList::kRowHeight;
+    for (size_t i = 0; i < d.actionLoopRowIDs.size() && i < actions.size(); ++i) {
+      shownIDs.push_back(d.actionLoopRowIDs[i]);  // a row without its action draws nothing
     }
-    rows_->setRowIDs(std::move(shownIDs));
-    rows_->resize(386, std::max(y, 1));
-    scroll_->setVisible(y > 0);
+    // Rows are kept by id, so a row's menu that reordered the list is still there when it returns.
+    rows_->showRows(shownIDs, [this](const Uuid& id) { return makeRow(id); }, placement);
+    for (size_t i = 0; i < shownIDs.size(); ++i) fillRow(*rows_->row(shownIDs[i]), actions[i], i, actions.size());
+    const int height = static_cast<int>(shownIDs.size()) * ActionLoopRowList::kRowHeight;
+    rows_->resize(386, std::max(height, 1));
+    scroll_->setVisible(height > 0);
   }
 
  private:
@@ -525,9 +471,95 @@ class ActionLoopKindPanel : public MappingEditorPanel {
     return b;
   }
 
+  // A row of the list: what stays while its id is shown (the handle and the menu, whose items
+  // find the row's position when chosen); fillRow writes the rest.
+  QWidget* makeRow(const Uuid& id) {
+    auto* row = new DividedRow(rows_, true);
+    row->resize(386, ActionLoopRowList::kRowHeight);
+    row->setToolTip(text("sequence.dragToReorder"));
+    makeLabel(row, QStringLiteral("\u2261"), 13, true, 0.82)->setGeometry(0, 0, 8, 30);
+    auto* number = makeLabel(row, {}, 13, true, 0.82);
+    number->setObjectName(QStringLiteral("actionLoop.position"));
+    number->setGeometry(16, 0, 20, 30);
+    auto* icon = new QLabel(row);
+    icon->setObjectName(QStringLiteral("actionLoop.icon"));
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setGeometry(44, 8, 14, 14);
+    makeLabel(row, {}, 13, true, 0.82)->setObjectName(QStringLiteral("actionLoop.title"));
+    auto* hint = makeLabel(row, {}, 13, true, 0.5);
+    hint->setObjectName(QStringLiteral("actionLoop.hint"));
+    hint->setGeometry(386 - 8 - 68, 0, 48, 30);
+    auto* more = new QToolButton(row);
+    more->setText(QStringLiteral("\u2026"));
+    more->setAutoRaise(true);
+    more->setAccessibleName(text("common.more"));
+    more->setPopupMode(QToolButton::InstantPopup);
+    more->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    more->setGeometry(386 - 8 - 20, 5, 20, 20);
+    auto* menu = new QMenu(more);
+    auto* up = menu->addAction(text("sequence.moveUp"));
+    up->setObjectName(QStringLiteral("sequence.moveUp"));
+    auto* down = menu->addAction(text("sequence.moveDown"));
+    down->setObjectName(QStringLiteral("sequence.moveDown"));
+    menu->addSeparator();
+    auto* remove = menu->addAction(text("sequence.delete"));
+    remove->setObjectName(QStringLiteral("sequence.delete"));
+    QObject::connect(up, &QAction::triggered, this, [this, id] {
+      rowEdit(id, ActionLoopRowList::Placement::slide, [&](size_t p) { model().moveLoopAction(p, -1); });
+    });
+    QObject::connect(down, &QAction::triggered, this, [this, id] {
+      rowEdit(id, ActionLoopRowList::Placement::slide, [&](size_t p) { model().moveLoopAction(p, 1); });
+    });
+    QObject::connect(remove, &QAction::triggered, this, [this, id] {
+      rowEdit(id, ActionLoopRowList::Placement::atOnce, [&](size_t p) { model().deleteLoopAction(p); });
+    });
+    more->setMenu(menu);
+    return row;
+  }
+
+  // What a row shows of its action at its position.
+  void fillRow(QWidget& row, const MappingAction& action, size_t position, size_t count) {
+    row.setObjectName(QStringLiteral("actionLoop.row.%1").arg(position));
+    row.findChild<QLabel*>(QStringLiteral("actionLoop.position"))->setText(QString::number(position + 1));
+    row.findChild<QAction*>(QStringLiteral("sequence.moveUp"))->setEnabled(position > 0);
+    row.findChild<QAction*>(QStringLiteral("sequence.moveDown"))->setEnabled(position + 1 < count);
+    const auto label =
+        editor::actionLoopRowLabel(action, model().inputs().outputButtonNameKeys.value_or(ButtonNameKeys{}));
+    // A shortcut is its own picture; every other action gets its icon before the title.
+    const bool shortcut = action.is<MappingAction::KeyboardShortcut>();
+    auto* icon = row.findChild<QLabel*>(QStringLiteral("actionLoop.icon"));
+    icon->setVisible(!shortcut);
+    if (!shortcut) icon->setPixmap(loopRowIcon(action, palette().color(QPalette::Highlight)));
+    // The keys' names where they fit, else their glyphs with the names as the tip.
+    const auto fitted = [](QLabel* into, const std::string& named, const std::string& glyphs) {
+      const auto shown = fittedModifierText(named, glyphs, [&](const std::string& t) {
+        return into->fontMetrics().horizontalAdvance(QString::fromStdString(t)) <= into->width();
+      });
+      into->setToolTip(QString::fromStdString(shown.toolTip));
+      return QString::fromStdString(shown.text);
+    };
+    auto* title = row.findChild<QLabel*>(QStringLiteral("actionLoop.title"));
+    const int titleX = shortcut ? 44 : 64;
+    title->setGeometry(titleX, 0, 218 - titleX, 30);
+    title->setText(title->fontMetrics().elidedText(fitted(title, label.title, label.glyphTitle), Qt::ElideRight,
+                                                   title->width()));
+    auto* hint = row.findChild<QLabel*>(QStringLiteral("actionLoop.hint"));
+    hint->setText(fitted(hint, label.hint.named, label.hint.glyphs));
+  }
+
+  // A row menu's item: the edit at the row's position now, if it is still shown.
   template <class F>
-  void rowEdit(F&& f) {
-    f();
+  void rowEdit(const Uuid& id, ActionLoopRowList::Placement placement, F&& edit) {
+    const auto& ids = rows_->rowIDs();
+    const auto found = std::find(ids.begin(), ids.end(), id);
+    if (found == ids.end()) return;
+    placement_ = placement;
+    edit(static_cast<size_t>(found - ids.begin()));
+    edited();
+  }
+
+  void reordered() {
+    placement_ = ActionLoopRowList::Placement::slide;
     edited();
   }
 
@@ -536,6 +568,8 @@ class ActionLoopKindPanel : public MappingEditorPanel {
   QToolButton* clear_;
   QScrollArea* scroll_;
   ActionLoopRowList* rows_;
+  // How the next refresh places the rows: a reorder slides them, any other change not.
+  ActionLoopRowList::Placement placement_ = ActionLoopRowList::Placement::atOnce;
 };
 
 template <class Panel>

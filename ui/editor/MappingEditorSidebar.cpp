@@ -21,6 +21,32 @@ ShrunkTitle shrunkTitle(const QString& title, const QFontMetricsF& metrics, doub
   return {minimumScale, metrics.elidedText(title, Qt::ElideRight, width / minimumScale)};
 }
 
+std::map<editor::ActionKind, QIcon> makeActionKindSidebarImages() {
+  std::map<editor::ActionKind, QIcon> images;
+  for (auto kind : editor::kAllActionKinds) {
+    const auto name = editor::actionKindSidebarImageName(kind);
+    if (!name) continue;
+    if (auto image = scalableBundleTemplateImage(*name)) images.emplace(kind, *image);
+  }
+  return images;
+}
+
+const std::map<editor::ActionKind, QIcon>& actionKindSidebarImages() {
+  static const std::map<editor::ActionKind, QIcon> images = makeActionKindSidebarImages();
+  return images;
+}
+
+std::optional<QImage> actionKindIconImage(editor::ActionKind kind, QSize pixelSize, const QColor& tint,
+                                          const std::map<editor::ActionKind, QIcon>& images) {
+  if (pixelSize.isEmpty()) return std::nullopt;
+  if (auto found = images.find(kind); found != images.end()) {
+    // A template: only the drawing's shape counts, filled with the tint.
+    const QPixmap drawn = found->second.pixmap(pixelSize);
+    if (!drawn.isNull()) return tintedDrawing(drawn.toImage(), tint);
+  }
+  return tintedSymbolImage(editor::actionKindSymbolName(kind), pixelSize, tint);
+}
+
 ThumbWheelPresetsSidebarButton::ThumbWheelPresetsSidebarButton(QWidget* parent) : QAbstractButton(parent) {
   setObjectName("thumbWheel.presets.sidebar");
   setFocusPolicy(Qt::NoFocus);
@@ -206,8 +232,11 @@ void MappingEditorSidebar::paintEvent(QPaintEvent*) {
     const QColor foreground = selected ? QColor(Qt::white) : label;
     const QColor iconColor = selected ? QColor(Qt::white) : (dark ? label : QColor(51, 51, 51));
     const QRectF icon(pill.left() + 8, pill.center().y() - 8, 16, 16);
-    if (auto image = tintedSymbolImage(editor::actionKindSymbolName(row.kind), QSize(32, 32), iconColor)) {
+    if (auto image = actionKindIconImage(row.kind, QSize(32, 32), iconColor, actionKindSidebarImages())) {
+      painter.save();
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
       painter.drawImage(icon, *image);
+      painter.restore();
     }
     painter.setPen(foreground);
     const QRectF text(icon.right() + 6, pill.top(), pill.right() - 10 - icon.right() - 6, pill.height());

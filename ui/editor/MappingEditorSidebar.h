@@ -10,6 +10,8 @@
 #include "app/editor/ThumbWheelPresetsEntry.h"
 
 #include <QAbstractButton>
+#include <QIcon>
+#include <QImage>
 #include <QWidget>
 
 #include <map>
@@ -50,6 +52,19 @@ class ThumbWheelPresetsSidebarButton final : public QAbstractButton {
 
   editor::ThumbWheelPresetsEntry* entry_ = nullptr;
 };
+
+// The sidebar's pictures of the action kinds: each kind's resource image
+// (editor::actionKindSidebarImageName) as a template image, in the kinds' order, leaving out a
+// kind without one or whose file is missing or unreadable. makeActionKindSidebarImages reads
+// the resources as they are now; actionKindSidebarImages is made by it once per process, on
+// first use, and kept, so drawing the sidebar never reads a file.
+std::map<editor::ActionKind, QIcon> makeActionKindSidebarImages();
+const std::map<editor::ActionKind, QIcon>& actionKindSidebarImages();
+// A kind row's icon at `pixelSize` in `tint`: its picture from `images` when it has one, else
+// the kind's symbol (editor::actionKindSymbolName); none when neither can be drawn. Both
+// drawings are square and fill the size.
+std::optional<QImage> actionKindIconImage(editor::ActionKind kind, QSize pixelSize, const QColor& tint,
+                                          const std::map<editor::ActionKind, QIcon>& images);
 
 class HoverFade;
 

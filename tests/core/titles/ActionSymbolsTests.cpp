@@ -279,7 +279,9 @@ TEST(SymbolCatalog, EveryProducedNameIsCataloguedWithItsOwnFile) {
   EXPECT_TRUE(std::is_sorted(SymbolCatalog::allNames().begin(), SymbolCatalog::allNames().end()));
   for (const char* icon : {"FigmaChordMore", "ThumbWheelRecalibrate", "AdvancedButtonSettings", "FigmaProfileListSeparator",
                            "SequenceShortcut", "SequenceClick", "SequenceListClear", "ActionLoopListAdd",
-                           "ActionLoopListClear", "CanvasPanFist"}) {
+                           "ActionLoopListClear", "CanvasPanFist", "ActionSidebarClick", "ActionSidebarScroll",
+                           "ActionSidebarShortcut", "ActionSidebarAppActions", "ActionSidebarWindowManagement",
+                           "ActionSidebarSystemControl", "ActionSidebarOpen", "ActionSidebarNoAction"}) {
     auto file = bundleTemplateIconFileName(icon);
     ASSERT_TRUE(file.has_value());
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(CORVANE_SOURCE_DIR) / "resources" / *file));

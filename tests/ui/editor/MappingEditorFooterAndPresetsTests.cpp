@@ -27,6 +27,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QMimeData>
+#include <QVariantAnimation>
 #include <QPushButton>
 #include <QTest>
 
@@ -188,6 +189,13 @@ TEST_F(EditorFooterAndPresets, DraggingALoopRowOntoAnotherMovesIt) {
       << "the rows keep their identities";
   EXPECT_FALSE(editor.model().draft().draggingLoopActionID);
   EXPECT_EQ(list->rowIDs(), editor.model().draft().actionLoopRowIDs) << "the rows redrawn in the new order";
+  // The rows the drag reordered slide to their places.
+  for (auto [id, place] : {std::pair(ids[0], 1), std::pair(ids[1], 0)}) {
+    QVariantAnimation* slide = list->slide(id);
+    ASSERT_TRUE(slide);
+    EXPECT_EQ(slide->duration(), 140);
+    EXPECT_EQ(slide->endValue().toPoint(), QPoint(0, place * ActionLoopRowList::kRowHeight));
+  }
   auto* second = list->findChild<QWidget*>("actionLoop.row.1");
   ASSERT_TRUE(second);
   bool namesTheMovedAction = false;

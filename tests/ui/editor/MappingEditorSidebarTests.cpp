@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "app/editor/MappingEditorModel.h"
 #include "tests/core/titles/TitlesTestSupport.h"
@@ -9,12 +11,15 @@
 #include "ui/common/Appearance.h"
 #include "ui/controls/HoverFade.h"
 #include "ui/editor/MappingEditorSidebar.h"
+#include "ui/titles/SymbolImages.h"
+#include "platform/sim/TemporaryFolder.h"
 #include "tests/support/UiTestApplication.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QStyleFactory>
+#include <QSvgRenderer>
 #include <QMouseEvent>
 #include <QVariantAnimation>
 
@@ -124,6 +129,106 @@ TEST_F(MappingEditorViews, AKindRowsHoverTintEasesInAndOut) {
   EXPECT_TRUE(near(shown(), tinted)) << "the tint jumps instead of easing out";
   fade->setCurrentTime(fade->duration());
   EXPECT_TRUE(near(shown(), resting));
+}
+
+// A kind's sidebar picture: the resources' own drawing for the kinds that have one, drawn as a
+// template in the icon's colour; the symbol for the others, and for a kind whose file is missing.
+TEST_F(MappingEditorViews, SidebarKindsShowTheirPicturesElseTheirSymbols) {
+  using editor::ActionKind;
+  const std::map<ActionKind, std::string> pictures{
+      {ActionKind::click, "ActionSidebarClick"},
+      {ActionKind::scroll, "ActionSidebarScroll"},
+      {ActionKind::shortcut, "ActionSidebarShortcut"},
+      {ActionKind::appShortcut, "ActionSidebarAppActions"},
+      {ActionKind::windowManagement, "ActionSidebarWindowManagement"},
+      {ActionKind::systemControl, "ActionSidebarSystemControl"},
+      {ActionKind::open, "ActionSidebarOpen"},
+      {ActionKind::noAction, "ActionSidebarNoAction"}};
+  for (auto kind : editor::kAllActionKinds) {
+    const auto name = editor::actionKindSidebarImageName(kind);
+    const auto expected = pictures.find(kind);
+    EXPECT_EQ(name.has_value(), expected != pictures.end()) << editor::actionKindRawValue(kind);
+    if (name && expected != pictures.end()) EXPECT_EQ(*name, expected->second);
+  }
+  const auto& images = actionKindSidebarImages();
+  EXPECT_EQ(images.size(), pictures.size());
+  for (const auto& [kind, name] : pictures) EXPECT_TRUE(images.count(kind)) << name;
+
+  // What the sidebar draws in a kind row's 16-point icon frame, as coverage of the icon colour
+  // (51, 51, 51) over the light sidebar's grey (230, 230, 230).
+  editor::MappingEditorModel model(editor::MappingEditorInputs{}, {});
+  model.selectActionKind(ActionKind::gesture);
+  MappingEditorSidebar sidebar(model, {});
+  sidebar.setPalette(standardPalette(false));
+  sidebar.setAutoFillBackground(true);
+  QImage shown(sidebar.size(), QImage::Format_ARGB32_Premultiplied);
+  shown.setDevicePixelRatio(1);
+  sidebar.render(&shown);
+  auto drawnIcon = [&](ActionKind kind) {
+    const QRect row = sidebar.rowRect(kind);
+    std::vector<double> coverage;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        const QColor pixel = shown.pixelColor(row.left() + 18 + x, row.top() + 7 + y);
+        coverage.push_back(std::clamp((230.0 - pixel.red()) / (230.0 - 51.0), 0.0, 1.0));
+      }
+    }
+    return coverage;
+  };
+  auto renderedCoverage = [](const QImage& image) {
+    const QImage small = image.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32);
+    std::vector<double> coverage;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) coverage.push_back(qAlpha(small.pixel(x, y)) / 255.0);
+    }
+    return coverage;
+  };
+  auto difference = [](const std::vector<double>& a, const std::vector<double>& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.size(); ++i) sum += std::abs(a[i] - b[i]);
+    return sum / static_cast<double>(a.size());
+  };
+  auto symbolCoverage = [&](ActionKind kind) {
+    return renderedCoverage(*tintedSymbolImage(editor::actionKindSymbolName(kind), QSize(32, 32), Qt::black));
+  };
+  auto resourceCoverage = [&](const std::string& name) {
+    QSvgRenderer renderer(QString::fromStdString((std::filesystem::path(CORVANE_SOURCE_DIR) / "resources" /
+                                                  (name + ".svg")).string()));
+    EXPECT_TRUE(renderer.isValid()) << name;
+    QImage drawing(32, 32, QImage::Format_ARGB32_Premultiplied);
+    drawing.fill(Qt::transparent);
+    QPainter painter(&drawing);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, 32, 32));
+    painter.end();
+    return renderedCoverage(drawing);
+  };
+  int rows = 0;
+  for (const auto& [kind, name] : pictures) {
+    if (sidebar.rowRect(kind).isEmpty()) continue;  // a kind the sidebar does not list
+    SCOPED_TRACE(name);
+    ++rows;
+    const auto drawn = drawnIcon(kind);
+    EXPECT_LT(difference(drawn, resourceCoverage(name)), 0.03);
+    EXPECT_GT(difference(drawn, symbolCoverage(kind)), 0.05) << "the kind's symbol is drawn instead";
+  }
+  EXPECT_EQ(rows, 6);
+  EXPECT_LT(difference(drawnIcon(ActionKind::actionLoop), symbolCoverage(ActionKind::actionLoop)), 0.03);
+
+  // Without the scroll picture among the resources, scroll falls back to its symbol; the other
+  // kinds keep theirs.
+  sim::TemporaryFolder folder;
+  std::filesystem::copy(std::filesystem::path(CORVANE_SOURCE_DIR) / "resources", folder.path(),
+                        std::filesystem::copy_options::recursive);
+  ASSERT_TRUE(std::filesystem::remove(folder.path() / "ActionSidebarScroll.svg"));
+  ScopedLocalization without(titles_test::languageSource("en"), folder.path());
+  const auto partial = makeActionKindSidebarImages();
+  EXPECT_FALSE(partial.count(ActionKind::scroll));
+  EXPECT_EQ(partial.size(), pictures.size() - 1);
+  const QImage fallback = *actionKindIconImage(ActionKind::scroll, QSize(32, 32), Qt::black, partial);
+  EXPECT_EQ(fallback, *tintedSymbolImage("arrow.up.and.down.and.arrow.left.and.right", QSize(32, 32), Qt::black));
+  EXPECT_NE(*actionKindIconImage(ActionKind::scroll, QSize(32, 32), Qt::black, images), fallback);
 }
 
 QImage renderSidebarSheet() {

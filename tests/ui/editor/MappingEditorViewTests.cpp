@@ -35,6 +35,7 @@
 #include "ui/controls/RightAccessoryPicker.h"
 #include "ui/controls/SettingsSliders.h"
 #include "ui/controls/SystemShortcutViews.h"
+#include "ui/editor/ActionLoopRowList.h"
 #include "ui/editor/MappingEditorFactory.h"
 #include "ui/editor/MappingEditorPanel.h"
 #include "ui/editor/MappingEditorSidebar.h"
@@ -68,6 +69,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QToolButton>
+#include <QVariantAnimation>
 #include <QWindow>
 
 namespace corvane::ui {
@@ -503,6 +505,95 @@ TEST_F(MappingEditorWidget, TheEmptyLoopsClearButtonIsDrawnAt35Percent) {
   ASSERT_GT(shown, 0.3);
   EXPECT_NEAR(strongestAlpha(*clear, QIcon::Disabled), 0.35 * shown, 0.03);
   EXPECT_TRUE(add->isEnabled());
+}
+
+// Moving a loop row slides the rows it swaps over 0.14 s, easing in and out, and keeps them
+// (the menu that moved a row still has it); a second move during the slide starts the moved rows
+// afresh from where they are drawn and ends with every row in its place; a deletion places the
+// rows at once.
+TEST_F(MappingEditorWidget, LoopRowsSlideToTheirNewPlaces) {
+  // The ease-in-out: a slow start and end, half-way at half the time.
+  EXPECT_NEAR(editor::listReorderProgress(0.25), 0.1291, 0.001);
+  EXPECT_NEAR(editor::listReorderProgress(0.5), 0.5, 1e-6);
+  EXPECT_NEAR(editor::listReorderProgress(0.75), 0.8709, 0.001);
+  EXPECT_DOUBLE_EQ(editor::kListReorderSeconds, 0.14);
+
+  editor::MappingEditorInputs in;
+  in.original = editorMapping(MappingAction::actionLoop(ActionLoopSpec(std::vector<MappingAction>{
+      MappingAction::systemControl(SystemControlAction::launchpad), MappingAction::mouse(MouseOutputAction::middleClick),
+      MappingAction::musicControl(MusicControlAction::mute), MappingAction::systemControl(SystemControlAction::spotlight)})));
+  auto& view = open(in);
+  view.show();
+  auto* list = view.findChild<ActionLoopRowList*>("actionLoop.rows");
+  ASSERT_TRUE(list);
+  const auto ids = view.model().draft().actionLoopRowIDs;
+  ASSERT_EQ(ids.size(), 4u);
+  const Uuid a = ids[0], b = ids[1], c = ids[2], d = ids[3];
+  QWidget* rowA = list->row(a);
+  ASSERT_TRUE(rowA);
+  auto menuItem = [&](const Uuid& id, const char* item) {
+    QWidget* row = list->row(id);
+    return row ? row->findChild<QAction*>(item) : nullptr;
+  };
+  auto y = [&](const Uuid& id) { return list->row(id)->y(); };
+
+  ASSERT_TRUE(menuItem(a, "sequence.moveDown"));
+  menuItem(a, "sequence.moveDown")->trigger();
+  ASSERT_EQ(view.model().draft().actionLoopRowIDs, (std::vector<Uuid>{b, a, c, d}));
+  EXPECT_EQ(list->row(a), rowA) << "the row is moved, not made anew";
+  EXPECT_EQ(rowA->objectName(), "actionLoop.row.1");
+  QVariantAnimation* slideA = list->slide(a);
+  QVariantAnimation* slideB = list->slide(b);
+  ASSERT_TRUE(slideA);
+  ASSERT_TRUE(slideB);
+  EXPECT_EQ(slideA->duration(), 140);
+  EXPECT_FALSE(list->slide(c)) << "a row that keeps its place does not move";
+  EXPECT_EQ(y(a), 0) << "the slide starts where the row was";
+  EXPECT_EQ(y(b), 30);
+  slideA->setCurrentTime(35);
+  slideB->setCurrentTime(35);
+  EXPECT_EQ(y(a), qRound(30 * editor::listReorderProgress(0.25)));
+  EXPECT_EQ(y(b), qRound(30 - 30 * editor::listReorderProgress(0.25)));
+  slideA->setCurrentTime(70);
+  slideB->setCurrentTime(70);
+  EXPECT_EQ(y(a), 15);
+  EXPECT_EQ(y(b), 15);
+
+  // Half-way, the row moves on: from where it is drawn to its newest place.
+  menuItem(a, "sequence.moveDown")->trigger();
+  ASSERT_EQ(view.model().draft().actionLoopRowIDs, (std::vector<Uuid>{b, c, a, d}));
+  EXPECT_EQ(list->row(a), rowA);
+  slideA = list->slide(a);
+  ASSERT_TRUE(slideA);
+  EXPECT_EQ(slideA->currentTime(), 0);
+  EXPECT_EQ(y(a), 15);
+  EXPECT_EQ(slideA->endValue().toPoint(), QPoint(0, 60));
+  ASSERT_TRUE(list->slide(c));
+  EXPECT_EQ(list->slide(c)->endValue().toPoint(), QPoint(0, 30));
+  EXPECT_EQ(list->slide(b), slideB) << "a row whose place did not change slides on";
+  EXPECT_EQ(slideB->currentTime(), 70);
+  for (const Uuid& id : {a, b, c}) list->slide(id)->setCurrentTime(140);
+  EXPECT_EQ(y(b), 0);
+  EXPECT_EQ(y(c), 30);
+  EXPECT_EQ(y(a), 60);
+  EXPECT_EQ(y(d), 90);
+  EXPECT_EQ(list->row(c)->findChild<QLabel*>("actionLoop.position")->text(), "2");
+  EXPECT_FALSE(menuItem(d, "sequence.moveDown")->isEnabled());
+  EXPECT_TRUE(menuItem(a, "sequence.moveDown")->isEnabled());
+
+  // A deletion during a slide places the rest at once.
+  menuItem(b, "sequence.moveDown")->trigger();
+  ASSERT_EQ(view.model().draft().actionLoopRowIDs, (std::vector<Uuid>{c, b, a, d}));
+  list->slide(b)->setCurrentTime(70);
+  menuItem(c, "sequence.delete")->trigger();
+  ASSERT_EQ(view.model().draft().actionLoopRowIDs, (std::vector<Uuid>{b, a, d}));
+  EXPECT_FALSE(list->row(c));
+  EXPECT_EQ(y(b), 0);
+  EXPECT_EQ(y(a), 30);
+  EXPECT_EQ(y(d), 60);
+  for (const Uuid& id : {b, a, d}) {
+    EXPECT_TRUE(!list->slide(id) || list->slide(id)->state() == QAbstractAnimation::Stopped);
+  }
 }
 
 // The loop's header buttons show the resources' own drawings, "ActionLoopListAdd" and

@@ -34,7 +34,10 @@ std::vector<SymbolDrawing> allSymbolDrawings() {
     drawings.push_back({std::string(name), kSymbolResources / "symbols" / *SymbolCatalog::fileName(name)});
   }
   for (const char* icon : {"FigmaChordMore", "ThumbWheelRecalibrate", "SequenceShortcut", "SequenceClick", "SequenceListClear",
-                           "ActionLoopListAdd", "ActionLoopListClear", "CanvasPanFist"}) {
+                           "ActionLoopListAdd", "ActionLoopListClear", "CanvasPanFist", "ActionSidebarClick",
+                           "ActionSidebarScroll", "ActionSidebarShortcut", "ActionSidebarAppActions",
+                           "ActionSidebarWindowManagement", "ActionSidebarSystemControl", "ActionSidebarOpen",
+                           "ActionSidebarNoAction"}) {
     drawings.push_back({icon, kSymbolResources / *bundleTemplateIconFileName(icon)});
   }
   return drawings;
