@@ -115,6 +115,9 @@ class WheelSettingsPanel {
   bool ratchetEntryEnabled() const { return !inputs_.isApplicationProfile; }
   double ratchetEntryOpacity() const { return inputs_.isApplicationProfile ? 0.45 : 1.0; }
   static constexpr const char* kRatchetToolTipKey = "wheel.hardware.globalOnly";
+  // The entry is a popover button with a chevron and no hover background.
+  static constexpr const char* kRatchetEntryTitleKey = "wheel.ratchet.entry";
+  static constexpr const char* kRatchetEntryIdentifier = "wheel.ratchet";
 
   bool showingRatchet = false;
   bool showingAdvanced = false;

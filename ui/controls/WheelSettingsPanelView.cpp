@@ -12,6 +12,7 @@
 #include "core/foundation/Localization.h"
 #include "ui/common/Appearance.h"
 #include "ui/controls/ControlStyle.h"
+#include "ui/controls/TrackpadOptionsPopoverButton.h"
 
 namespace corvane::ui {
 
@@ -96,23 +97,24 @@ void SettingsCard::paintEvent(QPaintEvent*) {
   }
 }
 
-WheelSettingsPanelView::WheelSettingsPanelView(settings::WheelSettingsPanel::Inputs inputs, QWidget* ratchetContent,
-                                               QWidget* advancedContent, QWidget* parent)
+WheelSettingsPanelView::WheelSettingsPanelView(settings::WheelSettingsPanel::Inputs inputs,
+                                               ContentFactory ratchetContent, QWidget* advancedContent,
+                                               platform::DispatchQueue& mainQueue, QWidget* parent)
     : QWidget(parent), model_(std::make_unique<WheelSettingsPanel>(std::move(inputs))) {
   setFixedSize(518, 368);
   setFont(controlFont(13));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
-  column->addWidget(buildUpperSection());
+  column->addWidget(buildUpperSection(std::move(ratchetContent), mainQueue));
   column->addWidget(buildModifierSection());
-  buildPopovers(ratchetContent, advancedContent);
+  buildAdvancedPopover(advancedContent);
   connectControls();
   refresh();
 }
 
 // Upper section: header, settings card, speed card.
-QWidget* WheelSettingsPanelView::buildUpperSection() {
+QWidget* WheelSettingsPanelView::buildUpperSection(ContentFactory ratchetContent, platform::DispatchQueue& mainQueue) {
   using namespace wheel_settings_panel_view;
   auto* upper = new QWidget(this);
   upper->setFixedSize(517, 248);
@@ -120,7 +122,7 @@ QWidget* WheelSettingsPanelView::buildUpperSection() {
   upperColumn->setContentsMargins(12, 10, 12, 0);
   upperColumn->setSpacing(0);
   upperColumn->setAlignment(Qt::AlignTop);
-  upperColumn->addWidget(buildHeader(upper));
+  upperColumn->addWidget(buildHeader(upper, std::move(ratchetContent), mainQueue));
 
   auto [settingsCard, settingsRows] = card(16, 116, upper);
   smoothness_ = std::make_unique<RightAccessoryPicker<WheelSmoothness>>(settingsCard);
@@ -152,7 +154,8 @@ QWidget* WheelSettingsPanelView::buildUpperSection() {
 }
 
 // The header: the title, the global or custom scope and the ratchet entry.
-QWidget* WheelSettingsPanelView::buildHeader(QWidget* upper) {
+QWidget* WheelSettingsPanelView::buildHeader(QWidget* upper, ContentFactory ratchetContent,
+                                             platform::DispatchQueue& mainQueue) {
   using namespace wheel_settings_panel_view;
   auto* header = new QWidget(upper);
   header->setFixedHeight(32);
@@ -188,12 +191,22 @@ QWidget* WheelSettingsPanelView::buildHeader(QWidget* upper) {
   headerLine->addWidget(scopeOptions_);
   headerLine->addStretch(1);
   headerLine->addSpacing(8);
-  ratchetEntry_ = new QToolButton(header);
-  ratchetEntry_->setObjectName("wheel.ratchet");
-  ratchetEntry_->setText(text("wheel.ratchet.entry") + QString::fromUtf8(" \u203A"));
-  ratchetEntry_->setAutoRaise(true);
-  ratchetEntry_->setFont(controlFont(13, settings::NativeRightAccessoryMetrics::Weight::medium));
-  ratchetEntry_->setFixedHeight(24);
+  // The ratchet entry: a title with a chevron and no hover background, as wide as its title
+  // asks and 24 high; its popover holds what the page's factory makes when it opens.
+  ratchetEntry_ = new TrackpadOptionsPopoverButton(std::string(WheelSettingsPanel::kRatchetEntryTitleKey),
+                                                   std::string(WheelSettingsPanel::kRatchetEntryIdentifier), true,
+                                                   false, std::move(ratchetContent), mainQueue, header);
+  ratchetEntry_->setFixedSize(ratchetEntry_->sizeHint());
+  // The popover's report reaches `showingRatchet` one turn later, and only while the popover
+  // still is as reported.
+  ratchetEntry_->onPresentationChange = [this](bool shown) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, shown] {
+          if (ratchetEntry_->isShown() == shown) model_->showingRatchet = shown;
+        },
+        Qt::QueuedConnection);
+  };
   headerLine->addWidget(ratchetEntry_);
   return header;
 }
@@ -250,26 +263,16 @@ QWidget* WheelSettingsPanelView::buildModifierSection() {
   return lower;
 }
 
-void WheelSettingsPanelView::buildPopovers(QWidget* ratchetContent, QWidget* advancedContent) {
-  auto makePopover = [this](QWidget* content, const char* name) -> QWidget* {
-    auto* popover = new QWidget(this, Qt::Popup);
-    popover->setObjectName(name);
-    auto* layout = new QVBoxLayout(popover);
-    layout->setContentsMargins(12, 12, 12, 12);
-    if (content) layout->addWidget(content);
-    return popover;
-  };
-  ratchetPopover_ = makePopover(ratchetContent, "wheel.ratchet.popover");
-  advancedPopover_ = makePopover(advancedContent, "wheel.advanced.popover");
-  ratchetPopover_->installEventFilter(this);
+void WheelSettingsPanelView::buildAdvancedPopover(QWidget* advancedContent) {
+  advancedPopover_ = new QWidget(this, Qt::Popup);
+  advancedPopover_->setObjectName("wheel.advanced.popover");
+  auto* layout = new QVBoxLayout(advancedPopover_);
+  layout->setContentsMargins(12, 12, 12, 12);
+  if (advancedContent) layout->addWidget(advancedContent);
   advancedPopover_->installEventFilter(this);
 }
 
 void WheelSettingsPanelView::connectControls() {
-  connect(ratchetEntry_, &QToolButton::clicked, this, [this] {
-    model_->showingRatchet = !model_->showingRatchet;
-    refresh();
-  });
   // A choice shows at once (the advanced popover, the speed list without its legacy entry),
   // also before the page's next update.
   std::vector<RightAccessoryPopup*> popups{smoothness_->widget(), reversal_->widget(), speed_->widget()};
@@ -415,8 +418,8 @@ void WheelSettingsPanelView::refresh() {
   }
 
   if (model_->showingAdvanced && !advancedPopover_->isVisible()) showPopover(advancedPopover_, speed_->widget());
-  if (model_->showingRatchet && !ratchetPopover_->isVisible()) showPopover(ratchetPopover_, ratchetEntry_);
-  if (!model_->showingRatchet && ratchetPopover_->isVisible()) ratchetPopover_->hide();
+  // Only the entry's click opens its popover; the flag turned false closes it.
+  ratchetEntry_->setPresented(model_->showingRatchet);
 }
 
 void WheelSettingsPanelView::showPopover(QWidget* popover, QWidget* anchor) {
@@ -428,10 +431,9 @@ void WheelSettingsPanelView::showPopover(QWidget* popover, QWidget* anchor) {
 }
 
 bool WheelSettingsPanelView::eventFilter(QObject* watched, QEvent* event) {
-  // Closing a popover (a click outside, Escape) clears its flag.
+  // Closing the advanced popover (a click outside, Escape) clears its flag.
   if (event->type() == QEvent::Hide) {
     if (watched == advancedPopover_) model_->showingAdvanced = false;
-    if (watched == ratchetPopover_) model_->showingRatchet = false;
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -3,9 +3,12 @@
 // scope options of an application profile and the ratchet entry; a card with smoothness,
 // trackpad-like scrolling and reverse direction; a card with scroll speed and automatic
 // precision; and a card with the four modifier-wheel functions in two columns. Decisions are
-// the app's WheelSettingsPanel; the ratchet and advanced-speed contents are the page's widgets,
-// shown in popovers (Qt::Popup windows).
+// the app's WheelSettingsPanel. The ratchet entry is the options popover button with its title
+// and chevron; the page's factory makes the popover's content each time it opens, and the
+// popover owns it. The advanced-speed content is the page's widget, shown in a popover
+// (a Qt::Popup window) of the panel's own.
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -20,7 +23,13 @@
 #include "ui/controls/ChoiceControls.h"
 #include "ui/controls/RightAccessoryPicker.h"
 
+namespace corvane::platform {
+class DispatchQueue;
+}
+
 namespace corvane::ui {
+
+class TrackpadOptionsPopoverButton;
 
 // A rounded card filled with the label colour at 3 %, rows divided by hairlines.
 class SettingsCard : public QFrame {
@@ -42,8 +51,12 @@ class WheelSettingsPanelView : public QWidget {
   Q_OBJECT
 
  public:
-  WheelSettingsPanelView(settings::WheelSettingsPanel::Inputs inputs, QWidget* ratchetContent,
-                         QWidget* advancedContent, QWidget* parent = nullptr);
+  // Makes the ratchet popover's content, a child of the given popover, each time it opens.
+  using ContentFactory = std::function<QWidget*(QWidget* popover)>;
+
+  // The ratchet popover follows its content's size reports on `mainQueue`.
+  WheelSettingsPanelView(settings::WheelSettingsPanel::Inputs inputs, ContentFactory ratchetContent,
+                         QWidget* advancedContent, platform::DispatchQueue& mainQueue, QWidget* parent = nullptr);
   ~WheelSettingsPanelView() override;
   // A new render from the page: re-reads every binding.
   void update(settings::WheelSettingsPanel::Inputs inputs);
@@ -57,9 +70,8 @@ class WheelSettingsPanelView : public QWidget {
   SwitchControl* precisionSwitch() const { return precisionSwitch_; }
   QWidget* switchRow(settings::WheelSettingsPanel::SwitchRowID id) const;
   MacRadioButton* scopeRadio(bool custom) const { return custom ? customRadio_ : globalRadio_; }
-  QToolButton* ratchetEntry() const { return ratchetEntry_; }
+  TrackpadOptionsPopoverButton* ratchetEntry() const { return ratchetEntry_; }
   QWidget* advancedPopover() const { return advancedPopover_; }
-  QWidget* ratchetPopover() const { return ratchetPopover_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,10 +84,10 @@ class WheelSettingsPanelView : public QWidget {
     SwitchControl* control = nullptr;
   };
   // The panel's parts, built once in this order by the constructor.
-  QWidget* buildUpperSection();
-  QWidget* buildHeader(QWidget* upper);
+  QWidget* buildUpperSection(ContentFactory ratchetContent, platform::DispatchQueue& mainQueue);
+  QWidget* buildHeader(QWidget* upper, ContentFactory ratchetContent, platform::DispatchQueue& mainQueue);
   QWidget* buildModifierSection();
-  void buildPopovers(QWidget* ratchetContent, QWidget* advancedContent);
+  void buildAdvancedPopover(QWidget* advancedContent);
   void connectControls();
   QWidget* popUpRow(const std::string& titleKey, QWidget* control, QLabel** title, double height);
   SwitchParts makeSwitchRow();
@@ -108,8 +120,7 @@ class WheelSettingsPanelView : public QWidget {
   MacRadioButton* customRadio_ = nullptr;
   QLabel* globalLabel_ = nullptr;
   QLabel* customLabel_ = nullptr;
-  QToolButton* ratchetEntry_ = nullptr;
-  QWidget* ratchetPopover_ = nullptr;
+  TrackpadOptionsPopoverButton* ratchetEntry_ = nullptr;
   QWidget* advancedPopover_ = nullptr;
   QLabel* divider_ = nullptr;
 };

@@ -52,7 +52,13 @@ class ModeRow final : public QWidget {
 RatchetSettingsPopoverView::RatchetSettingsPopoverView(ConfigStore& store, WheelPageModelPort& monitor,
                                                        DeviceIdentity device,
                                                        pages::RatchetSettingsPopover::Commit commit, QWidget* parent)
-    : QWidget(parent), model_(store, monitor, std::move(device), std::move(commit)) {
+    : RatchetSettingsPopoverView(
+          std::make_shared<pages::RatchetSettingsPopover>(store, monitor, std::move(device), std::move(commit)),
+          parent) {}
+
+RatchetSettingsPopoverView::RatchetSettingsPopoverView(std::shared_ptr<pages::RatchetSettingsPopover> model,
+                                                       QWidget* parent)
+    : QWidget(parent), model_(std::move(model)) {
   setFixedWidth(318);
   followPageAppearance(this);
   auto* layout = new QVBoxLayout(this);
@@ -150,32 +156,32 @@ RatchetSettingsPopoverView::RatchetSettingsPopoverView(ConfigStore& store, Wheel
   layout->addStretch();
 
   connect(switch_, &QAbstractButton::clicked, this, [this](bool on) {
-    model_.setSmartShift(on);
+    model_->setSmartShift(on);
     refresh();
   });
-  connect(retry_, &QPushButton::clicked, this, [this] { model_.retry(); });
+  connect(retry_, &QPushButton::clicked, this, [this] { model_->retry(); });
   refresh();
 }
 
 void RatchetSettingsPopoverView::refresh() {
-  const bool editable = model_.isEditable();
+  const bool editable = model_->isEditable();
   {
     QSignalBlocker block(switch_);
-    switch_->setChecked(model_.smartShiftOn());
+    switch_->setChecked(model_->smartShiftOn());
   }
   switch_->setEnabled(editable);
-  const auto status = model_.statusKey();
+  const auto status = model_->statusKey();
   statusRow_->setVisible(status.has_value());
   if (status) {
     status_->setText(localizedQt(*status));
     status_->setToolTip(status_->text());
   }
-  sensitivity_->setVisible(model_.smartShiftOn());
-  manual_->setVisible(!model_.smartShiftOn());
+  sensitivity_->setVisible(model_->smartShiftOn());
+  manual_->setVisible(!model_->smartShiftOn());
   settings::NativeThresholdStepper::Inputs stepper;
-  stepper.value = {[this] { return int64_t(model_.sensitivityPercent()); },
+  stepper.value = {[this] { return int64_t(model_->sensitivityPercent()); },
                    [this](const int64_t& p) {
-                     model_.setSensitivityPercent(double(p));
+                     model_->setSensitivityPercent(double(p));
                      refresh();
                    }};
   stepper.lower = 0;
@@ -185,9 +191,9 @@ void RatchetSettingsPopoverView::refresh() {
   stepper.isEnabled = editable;
   stepper_->update(stepper);
   settings::NativeTrackingSlider::Inputs slider;
-  slider.value = {[this] { return double(model_.sensitivityPercent()); },
+  slider.value = {[this] { return double(model_->sensitivityPercent()); },
                   [this](const double& p) {
-                    model_.setSensitivityPercent(p);
+                    model_->setSensitivityPercent(p);
                     refresh();
                   }};
   slider.range = {0, 100};
@@ -195,14 +201,14 @@ void RatchetSettingsPopoverView::refresh() {
   slider.tickMarkCount = 6;
   slider.isEnabled = editable;
   slider_->update(slider);
-  const auto mode = model_.selectedMode();
+  const auto mode = model_->selectedMode();
   for (MacRadioButton* radio : {freeSpin_, ratchet_}) radio->parentWidget()->setEnabled(editable);
   freeSpin_->update(mode == HardwareWheelModePreference::freeSpin, editable, [this] {
-    model_.chooseManualMode(HardwareWheelModePreference::freeSpin);
+    model_->chooseManualMode(HardwareWheelModePreference::freeSpin);
     refresh();
   });
   ratchet_->update(mode == HardwareWheelModePreference::ratchet, editable, [this] {
-    model_.chooseManualMode(HardwareWheelModePreference::ratchet);
+    model_->chooseManualMode(HardwareWheelModePreference::ratchet);
     refresh();
   });
   setMinimumHeight(170);
@@ -272,8 +278,9 @@ void AdvancedWheelSpeedsView::refresh() {
 // ----- the page -----
 
 WheelSettingsPageView::WheelSettingsPageView(ConfigStore& store, WheelPageModelPort& monitor, Profile profile,
-                                             DeviceIdentity device, MappingEditorPageFactory& editors, QWidget* parent,
-                                             SheetRequestQueue* sheets, platform::DispatchQueue* hintQueue)
+                                             DeviceIdentity device, MappingEditorPageFactory& editors,
+                                             platform::DispatchQueue& mainQueue, QWidget* parent,
+                                             SheetRequestQueue* sheets)
     : QWidget(parent), editors_(editors) {
   if (!sheets) ownSheets_ = std::make_unique<SheetRequestQueue>();
   sheets_ = sheets ? sheets : ownSheets_.get();
@@ -281,9 +288,17 @@ WheelSettingsPageView::WheelSettingsPageView(ConfigStore& store, WheelPageModelP
   followPageAppearance(this);
   page_ = std::make_unique<pages::WheelSettingsPage>(store, monitor, std::move(profile), std::move(device));
   page_->onStateChange = [this] { scheduleRefresh(); };
-  ratchet_ = new RatchetSettingsPopoverView(store, monitor, page_->currentDevice(), page_->ratchetCommit());
+  // The ratchet popover's content is made each time the popover opens and goes with it; what
+  // it remembers between openings (the manual mode to return to) is the page's one model.
+  ratchetModel_ = std::make_shared<pages::RatchetSettingsPopover>(store, monitor, page_->currentDevice(),
+                                                                  page_->ratchetCommit());
+  auto ratchetContent = [this](QWidget* popover) {
+    auto* view = new RatchetSettingsPopoverView(ratchetModel_, popover);
+    ratchet_ = view;
+    return view;
+  };
   speeds_ = new AdvancedWheelSpeedsView(page_->speedMultiplier(true), page_->speedMultiplier(false));
-  panel_ = new WheelSettingsPanelView(page_->panelInputs(), ratchet_, speeds_, this);
+  panel_ = new WheelSettingsPanelView(page_->panelInputs(), ratchetContent, speeds_, mainQueue, this);
   panel_->setGeometry(0, 0, 518, kHeight);
 
   column_ = new QWidget(this);
@@ -301,14 +316,12 @@ WheelSettingsPageView::WheelSettingsPageView(ConfigStore& store, WheelPageModelP
   recalibrate_->setIconSize(QSize(12, 12));
   recalibrate_->setGeometry(222 - 12 - 10 - 20, 16, 20, 20);
   recalibrate_->setAccessibleName(localizedQt("wheel.thumbCalibration.recalibrate"));
-  if (hintQueue) {
-    // The hint draws no label of its own: the page's bubble shows above the button.
-    recalibrateHint_ = new HoverHint(recalibrate_, *hintQueue, {}, HoverHintPlacement::above, false);
-    recalibrateHint_->onVisibilityChange = [this](bool visible) {
-      page_->setCalibrationHintVisible(visible);
-      refreshCalibrationHint();
-    };
-  }
+  // The hint draws no label of its own: the page's bubble shows above the button.
+  recalibrateHint_ = new HoverHint(recalibrate_, mainQueue, {}, HoverHintPlacement::above, false);
+  recalibrateHint_->onVisibilityChange = [this](bool visible) {
+    page_->setCalibrationHintVisible(visible);
+    refreshCalibrationHint();
+  };
   connect(start_, &QPushButton::clicked, this, [this] { page_->startCalibration(); });
   connect(recalibrate_, &QToolButton::clicked, this, [this] { page_->startCalibration(); });
 
@@ -362,8 +375,7 @@ WheelSettingsPageView::~WheelSettingsPageView() {
   calibration_->tearDown();
   page_->onStateChange = nullptr;
   page_->leave();
-  // The popover contents belong to the panel's popovers once shown; otherwise to this page.
-  if (!ratchet_->parent()) delete ratchet_;
+  // The wheel speeds belong to the panel's popover once shown; otherwise to this page.
   if (!speeds_->parent()) delete speeds_;
 }
 
@@ -413,7 +425,7 @@ void WheelSettingsPageView::rebuildCards() {
 void WheelSettingsPageView::refresh() {
   refreshQueued_ = false;
   panel_->update(page_->panelInputs());
-  ratchet_->refresh();
+  if (ratchet_) ratchet_->refresh();
   speeds_->refresh();
   rebuildCards();
   const auto button = page_->calibrationButton();

@@ -34,8 +34,10 @@ class RatchetSettingsPopoverView : public QWidget {
  public:
   RatchetSettingsPopoverView(ConfigStore& store, WheelPageModelPort& monitor, DeviceIdentity device,
                              pages::RatchetSettingsPopover::Commit commit, QWidget* parent = nullptr);
+  // Over a model that outlives the view (the page's, kept from one opening to the next).
+  explicit RatchetSettingsPopoverView(std::shared_ptr<pages::RatchetSettingsPopover> model, QWidget* parent = nullptr);
   void refresh();
-  pages::RatchetSettingsPopover& model() { return model_; }
+  pages::RatchetSettingsPopover& model() { return *model_; }
   SwitchControl* smartShiftSwitch() const { return switch_; }
   QPushButton* retryButton() const { return retry_; }
   QWidget* statusRow() const { return statusRow_; }
@@ -44,7 +46,7 @@ class RatchetSettingsPopoverView : public QWidget {
   QWidget* manualModeArea() const { return manual_; }
 
  private:
-  pages::RatchetSettingsPopover model_;
+  std::shared_ptr<pages::RatchetSettingsPopover> model_;
   SwitchControl* switch_;
   QWidget* statusRow_;
   QLabel* status_;
@@ -86,15 +88,16 @@ class WheelSettingsPageView : public QWidget {
   static constexpr int kHeight = 368;
 
   // `sheets` is the window's sheet queue (the profile page's); without one the page keeps its
-  // own. `hintQueue` is the main queue the recalibrate button's hover hint waits on (without one
-  // the button shows no hint).
+  // own. `mainQueue` is what the recalibrate button's hover hint waits on and the ratchet
+  // popover follows its content's size on.
   WheelSettingsPageView(ConfigStore& store, WheelPageModelPort& monitor, Profile profile, DeviceIdentity device,
-                        MappingEditorPageFactory& editors, QWidget* parent = nullptr,
-                        SheetRequestQueue* sheets = nullptr, platform::DispatchQueue* hintQueue = nullptr);
+                        MappingEditorPageFactory& editors, platform::DispatchQueue& mainQueue,
+                        QWidget* parent = nullptr, SheetRequestQueue* sheets = nullptr);
   ~WheelSettingsPageView() override;
 
   pages::WheelSettingsPage& page() { return *page_; }
   WheelSettingsPanelView* panel() const { return panel_; }
+  // The ratchet popover's content while the popover has one (it is made when the popover opens).
   RatchetSettingsPopoverView* ratchet() const { return ratchet_; }
   AdvancedWheelSpeedsView* speeds() const { return speeds_; }
   AssignmentCardView* card(WheelInputDirection d) const;
@@ -117,7 +120,8 @@ class WheelSettingsPageView : public QWidget {
   std::vector<Subscription> subscriptions_;
   bool refreshQueued_ = false;
   WheelSettingsPanelView* panel_ = nullptr;
-  RatchetSettingsPopoverView* ratchet_ = nullptr;
+  std::shared_ptr<pages::RatchetSettingsPopover> ratchetModel_;
+  QPointer<RatchetSettingsPopoverView> ratchet_;
   AdvancedWheelSpeedsView* speeds_ = nullptr;
   QWidget* column_ = nullptr;
   QPushButton* start_ = nullptr;

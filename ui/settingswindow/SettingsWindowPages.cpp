@@ -100,8 +100,8 @@ class SettingsWindowPages::TabPages final : public ProfileTabPageFactory {
   QWidget* makeTabPage(const ProfileTabPageContext& context, QWidget* parent) override {
     switch (context.tab) {
       case ProfilePageTab::wheel:
-        return new WheelSettingsPageView(context.store, wheelPort_, context.profile, context.device, editors_, parent,
-                                         nullptr, &host_.dispatch().mainQueue());
+        return new WheelSettingsPageView(context.store, wheelPort_, context.profile, context.device, editors_,
+                                         host_.dispatch().mainQueue(), parent);
       case ProfilePageTab::cursor:
         // Applications are chosen by identifier here: Linux has no application bundles to read.
         return new CursorSettingsPageView(host_, cursorPort_, {}, parent);

@@ -2,12 +2,17 @@
 
 #include "app/settingscontrols/WheelSettingsPanel.h"
 #include "core/foundation/Localization.h"
+#include "platform/sim/SimulatedHost.h"
 #include "tests/ui/controls/ControlTestSupport.h"
 #include "tests/ui/controls/WheelPageState.h"
+#include "ui/controls/TrackpadOptionsPopoverButton.h"
 #include "ui/controls/WheelSettingsPanelView.h"
 
 #include <QGraphicsEffect>
 #include <QLabel>
+#include <QPointer>
+
+#include <cmath>
 
 namespace corvane::ui {
 namespace {
@@ -19,7 +24,14 @@ using ui_controls_test::WheelPageState;
 
 struct WheelPanelView : ::testing::Test {
   void SetUp() override { ui_controls_test::controlsApplication(); }
+  // A panel whose ratchet popover holds a label.
+  std::unique_ptr<WheelSettingsPanelView> panel(QWidget* advanced = new QLabel("advanced")) {
+    return std::make_unique<WheelSettingsPanelView>(
+        page.inputs(), [](QWidget* popover) { return new QLabel("ratchet", popover); }, advanced,
+        host.dispatch().mainQueue());
+  }
   titles_test::ResourceLocalization localization;
+  sim::SimulatedHost host;
   WheelPageState page;
 };
 
@@ -31,7 +43,8 @@ QAction* wheelMenuItem(RightAccessoryPopup* popup, const std::string& title) {
 }
 
 TEST_F(WheelPanelView, TrackpadSwitchWaitsForHighSmoothness) {
-  WheelSettingsPanelView view(page.inputs(), new QLabel("ratchet"), new QLabel("advanced"));
+  auto owned = panel();
+  WheelSettingsPanelView& view = *owned;
   EXPECT_EQ(view.size(), QSize(518, 368));
   EXPECT_FALSE(view.trackpadSwitch()->isEnabled());
   auto* row = view.switchRow(WheelSettingsPanel::SwitchRowID::trackpadSimulation);
@@ -53,7 +66,8 @@ TEST_F(WheelPanelView, TrackpadSwitchWaitsForHighSmoothness) {
 // modifier column where the column's row dividers end.
 TEST_F(WheelPanelView, PopUpsReachEightPointsPastTheirPlace) {
   page.application = true;
-  WheelSettingsPanelView view(page.inputs(), new QLabel("ratchet"), new QLabel("advanced"));
+  auto owned = panel();
+  WheelSettingsPanelView& view = *owned;
   view.show();
   auto rightOf = [&view](QWidget* w) { return w->mapTo(&view, QPoint(w->width(), 0)).x(); };
   auto chevronEnd = [&](RightAccessoryPopup* popup) { return rightOf(popup->chevronButton()); };
@@ -80,9 +94,61 @@ TEST_F(WheelPanelView, PopUpsReachEightPointsPastTheirPlace) {
   EXPECT_EQ(view.ratchetEntry()->font().pixelSize(), 13);
 }
 
+// The ratchet entry is the options popover button: its title with a chevron, no hover
+// background, as wide as the title plus 42 and 24 high, the hardware tooltip. A click opens a
+// popover below it holding a content made for this opening; `showingRatchet` follows each
+// opening and closing a turn later.
+TEST_F(WheelPanelView, TheRatchetEntryOpensItsPopoverWithContentMadeForEachOpening) {
+  int made = 0;
+  QPointer<QLabel> content;
+  WheelSettingsPanelView view(
+      page.inputs(),
+      [&](QWidget* popover) {
+        ++made;
+        content = new QLabel("ratchet", popover);
+        return content.data();
+      },
+      new QLabel("advanced"), host.dispatch().mainQueue());
+  view.show();
+  QCoreApplication::processEvents();
+  auto* entry = view.findChild<TrackpadOptionsPopoverButton*>("wheel.ratchet");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry, view.ratchetEntry());
+  const QString title = QString::fromStdString(localizedString("wheel.ratchet.entry"));
+  EXPECT_EQ(entry->text(), title) << "the chevron is drawn, not a character of the title";
+  EXPECT_EQ(entry->accessibleName(), title);
+  EXPECT_EQ(entry->toolTip().toStdString(), localizedString("wheel.hardware.globalOnly"));
+  const int labelWidth = int(std::ceil(QFontMetricsF(entry->font()).horizontalAdvance(title)));
+  EXPECT_EQ(entry->size(), QSize(labelWidth + 42, 24));
+  EXPECT_EQ(made, 0) << "nothing is made before the popover opens";
+
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    entry->click();
+    ASSERT_TRUE(entry->isShown());
+    EXPECT_EQ(made, opening);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->window(), entry->popover());
+    EXPECT_TRUE(content->isVisible());
+    const QRect anchor(entry->mapToGlobal(QPoint(0, 0)), entry->size());
+    EXPECT_GE(entry->popover()->geometry().top(), anchor.bottom()) << "below the entry";
+    EXPECT_FALSE(view.model().showingRatchet) << "a turn later";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.model().showingRatchet);
+    // A new render with the flag set keeps the popover open.
+    view.update(page.inputs());
+    EXPECT_TRUE(entry->isShown());
+    entry->click();
+    EXPECT_FALSE(entry->isShown());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.model().showingRatchet);
+  }
+}
+
 TEST_F(WheelPanelView, AdvancedChoiceOpensThePopoverAndKeepsTheSpeed) {
   page.ratchet = false;
-  WheelSettingsPanelView view(page.inputs(), nullptr, new QLabel("advanced"));
+  auto owned = panel();
+  WheelSettingsPanelView& view = *owned;
   view.show();
   std::string medium = localizedString("wheel.experience.speed.medium");
   EXPECT_EQ(view.speedPopup()->titleLabel()->text().toStdString(), medium);
@@ -108,7 +174,8 @@ TEST_F(WheelPanelView, AdvancedChoiceOpensThePopoverAndKeepsTheSpeed) {
 TEST_F(WheelPanelView, InheritedSettingsDisableRowsButNotTheScope) {
   page.editable = false;
   page.application = true;
-  WheelSettingsPanelView view(page.inputs(), new QLabel("ratchet"), new QLabel("advanced"));
+  auto owned = panel();
+  WheelSettingsPanelView& view = *owned;
   for (auto* popup : {view.smoothnessPopup(), view.speedPopup(), view.reversalPopup(),
                       view.modifierPopup(ModifierWheelPresetKind::zoom)}) {
     EXPECT_FALSE(popup->isEnabled());

@@ -281,7 +281,9 @@ struct ControlSheetColumn {
     column->addWidget(new WindowLayoutSettingsView(layouts[1].binding(), [] {}));
     if (dark) wheelState.application = true;
     wheelState.smoothness.value() = dark ? WheelSmoothness::regular : WheelSmoothness::high;
-    column->addWidget(new WheelSettingsPanelView(wheelState.inputs(), new QLabel, new QLabel));
+    column->addWidget(new WheelSettingsPanelView(
+        wheelState.inputs(), [](QWidget* popover) { return new QLabel(popover); }, new QLabel,
+        host.dispatch().mainQueue()));
     column->addStretch(1);
     root->resize(kWidth, kHeight);
     root->show();

@@ -287,7 +287,7 @@ TEST(ThumbWheelPresetsThroughTheWheelPage, VolumeReachesTheConfiguration) {
   page.start({pages_test::hidppMouse()});
   MappingEditorFactory editors(mappingEditorServices(page.host_));
   WheelSettingsPageView view(*page.store_, page.monitor_, page.stored(pages_test::kGlobalID),
-                             pages_test::hidppMouse(), editors);
+                             pages_test::hidppMouse(), editors, page.host_.dispatch().mainQueue());
   view.show();
   QCoreApplication::processEvents();
   ASSERT_TRUE(view.card(WheelInputDirection::horizontalLeft));

@@ -15,6 +15,7 @@
 #include "ui/controls/ControlStyle.h"
 #include "ui/controls/HoverFade.h"
 #include "ui/controls/InlineApplicationManagementControls.h"
+#include "ui/controls/TrackpadOptionsPopoverButton.h"
 #include "ui/controls/ApplicationChooserDialog.h"
 #include "ui/pages/CursorSettingsPageView.h"
 #include "ui/pages/SmartWheelSettingsSheet.h"
@@ -142,7 +143,8 @@ TEST_F(PageViews, WheelPagesRenderAsReviewed) {
   ContactSheet sheet(ui::WheelSettingsPageView::kWidth, ui::WheelSettingsPageView::kHeight, int(shots.size()));
   for (size_t row = 0; row < shots.size(); ++row) {
     for (bool dark : {false, true}) {
-      ui::WheelSettingsPageView view(*store_, monitor_, stored(shots[row].profile), shots[row].device, editors);
+      ui::WheelSettingsPageView view(*store_, monitor_, stored(shots[row].profile), shots[row].device, editors,
+                                     host_.dispatch().mainQueue());
       prepare(view, dark);
       expectReadable(view);
       sheet.draw(view, int(row), dark);
@@ -156,7 +158,8 @@ TEST_F(PageViews, WheelPagesRenderAsReviewed) {
 TEST_F(PageViews, TheDirectionCardsStandAQuarterPointSpacingApart) {
   start({hidppMouse()});
   ui::PlaceholderMappingEditorFactory editors;
-  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors);
+  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors,
+                                 host_.dispatch().mainQueue());
   prepare(view, false);
   const std::pair<WheelInputDirection, int> tops[] = {{WheelInputDirection::verticalUp, 42},
                                                       {WheelInputDirection::verticalDown, 124},
@@ -174,7 +177,8 @@ TEST_F(PageViews, ADirectionCardUnderThePointerTakesTheLabelColour) {
   start({hidppMouse()});
   ui::PlaceholderMappingEditorFactory editors;
   for (bool dark : {false, true}) {
-    ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors);
+    ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors,
+                                   host_.dispatch().mainQueue());
     prepare(view, dark);
     ui::AssignmentCardView* card = view.card(WheelInputDirection::verticalUp);
     ASSERT_TRUE(card);
@@ -205,7 +209,8 @@ TEST_F(PageViews, ADirectionCardUnderThePointerTakesTheLabelColour) {
 TEST_F(PageViews, ADirectionCardsArrowIsSixteenPointsBold) {
   start({hidppMouse()});
   ui::PlaceholderMappingEditorFactory editors;
-  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors);
+  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors,
+                                 host_.dispatch().mainQueue());
   prepare(view, false);
   ui::AssignmentCardView* card = view.card(WheelInputDirection::verticalUp);
   ASSERT_TRUE(card);
@@ -238,7 +243,8 @@ TEST_F(PageViews, TheRecalibrateButtonShowsItsOwnPicture) {
   calibrated.thumbWheelDirectionCalibration = ThumbWheelDirectionCalibration::rawLeftIsPhysicalLeft;
   start({calibrated});
   ui::PlaceholderMappingEditorFactory editors;
-  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), calibrated, editors);
+  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), calibrated, editors,
+                                 host_.dispatch().mainQueue());
   prepare(view, false);
   QAbstractButton* button = view.calibrationButton();
   ASSERT_TRUE(button);
@@ -270,7 +276,8 @@ TEST_F(PageViews, TheRecalibrateButtonShowsItsOwnPicture) {
 TEST_F(PageViews, TheCalibrationAlertFollowsTheFlowAndEscapeCancelsIt) {
   start({hidppMouse()});
   ui::PlaceholderMappingEditorFactory editors;
-  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors);
+  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors,
+                                 host_.dispatch().mainQueue());
   prepare(view, false);
   ASSERT_TRUE(view.calibrationButton());
   QTest::mouseClick(view.calibrationButton(), Qt::LeftButton);
@@ -302,7 +309,8 @@ TEST_F(PageViews, TheCalibrationAlertWaitsForTheWindowsOtherSheet) {
   ui::PlaceholderMappingEditorFactory editors;
   SheetRequestQueue sheets;
   sheets.request("other", [] {});
-  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors, nullptr, &sheets);
+  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors,
+                                 host_.dispatch().mainQueue(), nullptr, &sheets);
   prepare(view, false);
   view.page().startCalibration();
   QCoreApplication::processEvents();
@@ -485,6 +493,71 @@ TEST_F(PageViews, TheRatchetPopoversRowsStandAsLaidOut) {
   EXPECT_GE(failed.statusRow()->height(), 4 + 24);
   EXPECT_EQ(failed.retryButton()->mapTo(&failed, QPoint(failed.retryButton()->width(), 0)).x(), 318 - 20);
   EXPECT_EQ(top(failed, failed.manualModeArea()), bottom(failed, failed.statusRow()) + 10);
+}
+
+// The wheel page's ratchet entry opens the ratchet popover, whose controls write the mouse's
+// hardware wheel settings in every opening: each opening makes its content anew (the last one's
+// goes with its popover), the page redraws the one shown, and the manual mode to return to
+// when SmartShift is turned off is kept from one opening to the next.
+TEST_F(PageViews, TheRatchetPopoverWritesItsSettingsInEveryOpening) {
+  start({hidppMouse()});
+  const std::string id = hidppMouse().id();
+  monitor_.statuses[id] = readyWheel(HardwareWheelMode::freeSpin, false);
+  ui::PlaceholderMappingEditorFactory editors;
+  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors,
+                                 host_.dispatch().mainQueue());
+  prepare(view, false);
+  ui::TrackpadOptionsPopoverButton* entry = view.panel()->ratchetEntry();
+  ASSERT_TRUE(entry->isVisible());
+  EXPECT_EQ(view.ratchet(), nullptr);
+  auto open = [&]() -> ui::RatchetSettingsPopoverView* {
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.panel()->model().showingRatchet);
+    if (!entry->isShown() || !view.ratchet()) return nullptr;
+    EXPECT_EQ(view.ratchet()->window(), entry->popover());
+    EXPECT_TRUE(view.ratchet()->isVisible());
+    return view.ratchet();
+  };
+  auto toggleSmartShift = [&](ui::RatchetSettingsPopoverView& popover) {
+    ASSERT_TRUE(popover.smartShiftSwitch()->isEnabled());
+    QTest::mouseClick(popover.smartShiftSwitch(), Qt::LeftButton);
+    QCoreApplication::processEvents();  // the page redraws
+  };
+  using Mode = HardwareWheelModePreference;
+
+  ui::RatchetSettingsPopoverView* first = open();
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->smartShiftSwitch()->isChecked());
+  toggleSmartShift(*first);
+  EXPECT_EQ(storedDevice(id).hardwareWheelSettings, (HardwareWheelSettings{Mode::ratchet, true, 20, true}));
+  EXPECT_TRUE(first->smartShiftSwitch()->isChecked());
+  // Escape dismisses it.
+  QTest::keyClick(entry->popover(), Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(entry->isShown());
+  EXPECT_FALSE(view.panel()->model().showingRatchet);
+
+  const QPointer<ui::RatchetSettingsPopoverView> last(first);
+  ui::RatchetSettingsPopoverView* second = open();
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(last) << "the last opening's content went with its popover";
+  EXPECT_TRUE(second->smartShiftSwitch()->isChecked());
+  toggleSmartShift(*second);
+  EXPECT_EQ(storedDevice(id).hardwareWheelSettings, (HardwareWheelSettings{Mode::freeSpin, false, 20, true}))
+      << "back to free spin, the mode before SmartShift";
+  EXPECT_TRUE(second->manualModeArea()->isVisible());
+  // A change from elsewhere shows in the open popover.
+  store_->setHardwareWheelSettings({Mode::ratchet, true, 20, true}, id);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(second->smartShiftSwitch()->isChecked());
+  // Closed by its entry; the page goes on redrawing with no content to redraw.
+  QTest::mouseClick(entry, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(entry->isShown());
+  store_->setHardwareWheelSettings({Mode::freeSpin, false, 20, true}, id);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(view.panel()->model().showingRatchet);
 }
 
 // Titles held to one line shrink before they are cut short: a preset's title to 85 % of its 13
@@ -960,8 +1033,8 @@ TEST_F(CursorViews, HintBubblesShowAfterTheRestAndHideOnLeaving) {
   for (bool dark : {false, true}) {
     QWidget window;
     window.setFixedSize(ui::WheelSettingsPageView::kWidth, ui::WheelSettingsPageView::kHeight + kRoom);
-    auto* wheel = new ui::WheelSettingsPageView(*store_, monitor_, stored(kGlobalID), calibrated, editors, &window,
-                                                nullptr, &host_.dispatch().mainQueue());
+    auto* wheel = new ui::WheelSettingsPageView(*store_, monitor_, stored(kGlobalID), calibrated, editors,
+                                                host_.dispatch().mainQueue(), &window);
     wheel->move(0, kRoom);
     prepare(window, dark);
     QAbstractButton* button = wheel->calibrationButton();

@@ -326,7 +326,8 @@ TEST_F(SettingsWindowWalk, ButtonsTab) {
 
 TEST_F(SettingsWindowWalk, WheelTab) {
   openTab(SettingsTab::wheel);
-  walk(Part::profileTab, {});
+  walk(Part::profileTab, {"TrackpadOptionsPopoverButton#wheel.ratchet :click",
+                          "RatchetSettingsPopoverView/QWidget#wheel.ratchet.titleRow/SwitchControl"});
 }
 
 TEST_F(SettingsWindowWalk, ChordsTab) {
