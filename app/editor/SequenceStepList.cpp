@@ -48,13 +48,17 @@ std::string strippedDisplay(std::string_view display) {
   return out;
 }
 
-// A shortcut's keys: the labelled modifiers and the key, or the glyphs written before the key.
+// What the held modifiers qualify (a key, a button): the labelled modifiers, a plus and the
+// text, or their glyphs, one space and the text ("⌘⇧ C"). Either alone without the other.
+std::string qualifiedText(ModifierSet m, const std::string& text, ModifierNaming naming) {
+  const std::string modifiers = naming == ModifierNaming::glyphs ? m.symbols() : labelledModifiersText(m);
+  if (modifiers.empty() || text.empty()) return modifiers + text;
+  return modifiers + (naming == ModifierNaming::glyphs ? " " : " + ") + text;
+}
+
+// A shortcut's keys: its modifiers before its key.
 std::string shortcutText(const ShortcutSpec& shortcut, ModifierNaming naming) {
-  const std::string key = strippedDisplay(shortcut.display);
-  if (naming == ModifierNaming::glyphs) return shortcut.modifiers.symbols() + key;
-  const std::string modifiers = labelledModifiersText(shortcut.modifiers);
-  if (modifiers.empty() || key.empty()) return modifiers + key;
-  return modifiers + " + " + key;
+  return qualifiedText(shortcut.modifiers, strippedDisplay(shortcut.display), naming);
 }
 
 // The half-open range [s, e) moved to start at `destination` of the list without it.
@@ -164,6 +168,8 @@ std::string stepDetailText(const ActionSequenceStep& step, const ButtonNameKeys&
     if (auto modifier = ActionSequenceInputNormalizer::standardModifier(event->keyCode)) {
       return detail::joinedParts(detail::modifierParts(*modifier, naming));
     }
+    // The glyphs before the key as a row shows them; the names each a part of their own.
+    if (naming == ModifierNaming::glyphs) return detail::qualifiedText(detail::withoutFunction(event->modifiers), event->display, naming);
     addModifiers(detail::withoutFunction(event->modifiers));
     parts.push_back(event->display);
   } else {
@@ -184,12 +190,8 @@ std::string displayStepValueText(const ActionSequenceDisplayAction& action, cons
     return detail::strippedDisplay(shown.display).empty() ? std::string() : detail::shortcutText(shown, naming);
   }
   if (const auto* click = std::get_if<D::MouseClick>(&action.kind)) {
-    const std::string title = detail::buttonTitle(click->event, names);
-    const ModifierSet m = detail::withoutFunction(click->event.modifiers);
-    if (m.isEmpty()) return title;
-    std::vector<std::string> parts = detail::modifierParts(m, naming);
-    parts.push_back(title);
-    return detail::joinedParts(parts);
+    return detail::qualifiedText(detail::withoutFunction(click->event.modifiers),
+                                 detail::buttonTitle(click->event, names), naming);
   }
   if (const auto* delay = std::get_if<D::Delay>(&action.kind)) return waitText(delay->seconds);
   return stepDetailText(std::get<D::Raw>(action.kind).step, names, naming);

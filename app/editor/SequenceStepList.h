@@ -56,7 +56,7 @@ std::string stepTitle(const ActionSequenceStep& step);
 std::string displayStepTitle(const ActionSequenceDisplayAction& action);
 // Value texts; `outputButtonNameKeys` name the buttons of this editor. With the modifiers'
 // names ("⌃ Ctrl + ⇧ Shift + S"), or their glyphs alone for a row without room for the names
-// ("⌃⇧S"; `fittedModifierText` picks one of the two).
+// ("⌃⇧ S"; `fittedModifierText` picks one of the two).
 std::string stepDetailText(const ActionSequenceStep& step, const ButtonNameKeys& outputButtonNameKeys,
                            ModifierNaming naming = ModifierNaming::names);
 std::string displayStepValueText(const ActionSequenceDisplayAction& action, const ButtonNameKeys& outputButtonNameKeys,

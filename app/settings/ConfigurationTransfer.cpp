@@ -45,9 +45,10 @@ std::string fileFilter(const std::string& labelKey, const std::vector<std::strin
 
 std::vector<std::string> ConfigurationTransfer::importFileFilters() {
   using configuration_transfer::fileFilter;
-  return {fileFilter("settings.transfer.filter.importable", {kExtension, "json", kFormerExtension}),
-          fileFilter("settings.transfer.filter.configuration", {kExtension, "json"}),
-          fileFilter("settings.transfer.filter.former", {kFormerExtension})};
+  return {fileFilter("settings.transfer.filter.importable", {kExtension, kFormerExtension, "json"}),
+          fileFilter("settings.transfer.filter.configuration", {kExtension}),
+          fileFilter("settings.transfer.filter.former", {kFormerExtension}),
+          fileFilter("settings.transfer.filter.json", {"json"})};
 }
 
 std::string ConfigurationTransfer::exportFileFilter() {

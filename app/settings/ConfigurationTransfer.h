@@ -28,9 +28,10 @@ class ConfigurationTransfer final {
   static std::string exportFileName(Date now, int utcOffsetSeconds);
 
   // The file dialogs' filters, each a label and its patterns ("Corvane configuration
-  // (*.corvaneconfig *.json)"). An import offers every file it reads first, then the program's
-  // own files and the former edition's apart, so the former edition's extension is named for
-  // what it holds; an export writes the program's own.
+  // (*.corvaneconfig)"). An import offers every file it reads first, in the order the program's
+  // own, the former edition's, then any JSON file; then each of those kinds apart, in the same
+  // order, so the former edition's extension is named for what it holds; an export writes the
+  // program's own.
   static std::vector<std::string> importFileFilters();
   static std::string exportFileFilter();
 

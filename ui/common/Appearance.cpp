@@ -26,6 +26,11 @@ Appearance appearance(const QPalette& palette) {
 
 Appearance appearance(const QWidget& widget) { return appearance(widget.palette()); }
 
+QColor secondaryLabelAt(const QPalette& palette, double opacity) {
+  const QColor secondary = appearance(palette).secondaryLabel;
+  return withAlpha(secondary, secondary.alphaF() * opacity);
+}
+
 QPalette standardPalette(bool dark) {
   QPalette palette;
   if (dark) {

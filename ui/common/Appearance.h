@@ -37,5 +37,8 @@ QPalette standardPalette(bool dark);
 QLinearGradient accentGradient(const QColor& accent, const QRectF& rect);
 // A colour at another opacity.
 QColor withAlpha(QColor colour, double alpha);
+// The secondary label colour at `opacity`: the colour's own alpha times it, as the secondary
+// style is drawn at an opacity.
+QColor secondaryLabelAt(const QPalette& palette, double opacity);
 
 }  // namespace corvane::ui

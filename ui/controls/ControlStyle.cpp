@@ -26,6 +26,8 @@ QFont controlFont(double pointSize, settings::NativeRightAccessoryMetrics::Weigh
   return controlFont(pointSize, QFont::Normal);
 }
 
+QFont captionFont() { return controlFont(kCaptionFontPoints); }
+
 QColor primaryColor(const QPalette& palette, double opacity) {
   QColor c = appearance(palette).dark ? QColor(Qt::white) : QColor(Qt::black);
   c.setAlphaF(static_cast<float>(opacity));

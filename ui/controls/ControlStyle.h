@@ -13,6 +13,9 @@ namespace corvane::ui {
 
 QFont controlFont(double pointSize, QFont::Weight weight = QFont::Normal);
 QFont controlFont(double pointSize, settings::NativeRightAccessoryMetrics::Weight weight);
+// The caption font: the application's font at 10 points, regular.
+inline constexpr double kCaptionFontPoints = 10;
+QFont captionFont();
 // Black in a light appearance, white in a dark one, at `opacity`.
 QColor primaryColor(const QPalette& palette, double opacity = 1);
 // The settings palette's primary text colour of the palette's appearance (#1A1A1A light,

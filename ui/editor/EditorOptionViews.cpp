@@ -31,10 +31,12 @@ namespace corvane::ui {
 
 namespace editor_option_views {
 
-// A state's fill and outline colours.
+// A state's fill and outline colours: the accent, or the secondary label colour, at the state's
+// opacities.
 std::pair<QColor, QColor> optionColours(const editor::OptionColors& colors, const QPalette& palette) {
-  const QColor base = colors.accentFill ? palette.color(QPalette::Highlight) : palette.color(QPalette::WindowText);
-  return {withAlpha(base, colors.fillAlpha), withAlpha(base, colors.outlineAlpha)};
+  if (!colors.accentFill) return {secondaryLabelAt(palette, colors.fillAlpha), secondaryLabelAt(palette, colors.outlineAlpha)};
+  const QColor accent = palette.color(QPalette::Highlight);
+  return {withAlpha(accent, colors.fillAlpha), withAlpha(accent, colors.outlineAlpha)};
 }
 
 QColor mixed(const QColor& from, const QColor& to, double t) {
@@ -117,15 +119,15 @@ void drawBoxShadow(QPainter& painter, const QRectF& box, double cornerRadius, co
   painter.drawImage(area.topLeft(), shadow);
 }
 
-// A check box: the accent colour with a white check mark when on, the control background with a
-// faint outline when off.
+// A check box: the accent colour with a white check mark when on, the control background with an
+// outline in the secondary label colour at `offOutlineAlpha` when off.
 void drawCheckBox(QPainter& painter, const QRectF& box, double radius, bool on, int checkmarkPixels,
                   const QPalette& palette, double offOutlineAlpha) {
   const QColor accent = palette.color(QPalette::Highlight);
   QPainterPath path;
   path.addRoundedRect(box, radius, radius);
   painter.fillPath(path, on ? accent : palette.color(QPalette::Base));
-  painter.setPen(QPen(on ? accent : withAlpha(palette.color(QPalette::WindowText), offOutlineAlpha), 1));
+  painter.setPen(QPen(on ? accent : secondaryLabelAt(palette, offOutlineAlpha), 1));
   painter.drawPath(path);
   if (!on) return;
   const double m = checkmarkPixels;
@@ -460,7 +462,7 @@ QWidget* makeZoomRestorePolicyRow(editor::MappingEditorModel& model, std::functi
   // At its natural size: the hint is never cut.
   auto* hint = new HalfStepLabel(QString::fromStdString(localizedString("zoom.restorePolicy.hint")), 9.5, QFont::Normal, row);
   QPalette secondary = hint->palette();
-  secondary.setColor(QPalette::WindowText, withAlpha(secondary.color(QPalette::WindowText), 0.6));
+  secondary.setColor(QPalette::WindowText, appearance(secondary).secondaryLabel);
   hint->setPalette(secondary);
   header->addWidget(title);
   header->addStretch(1);

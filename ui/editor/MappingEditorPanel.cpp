@@ -123,15 +123,18 @@ MappingEditorCard* makeNoActionBox(QWidget* parent, QSize size) {
   const int w = size.width();
   const int top = (size.height() - 114) / 2;  // the three lines sit centred in the box
   auto* symbol = new QLabel(c);
-  QColor tint = parent->palette().color(QPalette::WindowText);
-  tint.setAlphaF(0.65f * 0.6f);
+  // The symbol in the secondary style at 0.65, the detail in the secondary style.
+  const QColor tint = secondaryLabelAt(parent->palette(), 0.65);
   if (QPixmap pixmap = editorSymbolPixmap("nosign", 34, tint); !pixmap.isNull()) symbol->setPixmap(pixmap);
   symbol->setAlignment(Qt::AlignCenter);
   symbol->setGeometry(0, top, w, 40);
   auto* description = mappingEditorLabel(c, mappingEditorText("action.noActionDescription"), 15, true, 1);
   description->setAlignment(Qt::AlignCenter);
   description->setGeometry(16, top + 50, w - 32, 22);
-  auto* detail = mappingEditorLabel(c, mappingEditorText("action.noActionDetail"), 11, false, 0.6);
+  auto* detail = mappingEditorLabel(c, mappingEditorText("action.noActionDetail"), 11, false, 1);
+  QPalette secondary = detail->palette();
+  secondary.setColor(QPalette::WindowText, appearance(parent->palette()).secondaryLabel);
+  detail->setPalette(secondary);
   detail->setAlignment(Qt::AlignCenter);
   detail->setWordWrap(true);
   detail->setGeometry(16, top + 78, w - 32, 36);

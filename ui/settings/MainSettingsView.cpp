@@ -190,8 +190,9 @@ MainSettingsView::~MainSettingsView() {
   *alive_ = false;
   subscriptions_.clear();
   // The page holds the port and the presenter's anchor: it goes first.
-  delete page_;
+  delete (pageFrame_ ? pageFrame_ : page_);
   page_ = nullptr;
+  pageFrame_ = nullptr;
 }
 
 ProfilePageView* MainSettingsView::profilePage() const { return dynamic_cast<ProfilePageView*>(page_); }
@@ -266,17 +267,32 @@ void MainSettingsView::rebuildPage() {
   }
   pageIdentity_ = identity;
   advancedButtonSheet_.reset();
-  delete page_;
+  delete (pageFrame_ ? pageFrame_ : page_);
   page_ = nullptr;
+  pageFrame_ = nullptr;
+  if (page.kind == MainSettingsPageKind::dashboard) {
+    // The dashboard stands centred in its frame of 818 by 385, which is centred over the slot
+    // (wider than the window, so its sides lie outside it) and aligned to the slot's top; the
+    // slot, and the window with it, is 385 high while it is shown.
+    pageSlot_->setFixedSize(kMainSettingsWidth, kDashboardHeight);
+    pageFrame_ = new QWidget(pageSlot_);
+    pageFrame_->setObjectName("main.dashboardFrame");
+    pageFrame_->setFixedSize(kDashboardWidth, kDashboardHeight);
+    pageFrame_->move((kMainSettingsWidth - kDashboardWidth) / 2, 0);
+    auto* centred = new QVBoxLayout(pageFrame_);
+    centred->setContentsMargins(0, 0, 0, 0);
+    if (pages_.dashboard) page_ = pages_.dashboard(pageFrame_);
+    if (!page_) {
+      page_ = new PlaceholderPageView(pageFrame_, QSize(kMainSettingsWidth - 40, kPageSlotHeight),
+                                      localizedQt("settings.title"));
+    }
+    centred->addWidget(page_, 0, Qt::AlignCenter);
+    pageFrame_->show();
+    return;
+  }
+  pageSlot_->setFixedSize(kMainSettingsWidth, kPageSlotHeight);
   switch (page.kind) {
-    case MainSettingsPageKind::dashboard:
-      if (pages_.dashboard) page_ = pages_.dashboard(pageSlot_);
-      // The dashboard is drawn 818 by 385; the slot keeps the window's 368 and the page fills it.
-      if (!page_) {
-        page_ = new PlaceholderPageView(pageSlot_, QSize(kMainSettingsWidth - 40, kPageSlotHeight),
-                                        localizedQt("settings.title"));
-      }
-      break;
+    case MainSettingsPageKind::dashboard: break;
     case MainSettingsPageKind::emptyDevice: page_ = new EmptyDeviceView(pageSlot_); break;
     case MainSettingsPageKind::profile:
       if (hostsProfile) {

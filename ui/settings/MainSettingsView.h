@@ -1,7 +1,8 @@
 #pragma once
-// The main settings view: top bar, tab bar, the page of the selected tab in its 368-point slot
-// and the status bar, 788 points wide. It redraws from `MainSettingsModel::state()` whenever the
-// model's published state changes, always on the GUI thread.
+// The main settings view: top bar, tab bar, the page of the selected tab in its slot (368 points
+// high; 385 for the device tab, whose dashboard stands centred in a frame of 818 by 385 laid over
+// the slot's 788) and the status bar, 788 points wide. It redraws from `MainSettingsModel::state()`
+// whenever the model's published state changes, always on the GUI thread.
 
 #include <functional>
 #include <memory>
@@ -86,6 +87,8 @@ class MainSettingsView final : public QWidget {
   MainTabBar* tabBar() const { return tabBar_; }
   QWidget* pageSlot() const { return pageSlot_; }
   QWidget* page() const { return page_; }
+  // The frame the device tab's page stands centred in; none for the other tabs.
+  QWidget* pageFrame() const { return pageFrame_; }
   // The profile page while a profile tab is shown.
   ProfilePageView* profilePage() const;
   AdvancedButtonSettingsSheetWindowPresenter* advancedButtonSheet() const { return advancedButtonSheet_.get(); }
@@ -119,6 +122,7 @@ class MainSettingsView final : public QWidget {
   MainTabBar* tabBar_ = nullptr;
   QWidget* pageSlot_ = nullptr;
   QWidget* page_ = nullptr;
+  QWidget* pageFrame_ = nullptr;
   AppStatusBar* statusBar_ = nullptr;
   // What the page was built for; another profile or tab builds it anew.
   // The profile page serves all its tabs (only a tab change rebuilds nothing but its content).

@@ -110,7 +110,7 @@ TrackpadGestureOptionsView::TrackpadGestureOptionsView(TrackpadGestureOptionsMod
 
   notice_ = new QLabel(localizedQt("trackpad.options.conflict"), this);
   notice_->setWordWrap(true);
-  notice_->setFont(controlFont(11));
+  notice_->setFont(captionFont());
   QPalette red = notice_->palette();
   red.setColor(QPalette::WindowText, QColor(255, 59, 48));
   notice_->setPalette(red);

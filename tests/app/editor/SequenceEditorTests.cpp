@@ -159,6 +159,37 @@ TEST(SequenceStepList, TitlesAndDetailTexts) {
   for (std::string_view other : {"Key", "delay", ""}) EXPECT_FALSE(sequenceDraftModeFromRaw(other)) << other;
 }
 
+// Where the names do not fit, a row and a step show the modifiers' glyphs, one space and what they
+// qualify ("⌘⇧ C", "⇧⌃ Button 1"); a key or a button alone, or modifiers alone, stand as they are.
+TEST(SequenceStepList, TheGlyphFormPutsOneSpaceBetweenTheModifiersAndTheKey) {
+  const auto glyphRows = [](const std::vector<Step>& steps) {
+    std::vector<std::string> out;
+    for (const auto& row : list::displaySteps(list::draftSteps(steps))) {
+      out.push_back(list::displayStepValueText(row.action, {}, ModifierNaming::glyphs));
+    }
+    return out;
+  };
+  const ModifierSet commandShift({ModifierSet::command, ModifierSet::shift});
+  const ModifierSet shiftControl({ModifierSet::shift, ModifierSet::control});
+  const std::vector<std::pair<std::vector<Step>, std::vector<std::string>>> rows{
+      {commandCSteps(), {"\u2318 C"}},
+      {{Step::key(ShortcutSpec(8, commandShift, "\u2318\u21E7C"))}, {"\u2318\u21E7 C"}},
+      {{Step::key(ShortcutSpec(8, {}, "C"))}, {"C"}},
+      {{Step::mouseButtonEvent(ActionSequenceMouseButtonEvent::make(1, true, shiftControl)), Step::wait(0.02),
+        Step::mouseButtonEvent(ActionSequenceMouseButtonEvent::make(1, false, shiftControl))},
+       {"\u21E7\u2303 Button 1"}},
+      {{leftButtonStep(true), Step::wait(0.02), leftButtonStep(false)}, {"Button 1"}},
+  };
+  for (const auto& [steps, expected] : rows) EXPECT_EQ(glyphRows(steps), expected);
+  const std::vector<std::pair<Step, std::string>> details{
+      {Step::key(ShortcutSpec(8, commandShift, "\u2318\u21E7C")), "\u2318\u21E7 C"},
+      {Step::key(ShortcutSpec(63, ModifierSet::function, "fn")), "fn"},
+      {keyEventStep(8, true, ModifierSet::control, "C"), "\u2303 C"},
+      {keyEventStep(60, false, {}, "\u21E7"), "\u21E7"},
+  };
+  for (const auto& [step, expected] : details) EXPECT_EQ(list::stepDetailText(step, {}, ModifierNaming::glyphs), expected);
+}
+
 // The editor over a simulated machine, with the recorder wired as the program wires it.
 class SequenceEditorTest : public ::testing::Test {
  public:

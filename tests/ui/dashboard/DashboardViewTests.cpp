@@ -591,19 +591,21 @@ TEST_F(DashboardViews, FileDialogsOpenAtHomeThenWhereTheLastFileWasChosen) {
   ASSERT_NE(view.currentFileDialog(), nullptr);
   EXPECT_TRUE(sameFolder(view.currentFileDialog()->directory(), elsewhere))
       << view.currentFileDialog()->directory().absolutePath().toStdString();
-  // Every file the import reads at first; each kind of file named for what it holds, the former
-  // edition's extension too.
+  // Every file the import reads at first, the program's own, the former edition's, then any JSON
+  // file; then each kind apart in that order, named for what it holds.
   const QStringList filters = view.currentFileDialog()->nameFilters();
-  ASSERT_EQ(filters.size(), 3);
-  EXPECT_TRUE(filters[0].contains("*.corvaneconfig") && filters[0].contains("*.json") &&
-              filters[0].contains("*.dunmereconfig"))
-      << filters[0].toStdString();
+  const std::vector<std::string> expected{
+      localizedString("settings.transfer.filter.importable") + " (*.corvaneconfig *.dunmereconfig *.json)",
+      localizedString("settings.transfer.filter.configuration") + " (*.corvaneconfig)",
+      localizedString("settings.transfer.filter.former") + " (*.dunmereconfig)",
+      localizedString("settings.transfer.filter.json") + " (*.json)"};
+  ASSERT_EQ(filters.size(), qsizetype(expected.size()));
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(filters[qsizetype(i)].toStdString(), expected[i]);
   EXPECT_EQ(view.currentFileDialog()->selectedNameFilter(), filters[0]);
   for (const QString& filter : filters) {
     EXPECT_FALSE(filter.startsWith("Corvane (")) << filter.toStdString() << ": a name, not what it is";
     EXPECT_FALSE(filter.startsWith("settings.")) << filter.toStdString();
   }
-  EXPECT_EQ(filters[2].toStdString(), localizedString("settings.transfer.filter.former") + " (*.dunmereconfig)");
   view.currentFileDialog()->reject();
   settle();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -171,6 +172,52 @@ TEST_F(EditorOptionViews, HoverFadesInAndOut) {
   hover(tile, true);
   settleFades(tile);
   EXPECT_EQ(drawn(tile), selected) << "selected beats hovered";
+}
+
+// What no state marks is drawn in the secondary label colour at the option's opacities: a tile's
+// fill at 0.055, and an unchecked box's outline at 0.28 in a switch row and at 0.35 in a tile,
+// each the secondary colour's own alpha times that, light and dark.
+TEST_F(EditorOptionViews, UnmarkedOptionsUseTheSecondaryColourAtTheirOpacities) {
+  const auto over = [](const QColor& under, const QColor& colour, double alpha) {
+    const auto mix = [alpha](double a, double b) { return int(std::lround(255 * (a * (1 - alpha) + b * alpha))); };
+    return QColor(mix(under.redF(), colour.redF()), mix(under.greenF(), colour.greenF()), mix(under.blueF(), colour.blueF()));
+  };
+  const auto expectNear = [](const QColor& seen, const QColor& expected) {
+    EXPECT_NEAR(seen.red(), expected.red(), 2) << seen.name().toStdString() << " for " << expected.name().toStdString();
+    EXPECT_NEAR(seen.green(), expected.green(), 2);
+    EXPECT_NEAR(seen.blue(), expected.blue(), 2);
+  };
+  // Four pixels a point, so the 1-point outline covers whole pixels.
+  const auto drawnLarge = [](QWidget& widget) {
+    widget.ensurePolished();
+    QImage image(widget.size() * 4, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(4);
+    image.fill(widget.palette().color(QPalette::Window));
+    widget.render(&image);
+    return image;
+  };
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const test_ui::ScopedAppearance scoped(dark);
+    OptionTile tile("play", std::nullopt, false, "Play", false);
+    tile.resize(150, 46);
+    const QPalette palette = tile.palette();
+    const QColor secondary = appearance(palette).secondaryLabel;
+    const double alpha = secondary.alphaF();
+    const QImage tileImage = drawn(tile);
+    expectNear(tileImage.pixelColor(tile.width() - 4, tile.height() / 2),
+               over(palette.color(QPalette::Window), secondary, alpha * 0.055));
+
+    ToggleLine line("Move instantly", false);
+    line.resize(240, 30);
+    const auto m = editor::toggleLineMetrics(false);
+    // The box's left edge, inside the box: the outline over the control background.
+    const QImage lineImage = drawnLarge(line);
+    expectNear(lineImage.pixelColor(4 * m.padding, 4 * 15), over(palette.color(QPalette::Base), secondary, alpha * 0.28));
+    const auto t = editor::optionTileMetrics(false);
+    const QImage largeTile = drawnLarge(tile);
+    expectNear(largeTile.pixelColor(4 * t.padding, 4 * 23), over(palette.color(QPalette::Base), secondary, alpha * 0.35));
+  }
 }
 
 // The switch row's check box casts a soft shadow one point down in the label colour, stronger

@@ -776,8 +776,8 @@ TEST_F(SequencePanelViews, AShortcutWithTwoModifiersShowsItsKey) {
         EXPECT_TRUE(line.valueToolTip.isEmpty());
         continue;
       }
-      // The glyphs in their display order, then the key.
-      EXPECT_EQ(line.valueText, QString::fromStdString(both.symbols() + "S"));
+      // The glyphs in their display order, one space, then the key.
+      EXPECT_EQ(line.valueText, QString::fromStdString(both.symbols() + " S"));
       EXPECT_EQ(line.valueToolTip, names);
       // Hovering the value shows the names; elsewhere the list's own tip.
       QHelpEvent over(QEvent::ToolTip, line.valueRect.center(), content->mapToGlobal(line.valueRect.center()));

@@ -47,6 +47,7 @@
 #include "ui/dashboard/SettingsDashboardView.h"
 
 #include <gtest/gtest.h>
+#include <typeinfo>
 
 #include <filesystem>
 #include <fstream>
@@ -183,7 +184,10 @@ void walkWidgetTree(const QWidget& widget, std::vector<std::string>& problems) {
     const std::string name = child->objectName().toStdString() + " in " + widget.objectName().toStdString();
     // A scroll area's content may be larger than its viewport: that is what scrolls.
     const bool scrolled = widget.objectName() == "qt_scrollarea_viewport";
-    if (!scrolled && !inside.contains(child->geometry())) problems.push_back("outside its parent: " + name);
+    // A plain frame draws nothing of its own: it may reach outside when what it holds lies inside.
+    const bool plainFrame = typeid(*child) == typeid(QWidget) && !child->autoFillBackground() && !child->children().isEmpty();
+    const bool heldInside = plainFrame && inside.contains(child->childrenRect().translated(child->pos()));
+    if (!scrolled && !inside.contains(child->geometry()) && !heldInside) problems.push_back("outside its parent: " + name);
     QString text;
     if (auto* label = qobject_cast<QLabel*>(child)) {
       text = label->text();
@@ -414,6 +418,18 @@ TEST_F(SettingsWindowFixture, TheUnreadableFilesNoticeShowsItsWholeMessage) {
   EXPECT_EQ(test_support::cutLabelText(*inWindow->detailLabel()), std::nullopt);
   EXPECT_GT(inWindow->height(), StatusBarContent::kTallHeight);
   EXPECT_EQ(window->height(), root->mainView()->height()) << "the window follows the taller bar";
+  // The device tab's taller slot: the window follows it there and back, fixed at each size.
+  const int profileHeight = window->height();
+  for (auto [button, height] : {std::pair<QWidget*, int>{root->mainView()->topBar()->settingsButton(), profileHeight + 17},
+                                std::pair<QWidget*, int>{root->mainView()->tabBar()->items()[0], profileHeight}}) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    host.runDue();
+    settle();
+    EXPECT_EQ(root->mainView()->height(), height);
+    EXPECT_EQ(window->height(), height);
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  }
 }
 
 TEST_F(SettingsWindowFixture, BarsHaveTheirSizes) {
@@ -827,16 +843,29 @@ TEST_F(SettingsWindowFixture, ProfileTabsHostTheProfilePageAndThePluggedPages) {
   ASSERT_EQ(tabs.made.size(), 2u);
   EXPECT_EQ(std::get<0>(tabs.made[1]), ProfilePageTab::cursor);
 
+  const int profileHeight = view->height();
   QTest::mouseClick(view->topBar()->settingsButton(), Qt::LeftButton);
   settle();
   EXPECT_EQ(view->profilePage(), nullptr);
   EXPECT_EQ(dashboards, 1);
   EXPECT_FALSE(view->applicationStrip()->isVisible());
   EXPECT_FALSE(view->applicationScopeTab()->isVisible());
+  // The dashboard stands centred in its 818 by 385 frame, which is centred over the 788-point
+  // slot and at its top; the slot, and the view, are 385 high with it.
+  ASSERT_NE(view->pageFrame(), nullptr);
+  EXPECT_TRUE(view->pageFrame()->isVisible());
+  EXPECT_EQ(view->pageSlot()->size(), QSize(788, 385));
+  EXPECT_EQ(view->pageFrame()->geometry(), QRect((788 - 818) / 2, 0, 818, 385));
+  EXPECT_EQ(view->page()->parentWidget(), view->pageFrame());
+  EXPECT_EQ(view->page()->geometry(), QRect((818 - 748) / 2, (385 - 368) / 2, 748, 368));
+  EXPECT_EQ(view->height(), profileHeight + 385 - 368);
 
   // Another device builds the page anew for that device.
   QTest::mouseClick(view->tabBar()->items()[0], Qt::LeftButton);
   settle();
+  EXPECT_EQ(view->pageFrame(), nullptr);
+  EXPECT_EQ(view->pageSlot()->size(), QSize(788, 368));
+  EXPECT_EQ(view->height(), profileHeight);
   model->connectedDevices.set({desk, travel});
   model->selectDevice(travel.id());
   settle();

@@ -248,6 +248,10 @@ TEST_F(TrackpadViews, TheOptionsPopoverShowsEveryControlOfEachPage) {
         options->update(options->model().inputs());
         settle(host_);
         ASSERT_TRUE(options->conflictNotice()->isVisible());
+        // In the caption font (10 points) and the system red, wrapped across the full width.
+        EXPECT_EQ(options->conflictNotice()->font().pixelSize(), 10);
+        EXPECT_EQ(options->conflictNotice()->palette().color(QPalette::WindowText), QColor(255, 59, 48));
+        EXPECT_TRUE(options->conflictNotice()->wordWrap());
       }
       ASSERT_EQ(options->model().page(), TrackpadGestureOptionsModel::kPages[size_t(page)]);
       expectAllInView("page shown");
