@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <thread>
@@ -2616,6 +2617,27 @@ TEST(SystemEvdevNodesTest, FailsCleanlyWithoutDevicesOrUinput) {
   EXPECT_FALSE(missing->grab(fd, true));
   EXPECT_FALSE(missing->pressedKeys(fd).has_value());
   missing->close(fd);
+}
+
+// A node that refuses the monotonic clock (here a file that is no event node at all) is said to
+// stamp on the kernel's own, the real-time clock, and its times are read on that clock.
+TEST(SystemEvdevNodesTest, ANodeThatRefusesTheMonotonicClockIsReadOnTheKernelsOwn) {
+  sim::TemporaryFolder temp;
+  auto nodes = systemEvdevNodes(temp.path() / "uinput");
+  std::ofstream(temp.path() / "event3") << "";
+  const int fd = nodes->open(temp.path() / "event3");
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(nodes->stampsMonotonic(fd));
+  auto realTime = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+  };
+  const int64_t before = realTime();
+  const int64_t read = nodes->clockMicroseconds(fd);
+  EXPECT_GE(read, before) << "not the real-time clock";
+  EXPECT_LE(read, realTime()) << "not the real-time clock";
+  nodes->close(fd);
 }
 
 TEST(LinuxKeyCodesTest, OneTableServesBothDirections) {
