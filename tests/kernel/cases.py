@@ -1189,6 +1189,8 @@ def hidpp_mouse(s):
         changed = mouse.state()
         expect((changed["wheelMode"], changed["smartShiftThreshold"], changed["thumbWheelInverted"]) ==
                (2, 45, not chosen["thumbWheelInverted"]), "the mouse did not take the changed wheel settings: %s" % changed)
+        print("the wheel changed on the device before the quit: mode %d, SmartShift %d, thumb wheel inverted %s" % (
+            changed["wheelMode"], changed["smartShiftThreshold"], changed["thumbWheelInverted"]))
         status = s.program.stop(signal.SIGINT)
         expect(status == 0, "the program exited with %s" % status)
         after = mouse.state()
