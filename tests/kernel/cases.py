@@ -1120,8 +1120,12 @@ def hidpp_mouse(s):
     and DPI, diverts its extra buttons and, for its thumb wheel's mapping, gives the wheel its
     native reporting, puts the wheel in the free spin and SmartShift threshold its configuration
     gives this mouse, and the mapped gesture button steps the DPI up. When it quits it gives back
-    the controls it diverted; the DPI step and the wheel settings the person chose stay (the quit
-    writes the chosen wheel settings again), and so does the thumb wheel's native reporting (its
+    the controls it diverted and the DPI step stays. The wheel's settings stay as they are on the
+    device: changed there before the quit to the opposite of what the program wrote (ratchet,
+    another SmartShift threshold, the thumb wheel's inversion turned over), the quit writes over
+    none of them, neither the chosen ones nor those the mouse had before the program (the
+    program keeps no wheel state to restore, and the thumb wheel is another's once changed since
+    the program gave it native reporting); the thumb wheel keeps its native reporting (its
     diversion is given back only while the other maker's driver runs)."""
     # As a person plugs a mouse into a program that runs: once its main queue, which carries the
     # mouse's replies, is idle (under emulation a reply that waits behind other work times out).
@@ -1178,11 +1182,21 @@ def hidpp_mouse(s):
                 return quiet
             wait_until(settled, 90, "the program to read the DPI again after the failed step", interval=3.0)
         expect(mouse.state()["dpi"] == 3200, "five presses of the gesture button did not step the DPI up to 3200")
+        # The wheel's settings changed on the device itself, to the opposite of what the program
+        # wrote and to none the mouse had before it, its thumb wheel's inversion with them: still so
+        # as the quit begins.
+        chosen = mouse.state()
+        mouse.send("wheel 2 45 %d" % (0 if chosen["thumbWheelInverted"] else 1))
         changed = mouse.state()
+        expect((changed["wheelMode"], changed["smartShiftThreshold"], changed["thumbWheelInverted"]) ==
+               (2, 45, not chosen["thumbWheelInverted"]), "the mouse did not take the changed wheel settings: %s" % changed)
+        print("the wheel changed on the device before the quit: mode %d, SmartShift %d, thumb wheel inverted %s" % (
+            changed["wheelMode"], changed["smartShiftThreshold"], changed["thumbWheelInverted"]))
         status = s.program.stop(signal.SIGINT)
         expect(status == 0, "the program exited with %s" % status)
         after = mouse.state()
-        expected = dict(initial, dpi=3200, wheelMode=1, smartShiftThreshold=30, thumbWheelDiverted=False)
+        expected = dict(initial, dpi=3200, wheelMode=2, smartShiftThreshold=45, thumbWheelDiverted=False,
+                        thumbWheelInverted=changed["thumbWheelInverted"])
         for key in ("dpi", "wheelMode", "smartShiftThreshold", "thumbWheelDiverted", "thumbWheelInverted", "diverted"):
             expect(after[key] == expected[key], "%s is %s after the quit, %s before it, %s before the program" % (
                 key, after[key], changed[key], initial[key]))

@@ -8,7 +8,9 @@
 // can leave it. Prints "ready" once the device exists. Reads commands on standard input: "state"
 // prints the device state and the requests answered so far as one JSON line; "press <control id
 // (hex)>" sends the notification of the diverted controls with that one held, "release" the one
-// with none held; "quit" (or the end of the input) removes the device.
+// with none held; "wheel <mode> <SmartShift threshold> <thumb wheel inverted 0|1>" changes the
+// wheel settings on the device itself, as another program or the device's own button would;
+// "quit" (or the end of the input) removes the device.
 #include <fcntl.h>
 #include <linux/uhid.h>
 #include <poll.h>
@@ -134,6 +136,13 @@ int main(int argc, char** argv) {
           sendInput(fd, heldControls(state, static_cast<uint16_t>(std::stoul(line.substr(6), nullptr, 16))));
         } else if (line == "release") {
           sendInput(fd, heldControls(state, std::nullopt));
+        } else if (line.starts_with("wheel ")) {
+          unsigned mode = 0, threshold = 0, inverted = 0;
+          if (std::sscanf(line.c_str() + 6, "%u %u %u", &mode, &threshold, &inverted) == 3) {
+            state.wheelMode = static_cast<uint8_t>(mode);
+            state.smartShiftThreshold = static_cast<uint8_t>(threshold);
+            state.thumbWheelInverted = inverted != 0;
+          }
         } else if (line == "quit") {
           quit = true;
         }

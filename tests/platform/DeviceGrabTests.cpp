@@ -4,6 +4,9 @@
 #ifdef CORVANE_HAS_LIVE
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "platform/live/DeviceGrab.h"
 #include "platform/live/InputMirrors.h"
@@ -62,7 +65,10 @@ struct Rig {
 TEST(DeviceGrabTest, APressThatReachedTheDesktopAsTheGrabWasTakenLetsItGoAgain) {
   Rig rig;
   rig.nodes.setClock(1000);
-  // The press comes between the owner's last read and the grab: the desktop has it.
+  // The press comes between the owner's last read and the grab: the desktop has it. The kernel
+  // is still handing it out as the grab's ioctl returns: the owner's reader has it, the second
+  // one once the witness waits for the delivery.
+  rig.nodes.setHandedOutInTurns(true);
   rig.nodes.whileGrabbing = [&](int) {
     rig.nodes.send(rig.number, {evdevRecord(EV_KEY, BTN_LEFT, 1, 1000), evdevRecord(EV_SYN, SYN_REPORT, 0, 1000)});
   };
@@ -85,6 +91,65 @@ TEST(DeviceGrabTest, APressThatReachedTheDesktopAsTheGrabWasTakenLetsItGoAgain) 
   size_t said = 0;
   for (const auto& r : rig.log.records()) said += r.message.find("is grabbed") != std::string::npos;
   EXPECT_EQ(said, 1u);
+}
+
+// Once the grab went, a record on its way to the node's readers reaches the owner's reader
+// before the let-go witness: the witness is read once the kernel has handed the record out, and
+// tells that the desktop had it too (it is not mirrored).
+TEST(DeviceGrabTest, TheLetGoWitnessIsReadOnceWhatWasOnItsWayIsHandedOut) {
+  Rig rig;
+  rig.nodes.setClock(1000);
+  DeviceGrab::Witness none(rig.nodes, std::filesystem::path());
+  ASSERT_EQ(rig.grabs.takeGrab(rig.device, none), DeviceGrab::Taken::grabbed);
+  rig.nodes.setClock(2000);
+  rig.grabs.release(rig.device);
+  ASSERT_GE(rig.device.grab.ungrabWitnessFd, 0);
+  rig.nodes.setHandedOutInTurns(true);
+  ASSERT_TRUE(rig.nodes.send(rig.number, {evdevRecord(EV_REL, REL_X, 5, 2100), evdevRecord(EV_SYN, SYN_REPORT, 0, 2100)}));
+  input_event read[4]{};
+  const ssize_t n = ::read(rig.device.fd, read, sizeof read);
+  ASSERT_EQ(n, static_cast<ssize_t>(2 * sizeof(input_event)));
+  rig.grabs.noteRead(rig.device, read, 2);
+  EXPECT_TRUE(rig.grabs.reachedDesktop(rig.device, read[1])) << "mirrored what the desktop had from the mouse";
+  EXPECT_LT(rig.device.grab.ungrabWitnessFd, 0) << "the witness stayed open after it told";
+}
+
+// Closing a reader of a node waits for the kernel (every processor passing a quiescent state),
+// and a grabbed device goes unread meanwhile: its buffer overflows and what it sends is lost. No
+// descriptor of a grabbed device is closed while the grab holds: the grab's witness, handed
+// nothing while it holds, tells what reaches the desktop once it goes.
+TEST(DeviceGrabTest, NoReaderOfTheDeviceIsClosedWhileItsGrabHolds) {
+  Rig rig;
+  const auto read = [&] {
+    input_event records[4]{};
+    const ssize_t n = ::read(rig.device.fd, records, sizeof records);
+    EXPECT_EQ(n, static_cast<ssize_t>(2 * sizeof(input_event)));
+    rig.grabs.noteRead(rig.device, records, 2);
+    return records[1];
+  };
+  const auto motion = [&](int32_t value, int64_t stamp) {
+    ASSERT_TRUE(rig.nodes.send(rig.number, {evdevRecord(EV_REL, REL_X, value, stamp),
+                                            evdevRecord(EV_SYN, SYN_REPORT, 0, stamp)}));
+  };
+  rig.nodes.setClock(1000);
+  rig.nodes.startJournal();
+  {
+    DeviceGrab::Witness witness(rig.nodes, rig.device.node);
+    ASSERT_EQ(rig.grabs.takeGrab(rig.device, witness), DeviceGrab::Taken::grabbed);
+  }
+  motion(3, 1500);
+  EXPECT_FALSE(rig.grabs.reachedDesktop(rig.device, read())) << "a motion of the grab's taken as the desktop's";
+  rig.nodes.setClock(2000);
+  rig.grabs.release(rig.device);
+  motion(4, 2100);
+  EXPECT_TRUE(rig.grabs.reachedDesktop(rig.device, read())) << "mirrored what the desktop had from the mouse";
+  const auto& journal = rig.nodes.journal();
+  const std::string device = std::to_string(rig.number);
+  const auto at = [&](const std::string& step) {
+    return std::find(journal.begin(), journal.end(), step) - journal.begin();
+  };
+  ASSERT_LT(at("ungrab " + device), static_cast<long>(journal.size())) << ::testing::PrintToString(journal);
+  EXPECT_GT(at("close " + device), at("ungrab " + device)) << ::testing::PrintToString(journal);
 }
 
 TEST(DeviceGrabTest, ARecordsStampTellsWhetherTheDesktopHadIt) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <thread>
@@ -1092,12 +1093,14 @@ TEST_F(LiveInputTest, TheGrabsSecondReaderTellsWhatReachedTheDesktop) {
     auto tap = activeTap([](Event&) { return TapResult::pass(); });
     nodes->whileGrabbing = nullptr;
     const bool keptAtOnce = nodes->isGrabbed(mouse);
-    // The grab's second reader is closed; a let-go's waits for its first record.
-    EXPECT_EQ(nodes->openCount(mouse), keptAtOnce ? 1 : 2);
+    // The grab's second reader stays open while the grab holds (closing it waits for the kernel,
+    // the device unread meanwhile) and serves as the let-go's, which waits for its first record.
+    EXPECT_EQ(nodes->openCount(mouse), 2) << (keptAtOnce ? "kept at once" : "let go at once");
     for (const auto& records : reads(row.programs, row.programs.size())) ASSERT_TRUE(nodes->send(mouse, records));
     for (int i = 0; i < 4; ++i) pump();
     EXPECT_EQ(nodes->isGrabbed(mouse), row.held);
-    EXPECT_EQ(nodes->openCount(mouse), 1);
+    EXPECT_EQ(nodes->openCount(mouse), row.held ? 2 : 1)
+        << "a second reader left open, or the grab's closed while it holds";
     const int mirror = mirrorSink("Example Mouse");
     ASSERT_GE(mirror, 0);
     std::vector<int32_t> moved;
@@ -1207,7 +1210,7 @@ TEST_F(LiveInputTest, ATouchTheDesktopHadAsTheTouchpadWasTakenEndsAtTheDesktop) 
     for (const auto& r : recs(nodes->drain(static_cast<size_t>(mirror))))
       touches += r.type == EV_ABS && r.code == ABS_MT_TRACKING_ID && r.value >= 0;
     EXPECT_EQ(touches, 1) << "the desktop had its own touches from the pad itself";
-    EXPECT_EQ(nodes->openCount(pad), 1) << "the second readers are closed";
+    EXPECT_EQ(nodes->openCount(pad), 2) << "a second reader left open, or the grab's closed while it holds";
     events.reset();
   }
 }
@@ -2616,6 +2619,27 @@ TEST(SystemEvdevNodesTest, FailsCleanlyWithoutDevicesOrUinput) {
   EXPECT_FALSE(missing->grab(fd, true));
   EXPECT_FALSE(missing->pressedKeys(fd).has_value());
   missing->close(fd);
+}
+
+// A node that refuses the monotonic clock (here a file that is no event node at all) is said to
+// stamp on the kernel's own, the real-time clock, and its times are read on that clock.
+TEST(SystemEvdevNodesTest, ANodeThatRefusesTheMonotonicClockIsReadOnTheKernelsOwn) {
+  sim::TemporaryFolder temp;
+  auto nodes = systemEvdevNodes(temp.path() / "uinput");
+  std::ofstream(temp.path() / "event3") << "";
+  const int fd = nodes->open(temp.path() / "event3");
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(nodes->stampsMonotonic(fd));
+  auto realTime = [] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+  };
+  const int64_t before = realTime();
+  const int64_t read = nodes->clockMicroseconds(fd);
+  EXPECT_GE(read, before) << "not the real-time clock";
+  EXPECT_LE(read, realTime()) << "not the real-time clock";
+  nodes->close(fd);
 }
 
 TEST(LinuxKeyCodesTest, OneTableServesBothDirections) {

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 
@@ -65,6 +66,7 @@ int FakeEvdevNodes::plug(const Device& description) {
 }
 
 void FakeEvdevNodes::unplug(int number) {
+  handOutWaiting(number);
   std::error_code error;
   std::filesystem::remove(deviceFolder() / "input" / ("event" + std::to_string(number)), error);
   std::filesystem::remove_all(sysfsRoot() / "class" / "input" / ("event" + std::to_string(number)), error);
@@ -102,17 +104,41 @@ bool FakeEvdevNodes::send(int number, const std::vector<input_event>& given) {
       }
     }
   }
+  handOutWaiting(number);  // done with the last record before the next comes
   // As the kernel hands records: to every reader, or to the one that holds the grab alone.
   const bool grabbed = isGrabbed(number);
-  bool sent = false;
-  for (auto& [fd, open] : opens_) {
-    if (open.number != number || open.testFd < 0 || (grabbed && !open.grabbed)) continue;
-    // One message: the reader takes the records in one read, as from the kernel.
-    const auto bytes = static_cast<ssize_t>(records.size() * sizeof(input_event));
-    if (::send(open.testFd, records.data(), static_cast<size_t>(bytes), MSG_NOSIGNAL) != bytes) return false;
-    sent = true;
+  std::vector<std::pair<uint64_t, int>> readers;  // in the order they were opened
+  for (const auto& [fd, open] : opens_)
+    if (open.number == number && open.testFd >= 0 && !(grabbed && !open.grabbed)) readers.emplace_back(open.opened, fd);
+  std::sort(readers.begin(), readers.end());
+  for (size_t i = 0; i < readers.size(); ++i) {
+    const int fd = readers[i].second;
+    if (inTurns_ && i > 0) {
+      onItsWay_[number].push_back(OnItsWay{fd, records});
+    } else if (!handOut(opens_.at(fd).testFd, records)) {
+      return false;
+    }
   }
-  return sent;
+  return !readers.empty();
+}
+
+bool FakeEvdevNodes::handOut(int testFd, const std::vector<input_event>& records) const {
+  // One message: the reader takes the records in one read, as from the kernel.
+  const auto bytes = static_cast<ssize_t>(records.size() * sizeof(input_event));
+  return ::send(testFd, records.data(), static_cast<size_t>(bytes), MSG_NOSIGNAL) == bytes;
+}
+
+void FakeEvdevNodes::handOutWaiting(int number) const {
+  auto waiting = onItsWay_.find(number);
+  if (waiting == onItsWay_.end()) return;
+  const std::vector<OnItsWay> records = std::move(waiting->second);
+  onItsWay_.erase(waiting);
+  for (const auto& [fd, list] : records)
+    if (auto open = opens_.find(fd); open != opens_.end() && open->second.testFd >= 0) (void)handOut(open->second.testFd, list);
+}
+
+void FakeEvdevNodes::awaitDelivery(int fd) const {
+  if (auto it = opens_.find(fd); it != opens_.end()) handOutWaiting(it->second.number);
 }
 
 void FakeEvdevNodes::setPressedKeys(int number, std::set<uint16_t> keys) {
@@ -182,7 +208,7 @@ int FakeEvdevNodes::open(const std::filesystem::path& node) {
   int pair[2];
   if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
   ::fcntl(pair[0], F_SETFL, O_NONBLOCK);
-  opens_[pair[0]] = Open{number, pair[1], false};
+  opens_[pair[0]] = Open{number, pair[1], false, opened_++};
   return pair[0];
 }
 
@@ -197,6 +223,7 @@ void FakeEvdevNodes::close(int fd) {
   countThread();
   auto it = opens_.find(fd);
   if (it == opens_.end()) return;
+  if (journaling_) journal_.push_back("close " + std::to_string(it->second.number));
   if (it->second.testFd >= 0) ::close(it->second.testFd);
   opens_.erase(it);
   ::close(fd);
@@ -235,6 +262,7 @@ std::optional<std::set<uint16_t>> FakeEvdevNodes::pressedKeys(int fd) {
   if (it == opens_.end()) return std::nullopt;
   auto device = devices_.find(it->second.number);
   if (device == devices_.end()) return std::nullopt;
+  handOutWaiting(it->second.number);
   dropUnreadKeyRecords(fd, it->second.testFd);
   return device->second.pressed;
 }

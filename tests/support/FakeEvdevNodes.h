@@ -80,8 +80,9 @@ class FakeEvdevNodes final : public EvdevNodes {
   // What a virtual device holds down now, as its readers (the desktop) have it.
   std::bitset<KEY_CNT> heldKeys(size_t sink) const { return sink < sinks_.size() ? sinks_[sink].held : std::bitset<KEY_CNT>{}; }
 
-  // Once started, grabs and writes to virtual devices in the order the program made them:
-  // "grab N", "ungrab N" (N of eventN), "write K" (K the sink's index), "place X Y" (below).
+  // Once started, grabs, closes of a device's descriptors and writes to virtual devices in the
+  // order the program made them: "grab N", "ungrab N", "close N" (N of eventN), "write K" (K the
+  // sink's index), "place X Y" (below).
   void startJournal() {
     journaling_ = true;
     journal_.clear();
@@ -105,6 +106,12 @@ class FakeEvdevNodes final : public EvdevNodes {
   // any time a record has, so that every record a test sends counts as sent after a grab.
   void setClock(int64_t microseconds) { clock_ = microseconds; }
 
+  // As the kernel hands a record to one reader after another: while set, what is sent reaches the
+  // device's first reader (in the order they were opened) at once and the others only once the
+  // kernel is done handing it out, which a reader waits for (`awaitDelivery`) and the next record
+  // sent, a key state asked or an unplug finishes first. Off, every reader has it at once.
+  void setHandedOutInTurns(bool inTurns) { inTurns_ = inTurns; }
+
   void setNodesReadable(bool readable) { readable_ = readable; }
   // A node already open cannot be opened again (as when the process has no descriptor left).
   void setReopenRefused(bool refused) { reopenRefused_ = refused; }
@@ -120,7 +127,8 @@ class FakeEvdevNodes final : public EvdevNodes {
   bool grab(int fd, bool on) override;
   bool stampsMonotonic(int fd) const override;
   int64_t clockMicroseconds(int fd) const override { return stampsMonotonic(fd) ? clock_ : clock_ + kOwnClockAhead; }
-  void awaitDelivery(int) const override {}  // records are handed out as they are sent
+  // Hands out what is on its way to the device's readers (`setHandedOutInTurns`).
+  void awaitDelivery(int fd) const override;
   std::optional<std::set<uint16_t>> pressedKeys(int fd) override;
   int createVirtualDevice(const VirtualDeviceSpec& spec) override;
   void destroyVirtualDevice(int fd) override;
@@ -141,6 +149,11 @@ class FakeEvdevNodes final : public EvdevNodes {
     int number = 0;
     int testFd = -1;
     bool grabbed = false;
+    uint64_t opened = 0;  // the order of opening
+  };
+  struct OnItsWay {
+    int fd = -1;  // the program's descriptor it is on its way to
+    std::vector<input_event> records;
   };
   struct Plugged {
     Device device;
@@ -155,6 +168,8 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::vector<int> virtualNodeReaders_;
   std::map<int, size_t> sinkOfFd_;
   void countThread();
+  bool handOut(int testFd, const std::vector<input_event>& records) const;
+  void handOutWaiting(int number) const;
   void dropUnreadKeyRecords(int fd, int testFd);
 
   std::thread::id thread_ = std::this_thread::get_id();
@@ -165,6 +180,10 @@ class FakeEvdevNodes final : public EvdevNodes {
   bool journaling_ = false;
   bool reopenRefused_ = false;
   bool mirrorReadersWatched_ = false;
+  bool inTurns_ = false;
+  uint64_t opened_ = 0;
+  // Handed out by const calls (a reader's wait), as the kernel finishes what it was doing.
+  mutable std::map<int, std::vector<OnItsWay>> onItsWay_;  // by device number
   int64_t clock_ = -1;
   std::vector<std::string> journal_;
 };
