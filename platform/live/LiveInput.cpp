@@ -558,13 +558,13 @@ void LiveInput::writeChangedFrame(InputDevice& device, const std::optional<Event
           post(*result);
           continue;
         }
-        if (needsPlacing(*result) && !out_.empty()) {
+        if (placement_.needsPlacing(*result, state_.pointer) && !out_.empty()) {
           // What came before it is written where the desktop's pointer stands now.
           mirrors_.write(device, out_);
           if (!device.info.grabbed) mirrors_.releasePressed(device, out_);
           out_.clear();
         }
-        placeFor(*result);
+        placement_.placeFor(*result, state_.pointer);
         device.mirrorEmitter.append(*result, out_);
       }
     }
@@ -632,8 +632,8 @@ bool LiveInput::postRecords(const Event& event) {
   if (isButtonDown(type) || isButtonUp(type)) button = buttonCodeOf(event);
   if (button) {
     // What was posted before it is written where the desktop's pointer stands now.
-    if (needsPlacing(event) && posting_.hasQueued()) posting_.flush();
-    placeFor(event);
+    if (placement_.needsPlacing(event, state_.pointer) && posting_.hasQueued()) posting_.flush();
+    placement_.placeFor(event, state_.pointer);
   }
   if (isKeyEvent(type) || type == EventType::systemDefined) {
     modifiers_.beforeKey(flags);
@@ -647,41 +647,6 @@ bool LiveInput::postRecords(const Event& event) {
   posting_.queueReport(eventRecords_);
   if (button && isButtonUp(type)) modifiers_.afterButtonUp(*button);
   return true;
-}
-
-bool LiveInput::needsPlacing(const Event& event) const {
-  const auto type = event.type();
-  if (!placer_ || !(isButtonDown(type) || isButtonUp(type))) return false;
-  const Point at = event.location();
-  if (!at.isFinite()) return false;
-  return std::round(at.x) != std::round(state_.pointer.x + shift_.x) ||
-         std::round(at.y) != std::round(state_.pointer.y + shift_.y);
-}
-
-void LiveInput::placeFor(const Event& event) {
-  const auto type = event.type();
-  const bool down = isButtonDown(type);
-  if (!down && !isButtonUp(type)) return;
-  if (needsPlacing(event)) {
-    const Point at{std::round(event.location().x), std::round(event.location().y)};
-    if (placer_(at)) {
-      ++placements_;
-      if (down) {
-        // The user's pointer goes on being followed; the desktop's stands at the press.
-        shift_ = {at.x - state_.pointer.x, at.y - state_.pointer.y};
-      } else {
-        state_.pointer = at;
-        shift_ = {};
-      }
-      return;
-    }
-  }
-  // A release where the desktop's pointer stands: the followed pointer is brought there.
-  if (!down && (shift_.x != 0 || shift_.y != 0)) {
-    state_.pointer = {state_.pointer.x + shift_.x, state_.pointer.y + shift_.y};
-    shift_ = {};
-    ++placements_;
-  }
 }
 
 bool LiveInput::moveRelatively(Point location) {

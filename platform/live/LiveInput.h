@@ -21,13 +21,7 @@
 // posts its release. A device is grabbed only with its mirror in place and while it holds no
 // button, so no press ever goes to one side and its release to the other.
 //
-// Where a press or release happens: the records of a changed or posted press or release carry
-// no position, so one whose event stands elsewhere than the desktop's pointer has the pointer put
-// at its location first (`setPointerPlacer`, the display server's own exact warp) and is written
-// once it stands there; the motion between is the user's own, as read. While a press so placed is
-// held, the desktop's pointer stands that far from the pointer followed from the mice
-// (`desktopPointerShift`), which goes on being the user's; its release brings the followed pointer
-// to where the desktop's stands.
+// Where a press or release happens at the desktop: `PointerPlacement`.
 //
 // Keyboards are read without a grab: their events reach the taps (modifier state, Escape, the
 // macro recorder) and nothing here stores or logs them. Only while a behaviour may swallow a key
@@ -83,6 +77,7 @@
 #include "platform/live/InputLog.h"
 #include "platform/live/InputMirrors.h"
 #include "platform/live/LiveInputNames.h"
+#include "platform/live/PointerPlacement.h"
 #include "platform/live/PostingDevice.h"
 #include "platform/live/QueuedOwner.h"
 #include "platform/live/TouchpadMirror.h"
@@ -171,14 +166,13 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   // Puts the desktop's pointer exactly at a point, after what was written before has been taken
   // (see the top); false when it could not. Without one, presses and releases are written
   // wherever the desktop's pointer is.
-  using PointerPlacer = std::function<bool(Point)>;
-  void setPointerPlacer(PointerPlacer placer) { placer_ = std::move(placer); }
-  bool placesPointer() const { return static_cast<bool>(placer_); }
-  // How far the desktop's pointer stands from `state().pointer` (see the top).
-  Point desktopPointerShift() const { return shift_; }
-  // Counts the times the desktop's pointer was placed or the followed one brought to it: a
-  // position the display server gave before the count changed is out of date.
-  uint64_t pointerPlacements() const { return placements_; }
+  using PointerPlacer = PointerPlacement::Placer;
+  void setPointerPlacer(PointerPlacer placer) { placement_.setPlacer(std::move(placer)); }
+  bool placesPointer() const { return placement_.places(); }
+  // How far the desktop's pointer stands from `state().pointer` (`PointerPlacement`).
+  Point desktopPointerShift() const { return placement_.shift(); }
+  // Counts the placements (`PointerPlacement::placements`).
+  uint64_t pointerPlacements() const { return placement_.placements(); }
   static constexpr double kReaderWait = PostingDevice::kReaderWait;
   static constexpr double kScrollStreamGap = DesktopModifiers::kScrollStreamGap;
 
@@ -252,12 +246,6 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   void releaseWherePressed(const platform::Event& event);
   // Queues an event's records on the posting device, its modifiers set around it.
   bool postRecords(const platform::Event& event);
-  // Whether a press or release stands elsewhere than the desktop's pointer, so that the pointer
-  // must be put at its location before it is written.
-  bool needsPlacing(const platform::Event& event) const;
-  // Puts the desktop's pointer where a changed or posted press or release happens, before its
-  // records are written (what went before them written first), and follows the shift it makes.
-  void placeFor(const platform::Event& event);
 
   Options options_;
   InputLog log_;
@@ -295,9 +283,7 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   // that goes where its press went (`releaseWherePressed`).
   std::vector<uint8_t> unchanged_;
   EvdevEmitter postingEmitter_;
-  PointerPlacer placer_;
-  Point shift_;
-  uint64_t placements_ = 0;
+  PointerPlacement placement_;
   std::function<void(int, const platform::MultitouchFrame&)> touchHandler_;
   std::function<void(const LiveInputDevice&, bool)> deviceHandler_;
   QueuedOwner<LiveInput> queued_{this};

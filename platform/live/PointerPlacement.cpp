@@ -1,0 +1,53 @@
+#include "platform/live/PointerPlacement.h"
+
+#include <cmath>
+
+namespace corvane::live {
+
+using platform::Event;
+using platform::EventType;
+
+namespace {
+bool isPress(EventType t) {
+  return t == EventType::leftMouseDown || t == EventType::rightMouseDown || t == EventType::otherMouseDown;
+}
+bool isRelease(EventType t) {
+  return t == EventType::leftMouseUp || t == EventType::rightMouseUp || t == EventType::otherMouseUp;
+}
+}  // namespace
+
+bool PointerPlacement::needsPlacing(const Event& event, Point followed) const {
+  const auto type = event.type();
+  if (!placer_ || !(isPress(type) || isRelease(type))) return false;
+  const Point at = event.location();
+  if (!at.isFinite()) return false;
+  return std::round(at.x) != std::round(followed.x + shift_.x) || std::round(at.y) != std::round(followed.y + shift_.y);
+}
+
+void PointerPlacement::placeFor(const Event& event, Point& followed) {
+  const auto type = event.type();
+  const bool down = isPress(type);
+  if (!down && !isRelease(type)) return;
+  if (needsPlacing(event, followed)) {
+    const Point at{std::round(event.location().x), std::round(event.location().y)};
+    if (placer_(at)) {
+      ++placements_;
+      if (down) {
+        // The user's pointer goes on being followed; the desktop's stands at the press.
+        shift_ = {at.x - followed.x, at.y - followed.y};
+      } else {
+        followed = at;
+        shift_ = {};
+      }
+      return;
+    }
+  }
+  // A release where the desktop's pointer stands: the followed pointer is brought there.
+  if (!down && (shift_.x != 0 || shift_.y != 0)) {
+    followed = {followed.x + shift_.x, followed.y + shift_.y};
+    shift_ = {};
+    ++placements_;
+  }
+}
+
+}  // namespace corvane::live
