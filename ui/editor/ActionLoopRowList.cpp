@@ -7,10 +7,9 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 
 #include <algorithm>
-#include <cmath>
 
 namespace corvane::ui {
 
@@ -53,27 +52,8 @@ void ActionLoopRowList::showRows(std::vector<Uuid> rowIDs, const std::function<Q
 }
 
 void ActionLoopRowList::place(Shown& shown, QPoint target, Placement placement) {
-  QPropertyAnimation*& slide = shown.slide;
-  const bool sliding = slide && slide->state() == QAbstractAnimation::Running;
-  if (placement == Placement::slide && sliding && slide->endValue().toPoint() == target) return;  // on its way
-  if (slide) {
-    // A new slide starts from where the row is drawn now.
-    slide->stop();
-    delete slide;
-    slide = nullptr;
-  }
-  if (placement == Placement::atOnce || shown.row->pos() == target) {
-    shown.row->move(target);
-    return;
-  }
-  slide = new QPropertyAnimation(shown.row, "pos", shown.row);
-  slide->setDuration(static_cast<int>(std::lround(editor::kListReorderSeconds * 1000)));
-  QEasingCurve curve;
-  curve.setCustomType([](qreal linear) { return static_cast<qreal>(editor::listReorderProgress(linear)); });
-  slide->setEasingCurve(curve);
-  slide->setStartValue(shown.row->pos());
-  slide->setEndValue(target);
-  slide->start();
+  QWidget* row = shown.row;
+  placeListRow(shown.slide, row, row->pos(), target, placement, [row](QPoint at) { row->move(at); });
 }
 
 QWidget* ActionLoopRowList::row(const Uuid& rowID) const {

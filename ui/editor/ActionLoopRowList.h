@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "app/editor/MappingEditorModel.h"
+#include "ui/editor/ListReorderSlide.h"
 
 #include <QWidget>
 
 class QMimeData;
-class QPropertyAnimation;
 class QVariantAnimation;
 
 namespace corvane::ui {
@@ -36,7 +36,7 @@ class ActionLoopRowList : public QWidget {
   // `changed` runs after a drag moved a row.
   ActionLoopRowList(editor::MappingEditorModel& model, std::function<void()> changed, QWidget* parent = nullptr);
 
-  enum class Placement { atOnce, slide };
+  using Placement = ListRowPlacement;
   // Shows one row per id, stacked from the top in this order: a row already shown for an id is
   // kept, one for a new id is made by `make` (as a child of the list), and the rows of ids no
   // longer listed go once their handlers have returned.
@@ -69,7 +69,7 @@ class ActionLoopRowList : public QWidget {
   struct Shown {
     Uuid id;
     QWidget* row;
-    QPropertyAnimation* slide = nullptr;  // a child of the row
+    QVariantAnimation* slide = nullptr;  // a child of the row
   };
   // Moves a row to `place`, sliding when asked and not there already.
   static void place(Shown& shown, QPoint place, Placement placement);

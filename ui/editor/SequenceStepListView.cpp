@@ -20,6 +20,9 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <QVariantAnimation>
+
+#include <utility>
 
 namespace corvane::ui {
 
@@ -92,8 +95,8 @@ SequenceStepListContent::SequenceStepListContent(editor::MappingEditorModel& mod
   setToolTip(view::text(localizedString("sequence.dragToReorder")));
 }
 
-void SequenceStepListContent::notify() {
-  rebuild();
+void SequenceStepListContent::notify(ListRowPlacement placement) {
+  rebuild(placement);
   if (changed_) changed_();
 }
 
@@ -135,10 +138,10 @@ QWidget* SequenceStepListContent::makeValueWidget(const Uuid& id, double seconds
   return button;
 }
 
-void SequenceStepListContent::rebuild() {
-  for (QWidget* child : children_) {
-    child->hide();
-    child->deleteLater();
+void SequenceStepListContent::rebuild(ListRowPlacement placement) {
+  for (const Child& child : children_) {
+    child.widget->hide();
+    child.widget->deleteLater();
   }
   children_.clear();
   waitButtons.clear();
@@ -153,8 +156,17 @@ void SequenceStepListContent::rebuild() {
   const int width = rowWidth();
   const int trailing = columnWidth(148, 98);
   int y = 0;
+  std::map<Uuid, Placed> placed;
   for (size_t i = 0; i < rows_.size(); ++i) {
     const auto& row = rows_[i];
+    Placed& place = placed[row.id];
+    place.top = place.drawnTop = y;
+    if (auto kept = placed_.find(row.id); kept != placed_.end()) {
+      // A row shown before comes from where it is drawn.
+      place.drawnTop = kept->second.drawnTop;
+      place.slide = std::exchange(kept->second.slide, nullptr);
+    }
+    auto keep = [&](QWidget* child) { children_.push_back({child, i, child->pos()}); };
     Line line{QRect(0, y, width, SequenceStepListView::kRowHeight), false, i, std::nullopt, row.id, {}, {}, {}};
     if (!view::rowWait(row.action)) {
       setLineValue(line, QRect(width - 8 - trailing, y, trailing - 44, SequenceStepListView::kRowHeight),
@@ -199,7 +211,7 @@ void SequenceStepListContent::rebuild() {
     });
     menuButton->setMenu(menu);
     menuButtons.push_back(menuButton);
-    children_.push_back(menuButton);
+    keep(menuButton);
     valueRight -= 22;
 
     QToolButton* expand = nullptr;
@@ -219,13 +231,13 @@ void SequenceStepListContent::rebuild() {
         model_.toggleSequenceStepExpansion(id);
         notify();
       });
-      children_.push_back(expand);
+      keep(expand);
       valueRight -= 20;
     }
     expandButtons.push_back(expand);
 
     if (const auto wait = view::rowWait(row.action)) {
-      children_.push_back(makeValueWidget(row.id, *wait, QRect(trailingX, y + 3, valueRight - trailingX, 24), false));
+      keep(makeValueWidget(row.id, *wait, QRect(trailingX, y + 3, valueRight - trailingX, 24), false));
     }
 
     y += SequenceStepListView::kRowHeight;
@@ -242,8 +254,8 @@ void SequenceStepListContent::rebuild() {
         }
         lines_.push_back(detail);
         if (step.action.is<ActionSequenceStep::Wait>()) {
-          children_.push_back(makeValueWidget(step.id, view::waitSeconds(step.action),
-                                              QRect(42 + 112 + 5, y, width - 30 - 159, 21), true));
+          keep(makeValueWidget(step.id, view::waitSeconds(step.action),
+                               QRect(42 + 112 + 5, y, width - 30 - 159, 21), true));
         }
         y += SequenceStepListView::kDetailRowHeight;
       }
@@ -251,8 +263,41 @@ void SequenceStepListContent::rebuild() {
   }
   if (rows_.empty()) y = SequenceStepListView::kRowHeight;
   resize(width, y);
-  for (QWidget* child : children_) child->show();
+  for (auto& [id, gone] : placed_) delete gone.slide;
+  placed_ = std::move(placed);
+  for (auto& [id, place] : placed_) {
+    placeListRow(place.slide, this, QPoint(0, place.drawnTop), QPoint(0, place.top), placement,
+                 [this, id = id](QPoint at) { drawRowAt(id, at.y()); });
+    drawRowAt(id, place.drawnTop);  // the new controls too, where a slide on its way is
+  }
+  for (const Child& child : children_) child.widget->show();
   update();
+}
+
+void SequenceStepListContent::drawRowAt(const Uuid& rowID, int top) {
+  auto placed = placed_.find(rowID);
+  if (placed == placed_.end()) return;
+  placed->second.drawnTop = top;
+  for (const Child& child : children_) {
+    if (rows_[child.rowIndex].id == rowID) child.widget->move(child.place + QPoint(0, top - placed->second.top));
+  }
+  update();
+}
+
+int SequenceStepListContent::rowOffset(size_t rowIndex) const {
+  auto placed = placed_.find(rows_[rowIndex].id);
+  return placed == placed_.end() ? 0 : placed->second.drawnTop - placed->second.top;
+}
+
+std::optional<int> SequenceStepListContent::drawnTop(const Uuid& rowID) const {
+  auto placed = placed_.find(rowID);
+  if (placed == placed_.end()) return std::nullopt;
+  return placed->second.drawnTop;
+}
+
+QVariantAnimation* SequenceStepListContent::slide(const Uuid& rowID) const {
+  auto placed = placed_.find(rowID);
+  return placed == placed_.end() ? nullptr : placed->second.slide;
 }
 
 void SequenceStepListContent::setLineValue(Line& line, QRect rect, const QFont& font, const std::string& named,
@@ -337,6 +382,9 @@ void SequenceStepListContent::paintEvent(QPaintEvent*) {
   }
   for (const auto& line : lines_) {
     const QRect r = line.rect;
+    // A row sliding to its place is drawn where it has got to, its detail rows with it.
+    painter.save();
+    painter.translate(0, rowOffset(*line.rowIndex));
     if (!line.isDetail) {
       const auto& row = rows_[*line.rowIndex];
       painter.setFont(view::rowFont(font(), 13, QFont::Medium));
@@ -376,6 +424,7 @@ void SequenceStepListContent::paintEvent(QPaintEvent*) {
                          painter.fontMetrics().elidedText(line.valueText, Qt::ElideRight, line.valueRect.width()));
       }
     }
+    painter.restore();
   }
 }
 
@@ -394,14 +443,21 @@ void SequenceStepListContent::mouseMoveEvent(QMouseEvent* event) {
   const QByteArray payload = QByteArray::fromStdString(id.uuidString());
   mime->setData(SequenceStepListView::kDragMimeType, payload);
   mime->setText(QString::fromLatin1(payload));
-  auto* drag = new QDrag(this);
-  drag->setMimeData(mime);
-  drag->exec(Qt::MoveAction);
+  dragging_ = true;
+  if (dragRunner) {
+    dragRunner(mime);
+    delete mime;
+  } else {
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+  }
+  dragging_ = false;
 }
 
 void SequenceStepListContent::dragEnterEvent(QDragEnterEvent* event) {
   // Only this list's own drags: text dragged in from elsewhere is never taken.
-  if (event->source() == this && event->mimeData()->hasFormat(SequenceStepListView::kDragMimeType)) {
+  if (dragging_ && event->mimeData()->hasFormat(SequenceStepListView::kDragMimeType)) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -409,7 +465,7 @@ void SequenceStepListContent::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void SequenceStepListContent::dragMoveEvent(QDragMoveEvent* event) {
-  if (event->source() != this || !event->mimeData()->hasFormat(SequenceStepListView::kDragMimeType)) {
+  if (!dragging_ || !event->mimeData()->hasFormat(SequenceStepListView::kDragMimeType)) {
     event->ignore();
     return;
   }
@@ -418,13 +474,13 @@ void SequenceStepListContent::dragMoveEvent(QDragMoveEvent* event) {
   const auto row = rowAt(event->position().toPoint());
   if (!row) return;
   const std::string payload = event->mimeData()->data(SequenceStepListView::kDragMimeType).toStdString();
-  if (model_.sequenceDropEntered(rows_[*row].id, payload)) notify();
+  if (model_.sequenceDropEntered(rows_[*row].id, payload)) notify(ListRowPlacement::slide);
 }
 
 void SequenceStepListContent::dropEvent(QDropEvent* event) {
   const std::string payload = event->mimeData()->data(SequenceStepListView::kDragMimeType).toStdString();
   // Answer yes only when the drop was this list's own drag.
-  if (event->source() == this && model_.performSequenceDrop(payload)) {
+  if (dragging_ && model_.performSequenceDrop(payload)) {
     event->setDropAction(Qt::MoveAction);
     event->accept();
   } else {

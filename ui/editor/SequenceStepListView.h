@@ -2,19 +2,25 @@
 // The sequence panel's step list: one row per folded group of steps (grip, position, icon,
 // title, value or wait button, expand button, row menu), the detail rows of expanded groups,
 // the inline wait editor, and reordering by drag. The model decides everything; this view
-// draws its rows and forwards presses, menu choices and drags.
+// draws its rows and forwards presses, menu choices and drags. While a drag passes over another
+// row, the rows move live and slide to their new places (a row with its detail rows and
+// controls, kept by its id); every other change places them at once.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
 #include "app/editor/MappingEditorModel.h"
+#include "ui/editor/ListReorderSlide.h"
 
 #include <QScrollArea>
 #include <QWidget>
 
 class QToolButton;
+class QMimeData;
 class QPushButton;
+class QVariantAnimation;
 
 namespace corvane::ui {
 
@@ -50,7 +56,7 @@ class SequenceStepListContent : public QWidget {
  public:
   SequenceStepListContent(editor::MappingEditorModel& model, std::function<void()> changed, bool compact,
                           QWidget* parent);
-  void rebuild();
+  void rebuild(ListRowPlacement placement = ListRowPlacement::keepSlides);
 
   struct Line {
     QRect rect;
@@ -67,6 +73,14 @@ class SequenceStepListContent : public QWidget {
   };
   const std::vector<Line>& lines() const { return lines_; }
   std::optional<size_t> rowAt(QPoint point) const;
+  // Where a row is drawn now (its top; its place once it is there), and its last slide there
+  // (none while it was placed at once). Presses and drops go by the rows' places.
+  std::optional<int> drawnTop(const Uuid& rowID) const;
+  QVariantAnimation* slide(const Uuid& rowID) const;
+
+  // Runs a drag this list started and returns when it ended; by default the platform's drag.
+  // The offscreen platform of the tests has no drag loop, so they script the events instead.
+  std::function<void(QMimeData*)> dragRunner;
 
   std::map<Uuid, QPushButton*> waitButtons;
   QWidget* waitEditor = nullptr;
@@ -83,7 +97,10 @@ class SequenceStepListContent : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  void notify();
+  void notify(ListRowPlacement placement = ListRowPlacement::keepSlides);
+  // Draws a row, its detail rows and its controls with their top at `top`.
+  void drawRowAt(const Uuid& rowID, int top);
+  int rowOffset(size_t rowIndex) const;
   // Fills a line's value in `rect`, drawn in `font`, from its texts with names and with glyphs.
   void setLineValue(Line& line, QRect rect, const QFont& font, const std::string& named, const std::string& glyphs) const;
   QWidget* makeValueWidget(const Uuid& id, double seconds, QRect frame, bool detail);
@@ -97,9 +114,21 @@ class SequenceStepListContent : public QWidget {
   bool compact_;
   std::vector<editor::SequenceDisplayStep> rows_;
   std::vector<Line> lines_;
-  std::vector<QWidget*> children_;
+  struct Child {
+    QWidget* widget;
+    size_t rowIndex;
+    QPoint place;  // where it stands while its row is in place
+  };
+  std::vector<Child> children_;
+  struct Placed {
+    int top = 0;  // the row's place
+    int drawnTop = 0;
+    QVariantAnimation* slide = nullptr;  // a child of the list
+  };
+  std::map<Uuid, Placed> placed_;
   std::optional<QPoint> pressPoint_;
   std::optional<size_t> pressRow_;
+  bool dragging_ = false;  // a drag of this list under way
 };
 
 }  // namespace corvane::ui

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/editor/MappingEditorModel.h"
+#include "app/editor/MappingEditorVocabulary.h"
 #include "core/titles/ActionTitles.h"
 #include "platform/sim/SimulatedHost.h"
 #include "tests/app/macro/MacroRecordingTestEnvironment.h"
@@ -37,6 +38,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QWindow>
 #include <QEnterEvent>
 
@@ -267,6 +269,115 @@ TEST_F(SequencePanelViews, TextDraggedInFromElsewhereIsRefused) {
   QApplication::sendEvent(content, &drop);
   EXPECT_FALSE(drop.isAccepted());
   EXPECT_EQ(model->draft().sequenceSteps.front().action, Step::key(ShortcutSpec(0, {}, "A")));
+}
+
+// While a drag passes over another row, the rows reorder at once in the draft and slide to their
+// places over 0.14 s, easing in and out (drawn there, with their controls); the dragged row keeps
+// its id, so passing a further row moves it on from where it is drawn. Moving a row by its menu
+// places the rows at once.
+TEST_F(SequencePanelViews, DraggedRowsSlideToTheirPlaces) {
+  auto model = makeModel();
+  const Step a = Step::key(ShortcutSpec(0, {}, "A")), b = Step::key(ShortcutSpec(11, {}, "B")),
+             c = Step::key(ShortcutSpec(8, {}, "C"));
+  model->setSequenceSteps({a, b, c});
+  const auto rows = model->sequenceDisplaySteps();
+  ASSERT_EQ(rows.size(), 3u);
+  const Uuid idA = rows[0].id, idB = rows[1].id, idC = rows[2].id;
+  SequencePanelView panel(*model, nullptr);
+  panel.show();
+  SequenceStepListContent* content = panel.list()->content();
+  auto actions = [&] {
+    std::vector<Step> out;
+    for (const auto& step : model->draft().sequenceSteps) out.push_back(step.action);
+    return out;
+  };
+  auto top = [&](const Uuid& id) { return content->drawnTop(id).value_or(-1); };
+  auto menuY = [&](size_t row) { return panel.list()->rowMenuButton(row)->y(); };
+  // Where the rows' icons are drawn: the accent's ink (blue well above red) in their column.
+  auto inkRows = [&] {
+    QImage image(content->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    content->render(&image);
+    std::set<int> ys;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 40; x < 62; ++x) {
+        const QColor ink = image.pixelColor(x, y);
+        if (ink.blue() - ink.red() > 40) ys.insert(y);
+      }
+    }
+    return ys;
+  };
+  const auto restingInk = inkRows();
+  ASSERT_FALSE(restingInk.empty());
+  const int iconTop = *restingInk.begin();  // within the first row
+
+  bool dropped = false;
+  content->dragRunner = [&](QMimeData* mime) {
+    auto moveOver = [&](int y) {
+      QDragMoveEvent move(QPoint(100, y), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(content, &move);
+    };
+    QDragEnterEvent enter(QPoint(100, 15), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(content, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    moveOver(45);  // over B
+    ASSERT_EQ(actions(), (std::vector<Step>{b, a, c}));
+    QVariantAnimation* slideA = content->slide(idA);
+    QVariantAnimation* slideB = content->slide(idB);
+    ASSERT_TRUE(slideA);
+    ASSERT_TRUE(slideB);
+    EXPECT_EQ(slideA->duration(), 140);
+    EXPECT_FALSE(content->slide(idC)) << "a row that keeps its place does not move";
+    EXPECT_EQ(top(idA), 0) << "the slide starts where the row was";
+    EXPECT_EQ(top(idB), 30);
+    slideA->setCurrentTime(35);
+    slideB->setCurrentTime(35);
+    EXPECT_EQ(top(idA), qRound(30 * editor::listReorderProgress(0.25)));
+    EXPECT_EQ(top(idB), qRound(30 - 30 * editor::listReorderProgress(0.25)));
+    EXPECT_EQ(menuY(1), top(idA) + 4) << "the row's controls move with it";
+    slideA->setCurrentTime(70);
+    slideB->setCurrentTime(70);
+    EXPECT_EQ(top(idA), 15);
+    EXPECT_EQ(top(idB), 15);
+    const auto halfWay = inkRows();
+    EXPECT_FALSE(halfWay.count(iconTop)) << "no icon drawn at the rows' old places";
+    EXPECT_TRUE(halfWay.count(iconTop + 15)) << "the icons drawn where the rows have got to";
+
+    moveOver(75);  // over C: the same row moves on
+    ASSERT_EQ(actions(), (std::vector<Step>{b, c, a}));
+    slideA = content->slide(idA);
+    ASSERT_TRUE(slideA);
+    EXPECT_EQ(slideA->currentTime(), 0);
+    EXPECT_EQ(top(idA), 15);
+    EXPECT_EQ(slideA->endValue().toPoint(), QPoint(0, 60));
+    EXPECT_EQ(content->slide(idB), slideB) << "a row on its way to the same place slides on";
+    ASSERT_TRUE(content->slide(idC));
+    for (const Uuid& id : {idA, idB, idC}) content->slide(id)->setCurrentTime(140);
+    EXPECT_EQ(top(idB), 0);
+    EXPECT_EQ(top(idC), 30);
+    EXPECT_EQ(top(idA), 60);
+    EXPECT_EQ(menuY(2), 64);
+    QDropEvent drop(QPointF(100, 75), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(content, &drop);
+    dropped = drop.isAccepted();
+  };
+  QTest::mousePress(content, Qt::LeftButton, {}, QPoint(100, 15));
+  QTest::mouseMove(content, QPoint(100, 15 + QApplication::startDragDistance() + 4), 0);
+  QTest::mouseRelease(content, Qt::LeftButton, {}, QPoint(100, 75));
+  EXPECT_TRUE(dropped);
+  EXPECT_FALSE(model->draft().draggingSequenceStepID);
+
+  // Moving up by the row menu: no slide.
+  QMenu* menu = panel.list()->rowMenuButton(2)->menu();
+  ASSERT_TRUE(menu);
+  ASSERT_FALSE(menu->actions().isEmpty());
+  menu->actions().front()->trigger();
+  ASSERT_EQ(actions(), (std::vector<Step>{b, a, c}));
+  EXPECT_EQ(top(idA), 30);
+  EXPECT_EQ(top(idC), 60);
+  for (const Uuid& id : {idA, idB, idC}) {
+    EXPECT_TRUE(!content->slide(id) || content->slide(id)->state() == QAbstractAnimation::Stopped);
+  }
 }
 
 // The toolbar's 11-pixel texts: the library and execution-count controls in the pop-up
