@@ -23,6 +23,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from guest import *  # noqa: E402,F401,F403
+import edge_cases  # noqa: E402
 
 BTN_FORWARD = 0x115
 
@@ -2170,6 +2171,7 @@ GROUPS = {
                                    hidpp_mouse]),
     "keymap": ("shipped", False, [custom_keymap]),
     "access": ("mappings", False, [natural_scrolling_at_the_desktop, native_pointer_speed_at_the_desktop, group_route]),
+    "edges": ("trackpad", False, edge_cases.START_CASES), "edges-stop": ("trackpad", False, edge_cases.STOP_CASES),
 }
 
 
