@@ -7,6 +7,7 @@ claimed swipe and an unclaimed scroll on a touchpad. Run inside the rig's machin
 
 import os
 import re
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -126,8 +127,10 @@ class DesktopWatcher:
     as it comes, and the scroll valuators' sums (3 vertical, 2 horizontal, 120 a notch)."""
 
     def __init__(self, display):
+        # mawk reads a pipe a block at a time unless told otherwise: the last events would wait.
+        awk = "mawk -W interactive" if shutil.which("mawk") else "awk"
         self.process = subprocess.Popen(
-            ["sh", "-c", "stdbuf -oL xinput test-xi2 --root | awk '%s'" % RAW_MOTIONS],
+            ["sh", "-c", "stdbuf -oL xinput test-xi2 --root | %s '%s'" % (awk, RAW_MOTIONS)],
             env=dict(os.environ, DISPLAY=display), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
             stderr=subprocess.DEVNULL, text=True, start_new_session=True)
         self.lock = threading.Lock()
