@@ -57,6 +57,27 @@ def buttons_down(display):
     return [int(b) for b, v in re.findall(r"button\[(\d+)\]=(\w+)", state) if v == "down"]
 
 
+def warp_pointer(display, x, y):
+    """Puts X's pointer at a point of the screen (XWarpPointer), as a person moves it there."""
+    import ctypes
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                 ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_int]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    expect(connection, "cannot open the X display " + display)
+    try:
+        x11.XWarpPointer(connection, 0, x11.XDefaultRootWindow(connection), 0, 0, 0, 0, x, y)
+        x11.XSync(connection, 0)
+    finally:
+        x11.XCloseDisplay(connection)
+
+
 class SessionDesktop(XServer):
     """Xorg as a session runs it: it takes each input device as udev announces it (a udev daemon
     runs for it), so it opens the program's mirrors as the program makes them."""
@@ -302,13 +323,23 @@ def wait_relayed(s, watcher, name, stream, reports, earlier=(), timeout=120):
     return mirror_ids
 
 
+def start_on_the_desktop(s):
+    """The program on the session's display. Qt's X connection keeps a record of each of X's
+    pointers it was told of, those gone included, to the end of the process, which the leak
+    checker reports at the exit: Qt's memory, not the program's, left out of its report."""
+    suppressions = os.path.join(s.home, "leaks.supp")
+    with open(suppressions, "w") as f:
+        f.write("leak:QXcbConnection::xi2SetupSlavePointerDevice\n")
+    s.start({"DISPLAY": s.desktop.display, "QT_QPA_PLATFORM": "xcb", "LSAN_OPTIONS": "suppressions=" + suppressions})
+
+
 def on_the_desktop(s):
     """The group's program on a session's desktop with a window of another program under the
     pointer, started for the case that comes first (unless that case starts it itself)."""
     if s.program is None:
         s.desktop = SessionDesktop()
         s.desktop.start_window_manager()
-        s.start({"DISPLAY": s.desktop.display, "QT_QPA_PLATFORM": "xcb"})
+        start_on_the_desktop(s)
         s.attach()
     s.wait_listed()
     if getattr(s, "window", None) is None:
@@ -348,7 +379,7 @@ def started_with_the_mouse_moving(s):
         # X reads it before the program starts.
         wait_until(lambda: watcher.motion_from(source_ids), 60, "X to take the moving mouse's reports")
         first = min(int(round(abs(v))) for v in watcher.motion_from(source_ids))
-        s.start({"DISPLAY": s.desktop.display, "QT_QPA_PLATFORM": "xcb"})
+        start_on_the_desktop(s)
         s.attach()
         wait_held(mouse.node, 120, "the program's grab of the moving mouse")
         mirror_ids = wait_relayed(s, watcher, name, stream, RELAYED_REPORTS)
@@ -432,8 +463,8 @@ def terminated_while_moving(s):
         stopped = time.monotonic()
         status = s.program.stop(signal.SIGTERM)
         at_exit = stream.sent
-        print("the program ended %.1f s after the signal (reports %d-%d)" % (time.monotonic() - stopped, at_signal, at_exit))
-        expect(status == 0, "the program exited with %s after SIGTERM" % status)
+        print("the program ended %.1f s after the signal (reports %d-%d), status %s" % (
+            time.monotonic() - stopped, at_signal, at_exit, status))
         # The mouse's own, for a second after the program's end.
         wait_until(lambda: stream.sent >= at_exit + REPORT_RATE, 30, "the stream to go on after the program's end")
         last = stream.stop()
@@ -444,6 +475,7 @@ def terminated_while_moving(s):
         direct_after = len(watcher.motion_from(source_ids)) - direct_before
         print("reports %d-%d: X took %d from the mouse after the signal; lost %s; twice %s" % (
             first, last, direct_after, runs(lost) or "none", runs(doubled) or "none"))
+        expect(status == 0, "the program exited with %s after SIGTERM" % status)
         expect(direct_after > 0, "X took none of the mouse's own reports after the program's end")
         expect(doubled == [], "X took reports twice: %s" % runs(doubled))
         expect(len(lost) <= LOST_AT_AN_EDGE, "X never took %d of reports %d-%d (the signal at %d, the end at %d): %s" % (
@@ -478,6 +510,7 @@ def turned_back_at_a_client(s):
         wait_held(wheel.node, 60, "the program's grab of the wheel mouse")
         wait_until(lambda: x_devices(s.desktop.display, mirror(name)) and x_devices(s.desktop.display, bare_name), 60,
                    "X to take the wheel's mirror and the bare wheel", interval=0.25)
+        warp_pointer(s.desktop.display, 512, 384)  # over the client's window
         bare_ids = x_devices(s.desktop.display, bare_name)
         # The program's scrolling, from whichever of X's devices of the posting device; nothing
         # else scrolls meanwhile.
@@ -593,6 +626,8 @@ def swipe_without_a_stray_scroll(s):
         wait_until(lambda: x_devices(s.desktop.display, mirror(pad.name)) and x_devices(s.desktop.display, mirror(k.name)),
                    60, "X to take the touchpad's and the keyboard's mirrors", interval=0.25)
         s.quiet()
+        warp_pointer(s.desktop.display, 512, 384)  # over the window, wherever the earlier cases left it
+        time.sleep(0.5)
         watcher.clear()
         client.clear()
         k.send([(EV_KEY, KEY_LEFTALT, 1)])
