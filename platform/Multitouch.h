@@ -66,6 +66,14 @@ class MultitouchService {
   // (false: what was kept then reaches it in order), so that it begins no scroll that a claim would
   // take away. Main queue.
   virtual void holdContacts(uint64_t /*device*/, bool /*held*/) {}
+  // A touch the desktop would scroll with: this many contacts or more.
+  static constexpr int kScrollingContacts = 2;
+  // While the program may claim a gesture (`held`), a touch of every device is held as
+  // `holdContacts` holds it from the frame its contacts first reach `kScrollingContacts`, before
+  // the program has seen that frame: the frames come to the program later than the desktop would
+  // take them. The program gives such a touch back (`holdContacts` false) or claims it; said no
+  // more, what is held is given back. Main queue.
+  virtual void holdNewContacts(bool /*held*/) {}
 };
 
 }  // namespace corvane::platform

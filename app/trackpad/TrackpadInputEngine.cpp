@@ -116,6 +116,7 @@ void TrackpadInputEngine::startMonitoring() {
   }
   if (monitoring_) {
     refreshTitlebarHoverTap();
+    updateHoldNewContacts();
     return;
   }
   installObservers();
@@ -159,6 +160,7 @@ void TrackpadInputEngine::startMonitoring() {
     refreshTitlebarHoverTap();
     claimsGestures_ = true;
     host_.multitouch().setClaimsGestures(true);
+    updateHoldNewContacts();
   } else {
     tearDown();
   }
@@ -237,6 +239,7 @@ void TrackpadInputEngine::tearDown() {
   cancelInteraction(false, true, "tearDown()");
   if (ports_.contacts) ports_.contacts->stop();
   setMonitoring(false);
+  if (std::exchange(holdsNewContacts_, false)) host_.multitouch().holdNewContacts(false);
   if (std::exchange(claimsGestures_, false)) host_.multitouch().setClaimsGestures(false);
   stopTitlebarHoverTap();
   radialSystemDrag_.reset();
@@ -359,25 +362,44 @@ void TrackpadInputEngine::updateClaims() {
 bool TrackpadInputEngine::gestureUndecided() {
   if (!session_ || session_->ended || session_->transferPending) return false;
   if (session_->target) return !session_->candidate || session_->reservedGestures.contains(*session_->candidate);
-  if (!sessionMayAct_ || sessionMayAct_->first != session_->id) {
-    // Any application's rules, in any region: the target is not known yet.
-    bool mayAct = false;
-    std::vector<std::optional<std::string>> bundles{std::nullopt};
-    for (const auto& profile : configuration_.profiles)
-      if (profile.applicationBundleID) bundles.push_back(profile.applicationBundleID);
-    for (const auto& bundle : bundles) {
-      for (const auto& [region, name] : EnumTraits<TrackpadRegion>::table) {
-        const auto rules = resolvedTrackpadRuntimeRules(configuration_, bundle, region, session_->modifiers, true);
-        mayAct = mayAct || std::any_of(rules.begin(), rules.end(),
-                                       [](const TrackpadRuntimeRule& rule) { return !rule.action.isNoAction(); });
-      }
-    }
-    sessionMayAct_ = std::pair{session_->id, mayAct};
-  }
+  if (!sessionMayAct_ || sessionMayAct_->first != session_->id)
+    sessionMayAct_ = std::pair{session_->id, rulesMayAct(session_->modifiers)};
   return sessionMayAct_->second;
 }
 
+bool TrackpadInputEngine::rulesMayAct(ModifierSet modifiers) const {
+  // Any application's rules, in any region: the target is not known yet.
+  std::vector<std::optional<std::string>> bundles{std::nullopt};
+  for (const auto& profile : configuration_.profiles)
+    if (profile.applicationBundleID) bundles.push_back(profile.applicationBundleID);
+  for (const auto& bundle : bundles) {
+    for (const auto& [region, name] : EnumTraits<TrackpadRegion>::table) {
+      const auto rules = resolvedTrackpadRuntimeRules(configuration_, bundle, region, modifiers, true);
+      if (std::any_of(rules.begin(), rules.end(),
+                      [](const TrackpadRuntimeRule& rule) { return !rule.action.isNoAction(); }))
+        return true;
+    }
+  }
+  return false;
+}
+
+void TrackpadInputEngine::updateHoldNewContacts() {
+  bool mayAct = false;
+  uint8_t all = 0;
+  for (const auto& member : ModifierSet::kMembers) all = static_cast<uint8_t>(all | member.bit);
+  // Every set of modifiers: which ones the user holds is known only once the touch is seen.
+  for (unsigned raw = 0; raw <= all && !mayAct; ++raw)
+    if ((raw & ~unsigned{all}) == 0) mayAct = rulesMayAct(ModifierSet(static_cast<uint8_t>(raw)));
+  if (std::exchange(holdsNewContacts_, mayAct) != mayAct) host_.multitouch().holdNewContacts(mayAct);
+}
+
 void TrackpadInputEngine::holdContacts(bool held) {
+  if (!held && !contactsHeld_ && contactDevice_ && holdsNewContacts_ &&
+      contactCount_ >= platform::MultitouchService::kScrollingContacts) {
+    // The host held this touch from its first frame that a desktop would scroll with.
+    host_.multitouch().holdContacts(static_cast<uint64_t>(*contactDevice_), false);
+    return;
+  }
   if (held == contactsHeld_.has_value()) return;
   if (held) {
     contactsHeld_ = *contactDevice_;
@@ -399,7 +421,12 @@ void TrackpadInputEngine::receiveFrame(const TrackpadContactFrame& frame,
                                        const std::optional<TrackpadContactSamples>& samples) {
   const double t = now();
   if (contactDevice_ && *contactDevice_ != frame.device) {
-    if (t - contactDeviceSeenAt_ < kContactDeviceClaimLapse) return;
+    if (t - contactDeviceSeenAt_ < kContactDeviceClaimLapse) {
+      // Not followed: what the host held of it on its own goes to the desktop.
+      if (holdsNewContacts_ && frame.count >= platform::MultitouchService::kScrollingContacts)
+        host_.multitouch().holdContacts(static_cast<uint64_t>(frame.device), false);
+      return;
+    }
     // The followed trackpad went silent without a removal notice: its claim lapses, and what
     // its contacts held (a gesture, a wait for their lift) goes with it.
     contactDevice_.reset();
@@ -410,6 +437,7 @@ void TrackpadInputEngine::receiveFrame(const TrackpadContactFrame& frame,
   if (!contactDevice_ && frame.count > 0) contactDevice_ = frame.device;
   if (contactDevice_ && *contactDevice_ == frame.device) contactDeviceSeenAt_ = t;
   contactsDown_ = frame.count > 0;
+  contactCount_ = frame.count;
   if (isMacroCaptureActive() || (isActive && !isActive())) {
     // A macro recording takes the input, another user's session is in front: nothing here acts.
     cancelInteraction(false, true, "receive(_:contacts:)");

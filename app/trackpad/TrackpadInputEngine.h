@@ -194,6 +194,13 @@ class TrackpadInputEngine final {
   // one could act on a gesture with its modifiers), or its target acts on the gesture seen so far
   // (or none is seen yet). Until it is decided, the desktop is given nothing more of the contacts.
   bool gestureUndecided();
+  // Whether any target could act on a gesture made with these modifiers.
+  bool rulesMayAct(ModifierSet modifiers) const;
+  // The host holds every touch the desktop would scroll with from its first such frame while a
+  // rule could act on some gesture: the frames reach this engine only after the desktop's share.
+  void updateHoldNewContacts();
+  // Holds the contacts in hand from the desktop, or gives them back, a touch the host held on its
+  // own included.
   void holdContacts(bool held);
   void dropSessionAndFeedback();
 
@@ -349,6 +356,8 @@ class TrackpadInputEngine final {
   // Whether any target could act on a gesture of the session (by its id) with its modifiers.
   std::optional<std::pair<Uuid, bool>> sessionMayAct_;
   bool claimsGestures_ = false;
+  bool holdsNewContacts_ = false;
+  int contactCount_ = 0;  // of the followed device's last frame
   std::shared_ptr<TrackpadInputEngine*> self_;
 };
 

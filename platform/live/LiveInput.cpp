@@ -281,6 +281,15 @@ void LiveInput::holdTouch(int number, bool held) {
   if (device && device->touchpad) touchMirrors_.hold(*device, held, options_.nodes->clockMicroseconds(device->fd));
 }
 
+void LiveInput::setTouchHoldWanted(bool wanted) {
+  if (touchMirrors_.holdsNewTouches() == wanted) return;
+  touchMirrors_.holdNewTouches(wanted);
+  if (wanted) return;
+  for (int number : devices_.numbers())
+    if (auto* device = devices_.find(number); device && device->touchpad)
+      touchMirrors_.hold(*device, false, options_.nodes->clockMicroseconds(device->fd));
+}
+
 bool LiveInput::spanWanted() const {
   if (!grabWanted_) return false;
   if (keysClaimed_) return true;

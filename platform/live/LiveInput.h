@@ -152,6 +152,9 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   // The contacts now on a touchpad may yet be claimed (true): the desktop gets nothing more of them
   // until the claim, or until they are given back (false), when it gets what was kept.
   void holdTouch(int number, bool held);
+  // Every touchpad's touch is held from the frame it reaches a scrolling touch's contacts, as
+  // `holdTouch` holds it, while this is wanted; no longer wanted, what is held is given back.
+  void setTouchHoldWanted(bool wanted);
   // A behaviour may swallow keys now: the keyboards are grabbed while an active tap runs.
   void setKeysClaimed(bool claimed);
   // Writes an event the program posts to the posting device (now, or with the turn's other

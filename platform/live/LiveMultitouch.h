@@ -44,6 +44,7 @@ class LiveMultitouch final : public platform::MultitouchService {
   void holdContacts(uint64_t device, bool held) override {
     if (device > 0) input_.holdTouch(static_cast<int>(device - 1), held);
   }
+  void holdNewContacts(bool held) override { input_.setTouchHoldWanted(held); }
 
   struct State;
 

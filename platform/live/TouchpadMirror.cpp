@@ -1,6 +1,9 @@
 #include "platform/live/TouchpadMirror.h"
 
 #include <algorithm>
+#include <bit>
+
+#include "platform/Multitouch.h"
 
 namespace corvane::live {
 
@@ -100,6 +103,9 @@ void TouchpadMirror::mirrorFrame(InputDevice& device, int64_t stamp) {
   if (mirror.liftDue) lift(device);
   auto& records = device.frame.records;
   const uint64_t touching = pad.touchingSlots();
+  constexpr int kScrolling = platform::MultitouchService::kScrollingContacts;
+  if (holdsNewTouches_ && std::popcount(mirror.contacts) < kScrolling && std::popcount(touching) >= kScrolling)
+    hold(device, true, stamp);
   const uint64_t restate = mirror.stale & touching;
   const bool readdress = pad.frameStartSlot() != mirror.slot;
   if (readdress || restate != 0) {

@@ -12,6 +12,8 @@
 // reaches the desktop in order; claimed, it never does. The desktop takes a touch that ends
 // unmoved within a tap's time of its start for a tap (a click), and a held touch stood still
 // there: a claim's lift of it waits until that time is over (`liftDue`, then `liftWhenDue`).
+// While the program may claim a gesture, a touch is held from the frame it becomes one the desktop
+// would scroll with (`holdNewTouches`): the program sees each frame only after the mirror had it.
 
 #include <vector>
 
@@ -44,6 +46,10 @@ class TouchpadMirror {
   bool claim(InputDevice& device, int64_t now);
   // Holds what the mirror is given from now (true), or gives it to the desktop (false; `now` µs).
   void hold(InputDevice& device, bool held, int64_t now);
+  // Whether a touch is held from the frame its contacts reach a scrolling touch's (as `hold`
+  // holds it), before the program could say so: the program sees the frame only after the mirror.
+  void holdNewTouches(bool held) { holdsNewTouches_ = held; }
+  bool holdsNewTouches() const { return holdsNewTouches_; }
   // The lift a claim left due, once the desktop cannot take the touch for a tap.
   void liftWhenDue(InputDevice& device) {
     if (device.touchMirror.liftDue) lift(device);
@@ -57,6 +63,7 @@ class TouchpadMirror {
   // A hold ends without the desktop getting what it kept: the mirror is what the desktop has.
   static void drop(InputDevice& device);
   InputMirrors& mirrors_;
+  bool holdsNewTouches_ = false;
   std::vector<input_event> out_;
 };
 

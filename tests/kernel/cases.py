@@ -24,6 +24,7 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from guest import *  # noqa: E402,F401,F403
 from window_cases import window_drag_moves_the_window_at_the_desktop  # noqa: E402
+import edge_cases  # noqa: E402
 
 BTN_FORWARD = 0x115
 
@@ -2187,6 +2188,7 @@ GROUPS = {
     "keymap": ("shipped", False, [custom_keymap]),
     "access": ("mappings", False, [natural_scrolling_at_the_desktop, native_pointer_speed_at_the_desktop, group_route]),
     "modifiers": ("modifiers", False, __import__("modifier_cases").CASES),
+    "edges": ("trackpad", False, edge_cases.CASES),
 }
 
 

@@ -1744,6 +1744,63 @@ TEST_F(LiveInputTest, ContactsTheProgramMayClaimAreHeldFromTheDesktopUntilItDeci
   }
 }
 
+// While the program may claim a gesture, the mirror holds a touch from the frame the desktop could
+// begin a scroll with (a second finger down), before the program has heard of it: the frames
+// reach the program later than the mirror. One finger passes as read; given back (or no longer
+// held for the program), the held frames reach the desktop in order; claimed, none of them do.
+TEST_F(LiveInputTest, WhileGesturesMayBeClaimedATwoFingerTouchIsHeldFromItsFirstFrame) {
+  const std::vector<input_event> one = {absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_TRACKING_ID, 70),
+                                        absRecord(ABS_MT_POSITION_X, 400), absRecord(ABS_MT_POSITION_Y, 300),
+                                        keyRecord(BTN_TOUCH, 1), keyRecord(BTN_TOOL_FINGER, 1)};
+  const std::vector<input_event> two = {absRecord(ABS_MT_SLOT, 1), absRecord(ABS_MT_TRACKING_ID, 71),
+                                        absRecord(ABS_MT_POSITION_X, 700), absRecord(ABS_MT_POSITION_Y, 300),
+                                        keyRecord(BTN_TOOL_FINGER, 0), keyRecord(BTN_TOOL_DOUBLETAP, 1)};
+  const std::vector<input_event> move = {absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_POSITION_Y, 340),
+                                         absRecord(ABS_MT_SLOT, 1), absRecord(ABS_MT_POSITION_Y, 340)};
+  enum class Decision { givenBack, claimed, holdEnded };
+  const struct {
+    const char* what;
+    Decision decision;
+  } rows[] = {{"given back", Decision::givenBack}, {"claimed", Decision::claimed},
+              {"no longer held for the program", Decision::holdEnded}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    nodes = std::make_shared<FakeEvdevNodes>(temp.path() / row.what);
+    const int pad = nodes->plug(touchpad());
+    start();
+    auto multitouch = std::make_unique<LiveMultitouch>(dispatch, input(), kApplicationIdentifier);
+    const uint64_t device = static_cast<uint64_t>(pad) + 1;
+    multitouch->setClaimsGestures(true);
+    multitouch->holdNewContacts(true);
+    const int mirror = mirrorSink("Example Touchpad");
+    ASSERT_GE(mirror, 0);
+    const auto mirrorRecords = [&] { return recs(nodes->drain(static_cast<size_t>(mirror))); };
+
+    send(pad, frame(one));
+    EXPECT_EQ(mirrorRecords(), asPassed({one})) << "one finger's touch waited";
+    send(pad, frame(two));
+    send(pad, frame(move));
+    EXPECT_TRUE(mirrorRecords().empty()) << "the second finger reached the desktop before the program decided";
+    switch (row.decision) {
+      case Decision::givenBack: multitouch->holdContacts(device, false); break;
+      case Decision::claimed: multitouch->claimContacts(device); break;
+      case Decision::holdEnded: multitouch->holdNewContacts(false); break;
+    }
+    dispatch.advance(0.5);
+    const auto written = mirrorRecords();
+    if (row.decision == Decision::claimed) {
+      // Only the first finger's lift: it stood at the desktop alone.
+      EXPECT_EQ(std::count(written.begin(), written.end(), Rec{EV_ABS, ABS_MT_TRACKING_ID, -1}), 1);
+      EXPECT_EQ(std::count(written.begin(), written.end(), Rec{EV_ABS, ABS_MT_TRACKING_ID, 71}), 0);
+      EXPECT_EQ(std::count(written.begin(), written.end(), Rec{EV_ABS, ABS_MT_POSITION_Y, 340}), 0);
+    } else {
+      EXPECT_EQ(written, asPassed({two, move}));
+    }
+    multitouch.reset();
+    events.reset();
+  }
+}
+
 // A touchpad that goes mid-gesture, lost records, and a stop: each lifts what the desktop saw
 // down on the mirror, once.
 TEST_F(LiveInputTest, UnpluggingLostRecordsAndStoppingMidGestureLiftTheTouchpadsMirror) {

@@ -617,8 +617,9 @@ TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeN
   auto abs = [](uint16_t code, int32_t value) { return evdevRecord(EV_ABS, code, value); };
   auto send = [&](std::vector<input_event> records) { sendFrame(*nodes, liveHost, host, pad, std::move(records), 1.0 / 64); };
   // A two-finger swipe, 48 units a frame to the right (`step` 48) or the left (-48); the frames as
-  // the pad sends them.
-  auto swipe = [&](int step) {
+  // the pad sends them, the first `together` read at once (as a busy machine reads them: the
+  // program sees them only after the desktop's share was written).
+  auto swipe = [&](int step, size_t together) {
     std::vector<std::vector<input_event>> frames = {
         {abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, 50), abs(ABS_MT_POSITION_X, 480), abs(ABS_MT_POSITION_Y, 400),
          abs(ABS_MT_PRESSURE, 90), abs(ABS_MT_SLOT, 1), abs(ABS_MT_TRACKING_ID, 51), abs(ABS_MT_POSITION_X, 720),
@@ -630,7 +631,13 @@ TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeN
     frames.push_back({abs(ABS_MT_SLOT, 0), abs(ABS_MT_TRACKING_ID, -1), abs(ABS_MT_SLOT, 1),
                       abs(ABS_MT_TRACKING_ID, -1), evdevRecord(EV_KEY, BTN_TOUCH, 0),
                       evdevRecord(EV_KEY, BTN_TOOL_DOUBLETAP, 0)});
-    for (const auto& f : frames) send(f);
+    std::vector<input_event> first;
+    for (size_t i = 0; i < together; ++i) {
+      first.insert(first.end(), frames[i].begin(), frames[i].end());
+      if (i + 1 < together) first.push_back(evdevRecord(EV_SYN, SYN_REPORT, 0));
+    }
+    send(first);  // one read
+    for (size_t i = together; i < frames.size(); ++i) send(frames[i]);
     host.advance(5);
     return frames;
   };
@@ -641,26 +648,27 @@ TEST_P(LiveInputTrackpad, TheTouchpadIsTakenForTrackpadMappingsAndAClaimedSwipeN
     return xs;
   };
 
-  (void)swipe(48);
-  EXPECT_EQ(keysPressed(nodes->drain(0)), (std::vector<uint16_t>{KEY_LEFTMETA, KEY_B}));
-  // The fingers came down as the pad sent them, none of their motion followed, then their lift.
-  const auto written = recs(nodes->drain(static_cast<size_t>(mirror)));
-  const std::vector<Rec> lift = {{EV_ABS, ABS_MT_SLOT, 0}, {EV_ABS, ABS_MT_TRACKING_ID, -1},
-                                 {EV_ABS, ABS_MT_SLOT, 1}, {EV_ABS, ABS_MT_TRACKING_ID, -1},
-                                 {EV_ABS, ABS_MT_SLOT, 1}, {EV_KEY, BTN_TOUCH, 0},
-                                 {EV_KEY, BTN_TOOL_DOUBLETAP, 0}, kSyn};
-  ASSERT_GT(written.size(), lift.size());
-  EXPECT_EQ(std::vector<Rec>(written.end() - static_cast<std::ptrdiff_t>(lift.size()), written.end()), lift);
-  EXPECT_EQ(positionsX(written), (std::vector<int32_t>{480, 720})) << "the claimed swipe moved at the desktop";
+  for (size_t together : {size_t{1}, size_t{3}}) {
+    SCOPED_TRACE(testing::Message() << together << " frames read at once");
+    (void)swipe(48, together);
+    EXPECT_EQ(keysPressed(nodes->drain(0)), (std::vector<uint16_t>{KEY_LEFTMETA, KEY_B}));
+    // Nothing of the claimed swipe reached the desktop: not its touch, not its motion.
+    const auto written = recs(nodes->drain(static_cast<size_t>(mirror)));
+    EXPECT_TRUE(positionsX(written).empty()) << "the claimed swipe moved at the desktop";
+    EXPECT_TRUE(written.empty()) << written.size() << " records of the claimed swipe reached the desktop";
+  }
 
   // Nothing acts on a swipe left there: the desktop gets every frame of it, in order.
-  const auto left = swipe(-48);
+  const auto left = swipe(-48, 3);
   EXPECT_TRUE(keysPressed(nodes->drain(0)).empty());
   std::vector<Rec> asSent;
   for (const auto& f : left) {
     for (const auto& r : recs(f)) asSent.push_back(r);
     asSent.push_back(kSyn);
   }
+  // The mirror, which never had the claimed swipe, first addresses the slot the pad's frame
+  // begins in.
+  asSent.insert(asSent.begin(), Rec{EV_ABS, ABS_MT_SLOT, 1});
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), asSent);
 }
 
@@ -751,8 +759,21 @@ TEST(LiveInputTrackpadModifiers, AModifierOnTheKeyboardQualifiesASwipeOverAWindo
     if (row.posts) {
       // Exactly ⌘B at the desktop: the ⌥ the user holds is let go for it and pressed again after.
       EXPECT_EQ(heldAsPressed({KEY_LEFTALT}, posted, KEY_B), (std::set<uint16_t>{KEY_LEFTMETA}));
+    } else if (row.releasedBeforeLift) {
+      EXPECT_TRUE(keysPressed(posted).empty());  // the mapping had claimed the swipe before ⌥ went
     } else {
       EXPECT_TRUE(keysPressed(posted).empty());
+      // The swipe nothing acts on is the desktop's, to its last motion and its lift.
+      const int mirror = nodes->liveSink("Corvane mirror of Example Touchpad");
+      ASSERT_GE(mirror, 0);
+      const auto written = nodes->drain(static_cast<size_t>(mirror));
+      const auto has = [&](uint16_t type, uint16_t code, int32_t value) {
+        return std::any_of(written.begin(), written.end(), [&](const input_event& r) {
+          return r.type == type && r.code == code && r.value == value;
+        });
+      };
+      EXPECT_TRUE(has(EV_ABS, ABS_MT_POSITION_X, 300 + 50 * 12)) << "the swipe's motion was kept from the desktop";
+      EXPECT_TRUE(has(EV_KEY, BTN_TOUCH, 0)) << "the swipe's lift was kept from the desktop";
     }
     EXPECT_TRUE(nodes->heldKeys(0).none()) << "the posting device was left holding a key";
   }
