@@ -6,7 +6,6 @@
 #include <bitset>
 #include <cerrno>
 #include <limits>
-#include <utility>
 
 #include "platform/live/InputMirrors.h"
 #include "platform/live/TouchpadMirror.h"
@@ -46,6 +45,7 @@ std::optional<std::span<const input_event>> DeviceGrab::Witness::take() {
     }
     count += static_cast<size_t>(n) / sizeof(input_event);
   }
+  close();
   return std::span<const input_event>(records_.data(), count);
 }
 
@@ -84,9 +84,6 @@ DeviceGrab::Taken DeviceGrab::takeGrab(InputDevice& device, Witness& witness) {
       if (r.code < KEY_CNT && r.value != 2) heldThere[r.code] = r.value != 0;
     }
     grab.desktopUntil = until;
-    // Handed nothing more while the grab holds, it is the let-go's witness when the grab goes: it
-    // is not closed while the device is grabbed.
-    grab.ungrabWitnessFd = witness.release();
     if (lost || heldThere.any()) {
       // The grab comes back once the desktop has seen them end: their releases may come while
       // the grab still holds, the program's alone, and the desktop would hold them for good.
@@ -110,8 +107,8 @@ DeviceGrab::Taken DeviceGrab::takeGrab(InputDevice& device, Witness& witness) {
 
 void DeviceGrab::release(InputDevice& device) {
   auto& grab = device.grab;
-  // The grab's witness, kept through the grab, serves; a device grabbed without one opens it now.
-  if (grab.ungrabWitnessFd < 0 && !isKeyboardOnly(device)) grab.ungrabWitnessFd = nodes_.open(device.node);
+  closeWitnesses(device);
+  grab.ungrabWitnessFd = isKeyboardOnly(device) ? -1 : nodes_.open(device.node);
   grab.ungrabWitnessed = grab.ungrabWitnessFd >= 0;
   grab.desktopFrom.reset();
   grab.ungrabCalledAt = nodes_.clockMicroseconds(device.fd);
@@ -127,7 +124,7 @@ void DeviceGrab::closeWitnesses(InputDevice& device) {
 
 void DeviceGrab::noteRead(InputDevice& device, const input_event* records, size_t count) {
   if (count > 0) device.grab.lastReadStamp = stampMicroseconds(records[count - 1]);
-  if (device.grab.ungrabWitnessFd >= 0 && !device.info.grabbed) followUngrabWitness(device);
+  if (device.grab.ungrabWitnessFd >= 0) followUngrabWitness(device);
 }
 
 void DeviceGrab::followUngrabWitness(InputDevice& device) {

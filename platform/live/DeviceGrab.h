@@ -70,12 +70,8 @@ class DeviceGrab {
     Witness(const Witness&) = delete;
     Witness& operator=(const Witness&) = delete;
     // What it was handed until now, read once the grab holds; none when it could not be opened or
-    // read. More than it keeps counts as lost, as the kernel's own overflow does. It stays open:
-    // closing a reader waits for the kernel (for every processor to pass a quiescent state), and
-    // a grabbed device goes unread meanwhile, its buffer overflowing.
+    // read. More than it keeps counts as lost, as the kernel's own overflow does.
     std::optional<std::span<const input_event>> take();
-    // Its descriptor, no longer its own to close (-1 for none).
-    int release() { return std::exchange(fd_, -1); }
 
    private:
     void close();

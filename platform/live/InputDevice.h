@@ -55,11 +55,10 @@ struct GrabState {
   std::optional<int64_t> desktopUntil;
   // The stamp of the last record read here.
   int64_t lastReadStamp = std::numeric_limits<int64_t>::min();
-  // The let-go's witness, the same for the ungrab: a reader open while the grab held (the grab's
-  // own witness, kept), which the kernel hands nothing until the grab is gone. Its first record
-  // is the desktop's first again (`desktopFrom`); while it has none, what this reader reads was
-  // the program's alone. Open until it has that record; not for keyboards (the stamps tell
-  // there, `ungrabWitnessed`).
+  // The let-go's witness, the same for the ungrab: a reader opened while the grab held, which the
+  // kernel hands nothing until the grab is gone. Its first record is the desktop's first again
+  // (`desktopFrom`); while it has none, what this reader reads was the program's alone. Open
+  // until it has that record; not for keyboards (the stamps tell there, `ungrabWitnessed`).
   int ungrabWitnessFd = -1;
   bool ungrabWitnessed = false;
   std::optional<int64_t> desktopFrom;

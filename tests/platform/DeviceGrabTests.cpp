@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
-
 #include "platform/live/DeviceGrab.h"
 #include "platform/live/InputMirrors.h"
 #include "platform/live/TouchpadMirror.h"
@@ -112,44 +110,6 @@ TEST(DeviceGrabTest, TheLetGoWitnessIsReadOnceWhatWasOnItsWayIsHandedOut) {
   rig.grabs.noteRead(rig.device, read, 2);
   EXPECT_TRUE(rig.grabs.reachedDesktop(rig.device, read[1])) << "mirrored what the desktop had from the mouse";
   EXPECT_LT(rig.device.grab.ungrabWitnessFd, 0) << "the witness stayed open after it told";
-}
-
-// Closing a reader of a node waits for the kernel (every processor passing a quiescent state),
-// and a grabbed device goes unread meanwhile: its buffer overflows and what it sends is lost. No
-// descriptor of a grabbed device is closed while the grab holds: the grab's witness, handed
-// nothing while it holds, tells what reaches the desktop once it goes.
-TEST(DeviceGrabTest, NoReaderOfTheDeviceIsClosedWhileItsGrabHolds) {
-  Rig rig;
-  const auto read = [&] {
-    input_event records[4]{};
-    const ssize_t n = ::read(rig.device.fd, records, sizeof records);
-    EXPECT_EQ(n, static_cast<ssize_t>(2 * sizeof(input_event)));
-    rig.grabs.noteRead(rig.device, records, 2);
-    return records[1];
-  };
-  const auto motion = [&](int32_t value, int64_t stamp) {
-    ASSERT_TRUE(rig.nodes.send(rig.number, {evdevRecord(EV_REL, REL_X, value, stamp),
-                                            evdevRecord(EV_SYN, SYN_REPORT, 0, stamp)}));
-  };
-  rig.nodes.setClock(1000);
-  rig.nodes.startJournal();
-  {
-    DeviceGrab::Witness witness(rig.nodes, rig.device.node);
-    ASSERT_EQ(rig.grabs.takeGrab(rig.device, witness), DeviceGrab::Taken::grabbed);
-  }
-  motion(3, 1500);
-  EXPECT_FALSE(rig.grabs.reachedDesktop(rig.device, read())) << "a motion of the grab's taken as the desktop's";
-  rig.nodes.setClock(2000);
-  rig.grabs.release(rig.device);
-  motion(4, 2100);
-  EXPECT_TRUE(rig.grabs.reachedDesktop(rig.device, read())) << "mirrored what the desktop had from the mouse";
-  const auto& journal = rig.nodes.journal();
-  const std::string device = std::to_string(rig.number);
-  const auto at = [&](const std::string& step) {
-    return std::find(journal.begin(), journal.end(), step) - journal.begin();
-  };
-  ASSERT_LT(at("ungrab " + device), static_cast<long>(journal.size())) << ::testing::PrintToString(journal);
-  EXPECT_GT(at("close " + device), at("ungrab " + device)) << ::testing::PrintToString(journal);
 }
 
 TEST(DeviceGrabTest, ARecordsStampTellsWhetherTheDesktopHadIt) {

@@ -1093,14 +1093,12 @@ TEST_F(LiveInputTest, TheGrabsSecondReaderTellsWhatReachedTheDesktop) {
     auto tap = activeTap([](Event&) { return TapResult::pass(); });
     nodes->whileGrabbing = nullptr;
     const bool keptAtOnce = nodes->isGrabbed(mouse);
-    // The grab's second reader stays open while the grab holds (closing it waits for the kernel,
-    // the device unread meanwhile) and serves as the let-go's, which waits for its first record.
-    EXPECT_EQ(nodes->openCount(mouse), 2) << (keptAtOnce ? "kept at once" : "let go at once");
+    // The grab's second reader is closed; a let-go's waits for its first record.
+    EXPECT_EQ(nodes->openCount(mouse), keptAtOnce ? 1 : 2);
     for (const auto& records : reads(row.programs, row.programs.size())) ASSERT_TRUE(nodes->send(mouse, records));
     for (int i = 0; i < 4; ++i) pump();
     EXPECT_EQ(nodes->isGrabbed(mouse), row.held);
-    EXPECT_EQ(nodes->openCount(mouse), row.held ? 2 : 1)
-        << "a second reader left open, or the grab's closed while it holds";
+    EXPECT_EQ(nodes->openCount(mouse), 1);
     const int mirror = mirrorSink("Example Mouse");
     ASSERT_GE(mirror, 0);
     std::vector<int32_t> moved;
@@ -1210,7 +1208,7 @@ TEST_F(LiveInputTest, ATouchTheDesktopHadAsTheTouchpadWasTakenEndsAtTheDesktop) 
     for (const auto& r : recs(nodes->drain(static_cast<size_t>(mirror))))
       touches += r.type == EV_ABS && r.code == ABS_MT_TRACKING_ID && r.value >= 0;
     EXPECT_EQ(touches, 1) << "the desktop had its own touches from the pad itself";
-    EXPECT_EQ(nodes->openCount(pad), 2) << "a second reader left open, or the grab's closed while it holds";
+    EXPECT_EQ(nodes->openCount(pad), 1) << "the second readers are closed";
     events.reset();
   }
 }

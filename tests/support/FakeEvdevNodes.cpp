@@ -223,7 +223,6 @@ void FakeEvdevNodes::close(int fd) {
   countThread();
   auto it = opens_.find(fd);
   if (it == opens_.end()) return;
-  if (journaling_) journal_.push_back("close " + std::to_string(it->second.number));
   if (it->second.testFd >= 0) ::close(it->second.testFd);
   opens_.erase(it);
   ::close(fd);

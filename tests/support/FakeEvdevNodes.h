@@ -80,9 +80,8 @@ class FakeEvdevNodes final : public EvdevNodes {
   // What a virtual device holds down now, as its readers (the desktop) have it.
   std::bitset<KEY_CNT> heldKeys(size_t sink) const { return sink < sinks_.size() ? sinks_[sink].held : std::bitset<KEY_CNT>{}; }
 
-  // Once started, grabs, closes of a device's descriptors and writes to virtual devices in the
-  // order the program made them: "grab N", "ungrab N", "close N" (N of eventN), "write K" (K the
-  // sink's index), "place X Y" (below).
+  // Once started, grabs and writes to virtual devices in the order the program made them:
+  // "grab N", "ungrab N" (N of eventN), "write K" (K the sink's index), "place X Y" (below).
   void startJournal() {
     journaling_ = true;
     journal_.clear();
