@@ -152,7 +152,7 @@ QWidget* GeneralSettingsView::buildForm() {
     (this->*builders[i])(form, rows);
   }
   transferMessage_ = new QLabel(form);
-  transferMessage_->setFont(controlFont(11));
+  transferMessage_->setFont(captionFont());
   transferMessage_->setForegroundRole(kSecondaryTextRole);
   transferMessage_->setWordWrap(true);
   rows->addWidget(transferMessage_);
@@ -229,7 +229,7 @@ void GeneralSettingsView::addUpdatesSection(QWidget* form, QVBoxLayout* rows) {
   lastCheckAge_ = new QLabel(form);
   lastCheckAge_->setObjectName("preferences.lastCheckAge");
   lastCheckAge_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lastCheckAge_->setFont(controlFont(11));
+  lastCheckAge_->setFont(captionFont());
   lastCheckAge_->setForegroundRole(kSecondaryTextRole);
   resultLines->addWidget(lastCheckAge_, 0, Qt::AlignRight);
   resultRow->addLayout(resultLines);
@@ -244,7 +244,7 @@ void GeneralSettingsView::addUpdatesSection(QWidget* form, QVBoxLayout* rows) {
 void GeneralSettingsView::addDiagnosticsSection(QWidget* form, QVBoxLayout* rows) {
   crashReporting_ = addSwitchRow("settings.crashReporting", form, rows);
   crashCaption_ = new QLabel(form);
-  crashCaption_->setFont(controlFont(11));
+  crashCaption_->setFont(captionFont());
   crashCaption_->setForegroundRole(kSecondaryTextRole);
   crashCaption_->setWordWrap(true);
   rows->addWidget(crashCaption_);

@@ -57,6 +57,7 @@ class GeneralSettingsView final : public QWidget {
   // was). None: the entry does nothing.
   std::function<void(QWidget* parent, std::function<void(std::optional<int64_t>)> done)> presentVendorImport;
   QLabel* transferMessage() const { return transferMessage_; }
+  QLabel* crashCaption() const { return crashCaption_; }
   QMessageBox* entryPointAlert() const { return alert_; }
   QPushButton* websiteButton() const { return website_; }
   QPushButton* feedbackButton() const { return feedback_; }

@@ -1369,6 +1369,10 @@ TEST_F(SettingsWindowFixture, TheLastCheckAgeStandsUnderTheResult) {
   const QRect a(age->mapTo(&page, QPoint()), age->size());
   EXPECT_EQ(a.top() - r.bottom() - 1, 2) << "the age is not 2 points under the result";
   EXPECT_EQ(a.right(), r.right());
+  // The age, the crash-reporting caption and the transfer message are captions: 10, not the
+  // rows' 13 or the 11 of a hint.
+  for (QLabel* caption : {age, page.crashCaption(), page.transferMessage()})
+    EXPECT_EQ(caption->font().pixelSize(), 10) << caption->objectName().toStdString();
 }
 
 // The general settings: change the appearance (the whole application follows), turn launch at
