@@ -520,17 +520,6 @@ def turned_back_at_a_client(s):
         def units(records, code=REL_WHEEL_HI_RES):
             return [v for t, c, v in records if (t, c) == (EV_REL, code)]
 
-        def posted_until(enough):
-            records = []
-
-            def done():
-                records.extend(s.posting.take())
-                return enough(records)
-            if wait_until_or_none(done, 60) is None:
-                print("the program's scrolling fell short within 60 s: %s" % describe(records))
-            s.posting.settle(1.5)
-            return records + s.posting.take()
-
         def scrolled(ids):
             return sum(values.get(3, 0.0) for source, values in watcher.read() if source in ids)
 
@@ -545,17 +534,17 @@ def turned_back_at_a_client(s):
             watcher.clear()
             client.clear()
             device.send(quarter)
-            down = posted_until(lambda r: sum(units(r)) < 0) if who == "program" else []
+            down = s.posting.take_until(lambda r: sum(units(r)) < 0) if who == "program" else []
             time.sleep(1.0)  # a pause, as a hand makes
             device.send(notch_up)
-            up = posted_until(lambda r: sum(units(r)) >= 120) if who == "program" else []
+            up = s.posting.take_until(lambda r: sum(units(r)) >= 120) if who == "program" else []
             total = sum(units(down)) + sum(units(up)) if who == "program" else 90
             if wait_until_or_none(lambda: server_took(ids, total), 30) is None:
                 print("%s: the server's scroll valuator did not take the turn within 30 s" % who)
             time.sleep(0.5)
             reversal = presses()
             device.send(notch_up)
-            more = posted_until(lambda r: sum(units(r)) >= 120) if who == "program" else []
+            more = s.posting.take_until(lambda r: sum(units(r)) >= 120) if who == "program" else []
             total_more = total + (sum(units(more)) if who == "program" else 120)
             if wait_until_or_none(lambda: server_took(ids, total_more), 30) is None:
                 print("%s: the server's scroll valuator did not take the notch after within 30 s" % who)
