@@ -587,19 +587,6 @@ def turned_back_wheel_at_the_desktop(s):
         server, pointer = x_server_listening([node_of(POSTING), bare.node], probe)
         s.posting.take()
 
-        def posted_until(enough):
-            """What the program posts of a wheel's turn, once it has posted `enough` and no more
-            comes."""
-            records = []
-
-            def done():
-                records.extend(s.posting.take())
-                return enough(records)
-            if wait_until_or_none(done, 60) is None:
-                print("the program's scrolling fell short within 60 s: %s" % describe(records))
-            s.posting.settle(1.5)
-            return records + s.posting.take()
-
         def units(records, code=REL_WHEEL_HI_RES):
             return [v for t, c, v in records if (t, c) == (EV_REL, code)]
 
@@ -610,10 +597,10 @@ def turned_back_wheel_at_the_desktop(s):
         # The program's: the quarter's scrolling down, then a pause as a hand makes, the notch up.
         pointer.clear()
         wheel.send(quarter)
-        down = posted_until(lambda r: sum(units(r)) < 0)
+        down = s.posting.take_until(lambda r: sum(units(r)) < 0)
         time.sleep(1.0)
         wheel.send(notch_up)
-        up = posted_until(lambda r: sum(units(r)) >= 120)
+        up = s.posting.take_until(lambda r: sum(units(r)) >= 120)
         total = sum(units(down)) + sum(units(up))
         if wait_until_or_none(lambda: server_took(total), 30) is None:
             print("the server's scroll valuator did not reach what the program posted within 30 s")

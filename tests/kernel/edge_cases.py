@@ -520,17 +520,6 @@ def turned_back_at_a_client(s):
         def units(records, code=REL_WHEEL_HI_RES):
             return [v for t, c, v in records if (t, c) == (EV_REL, code)]
 
-        def posted_until(enough):
-            records = []
-
-            def done():
-                records.extend(s.posting.take())
-                return enough(records)
-            if wait_until_or_none(done, 60) is None:
-                print("the program's scrolling fell short within 60 s: %s" % describe(records))
-            s.posting.settle(1.5)
-            return records + s.posting.take()
-
         def scrolled(ids):
             return sum(values.get(3, 0.0) for source, values in watcher.read() if source in ids)
 
@@ -545,17 +534,17 @@ def turned_back_at_a_client(s):
             watcher.clear()
             client.clear()
             device.send(quarter)
-            down = posted_until(lambda r: sum(units(r)) < 0) if who == "program" else []
+            down = s.posting.take_until(lambda r: sum(units(r)) < 0) if who == "program" else []
             time.sleep(1.0)  # a pause, as a hand makes
             device.send(notch_up)
-            up = posted_until(lambda r: sum(units(r)) >= 120) if who == "program" else []
+            up = s.posting.take_until(lambda r: sum(units(r)) >= 120) if who == "program" else []
             total = sum(units(down)) + sum(units(up)) if who == "program" else 90
             if wait_until_or_none(lambda: server_took(ids, total), 30) is None:
                 print("%s: the server's scroll valuator did not take the turn within 30 s" % who)
             time.sleep(0.5)
             reversal = presses()
             device.send(notch_up)
-            more = posted_until(lambda r: sum(units(r)) >= 120) if who == "program" else []
+            more = s.posting.take_until(lambda r: sum(units(r)) >= 120) if who == "program" else []
             total_more = total + (sum(units(more)) if who == "program" else 120)
             if wait_until_or_none(lambda: server_took(ids, total_more), 30) is None:
                 print("%s: the server's scroll valuator did not take the notch after within 30 s" % who)
@@ -610,11 +599,29 @@ def two_fingers(pad, start, step, frames=12):
               (EV_KEY, BTN_TOUCH, 0), (EV_KEY, BTN_TOOL_DOUBLETAP, 0)])
 
 
+def bring_to_front(desktop, window, timeout=60):
+    """Makes a window the active one on top, as a person clicking it does (a pager's request, as
+    `open_window` asks it); answers whether the window manager did within the time."""
+    def in_front():
+        stacking = re.findall(r"0x[0-9a-f]+", desktop.root_property("_NET_CLIENT_LIST_STACKING"))
+        return desktop.root_property("_NET_ACTIVE_WINDOW").endswith("%x" % window) and \
+            bool(stacking) and int(stacking[-1], 16) == window
+    if in_front():
+        return True
+    subprocess.run(["wmctrl", "-i", "-a", "0x%x" % window], env=desktop.environment(), stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=30)
+    return wait_until_or_none(in_front, timeout) is not None
+
+
 def swipe_without_a_stray_scroll(s):
     """On a touchpad the program takes, ⌥ held and two fingers swiped to the right (the group's
     mapping, ⌘B, claims it): its mapping acts, and no scroll of it reaches X (no button 4-7 at a
-    client's window, no motion of a scroll valuator). Two fingers moved down with nothing held
-    (no mapping claims it) still scroll at X, down."""
+    client's window, no motion of a scroll valuator). Then, the client's window in front again
+    (the swipe leaves the program's own window active, which is not this case's to judge), two
+    fingers moved down with nothing held (no mapping claims it, the touch held from its first
+    frame is given back) scroll at X, down: the client gets a button-5 press for each 120 units
+    of X's vertical scroll valuator, as from any touchpad X reads (X's accumulation of the
+    valuator makes the presses; the mirror's touch is new to it, so nothing carries over)."""
     on_the_desktop(s)
     pad = touchpad("Kernel Test Touchpad (edges)")
     k = keyboard("Kernel Test Keyboard (edges)")
@@ -644,17 +651,31 @@ def swipe_without_a_stray_scroll(s):
         expect(scrolls == [] and buttons == [], "the claimed swipe scrolled at X: valuator motions %s, the client's "
                "buttons %s" % (scrolls, buttons))
 
+        print("after the claimed swipe the active window is %s (the client's: 0x%x)" % (
+            s.desktop.root_property("_NET_ACTIVE_WINDOW"), s.window))
+        expect(bring_to_front(s.desktop, s.window), "the window manager did not bring the client's window in front")
         watcher.clear()
         client.clear()
         two_fingers(pad, (400, 150), (0, 40))
-        wait_until_or_none(lambda: client.presses(5) or client.presses(4), 30)
-        time.sleep(1.0)
-        vertical = watcher.scrolled[3]
+        pad_ids = x_devices(s.desktop.display, mirror(pad.name))
+
+        def scroll_done():
+            # X's last motion of the scroll is its stop (a zero on the valuator), after the
+            # presses it made of the motions before.
+            motions = [values[3] for source, values in watcher.read() if source in pad_ids and 3 in values]
+            return motions and motions[-1] == 0.0 and client.presses(5) >= int(sum(motions) // 120)
+        wait_until_or_none(scroll_done, 30)
+        time.sleep(1.0)  # anything X still had queued
+        vertical = sum(values.get(3, 0.0) for source, values in watcher.read() if source in pad_ids)
+        others = [(source, values) for source, values in watcher.read() if source not in pad_ids and
+                  (values.get(2) or values.get(3))]
         down, up = client.presses(5), client.presses(4)
-        print("the unclaimed scroll: the vertical valuator %.1f at X, the client's button-5 and button-4 presses %d, %d" % (
-            vertical, down, up))
-        expect(vertical > 0 and down > 0 and up == 0, "two fingers moved down scrolled at X by %.1f, button 5 %d times"
-               " and button 4 %d times" % (vertical, down, up))
+        print("the unclaimed scroll: the vertical valuator %.1f at X from the touchpad's mirror, the client's button-5"
+              " and button-4 presses %d, %d" % (vertical, down, up))
+        expect(vertical >= 120 and others == [], "two fingers moved down scrolled at X by %.1f through the touchpad's "
+               "mirror (other devices' scroll motions: %s)" % (vertical, others))
+        expect(down == int(vertical // 120) and up == 0, "two fingers moved down scrolled at X by %.1f units, and the "
+               "client got button 5 %d times and button 4 %d times" % (vertical, down, up))
         expect(keys_down(node_of(POSTING)) == [], "the posting device holds keys: %s" % keys_down(node_of(POSTING)))
     finally:
         s.desktop.unwatch(client)
@@ -666,10 +687,9 @@ def swipe_without_a_stray_scroll(s):
 for _case in (turned_back_at_a_client, swipe_without_a_stray_scroll, plugged_in_moving, terminated_while_moving):
     _case.starts_program = True  # on the session's desktop, unless an earlier case started it there
 
-# The group: the wheel's turn back at a client. The program's start with the mouse moving, mice
-# plugged in moving, the stop and the swipe are written but not run yet: on an emulated, loaded
-# machine the program, which reads the grabbed mice on its main thread, falls behind the
-# kernel's buffer and loses whole buffers of reports; and an unclaimed two-finger scroll after a
-# claimed swipe gives the client no button presses, not yet understood.
-CASES = [turned_back_at_a_client]
-NOT_YET_RUN = [started_with_the_mouse_moving, swipe_without_a_stray_scroll, plugged_in_moving, terminated_while_moving]
+# The group: the wheel's turn back at a client, the claimed swipe and the unclaimed scroll. The
+# program's start with the mouse moving, mice plugged in moving and the stop are written but not
+# run yet: on an emulated, loaded machine the program, which reads the grabbed mice on its main
+# thread, falls behind the kernel's buffer and loses whole buffers of reports.
+CASES = [turned_back_at_a_client, swipe_without_a_stray_scroll]
+NOT_YET_RUN = [started_with_the_mouse_moving, plugged_in_moving, terminated_while_moving]

@@ -314,6 +314,21 @@ class Recorder:
             time.sleep(0.02)
         raise Failure("%s kept sending for %.0f s" % (self.node, timeout))
 
+    def take_until(self, enough, timeout=60, quiet=1.5):
+        """What arrives from now (a wheel's turn the program posts, say), once `enough` of it has
+        arrived and nothing more comes for `quiet` seconds; what fell short is told, not raised."""
+        records = []
+
+        def done():
+            records.extend(self.take())
+            return enough(records)
+        try:
+            wait_until(done, timeout, "")
+        except Failure:
+            print("%s fell short within %.0f s: %s" % (self.node, timeout, describe(records)))
+        self.settle(quiet)
+        return records + self.take()
+
     def wait_for(self, record, timeout=30):
         """Waits until a (type, code, value) record has arrived (kept for take())."""
         def seen():
