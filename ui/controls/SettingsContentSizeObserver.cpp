@@ -1,5 +1,7 @@
 #include "ui/controls/SettingsContentSizeObserver.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QWidget>
 
@@ -13,6 +15,19 @@ SettingsContentSizeObserver::SettingsContentSizeObserver(QWidget& content, platf
       reportSize_(std::move(reportSize)),
       measure_(std::move(measure)) {
   content.installEventFilter(this);
+}
+
+QSize SettingsContentSizeObserver::fittingSize(const QWidget& content) {
+  const QSize hint = content.sizeHint();
+  if (!hint.isValid()) return content.size();
+  const QSize least = content.minimumSize();
+  const QSize most = content.maximumSize();
+  QSize size = hint.expandedTo(content.minimumSizeHint()).expandedTo(least).boundedTo(most);
+  if (content.hasHeightForWidth()) {
+    const int height = content.heightForWidth(size.width());
+    if (height > 0) size.setHeight(std::clamp(height, least.height(), most.height()));
+  }
+  return size;
 }
 
 void SettingsContentSizeObserver::report(const QWidget& content) {

@@ -24,6 +24,12 @@ class SettingsContentSizeObserver final : public QObject {
   // content measures what the content asks for. None: nothing to measure now.
   using Measure = std::function<std::optional<QSize>(const QWidget& content)>;
 
+  // The size a content asks for, as a layout would give it: its size hint held within its
+  // minimum and maximum sizes (a fixed width is the width, whatever its layout hints) and, for a
+  // content whose height follows its width, the height it needs at that width. A widget with no
+  // hint of its own asks for the size it has.
+  static QSize fittingSize(const QWidget& content);
+
   SettingsContentSizeObserver(QWidget& content, platform::DispatchQueue& mainQueue,
                               SettingsContentSizeDelivery::Receiver reportSize, Measure measure = {});
 

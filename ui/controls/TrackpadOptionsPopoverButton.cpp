@@ -141,21 +141,21 @@ void TrackpadOptionsPopoverButton::toggle() {
   if (popover_) delete popover_;
   popover_ = new b::PopoverFrame(this, [this] { popoverClosed(); });
   popover_->setPalette(palette());
-  // The content at its ideal size, inside the frame at the top. No layout sizes the popover: it
-  // follows the content's size reports while it is shown, and what is taller than the popover is
-  // cut at the bottom.
+  // The content at the size it asks for, inside the frame at the top. No layout sizes the
+  // popover: it follows the content's size reports while it is shown, each measured as at the
+  // opening, and what is taller than the popover is cut at the bottom.
   content_ = makeContent_ ? makeContent_(popover_) : new QWidget(popover_);
   content_->move(popover_->frameWidth(), popover_->frameWidth());
-  content_->adjustSize();
+  const QSize fitting = SettingsContentSizeObserver::fittingSize(*content_);
+  content_->resize(fitting);
   QPointer<TrackpadOptionsPopoverButton> self(this);
   new SettingsContentSizeObserver(
       *content_, mainQueue_,
       [self](Size size) {
         if (self) self->contentSizeChanged(size);
       },
-      [](const QWidget& content) -> std::optional<QSize> { return content.sizeHint(); });
+      [](const QWidget& content) -> std::optional<QSize> { return SettingsContentSizeObserver::fittingSize(content); });
   // Measured before it shows: the height the content reported last, else the one it fits.
-  const QSize fitting = content_->size();
   resizePopover(fitting.width(), lastContentHeight_.value_or(fitting.height()), true);
   popover_->show();
   observedWindow_ = window();

@@ -18,6 +18,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QGuiApplication>
 #include <QMenu>
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVariantAnimation>
+#include <QVBoxLayout>
 
 namespace corvane::ui {
 namespace {
@@ -153,6 +155,81 @@ TEST_F(ControlViews, ADisclosureButtonsChevronIsTenPointsInTheTertiaryColour) {
     EXPECT_NEAR(drawnBox.height(), symbolBox.height(), 1) << "10 points high";
     EXPECT_NEAR(drawnBox.center().y(), 16, 2) << "centred in its box";
   }
+  button->setPresented(false);
+}
+
+// The popover is as large as its content asks, as a layout would size it, when it opens and after
+// every change of the content's size: a fixed width wider than its layout's hint is the width, a
+// wrapped text gets the height it needs at that width, and a row shown or hidden grows or shrinks
+// the popover; every shown part of the content lies inside the popover's frame.
+TEST_F(ControlViews, ThePopoverTakesTheSizeItsContentAsksAtEveryChange) {
+  sim::SimulatedHost host;
+  QWidget window;
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.resize(400, 100);
+  QPointer<QWidget> row;
+  QPointer<QLabel> text;
+  auto* button = new TrackpadOptionsPopoverButton(
+      std::nullopt, "options", false, true,
+      [&](QWidget* parent) {
+        auto* content = new QWidget(parent);
+        content->setFixedWidth(318);
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(20, 20, 20, 20);
+        auto* head = new QWidget(content);
+        head->setFixedSize(200, 24);  // the layout alone would ask for 240
+        column->addWidget(head);
+        text = new QLabel(QString("A description long enough to wrap across several lines of the popover. ").repeated(3),
+                          content);
+        text->setWordWrap(true);
+        column->addWidget(text);
+        row = new QWidget(content);
+        row->setFixedSize(278, 40);
+        row->hide();
+        column->addWidget(row);
+        return content;
+      },
+      host.dispatch().mainQueue(), &window);
+  button->resize(20, 24);
+  window.show();
+  auto settle = [&] {
+    for (int i = 0; i < 4; ++i) {
+      QCoreApplication::processEvents();
+      host.runDue();
+    }
+  };
+  auto expectHeld = [&](const char* when) {
+    SCOPED_TRACE(when);
+    QFrame* popover = button->popover();
+    QWidget* content = button->content();
+    ASSERT_TRUE(popover && content);
+    const int frame = popover->frameWidth();
+    EXPECT_EQ(content->width(), 318) << "the content's fixed width";
+    EXPECT_EQ(popover->size(), content->size() + QSize(2 * frame, 2 * frame));
+    const QRect inside = popover->rect().adjusted(frame, frame, -frame, -frame);
+    for (QWidget* part : content->findChildren<QWidget*>()) {
+      if (!part->isVisibleTo(popover)) continue;
+      const QRect shown(part->mapTo(popover, QPoint(0, 0)), part->size());
+      EXPECT_TRUE(inside.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                          << shown.height() << " in a popover " << popover->width() << "x"
+                                          << popover->height();
+    }
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "every line of the wrapped text";
+  };
+  button->toggle();
+  ASSERT_TRUE(button->isShown());
+  expectHeld("opening");
+  settle();
+  expectHeld("opened");
+  const int closedHeight = button->popover()->height();
+  row->show();
+  settle();
+  expectHeld("a row shown");
+  EXPECT_GE(button->popover()->height(), closedHeight + 40);
+  row->hide();
+  settle();
+  expectHeld("the row hidden again");
+  EXPECT_EQ(button->popover()->height(), closedHeight);
   button->setPresented(false);
 }
 

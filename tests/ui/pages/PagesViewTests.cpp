@@ -560,6 +560,66 @@ TEST_F(PageViews, TheRatchetPopoverWritesItsSettingsInEveryOpening) {
   EXPECT_FALSE(view.panel()->model().showingRatchet);
 }
 
+// The ratchet popover holds its content whole as it opens and as SmartShift or the device's
+// status shows and hides its rows: the content keeps its 318 points, the popover is the content
+// and its frame, and every row ends inside the popover.
+TEST_F(PageViews, TheRatchetPopoverHoldsItsContentWholeAsItsRowsChange) {
+  start({hidppMouse()});
+  const std::string id = hidppMouse().id();
+  monitor_.statuses[id] = readyWheel(HardwareWheelMode::ratchet, true);
+  store_->setHardwareWheelSettings({HardwareWheelModePreference::ratchet, true, 20, true}, id);
+  ui::PlaceholderMappingEditorFactory editors;
+  ui::WheelSettingsPageView view(*store_, monitor_, stored(kGlobalID), hidppMouse(), editors,
+                                 host_.dispatch().mainQueue());
+  prepare(view, false);
+  ui::TrackpadOptionsPopoverButton* entry = view.panel()->ratchetEntry();
+  auto settle = [&] {
+    for (int i = 0; i < 4; ++i) {
+      QCoreApplication::processEvents();
+      host_.runDue();
+    }
+  };
+  auto expectWhole = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_TRUE(entry->isShown() && view.ratchet());
+    QFrame* popover = entry->popover();
+    ui::RatchetSettingsPopoverView& content = *view.ratchet();
+    const int frame = popover->frameWidth();
+    EXPECT_EQ(content.width(), 318);
+    EXPECT_EQ(popover->size(), content.size() + QSize(2 * frame, 2 * frame));
+    const QRect inside = popover->rect().adjusted(frame, frame, -frame, -frame);
+    int rows = 0;
+    for (QWidget* row : content.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!row->isVisibleTo(popover)) continue;
+      ++rows;
+      const QRect shown(row->mapTo(popover, QPoint(0, 0)), row->size());
+      EXPECT_TRUE(inside.contains(shown)) << row->metaObject()->className() << " "
+                                          << row->objectName().toStdString() << " at " << shown.x() << ","
+                                          << shown.y() << " " << shown.width() << "x" << shown.height()
+                                          << " in a popover " << popover->width() << "x" << popover->height();
+    }
+    EXPECT_GE(rows, 3);
+  };
+  QTest::mouseClick(entry, Qt::LeftButton);
+  expectWhole("opening");
+  settle();
+  expectWhole("opened");
+  ASSERT_TRUE(view.ratchet()->sensitivityArea()->isVisible());
+  QTest::mouseClick(view.ratchet()->smartShiftSwitch(), Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(view.ratchet()->manualModeArea()->isVisible());
+  expectWhole("SmartShift off");
+  const int height = entry->popover()->height();
+  monitor_.statuses[id] = HardwareWheelStatus::readFailed();
+  view.ratchet()->refresh();
+  settle();
+  ASSERT_TRUE(view.ratchet()->statusRow()->isVisible());
+  expectWhole("with the read status");
+  EXPECT_GE(entry->popover()->height(), height + 4 + 24) << "grown by the status row";
+  QTest::mouseClick(entry, Qt::LeftButton);
+  settle();
+}
+
 // Titles held to one line shrink before they are cut short: a preset's title to 85 % of its 13
 // points, a shortcut cell's title to 80 % (drawn in the ink colour at 85 % as the preset titles
 // are), the hardware wheel sheet's status line to 80 % of its 11 points.

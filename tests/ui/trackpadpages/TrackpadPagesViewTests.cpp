@@ -198,7 +198,7 @@ TEST_F(TrackpadViews, SheetsAndOptionsRenderAsReviewed) {
 }
 
 // Every control of each options page lies in the popover as it opens and as it follows a page
-// change; the reviewed image shows each page at the size the popover gives it, light and dark
+// change, the popover being the options at their fixed width and its frame; the reviewed image shows each page at the size the popover gives it, light and dark
 // (the first with a refused choice's notice).
 TEST_F(TrackpadViews, TheOptionsPopoverShowsEveryControlOfEachPage) {
   constexpr int kCellW = 470;
@@ -221,6 +221,8 @@ TEST_F(TrackpadViews, TheOptionsPopoverShowsEveryControlOfEachPage) {
       QFrame* popover = button->popover();
       const int frame = popover->frameWidth();
       const QRect inside = popover->rect().adjusted(frame, frame, -frame, -frame);
+      EXPECT_EQ(options->width(), options->maximumWidth()) << when << ": the options' fixed width";
+      EXPECT_EQ(popover->size(), options->size() + QSize(2 * frame, 2 * frame)) << when;
       int controls = 0;
       for (QWidget* w : options->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(popover) || w->isWindow()) continue;
