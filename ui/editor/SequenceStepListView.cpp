@@ -458,10 +458,19 @@ void SequenceStepListContent::mouseMoveEvent(QMouseEvent* event) {
 void SequenceStepListContent::dragEnterEvent(QDragEnterEvent* event) {
   // Only this list's own drags: text dragged in from elsewhere is never taken.
   if (dragging_ && event->mimeData()->hasFormat(SequenceStepListView::kDragMimeType)) {
+    dropRow_.reset();  // coming in, the pointer enters the row it is over
     event->acceptProposedAction();
   } else {
     event->ignore();
   }
+}
+
+void SequenceStepListContent::dragLeaveEvent(QDragLeaveEvent*) { dropRow_.reset(); }
+
+std::optional<Uuid> SequenceStepListContent::rowIDAt(QPoint point) const {
+  const auto row = rowAt(point);
+  if (!row) return std::nullopt;
+  return rows_[*row].id;
 }
 
 void SequenceStepListContent::dragMoveEvent(QDragMoveEvent* event) {
@@ -471,13 +480,22 @@ void SequenceStepListContent::dragMoveEvent(QDragMoveEvent* event) {
   }
   event->setDropAction(Qt::MoveAction);
   event->accept();
-  const auto row = rowAt(event->position().toPoint());
-  if (!row) return;
+  // The dragged row moves when the pointer enters another row, not as it moves within one: over
+  // a row taller than the dragged one, each motion would send it back and forth.
+  const QPoint at = event->position().toPoint();
+  const auto over = rowIDAt(at);
+  if (over == dropRow_) return;
+  dropRow_ = over;
+  if (!over) return;
   const std::string payload = event->mimeData()->data(SequenceStepListView::kDragMimeType).toStdString();
-  if (model_.sequenceDropEntered(rows_[*row].id, payload)) notify(ListRowPlacement::slide);
+  if (!model_.sequenceDropEntered(*over, payload)) return;
+  notify(ListRowPlacement::slide);
+  // The row that took the place under the pointer was not entered by it.
+  dropRow_ = rowIDAt(at);
 }
 
 void SequenceStepListContent::dropEvent(QDropEvent* event) {
+  dropRow_.reset();
   const std::string payload = event->mimeData()->data(SequenceStepListView::kDragMimeType).toStdString();
   // Answer yes only when the drop was this list's own drag.
   if (dragging_ && model_.performSequenceDrop(payload)) {

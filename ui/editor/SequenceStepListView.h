@@ -4,7 +4,9 @@
 // the inline wait editor, and reordering by drag. The model decides everything; this view
 // draws its rows and forwards presses, menu choices and drags. While a drag passes over another
 // row, the rows move live and slide to their new places (a row with its detail rows and
-// controls, kept by its id); every other change places them at once.
+// controls, kept by its id); every other change places them at once. The dragged row moves once
+// for each row the pointer enters (a row with its detail rows is one): moving within a row, or a
+// row sliding under a pointer at rest, moves nothing; a row left and entered again counts again.
 
 #include <functional>
 #include <map>
@@ -94,9 +96,11 @@ class SequenceStepListContent : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
+  std::optional<Uuid> rowIDAt(QPoint point) const;
   void notify(ListRowPlacement placement = ListRowPlacement::keepSlides);
   // Draws a row, its detail rows and its controls with their top at `top`.
   void drawRowAt(const Uuid& rowID, int top);
@@ -129,6 +133,9 @@ class SequenceStepListContent : public QWidget {
   std::optional<QPoint> pressPoint_;
   std::optional<size_t> pressRow_;
   bool dragging_ = false;  // a drag of this list under way
+  // The row under the pointer during a drag, by the rows' places: one it entered, or the one
+  // that took its place under it when the rows moved (none over no row).
+  std::optional<Uuid> dropRow_;
 };
 
 }  // namespace corvane::ui

@@ -380,6 +380,71 @@ TEST_F(SequencePanelViews, DraggedRowsSlideToTheirPlaces) {
   }
 }
 
+// A drag moves the dragged row once for each row the pointer enters: over a taller (expanded)
+// row, neither the pointer's every pixel nor the rows sliding under a pointer at rest move it;
+// the row after that moves it on, a row left and entered again moves it back, and so does the
+// row the pointer comes straight back to after the dragged row took its place under it.
+TEST_F(SequencePanelViews, ADragMovesTheRowOncePerRowEntered) {
+  auto model = makeModel();
+  const Step a = Step::key(ShortcutSpec(0, {}, "A")), d = Step::key(ShortcutSpec(2, {}, "D"));
+  model->setSequenceSteps(
+      {a, sequencePanelKey(8, true, {}, "C"), Step::wait(2), sequencePanelKey(8, false, {}, "C"), d});
+  const auto rows = model->sequenceDisplaySteps();
+  ASSERT_EQ(rows.size(), 3u);
+  const Uuid idA = rows[0].id, idB = rows[1].id, idD = rows[2].id;
+  model->toggleSequenceStepExpansion(idB);  // 30 high, and three detail rows of 21
+  SequencePanelView panel(*model, nullptr);
+  panel.show();
+  SequenceStepListContent* content = panel.list()->content();
+  ASSERT_EQ(content->height(), 30 + 93 + 30);
+  const std::map<Uuid, char> names{{idA, 'A'}, {idB, 'B'}, {idD, 'D'}};
+  auto order = [&] {
+    std::string out;
+    for (const auto& row : model->sequenceDisplaySteps()) out += names.at(row.id);
+    return out;
+  };
+
+  // Down through B and into D, back up through D and B, each pixel also with the pointer at
+  // rest after it; then from B's foot (where the dragged row lands under the pointer) straight
+  // into B's head.
+  std::vector<std::pair<int, bool>> path;  // where the pointer goes, and whether it rests there
+  for (int y = 16; y <= 140; ++y) path.emplace_back(y, true);
+  for (int y = 139; y >= 16; --y) path.emplace_back(y, true);
+  path.insert(path.end(), {{120, false}, {50, false}});
+  const std::vector<std::pair<int, std::string>> expected{{30, "BAD"},  {123, "BDA"}, {122, "BAD"},
+                                                          {92, "ABD"},  {120, "BAD"}, {50, "ABD"}};
+  std::vector<std::pair<int, std::string>> changes;  // where the order changed, after each event
+  std::vector<int> slidesStarted;              // where rows began to slide
+  content->dragRunner = [&](QMimeData* mime) {
+    QDragEnterEvent enter(QPoint(100, 15), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(content, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    std::string last = order();
+    auto moveOver = [&](int y) {
+      QDragMoveEvent move(QPoint(100, y), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(content, &move);
+      if (order() != last) changes.emplace_back(y, last = order());
+    };
+    for (auto [y, rests] : path) {
+      moveOver(y);
+      bool started = false;
+      for (const Uuid& id : {idA, idB, idD}) {
+        QVariantAnimation* slide = content->slide(id);
+        if (!slide || slide->state() != QAbstractAnimation::Running) continue;
+        started |= slide->currentTime() == 0;
+        slide->setCurrentTime(slide->currentTime() + 10);  // ten milliseconds a step
+      }
+      if (started) slidesStarted.push_back(y);
+      if (rests) moveOver(y);  // the pointer at rest while the rows slide under it
+    }
+  };
+  QTest::mousePress(content, Qt::LeftButton, {}, QPoint(100, 15));
+  QTest::mouseMove(content, QPoint(100, 15 + QApplication::startDragDistance() + 4), 0);
+  QTest::mouseRelease(content, Qt::LeftButton, {}, QPoint(100, 50));
+  EXPECT_EQ(changes, expected);
+  EXPECT_EQ(slidesStarted, (std::vector<int>{30, 123, 122, 92, 120, 50}));
+}
+
 // The toolbar's 11-pixel texts: the library and execution-count controls in the pop-up
 // buttons' regular weight, the recording control in medium; alike in a radial slot.
 // The controls and the items of their menus: 11 pixels, regular but for the recording control.
