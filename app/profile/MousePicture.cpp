@@ -98,23 +98,27 @@ const std::vector<MousePreviewHotspot>& genericHotspots() {
   return table;
 }
 
-GenericLayout genericLayout(Size offered, double topInset, double feedbackGap) {
+namespace {
+
+// A drawing of `width` × `height` scaled to the height left between the top inset and the gap
+// (none when there is no room), centred across the offered width and standing on the inset.
+ScaledDrawingLayout scaledDrawing(double width, double height, Size offered, double topInset, double feedbackGap) {
   const double available = std::max(0.0, offered.height - topInset - feedbackGap);
-  GenericLayout layout;
-  layout.scale = available / kGenericHeight;
-  const double w = kGenericWidth * layout.scale;
+  ScaledDrawingLayout layout;
+  layout.scale = available / height;
+  const double w = width * layout.scale;
   layout.shapeRect = Rect(offered.width / 2 - w / 2, topInset, w, available);
   return layout;
 }
 
+}  // namespace
+
+GenericLayout genericLayout(Size offered, double topInset, double feedbackGap) {
+  return scaledDrawing(kGenericWidth, kGenericHeight, offered, topInset, feedbackGap);
+}
+
 DrawnThumbWheelLayout drawnThumbWheelLayout(Size offered, double topInset, double feedbackGap) {
-  const double available = std::max(0.0, offered.height - topInset - feedbackGap);
-  DrawnThumbWheelLayout layout;
-  layout.scale = available / kDrawnThumbWheelHeight;
-  const double w = kDrawnThumbWheelWidth * layout.scale;
-  const Point centre{offered.width / 2, topInset + available / 2};
-  layout.shapeRect = Rect(centre.x - w / 2, centre.y - available / 2, w, available);
-  return layout;
+  return scaledDrawing(kDrawnThumbWheelWidth, kDrawnThumbWheelHeight, offered, topInset, feedbackGap);
 }
 
 std::optional<int64_t> hitTest(MousePictureKind kind, Point point) {

@@ -65,20 +65,18 @@ Rect hotspotFrame(const ImageLayout& layout, const MousePreviewHotspot& hotspot)
 
 // The generic picture's controls in its own 104 × 182 frame (side buttons stand out left).
 const std::vector<MousePreviewHotspot>& genericHotspots();
-// The generic picture's scale and frame in the offered size (top inset 28, gap 8).
-struct GenericLayout {
-  double scale = 0;
-  Rect shapeRect;  // the 104 × 182 frame scaled
-};
-GenericLayout genericLayout(Size offered, double topInset = 28, double feedbackGap = 8);
-
-// The drawn thumb-wheel picture's scale (the height left between the top inset 25 and the gap 2
-// over 193) and its 136 × 193 frame scaled, centred across and in that height.
-struct DrawnThumbWheelLayout {
+// A drawn picture's scale (the height left between the top inset and the gap over its own
+// height) and its frame scaled, centred across and in that height.
+struct ScaledDrawingLayout {
   double scale = 0;
   Rect shapeRect;
-  bool operator==(const DrawnThumbWheelLayout&) const = default;
+  bool operator==(const ScaledDrawingLayout&) const = default;
 };
+// The generic picture's scale and its 104 × 182 frame in the offered size (top inset 28, gap 8).
+using GenericLayout = ScaledDrawingLayout;
+GenericLayout genericLayout(Size offered, double topInset = 28, double feedbackGap = 8);
+// The drawn thumb-wheel picture's scale and its 136 × 193 frame (top inset 25, gap 2).
+using DrawnThumbWheelLayout = ScaledDrawingLayout;
 DrawnThumbWheelLayout drawnThumbWheelLayout(Size offered, double topInset = 25, double feedbackGap = 2);
 
 // The control under a point in picture coordinates (image or generic frame): the smallest

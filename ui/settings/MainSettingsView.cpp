@@ -271,14 +271,14 @@ void MainSettingsView::rebuildPage() {
   page_ = nullptr;
   pageFrame_ = nullptr;
   if (page.kind == MainSettingsPageKind::dashboard) {
-    // The dashboard stands centred in its frame of 818 by 385, which is centred over the slot
-    // (wider than the window, so its sides lie outside it) and aligned to the slot's top; the
-    // slot, and the window with it, is 385 high while it is shown.
-    pageSlot_->setFixedSize(kMainSettingsWidth, kDashboardHeight);
+    // The dashboard stands centred in its frame of 818 by 385, and the frame stands centred over
+    // the slot, which stays 368 high as on every tab: the frame reaches 15 past the window's
+    // sides and 17 past the slot's height, half above and half below, so the 370 by 368 card
+    // lands on the slot.
     pageFrame_ = new QWidget(pageSlot_);
     pageFrame_->setObjectName("main.dashboardFrame");
     pageFrame_->setFixedSize(kDashboardWidth, kDashboardHeight);
-    pageFrame_->move((kMainSettingsWidth - kDashboardWidth) / 2, 0);
+    pageFrame_->move((kMainSettingsWidth - kDashboardWidth) / 2, (kPageSlotHeight - kDashboardHeight) / 2);
     auto* centred = new QVBoxLayout(pageFrame_);
     centred->setContentsMargins(0, 0, 0, 0);
     if (pages_.dashboard) page_ = pages_.dashboard(pageFrame_);
@@ -290,7 +290,6 @@ void MainSettingsView::rebuildPage() {
     pageFrame_->show();
     return;
   }
-  pageSlot_->setFixedSize(kMainSettingsWidth, kPageSlotHeight);
   switch (page.kind) {
     case MainSettingsPageKind::dashboard: break;
     case MainSettingsPageKind::emptyDevice: page_ = new EmptyDeviceView(pageSlot_); break;

@@ -1,8 +1,8 @@
 #pragma once
-// The main settings view: top bar, tab bar, the page of the selected tab in its slot (368 points
-// high; 385 for the device tab, whose dashboard stands centred in a frame of 818 by 385 laid over
-// the slot's 788) and the status bar, 788 points wide. It redraws from `MainSettingsModel::state()`
-// whenever the model's published state changes, always on the GUI thread.
+// The main settings view: top bar, tab bar, the page of the selected tab in its 368-point slot
+// (the device tab's dashboard stands centred in a frame of 818 by 385 laid centred over it) and
+// the status bar, 788 points wide. It redraws from `MainSettingsModel::state()` whenever the
+// model's published state changes, always on the GUI thread.
 
 #include <functional>
 #include <memory>
@@ -42,7 +42,7 @@ struct MainSettingsPages {
   // The diagnostics tools the profile page shows below its buttons (the detailed style); none:
   // the page has no diagnostics section.
   std::function<QWidget*(QWidget* parent)> diagnosticsTools;
-  // The device tab's page (the settings dashboard), filling the page slot.
+  // The device tab's page (the settings dashboard), centred in its frame over the page slot.
   std::function<QWidget*(QWidget* parent)> dashboard;
   // Opens the device center (the top bar's device information); none: the device tab stands in.
   std::function<void()> deviceCenter;

@@ -418,18 +418,47 @@ TEST_F(SettingsWindowFixture, TheUnreadableFilesNoticeShowsItsWholeMessage) {
   EXPECT_EQ(test_support::cutLabelText(*inWindow->detailLabel()), std::nullopt);
   EXPECT_GT(inWindow->height(), StatusBarContent::kTallHeight);
   EXPECT_EQ(window->height(), root->mainView()->height()) << "the window follows the taller bar";
-  // The device tab's taller slot: the window follows it there and back, fixed at each size.
-  const int profileHeight = window->height();
-  for (auto [button, height] : {std::pair<QWidget*, int>{root->mainView()->topBar()->settingsButton(), profileHeight + 17},
-                                std::pair<QWidget*, int>{root->mainView()->tabBar()->items()[0], profileHeight}}) {
+}
+
+// The device tab's page stands in the same 368-point slot as every other tab: the window keeps
+// its size there, and the dashboard's card, in its 818 by 385 frame laid centred over the slot,
+// lands on the slot, centred across it.
+TEST_F(SettingsWindowFixture, TheDeviceTabsCardLandsOnTheSlotInAWindowOfTheSameSize) {
+  auto content = std::make_unique<MainSettingsContent>(host, *model, [] {});
+  windowPages = std::make_unique<SettingsWindowPages>(host, *model, GeneralSettingsModel::Services());
+  windowPages->install(content->pages());
+  SettingsWindowController controller(host, std::move(content));
+  controller.showSettingsWindow();
+  settle();
+  host.runDue();
+  settle();
+  QWidget* window = controller.window();
+  ASSERT_NE(window, nullptr);
+  auto* root = window->findChild<SettingsRootView*>();
+  ASSERT_TRUE(root && root->mainView());
+  MainSettingsView* view = root->mainView();
+  const auto inWindow = [window](const QWidget& widget) { return QRect(widget.mapTo(window, QPoint()), widget.size()); };
+  const QSize profileSize = window->size();
+  EXPECT_EQ(profileSize, QSize(788, 528));
+  const QRect slot = inWindow(*view->pageSlot());
+  EXPECT_EQ(slot.size(), QSize(788, 368));
+  const auto press = [&](QWidget* button) {
     QTest::mouseClick(button, Qt::LeftButton);
     settle();
     host.runDue();
     settle();
-    EXPECT_EQ(root->mainView()->height(), height);
-    EXPECT_EQ(window->height(), height);
-    EXPECT_EQ(window->minimumSize(), window->maximumSize());
-  }
+  };
+  press(view->topBar()->settingsButton());
+  auto* card = dynamic_cast<SettingsDashboardView*>(view->page());
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->isVisible());
+  EXPECT_EQ(inWindow(*card), QRect(slot.x() + (788 - 370) / 2, slot.y(), 370, 368));
+  EXPECT_EQ(inWindow(*view->pageSlot()), slot);
+  EXPECT_EQ(window->size(), profileSize);
+  EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the window stays fixed";
+  press(view->tabBar()->items()[0]);
+  ASSERT_NE(view->profilePage(), nullptr);
+  EXPECT_EQ(window->size(), profileSize);
 }
 
 TEST_F(SettingsWindowFixture, BarsHaveTheirSizes) {
@@ -843,29 +872,16 @@ TEST_F(SettingsWindowFixture, ProfileTabsHostTheProfilePageAndThePluggedPages) {
   ASSERT_EQ(tabs.made.size(), 2u);
   EXPECT_EQ(std::get<0>(tabs.made[1]), ProfilePageTab::cursor);
 
-  const int profileHeight = view->height();
   QTest::mouseClick(view->topBar()->settingsButton(), Qt::LeftButton);
   settle();
   EXPECT_EQ(view->profilePage(), nullptr);
   EXPECT_EQ(dashboards, 1);
   EXPECT_FALSE(view->applicationStrip()->isVisible());
   EXPECT_FALSE(view->applicationScopeTab()->isVisible());
-  // The dashboard stands centred in its 818 by 385 frame, which is centred over the 788-point
-  // slot and at its top; the slot, and the view, are 385 high with it.
-  ASSERT_NE(view->pageFrame(), nullptr);
-  EXPECT_TRUE(view->pageFrame()->isVisible());
-  EXPECT_EQ(view->pageSlot()->size(), QSize(788, 385));
-  EXPECT_EQ(view->pageFrame()->geometry(), QRect((788 - 818) / 2, 0, 818, 385));
-  EXPECT_EQ(view->page()->parentWidget(), view->pageFrame());
-  EXPECT_EQ(view->page()->geometry(), QRect((818 - 748) / 2, (385 - 368) / 2, 748, 368));
-  EXPECT_EQ(view->height(), profileHeight + 385 - 368);
 
   // Another device builds the page anew for that device.
   QTest::mouseClick(view->tabBar()->items()[0], Qt::LeftButton);
   settle();
-  EXPECT_EQ(view->pageFrame(), nullptr);
-  EXPECT_EQ(view->pageSlot()->size(), QSize(788, 368));
-  EXPECT_EQ(view->height(), profileHeight);
   model->connectedDevices.set({desk, travel});
   model->selectDevice(travel.id());
   settle();
