@@ -37,18 +37,18 @@ void WindowResizeController::onMain(std::function<void()> work) {
   }
 }
 
-void WindowResizeController::fail() {
-  if (onFailure) onFailure();
+void WindowResizeController::fail(Failure failure) {
+  if (onFailure) onFailure(failure);
 }
 
 void WindowResizeController::beginResize(const std::set<int64_t>& buttons, const std::string& deviceID,
                                          platform::EventFlags flags, Point location) {
   finishResize();
-  if (!acceptsButtons(buttons)) return fail();
+  if (!acceptsButtons(buttons)) return fail(Failure::targetUnavailable);
   const auto target = environment_.capture(location);
-  if (!target) return fail();
+  if (!target) return fail(Failure::targetUnavailable);
   const auto translation = WindowResizeTranslation::make(location, target->frame);
-  if (!translation) return fail();
+  if (!translation) return fail(Failure::targetUnavailable);
   Session fresh;
   fresh.target = *target;
   fresh.buttons = buttons;
@@ -85,7 +85,7 @@ void WindowResizeController::prepared(const Uuid& id, std::optional<Prepared> va
   }
   if (!value) {
     finishResize();
-    fail();
+    fail(Failure::preparationFailed);
     return;
   }
   if (onReady) onReady();
@@ -110,9 +110,10 @@ std::optional<bool> WindowResizeController::handleEvent(EventType type, platform
       finishResize();
       return true;
     case Step::noClosingUp:
+      // The press could not be made ready with its closing up.
       guard.unlock();
       finishResize();
-      fail();
+      fail(Failure::preparationFailed);
       return true;
     case Step::waiting:
       s.motionGeneration += 1;
@@ -160,7 +161,7 @@ void WindowResizeController::readinessChecked(const Uuid& id, bool ready) {
   }
   if (!ready) {
     finishResize();
-    fail();
+    fail(Failure::titleBarCovered);
   }
 }
 

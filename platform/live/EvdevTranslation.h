@@ -154,6 +154,16 @@ class EvdevEmitter {
   int64_t wheelRemainder_[2] = {0, 0};  // a continuous scroll's units since its last notch
 };
 
+// A mouse button's press or release, of any button.
+inline bool isButtonDown(platform::EventType t) {
+  using platform::EventType;
+  return t == EventType::leftMouseDown || t == EventType::rightMouseDown || t == EventType::otherMouseDown;
+}
+inline bool isButtonUp(platform::EventType t) {
+  using platform::EventType;
+  return t == EventType::leftMouseUp || t == EventType::rightMouseUp || t == EventType::otherMouseUp;
+}
+
 // The modifier bit of a kernel modifier key (0 for other keys).
 platform::EventFlags modifierFlagOfLinuxKey(uint16_t code);
 

@@ -14,12 +14,6 @@ using platform::Event;
 using platform::EventType;
 
 namespace {
-bool isButtonDown(EventType t) {
-  return t == EventType::leftMouseDown || t == EventType::rightMouseDown || t == EventType::otherMouseDown;
-}
-bool isButtonUp(EventType t) {
-  return t == EventType::leftMouseUp || t == EventType::rightMouseUp || t == EventType::otherMouseUp;
-}
 bool isKeyEvent(EventType t) {
   return t == EventType::keyDown || t == EventType::keyUp || t == EventType::flagsChanged;
 }

@@ -2,23 +2,15 @@
 
 #include <cmath>
 
+#include "platform/live/EvdevTranslation.h"
+
 namespace corvane::live {
 
 using platform::Event;
-using platform::EventType;
-
-namespace {
-bool isPress(EventType t) {
-  return t == EventType::leftMouseDown || t == EventType::rightMouseDown || t == EventType::otherMouseDown;
-}
-bool isRelease(EventType t) {
-  return t == EventType::leftMouseUp || t == EventType::rightMouseUp || t == EventType::otherMouseUp;
-}
-}  // namespace
 
 bool PointerPlacement::needsPlacing(const Event& event, Point followed) const {
   const auto type = event.type();
-  if (!placer_ || !(isPress(type) || isRelease(type))) return false;
+  if (!placer_ || !(isButtonDown(type) || isButtonUp(type))) return false;
   const Point at = event.location();
   if (!at.isFinite()) return false;
   return std::round(at.x) != std::round(followed.x + shift_.x) || std::round(at.y) != std::round(followed.y + shift_.y);
@@ -26,8 +18,8 @@ bool PointerPlacement::needsPlacing(const Event& event, Point followed) const {
 
 void PointerPlacement::placeFor(const Event& event, Point& followed) {
   const auto type = event.type();
-  const bool down = isPress(type);
-  if (!down && !isRelease(type)) return;
+  const bool down = isButtonDown(type);
+  if (!down && !isButtonUp(type)) return;
   if (needsPlacing(event, followed)) {
     const Point at{std::round(event.location().x), std::round(event.location().y)};
     if (placer_(at)) {

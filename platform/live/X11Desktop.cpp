@@ -218,6 +218,7 @@ std::optional<X11Window> readWindow(const X11Connection::Native& n, uint32_t id)
     if (atom == e._NET_WM_STATE_HIDDEN) w.minimized = true;
     if (atom == e._NET_WM_STATE_FULLSCREEN) w.fullScreen = true;
     if (atom == e._NET_WM_STATE_MODAL) w.modal = true;
+    if (atom == e._NET_WM_STATE_ABOVE) w.keptAbove = true;
     if (atom == e._NET_WM_STATE_MAXIMIZED_VERT || atom == e._NET_WM_STATE_MAXIMIZED_HORZ) w.maximized = true;
   }
   if (auto d = replies[4].items(); !d.empty()) w.desktop = d.front();
@@ -995,6 +996,20 @@ AXResult<std::shared_ptr<platform::AXObserver>> X11Desktop::createObserver(int32
 // ------------------------------------------------------------------------------------------------
 // Window server
 
+namespace x11_desktop {
+// The window level the list gives a window: docks and desktops at the Dock's; the program's own
+// windows kept above the others (its overlays, HUDs and panels, which it makes at levels above
+// the normal windows') at the floating level, so that they are never taken for the window under
+// the pointer; every other window at the normal level (another application's window kept above
+// is most often one the user pinned, and stays a window to act on).
+int32_t layerOf(const X11Window& w) {
+  if (w.desktopElement) return 20;
+  static const int32_t self = static_cast<int32_t>(::getpid());
+  if (w.keptAbove && w.localProcess && w.pid == self) return 3;
+  return 0;
+}
+}  // namespace x11_desktop
+
 std::optional<std::vector<platform::WindowInfo>> X11Desktop::copyWindowInfo(uint32_t options,
                                                                             platform::WindowID relative) const {
   const auto windows = windowsFrontToBack();
@@ -1025,7 +1040,7 @@ std::optional<std::vector<platform::WindowInfo>> X11Desktop::copyWindowInfo(uint
                    .ownerPID = w.pid,
                    .ownerName = w.className.empty() ? w.instanceName : w.className,
                    .bounds = w.frame,
-                   .layer = w.desktopElement ? 20 : 0,
+                   .layer = x11_desktop::layerOf(w),
                    .alpha = 1.0,
                    .isOnScreen = onScreen,
                    .name = w.title.empty() ? std::nullopt : std::optional<std::string>(w.title)});

@@ -71,6 +71,7 @@ struct X11Window {
   bool modal = false;
   bool dialog = false;
   bool desktopElement = false;  // a dock, panel or desktop window
+  bool keptAbove = false;       // _NET_WM_STATE_ABOVE
   bool takesFocus = true;       // false: input hint off and no WM_TAKE_FOCUS (xclock)
   bool asksBeforeClosing = false;  // WM_DELETE_WINDOW in WM_PROTOCOLS
   bool operator==(const X11Window&) const = default;

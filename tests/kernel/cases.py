@@ -1509,15 +1509,7 @@ def pointer_state(server):
     """The X server's core pointer as applications ask for it (XQueryPointer): its position, the
     buttons 1 to 5 it holds down and the modifier mask (Control 0x4)."""
     import ctypes
-    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x11.XOpenDisplay(server.display.encode())
-    if not display:
-        raise Failure("cannot open the X display " + server.display)
+    x11, display = x_display(server)
     try:
         root = x11.XDefaultRootWindow(display)
         windows = [ctypes.c_ulong() for _ in range(2)]

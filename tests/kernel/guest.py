@@ -563,6 +563,21 @@ OPENBOX_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
+def x_display(server):
+    """Xlib (ctypes) and a display connection to `server`, for the caller to close."""
+    import ctypes
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(server.display.encode())
+    if not display:
+        raise Failure("cannot open the X display " + server.display)
+    return x11, display
+
+
 class XServer:
     """Xorg with the dummy video driver and the libinput input driver on the given event nodes.
     There is no udev daemon in the machine: the properties libinput asks udev for are written
@@ -586,13 +601,20 @@ class XServer:
         config = os.path.join(self.folder, "xorg.conf")
         with open(config, "w") as f:
             f.write(XORG_CONFIG % {"devices": devices, "layout": layout})
+        self.watchers = []
+        self.processes = []
+        self.run_xorg(config, timeout)
+
+    def run_xorg(self, config, timeout):
+        """Starts Xorg on `self.display` with the configuration file `config` (and a folder of
+        its own for more) and waits for its socket; stops it and fails when it ends first."""
         os.makedirs(os.path.join(self.folder, "conf.d"))
         self.log = os.path.join(self.folder, "Xorg.log")
         self.process = subprocess.Popen(
-            ["Xorg", display, "-config", config, "-configdir", os.path.join(self.folder, "conf.d"), "-logfile", self.log,
-             "-noreset", "-nolisten", "tcp", "-sharevts", "-novtswitch"],
+            ["Xorg", self.display, "-config", config, "-configdir", os.path.join(self.folder, "conf.d"), "-logfile",
+             self.log, "-noreset", "-nolisten", "tcp", "-sharevts", "-novtswitch"],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        socket_path = "/tmp/.X11-unix/X" + display[1:]
+        socket_path = "/tmp/.X11-unix/X" + self.display[1:]
         try:
             wait_until(lambda: os.path.exists(socket_path) or self.process.poll() is not None, timeout, "Xorg to start")
             if self.process.poll() is not None:
@@ -600,8 +622,6 @@ class XServer:
         except Failure:
             self.stop()
             raise
-        self.watchers = []
-        self.processes = []
 
     def environment(self):
         return dict(os.environ, DISPLAY=self.display)

@@ -54,20 +54,7 @@ class SessionXServer(XServer):
             # The kernel's key codes as a desktop keymaps them.
             f.write('Section "InputClass"\n  Identifier "keyboards"\n  MatchIsKeyboard "on"\n'
                     '  Option "XkbRules" "evdev"\n  Option "XkbModel" "pc105"\n  Option "XkbLayout" "us"\nEndSection\n')
-        os.makedirs(os.path.join(self.folder, "conf.d"))
-        self.log = os.path.join(self.folder, "Xorg.log")
-        self.process = subprocess.Popen(
-            ["Xorg", display, "-config", config, "-configdir", os.path.join(self.folder, "conf.d"), "-logfile", self.log,
-             "-noreset", "-nolisten", "tcp", "-sharevts", "-novtswitch"],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        socket_path = "/tmp/.X11-unix/X" + display[1:]
-        try:
-            wait_until(lambda: os.path.exists(socket_path) or self.process.poll() is not None, timeout, "Xorg to start")
-            if self.process.poll() is not None:
-                raise Failure("Xorg ended at start:\n" + self.log_text()[-3000:])
-        except Failure:
-            self.stop()
-            raise
+        self.run_xorg(config, timeout)
 
     def stop(self):
         super().stop()
@@ -140,22 +127,9 @@ class SessionXServer(XServer):
         return last
 
 
-def _display(server):
-    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XDefaultRootWindow.restype = ctypes.c_ulong
-    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x11.XOpenDisplay(server.display.encode())
-    if not display:
-        raise Failure("cannot open the X display " + server.display)
-    return x11, display
-
-
 def warp_pointer(server, x, y):
     """Puts the X pointer at (x, y), as another client may."""
-    x11, display = _display(server)
+    x11, display = x_display(server)
     x11.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_int]
     x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
@@ -168,7 +142,7 @@ def warp_pointer(server, x, y):
 
 def pointer_at_x(server):
     """The X pointer's position and modifier mask (Control 0x4)."""
-    x11, display = _display(server)
+    x11, display = x_display(server)
     try:
         windows = [ctypes.c_ulong() for _ in range(2)]
         ints = [ctypes.c_int() for _ in range(4)]
@@ -188,7 +162,7 @@ def left_down_at_x(server):
 
 def buttons_held_at_x(server):
     """The buttons, of any number, X's master pointer holds down (XIQueryPointer)."""
-    x11, display = _display(server)
+    x11, display = x_display(server)
     xi = ctypes.cdll.LoadLibrary("libXi.so.6")
 
     class ButtonState(ctypes.Structure):
@@ -265,6 +239,41 @@ class WindowButtons:
             self.process.wait()
 
 
+class ControlAtLeftPress(KeyWatcher):
+    """`xinput test-xi2 --root`, in the server's own order: the Control key's events (X key code
+    37) from every keyboard and the left button's raw presses, which the root gets whatever a
+    client selects. Whether Control was down at X as each left press came: after the last Control
+    event before it (X takes it down at a keyboard's press and up at any keyboard's release), or
+    as it stood before the watch began."""
+
+    CONTROL_KEY = 37
+
+    def __init__(self, display, control_down):
+        super().__init__(display)
+        self.control = control_down
+        self.at_presses = []
+        self.raw = None
+
+    def read(self):
+        for line in self.lines():
+            if line.startswith("EVENT type"):
+                name = line.split("(")[-1].rstrip(")")
+                self.raw = {} if name == "RawButtonPress" else None
+                self.current = {"name": name} if name in ("KeyPress", "KeyRelease") else None
+            elif self.raw is not None and line.startswith("detail:"):
+                if int(line.split()[1]) == 1:
+                    self.at_presses.append(self.control)
+                self.raw = None
+            elif self.current is not None and line.startswith("device:"):
+                device, source = line.split()[1], line.split()[2].strip("()")
+                self.current["physical"] = device == source
+            elif self.current is not None and line.startswith("detail:"):
+                if self.current.get("physical") and int(line.split()[1]) == self.CONTROL_KEY:
+                    self.control = self.current["name"] == "KeyPress"
+                self.current = None
+        return list(self.at_presses)
+
+
 def _or_none(predicate, timeout):
     try:
         return wait_until(predicate, timeout, "")
@@ -273,8 +282,10 @@ def _or_none(predicate, timeout):
 
 
 # The runs of the case: what is mapped, and whether Ctrl is held for it. The resize with Ctrl
-# is not among them yet: on this rig its session never presses the left button (the pointer's
-# motion reaches X and the window keeps its size), which is still to be found.
+# is not among them yet: on this rig its left press now lands inside the corner, with Ctrl up at
+# X as it comes, and the pointer moves with the left button down, but openbox does not resize the
+# window (it keeps its size, also with the bottom handle and the right border bound to the
+# resize), which is still to be found. Add ("the window resize", True) to run it.
 RUNS = (("the window drag", False),)
 
 # How near the window's change must be to the pointer's motion at X between the drag's left
@@ -316,9 +327,13 @@ def window_drag_moves_the_window_at_the_desktop(s):
                 s.qemu.move(VIRTIO, dx, 0)
                 time.sleep(0.3)
             start = pointer_at_x(server)[0]
+            control_at = None
             if control:
                 k.send([(EV_KEY, KEY_LEFTCTRL, 1)])
                 wait_until(lambda: pointer_at_x(server)[1] & 0x4, 30, "Ctrl down at X")
+                control_at = ControlAtLeftPress(server.display, True)
+                server.watchers.append(control_at)
+                time.sleep(1)  # xinput selects its events before the press
             s.qemu.button(VIRTIO, "middle", True)
             # Once the drag is ready, the first motion past 3 points is the left press at X.
             moved = 0
@@ -362,6 +377,12 @@ def window_drag_moves_the_window_at_the_desktop(s):
                     what, "grew" if control else "moved", change, travel))
             if held:
                 failures.append("%s: X holds the buttons %s after it" % (what, held))
+            if control_at is not None:
+                at_presses = control_at.read()
+                print("%s: Ctrl down at X at the left presses: %s" % (what, at_presses))
+                if at_presses[:1] != [False]:
+                    failures.append("%s: Ctrl was down at X at the left press (%s)" % (what, at_presses))
+                control_at.stop()
             if control:
                 if not mask & 0x4:
                     failures.append("%s: Ctrl is not down at X again while the keyboard holds it" % what)

@@ -296,6 +296,35 @@ TEST_F(X11WithoutWindowManager, ExtremeDesktopValuesAreBounded) {
   xcb_delete_property(c, root, atom("_NET_CLIENT_LIST"));
 }
 
+// The window list's levels: the program's own windows kept above the others (its overlays, such
+// as the resize's corner bracket laid over the window being resized) are not at the normal
+// level, so that nothing takes one for the window under the pointer; its other windows, and
+// another application's window kept above (one the user pinned), are.
+TEST_F(X11WithoutWindowManager, TheProgramsOwnWindowsKeptAboveAreNotAtTheNormalLevel) {
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  const auto window = [&](const std::string& machine, bool above) {
+    const xcb_window_t w = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, 0, 0, 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
+                        static_cast<uint32_t>(machine.size()), machine.data());
+    set(w, "_NET_WM_PID", XCB_ATOM_CARDINAL, {static_cast<uint32_t>(::getpid())});
+    if (above) set(w, "_NET_WM_STATE", XCB_ATOM_ATOM, {atom("_NET_WM_STATE_ABOVE")});
+    return w;
+  };
+  const xcb_window_t ownAbove = window(host, true), own = window(host, false),
+                     othersAbove = window("another-machine.example.org", true);
+  set(root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW, {own, othersAbove, ownAbove});
+  X11Desktop desktop(X11Connection::open(server_->display()), dispatch, displays, platform::Logger(log, "test", "Host"));
+  std::map<uint32_t, int32_t> layers;
+  for (const auto& info : desktop.copyWindowInfo(0, platform::kNullWindowID).value_or(std::vector<platform::WindowInfo>{}))
+    layers[info.number] = info.layer;
+  EXPECT_EQ(layers, (std::map<uint32_t, int32_t>{{ownAbove, 3}, {own, 0}, {othersAbove, 0}}));
+  for (xcb_window_t w : {ownAbove, own, othersAbove}) xcb_destroy_window(c, w);
+  xcb_delete_property(c, root, atom("_NET_CLIENT_LIST"));
+}
+
 // The accessibility bus of a test's own session: the session bus stands in for it too, so the
 // test's own connection can send a toolkit's events.
 class AccessibilityBusStandIn final : public QDBusVirtualObject {
