@@ -40,7 +40,7 @@ class WindowDragController final
     : public WindowSyntheticDragControl<WindowDragController, window_drag_detail::Session> {
  public:
   using Target = WindowDragTarget;
-  using Failure = WindowSyntheticDragFailure;
+  enum class Failure { targetUnavailable, preparationFailed, titleBarCovered };
 
   struct Environment {
     std::function<std::optional<Target>(Point)> capture;

@@ -19,23 +19,14 @@ class SilentResizeFeedback final : public WindowResizeFeedback {
   void hide() override {}
 };
 
-// The diagnostic code of a modifier drag (a move or a resize) that did not start or broke off.
-DiagnosticCode dragFailureCode(WindowSyntheticDragFailure failure) {
+// The diagnostic code of a drag that did not start or broke off.
+DiagnosticCode dragFailureCode(WindowDragController::Failure failure) {
   switch (failure) {
-    case WindowSyntheticDragFailure::targetUnavailable: return DiagnosticCode::windowDragTargetUnavailable;
-    case WindowSyntheticDragFailure::preparationFailed: return DiagnosticCode::windowDragPreparationFailed;
-    case WindowSyntheticDragFailure::titleBarCovered: return DiagnosticCode::windowDragTitleBarCovered;
+    case WindowDragController::Failure::targetUnavailable: return DiagnosticCode::windowDragTargetUnavailable;
+    case WindowDragController::Failure::preparationFailed: return DiagnosticCode::windowDragPreparationFailed;
+    case WindowDragController::Failure::titleBarCovered: return DiagnosticCode::windowDragTitleBarCovered;
   }
   return DiagnosticCode::windowDragTargetUnavailable;
-}
-
-// Records a modifier drag's failure as a warning of the execution stage.
-std::function<void(WindowSyntheticDragFailure)> failureRecorder(DiagnosticStore* store) {
-  if (!store) return {};
-  return [store](WindowSyntheticDragFailure failure) {
-    store->record(DiagnosticStage::execution, dragFailureCode(failure), DiagnosticSeverity::warning, std::nullopt,
-                  std::nullopt, false, std::nullopt);
-  };
 }
 
 }  // namespace window_management_runtime
@@ -62,7 +53,12 @@ WindowManagementRuntime::WindowManagementRuntime(platform::Host& host, Collabora
   scrubber_ = std::make_unique<WindowDragFlagScrubber>(host.eventSystem(), host.dispatch());
   drag_ = std::make_unique<WindowDragController>(preparation_->dragEnvironment(*scrubber_), host.dispatch().mainQueue(),
                                                  preparation_->queue(), &host);
-  drag_->onFailure = window_management_runtime::failureRecorder(collaborators_.diagnostics);
+  if (DiagnosticStore* store = collaborators_.diagnostics) {
+    drag_->onFailure = [store](WindowDragController::Failure failure) {
+      store->record(DiagnosticStage::execution, window_management_runtime::dragFailureCode(failure),
+                    DiagnosticSeverity::warning, std::nullopt, std::nullopt, false, std::nullopt);
+    };
+  }
   WindowResizeFeedback* resizeFeedback = collaborators_.resizeFeedback;
   if (!resizeFeedback) {
     silentResizeFeedback_ = std::make_unique<window_management_runtime::SilentResizeFeedback>();
@@ -70,8 +66,6 @@ WindowManagementRuntime::WindowManagementRuntime(platform::Host& host, Collabora
   }
   resize_ = std::make_unique<WindowResizeController>(preparation_->resizeEnvironment(), *resizeFeedback, host.dispatch(),
                                                      preparation_->queue(), &host);
-  // A resize that did not start or broke off is recorded as the move's failures are.
-  resize_->onFailure = window_management_runtime::failureRecorder(collaborators_.diagnostics);
   sessions_ = std::make_unique<WindowEventTapSessions>(*actions_, *drag_, *resize_, host);
   sessions_->trackpadOptions = collaborators_.trackpadOptions;
 }

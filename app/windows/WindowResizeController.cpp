@@ -37,18 +37,18 @@ void WindowResizeController::onMain(std::function<void()> work) {
   }
 }
 
-void WindowResizeController::fail(Failure failure) {
-  if (onFailure) onFailure(failure);
+void WindowResizeController::fail() {
+  if (onFailure) onFailure();
 }
 
 void WindowResizeController::beginResize(const std::set<int64_t>& buttons, const std::string& deviceID,
                                          platform::EventFlags flags, Point location) {
   finishResize();
-  if (!acceptsButtons(buttons)) return fail(Failure::targetUnavailable);
+  if (!acceptsButtons(buttons)) return fail();
   const auto target = environment_.capture(location);
-  if (!target) return fail(Failure::targetUnavailable);
+  if (!target) return fail();
   const auto translation = WindowResizeTranslation::make(location, target->frame);
-  if (!translation) return fail(Failure::targetUnavailable);
+  if (!translation) return fail();
   Session fresh;
   fresh.target = *target;
   fresh.buttons = buttons;
@@ -85,7 +85,7 @@ void WindowResizeController::prepared(const Uuid& id, std::optional<Prepared> va
   }
   if (!value) {
     finishResize();
-    fail(Failure::preparationFailed);
+    fail();
     return;
   }
   if (onReady) onReady();
@@ -110,10 +110,9 @@ std::optional<bool> WindowResizeController::handleEvent(EventType type, platform
       finishResize();
       return true;
     case Step::noClosingUp:
-      // The press could not be made ready with its closing up.
       guard.unlock();
       finishResize();
-      fail(Failure::preparationFailed);
+      fail();
       return true;
     case Step::waiting:
       s.motionGeneration += 1;
@@ -161,7 +160,7 @@ void WindowResizeController::readinessChecked(const Uuid& id, bool ready) {
   }
   if (!ready) {
     finishResize();
-    fail(Failure::titleBarCovered);
+    fail();
   }
 }
 

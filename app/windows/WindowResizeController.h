@@ -62,7 +62,6 @@ class WindowResizeController final
  public:
   using Target = WindowDragTarget;
   using Prepared = WindowResizePrepared;
-  using Failure = WindowSyntheticDragFailure;
 
   struct Environment {
     std::function<std::optional<Target>(Point)> capture;
@@ -87,14 +86,14 @@ class WindowResizeController final
   std::optional<bool> handleEvent(platform::EventType type, platform::Event& event);
   bool finishResize(std::optional<Point> location = std::nullopt) { return finishSession(location); }
 
-  std::function<void(Failure)> onFailure;
+  std::function<void()> onFailure;
 
  private:
   friend WindowSyntheticDragControl;
 
   bool finishSession(std::optional<Point> location);
   void onMain(std::function<void()> work);
-  void fail(Failure failure);
+  void fail();
   void prepared(const Uuid& id, std::optional<Prepared> value);
   void readinessChecked(const Uuid& id, bool ready);
   void requestRead(const Uuid& id, uint64_t generation, std::function<std::optional<Rect>()> readFrame,

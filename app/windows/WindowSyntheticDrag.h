@@ -30,12 +30,6 @@ struct WindowDragTarget {
   bool operator==(const WindowDragTarget&) const = default;
 };
 
-// Why a modifier drag did not start or broke off: no usable target (no buttons, a number outside
-// 1 to 32, no window under the pointer, no translation for it), a preparation that ended without
-// what the drag needs, or the press point no longer on that window of that application instance
-// (the title bar for a move, the corner for a resize).
-enum class WindowSyntheticDragFailure { targetUnavailable, preparationFailed, titleBarCovered };
-
 namespace window_synthetic_drag {
 
 // The window level of open pop-up menus: while one is on screen nothing is a target.

@@ -169,8 +169,8 @@ TEST(WindowManagementRuntimeDiagnostics, DragFailuresAndSessionTracesReachTheSto
 }
 
 // The diagnostic contract's window-drag codes, by the reason a failed drag gives (0, 1, 2): each
-// failure of the move's and of the resize's controller is recorded under its reason's code, with
-// the catalogue's stage and severity.
+// failure of the drag controller is recorded under its reason's code, with the catalogue's
+// stage and severity.
 TEST(WindowManagementRuntimeDiagnostics, EachDragFailureIsRecordedUnderItsReasonsCode) {
   sim::SimulatedHost host;
   DiagnosticStore store(host);
@@ -185,22 +185,18 @@ TEST(WindowManagementRuntimeDiagnostics, EachDragFailureIsRecordedUnderItsReason
   const Case byReason[] = {{Failure::targetUnavailable, DiagnosticCode::windowDragTargetUnavailable},
                            {Failure::preparationFailed, DiagnosticCode::windowDragPreparationFailed},
                            {Failure::titleBarCovered, DiagnosticCode::windowDragTitleBarCovered}};
-  for (const bool resize : {false, true}) {
-    const auto& report = resize ? runtime.resize().onFailure : runtime.drag().onFailure;
-    ASSERT_TRUE(report) << (resize ? "the resize" : "the move") << " reports no failure";
-    for (const Case& c : byReason) {
-      SCOPED_TRACE(std::string(rawValue(c.code)) + (resize ? " of a resize" : " of a move"));
-      report(c.failure);
-      host.advance(0.1);
-      const auto entry = DiagnosticCodeCatalog::entry(c.code);
-      ASSERT_TRUE(entry);
-      const std::string events = store.snapshot().events;
-      const std::string last = events.substr(events.rfind('\n', events.size() - 2) + 1);
-      EXPECT_NE(last.find("\"code\":\"" + std::string(rawValue(c.code)) + "\""), std::string::npos) << last;
-      EXPECT_NE(last.find("\"stage\":\"" + std::string(rawValue(entry->stage)) + "\""), std::string::npos) << last;
-      EXPECT_NE(last.find("\"severity\":\"" + std::string(rawValue(*entry->severity)) + "\""), std::string::npos)
-          << last;
-    }
+  for (const Case& c : byReason) {
+    SCOPED_TRACE(std::string(rawValue(c.code)));
+    runtime.drag().onFailure(c.failure);
+    host.advance(0.1);
+    const auto entry = DiagnosticCodeCatalog::entry(c.code);
+    ASSERT_TRUE(entry);
+    const std::string events = store.snapshot().events;
+    const std::string last = events.substr(events.rfind('\n', events.size() - 2) + 1);
+    EXPECT_NE(last.find("\"code\":\"" + std::string(rawValue(c.code)) + "\""), std::string::npos) << last;
+    EXPECT_NE(last.find("\"stage\":\"" + std::string(rawValue(entry->stage)) + "\""), std::string::npos) << last;
+    EXPECT_NE(last.find("\"severity\":\"" + std::string(rawValue(*entry->severity)) + "\""), std::string::npos)
+        << last;
   }
 }
 

@@ -43,8 +43,7 @@ struct WindowResizeControllerTest : ::testing::Test {
   int reads = 0;
   std::optional<Rect> liveFrame = kWindow;
   std::vector<Event> posted;
-  using Failure = WindowResizeController::Failure;
-  std::vector<Failure> failures;
+  int failures = 0;
   int trackingChanges = 0;
   std::unique_ptr<WindowResizeController> controller;
   Event last;
@@ -67,7 +66,7 @@ struct WindowResizeControllerTest : ::testing::Test {
       readQueue->asyncAfter(interval, [read, done] { done(read()); });
     };
     controller = std::make_unique<WindowResizeController>(e, bracket, host.dispatch(), dragQueue, &host);
-    controller->onFailure = [this](Failure f) { failures.push_back(f); };
+    controller->onFailure = [this] { ++failures; };
     controller->onTrackingChange = [this] { ++trackingChanges; };
   }
 
@@ -160,7 +159,7 @@ TEST_F(WindowResizeControllerTest, NoPressWithoutItsClosingUpAndAlwaysTheUpAfter
   EXPECT_EQ(pressed(false), true);
   EXPECT_FALSE(controller->hasSession());
   EXPECT_TRUE(posted.empty());
-  EXPECT_EQ(failures, (std::vector<Failure>{Failure::preparationFailed}));
+  EXPECT_EQ(failures, 1);
 
   closingUpFails = false;
   EXPECT_EQ(pressed(false), false);
@@ -177,7 +176,7 @@ TEST_F(WindowResizeControllerTest, FailuresEndTheSession) {
   ready = false;
   EXPECT_EQ(pressed(false), false);
   EXPECT_FALSE(controller->hasSession());
-  EXPECT_EQ(failures, (std::vector<Failure>{Failure::titleBarCovered}));
+  EXPECT_EQ(failures, 1);
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].type(), EventType::leftMouseUp);
   EXPECT_EQ(posted[0].location(), (Point{998, 695}));
@@ -185,10 +184,10 @@ TEST_F(WindowResizeControllerTest, FailuresEndTheSession) {
 
   controller->beginResize({3}, "D1", 0, Point{900, 600});
   pendingCompletion(std::nullopt);
+  EXPECT_EQ(failures, 2);
   controller->beginResize({}, "D1", 0, Point{900, 600});
   controller->beginResize({3}, "D1", 0, Point{10, 10});
-  EXPECT_EQ(failures, (std::vector<Failure>{Failure::titleBarCovered, Failure::preparationFailed,
-                                            Failure::targetUnavailable, Failure::targetUnavailable}));
+  EXPECT_EQ(failures, 4);
 
   ready = true;
   pressed(false);
@@ -249,7 +248,7 @@ TEST_F(WindowResizeControllerTest, TheFirstMoveOverTheThresholdIsThePress) {
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(posted[0].type(), EventType::leftMouseUp);
   EXPECT_EQ(posted[0].location(), (Point{525, 425}));
-  EXPECT_TRUE(failures.empty());
+  EXPECT_EQ(failures, 0);
 }
 
 // A read that gives no usable frame (an empty or not finite one) leaves the bracket on the last
