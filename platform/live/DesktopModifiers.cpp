@@ -19,6 +19,15 @@ constexpr FlagKeys kFlagKeys[] = {{EventFlag::command, {KEY_LEFTMETA, KEY_RIGHTM
                                   {EventFlag::option, {KEY_LEFTALT, KEY_RIGHTALT}},
                                   {EventFlag::control, {KEY_LEFTCTRL, KEY_RIGHTCTRL}}};
 
+// The two keys of each flag are the bits of that flag's place in `kModifierKeys`.
+constexpr bool keysInOrder() {
+  for (int f = 0; f < 4; ++f)
+    for (int side = 0; side < 2; ++side)
+      if (kFlagKeys[f].keys[side] != DesktopAccount::kModifierKeys[f * 2 + side]) return false;
+  return true;
+}
+static_assert(keysInOrder());
+
 int slotOf(uint16_t code) {
   for (int f = 0; f < 4; ++f)
     for (int side = 0; side < 2; ++side)
@@ -37,22 +46,21 @@ DesktopModifiers::DesktopModifiers(PostingDevice& posting, const DesktopAccount&
 
 bool DesktopModifiers::isModifierKey(uint16_t code) { return slotOf(code) >= 0; }
 
-EventFlags DesktopModifiers::desktopFlags() const {
-  EventFlags held = 0;
-  for (const auto& f : kFlagKeys)
-    if (account_.desktopHolds(f.keys[0]) || account_.desktopHolds(f.keys[1])) held |= f.flag;
-  return held;
+namespace {
+// The flags of modifier keys given as a bit for each of `DesktopModifiers::kModifierKeys`.
+EventFlags flagsOf(uint32_t keys) {
+  EventFlags flags = 0;
+  for (int f = 0; f < 4; ++f)
+    if (keys & (3u << (f * 2))) flags |= kFlagKeys[f].flag;
+  return flags;
 }
+}  // namespace
+
+EventFlags DesktopModifiers::desktopFlags() const { return flagsOf(account_.desktopModifiers()); }
 
 EventFlags DesktopModifiers::heldFlags() const { return heldFlags(keyboards()); }
 
-EventFlags DesktopModifiers::heldFlags(uint8_t keyboards) const {
-  const unsigned held = static_cast<unsigned>(postedHeld_ | keyboards);
-  EventFlags flags = 0;
-  for (int f = 0; f < 4; ++f)
-    if (held & (3u << (f * 2))) flags |= kFlagKeys[f].flag;
-  return flags;
-}
+EventFlags DesktopModifiers::heldFlags(uint8_t keyboards) const { return flagsOf(postedHeld_ | keyboards); }
 
 bool DesktopModifiers::inScrollStream() const {
   return std::any_of(demands_.begin(), demands_.end(), [](const Demand& d) { return d.kind == Kind::scroll; });
@@ -109,18 +117,20 @@ bool DesktopModifiers::wouldTapAlone(uint16_t code) const {
 void DesktopModifiers::reconcile() {
   if (!posting_.exists() || stopped_) return;
   const bool forKeyboards = demands_.empty();
-  const uint8_t keyboardsHold = keyboards();
+  // The keyboards are asked where the answer counts: for what they hold, or for the side to press.
+  uint8_t keyboardsHold = forKeyboards ? keyboards() : 0;
   const EventFlags wanted = forKeyboards ? heldFlags(keyboardsHold) : demands_.back().flags & kMask;
   // What the posting device holds that the desktop let go of meanwhile (a keyboard's release of
   // a modifier it pressed again for the keyboard): let go there too, so that it can be pressed
   // again (the kernel passes no press of a key a device holds).
-  bool stale = false;
-  for (auto code : kModifierKeys)
-    if (!account_.desktopHolds(code) && posting_.holds(code)) {
-      posting_.queueKey(code, false);
-      stale = true;
-    }
-  if (!stale && desktopFlags() == wanted) return;  // mostly: nothing to change
+  const uint32_t desktop = account_.desktopModifiers();
+  if (const uint32_t stale = posting_.modifiersHeld() & ~desktop) {
+    for (size_t k = 0; k < std::size(kModifierKeys); ++k)
+      if (stale & (1u << k)) posting_.queueKey(kModifierKeys[k], false);
+  } else if (flagsOf(desktop) == wanted) {
+    return;  // mostly: nothing to change
+  }
+  if (!forKeyboards) keyboardsHold = keyboards();
   // First what can be let go without a lone tap, in the reverse order (a combination lets go of
   // its modifiers so): the event's own modifier keys then carry none of these.
   for (auto f = std::rbegin(kFlagKeys); f != std::rend(kFlagKeys); ++f) {

@@ -53,8 +53,7 @@ class DesktopModifiers {
   static constexpr platform::EventFlags kMask = platform::EventFlag::command | platform::EventFlag::shift |
                                                 platform::EventFlag::option | platform::EventFlag::control;
   // The eight modifier keys, in the order of the bits of `Ports::keyboardsHold`.
-  static constexpr uint16_t kModifierKeys[8] = {KEY_LEFTMETA, KEY_RIGHTMETA, KEY_LEFTSHIFT, KEY_RIGHTSHIFT,
-                                                KEY_LEFTALT,  KEY_RIGHTALT,  KEY_LEFTCTRL,  KEY_RIGHTCTRL};
+  static constexpr const uint16_t (&kModifierKeys)[8] = DesktopAccount::kModifierKeys;
   struct Ports {
     // The modifier keys (a bit for each of `kModifierKeys`) a keyboard holds whose press the
     // desktop had (it reached the desktop from the keyboard itself or through its mirror).
