@@ -43,6 +43,13 @@ class DesktopAccount {
   void forget(Device device);
 
   bool holds(Device device, uint16_t code) const;
+  // The eight modifier keys, in the order of the bits below.
+  static constexpr uint16_t kModifierKeys[8] = {KEY_LEFTMETA, KEY_RIGHTMETA, KEY_LEFTSHIFT, KEY_RIGHTSHIFT,
+                                                KEY_LEFTALT,  KEY_RIGHTALT,  KEY_LEFTCTRL,  KEY_RIGHTCTRL};
+  // The modifier keys (a bit for each of `kModifierKeys`) the device holds, and the desktop has
+  // down: asked at every post, kept as records are taken.
+  uint8_t modifiersHeld(Device device) const;
+  uint8_t desktopModifiers() const { return desktopModifiers_; }
   bool holdsAny(Device device) const;
   // The codes the device holds, in increasing order, appended to `out`.
   void heldCodes(Device device, std::vector<uint16_t>& out) const;
@@ -59,12 +66,14 @@ class DesktopAccount {
   struct Entry {
     Device device = -1;
     std::bitset<KEY_CNT> held;
+    uint8_t modifiers = 0;  // of `held`
   };
   const Entry* find(Device device) const;
   Entry& entry(Device device);
   // A handful of devices: one mirror per device held, the posting device, one retiring.
   std::vector<Entry> entries_;
   std::bitset<KEY_CNT> desktop_;
+  uint8_t desktopModifiers_ = 0;  // of `desktop_`
   uint16_t lastEdge_ = 0;
   bool lastEdgeDown_ = false;
   void edge(uint16_t code, bool down);

@@ -19,6 +19,15 @@ constexpr FlagKeys kFlagKeys[] = {{EventFlag::command, {KEY_LEFTMETA, KEY_RIGHTM
                                   {EventFlag::option, {KEY_LEFTALT, KEY_RIGHTALT}},
                                   {EventFlag::control, {KEY_LEFTCTRL, KEY_RIGHTCTRL}}};
 
+// The two keys of each flag are the bits of that flag's place in `kModifierKeys`.
+constexpr bool keysInOrder() {
+  for (int f = 0; f < 4; ++f)
+    for (int side = 0; side < 2; ++side)
+      if (kFlagKeys[f].keys[side] != DesktopAccount::kModifierKeys[f * 2 + side]) return false;
+  return true;
+}
+static_assert(keysInOrder());
+
 int slotOf(uint16_t code) {
   for (int f = 0; f < 4; ++f)
     for (int side = 0; side < 2; ++side)
@@ -37,21 +46,21 @@ DesktopModifiers::DesktopModifiers(PostingDevice& posting, const DesktopAccount&
 
 bool DesktopModifiers::isModifierKey(uint16_t code) { return slotOf(code) >= 0; }
 
-EventFlags DesktopModifiers::desktopFlags() const {
-  EventFlags held = 0;
-  for (const auto& f : kFlagKeys)
-    if (account_.desktopHolds(f.keys[0]) || account_.desktopHolds(f.keys[1])) held |= f.flag;
-  return held;
+namespace {
+// The flags of modifier keys given as a bit for each of `DesktopModifiers::kModifierKeys`.
+EventFlags flagsOf(uint32_t keys) {
+  EventFlags flags = 0;
+  for (int f = 0; f < 4; ++f)
+    if (keys & (3u << (f * 2))) flags |= kFlagKeys[f].flag;
+  return flags;
 }
+}  // namespace
 
-EventFlags DesktopModifiers::heldFlags() const {
-  EventFlags held = 0;
-  for (const auto& f : kFlagKeys)
-    for (auto code : f.keys)
-      if (postedHeld_[static_cast<size_t>(slotOf(code))] || (ports_.keyboardsHold && ports_.keyboardsHold(code)))
-        held |= f.flag;
-  return held;
-}
+EventFlags DesktopModifiers::desktopFlags() const { return flagsOf(account_.desktopModifiers()); }
+
+EventFlags DesktopModifiers::heldFlags() const { return heldFlags(keyboards()); }
+
+EventFlags DesktopModifiers::heldFlags(uint8_t keyboards) const { return flagsOf(postedHeld_ | keyboards); }
 
 bool DesktopModifiers::inScrollStream() const {
   return std::any_of(demands_.begin(), demands_.end(), [](const Demand& d) { return d.kind == Kind::scroll; });
@@ -89,10 +98,8 @@ void DesktopModifiers::tapGuard() {
 }
 
 void DesktopModifiers::release(uint16_t code) {
-  // Let go alone, a Super or Alt whose own press is the desktop's last edge would be a lone tap;
-  // a posted modifier key's own release is the posted shortcut's, as it was asked for.
-  const bool guarded = needsGuard(code) && code != ownRelease_ && account_.lastEdgeIsPressOf(code);
-  const uint16_t guard = guarded ? guardKey() : 0;
+  // Let go alone, a Super or Alt whose own press is the desktop's last edge would be a lone tap.
+  const uint16_t guard = wouldTapAlone(code) ? guardKey() : 0;
   if (guard) posting_.queueKey(guard, true);
   // The desktop lets a key go at any device's release of it; the kernel passes a release only
   // from a device that holds the key, so where the posting device does not, it presses it first
@@ -102,31 +109,53 @@ void DesktopModifiers::release(uint16_t code) {
   if (guard) posting_.queueKey(guard, false);
 }
 
+bool DesktopModifiers::wouldTapAlone(uint16_t code) const {
+  // A posted modifier key's own release is the posted shortcut's, as it was asked for.
+  return needsGuard(code) && code != ownRelease_ && account_.lastEdgeIsPressOf(code);
+}
+
 void DesktopModifiers::reconcile() {
   if (!posting_.exists() || stopped_) return;
   const bool forKeyboards = demands_.empty();
-  const EventFlags wanted = forKeyboards ? heldFlags() : demands_.back().flags & kMask;
+  // The keyboards are asked where the answer counts: for what they hold, or for the side to press.
+  uint8_t keyboardsHold = forKeyboards ? keyboards() : 0;
+  const EventFlags wanted = forKeyboards ? heldFlags(keyboardsHold) : demands_.back().flags & kMask;
   // What the posting device holds that the desktop let go of meanwhile (a keyboard's release of
   // a modifier it pressed again for the keyboard): let go there too, so that it can be pressed
   // again (the kernel passes no press of a key a device holds).
-  for (const auto& f : kFlagKeys)
-    for (auto code : f.keys)
-      if (posting_.holds(code) && !account_.desktopHolds(code)) posting_.queueKey(code, false);
-  // Presses first, so that a Super or Alt let go below has them between its press and release.
+  const uint32_t desktop = account_.desktopModifiers();
+  if (const uint32_t stale = posting_.modifiersHeld() & ~desktop) {
+    for (size_t k = 0; k < std::size(kModifierKeys); ++k)
+      if (stale & (1u << k)) posting_.queueKey(kModifierKeys[k], false);
+  } else if (flagsOf(desktop) == wanted) {
+    return;  // mostly: nothing to change
+  }
+  if (!forKeyboards) keyboardsHold = keyboards();
+  // First what can be let go without a lone tap, in the reverse order (a combination lets go of
+  // its modifiers so): the event's own modifier keys then carry none of these.
+  for (auto f = std::rbegin(kFlagKeys); f != std::rend(kFlagKeys); ++f) {
+    if (wanted & f->flag) continue;
+    for (auto code : f->keys)
+      if (account_.desktopHolds(code) && !wouldTapAlone(code)) release(code);
+  }
+  // Then the presses.
   uint16_t pressedForKeyboard = 0;
-  for (const auto& f : kFlagKeys) {
-    if (!(wanted & f.flag) || account_.desktopHolds(f.keys[0]) || account_.desktopHolds(f.keys[1])) continue;
+  for (int f = 0; f < 4; ++f) {
+    const auto& keys = kFlagKeys[f].keys;
+    if (!(wanted & kFlagKeys[f].flag) || account_.desktopHolds(keys[0]) || account_.desktopHolds(keys[1])) continue;
     // The key a posted hold or a keyboard holds, else the left one.
-    uint16_t code = f.keys[0];
-    for (auto k : f.keys)
-      if (postedHeld_[static_cast<size_t>(slotOf(k))]) code = k;
-    if (!postedHeld_[static_cast<size_t>(slotOf(code))] && ports_.keyboardsHold) {
-      if (ports_.keyboardsHold(f.keys[1]) && !ports_.keyboardsHold(f.keys[0])) code = f.keys[1];
+    const unsigned left = 1u << (f * 2), right = left << 1;
+    uint16_t code = keys[0];
+    if (postedHeld_ & right) {
+      code = keys[1];
+    } else if (!(postedHeld_ & left) && (keyboardsHold & right) && !(keyboardsHold & left)) {
+      code = keys[1];
     }
     posting_.queueKey(code, true);
-    if (forKeyboards && needsGuard(code) && !postedHeld_[static_cast<size_t>(slotOf(code))]) pressedForKeyboard = code;
+    if (forKeyboards && needsGuard(code) && !(postedHeld_ & (code == keys[0] ? left : right))) pressedForKeyboard = code;
   }
-  // Then what it does not name, in the reverse order (a combination lets go of its modifiers so).
+  // Then the rest: a Super or Alt whose press was the last edge has the presses between its press
+  // and release now, or else the guard.
   for (auto f = std::rbegin(kFlagKeys); f != std::rend(kFlagKeys); ++f) {
     if (wanted & f->flag) continue;
     for (auto code : f->keys)
@@ -146,14 +175,17 @@ void DesktopModifiers::postedModifierKey(uint16_t code, bool down, EventFlags fl
   stopped_ = false;
   const int slot = slotOf(code);
   if (slot < 0) return;
-  postedHeld_[static_cast<size_t>(slot)] = down;
-  // What the user holds stays held: a posted modifier's release lets go only of what the posted
-  // keys pressed.
-  EventFlags users = 0;
-  if (ports_.keyboardsHold)
-    for (const auto& f : kFlagKeys)
-      if (ports_.keyboardsHold(f.keys[0]) || ports_.keyboardsHold(f.keys[1])) users |= f.flag;
-  push(Demand{Kind::key, 0, (flags & kMask) | users});
+  if (down) {
+    postedHeld_ = static_cast<uint8_t>(postedHeld_ | (1u << slot));
+  } else {
+    postedHeld_ = static_cast<uint8_t>(postedHeld_ & ~(1u << slot));
+  }
+  // A modifier key the user holds too stays held: a posted press of it is not pressed again, nor
+  // is a posted release of it let go under the user's finger. The user's other modifiers are let
+  // go for the posted key as for any other (its flags do not name them).
+  const int flag = slot / 2;
+  const EventFlags own = (keyboards() & (3u << (flag * 2))) ? kFlagKeys[flag].flag : 0;
+  push(Demand{Kind::key, 0, (flags & kMask) | own});
   if (!down) ownRelease_ = code;
   reconcile();
   ownRelease_ = 0;
@@ -225,7 +257,7 @@ void DesktopModifiers::endOfTurn() {
 
 void DesktopModifiers::letGoAll() {
   demands_.clear();
-  postedHeld_ = {};
+  postedHeld_ = 0;
   ++streamEpoch_;
   stopped_ = true;
   for (const auto& f : kFlagKeys)

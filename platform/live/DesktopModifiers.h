@@ -16,17 +16,23 @@
 // hold and what the posted modifier keys hold (a sequence holding ⌘ across a wait): a modifier
 // let go for a demand is pressed again after it while a keyboard still holds it, and let go on
 // the posting device once the keyboards let go of it. A posted modifier key's own press or release
-// changes only what the posted keys hold: it never lets go of one the user holds.
+// changes what the posted keys hold, and carries its flags as any posted event does; a modifier
+// the user holds too is neither pressed again for it nor let go by its release.
+//
+// The order in which the desktop's state is brought to an event's flags keeps every key event the
+// desktop sees carrying only what it should: first let go what can be let go without a lone tap
+// (Shift, Ctrl, or a Super or Alt whose own press is not the desktop's last key edge), then press
+// what is wanted, then let go the rest. So a posted ⌥Z with Ctrl held reaches the desktop as
+// Ctrl up, Alt down, Z, Alt up, Ctrl down: no key event of the shortcut carries the user's Ctrl.
 //
 // Super and Alt pressed and released at the desktop with nothing between open the desktop's
 // overview, launcher or an application's menu bar. So where the program lets one go whose own
-// press was the desktop's last key edge, a guard key is tapped around its release (Ctrl down,
-// Super up, Ctrl up), and right after it presses one again for a keyboard that holds it (whose
-// own release comes next, straight from the keyboard) it taps the guard (Super down, Ctrl down,
-// Ctrl up). The guard is Ctrl, or Shift while the desktop holds Ctrl (a Ctrl tap would let the
-// user's go); none while it holds both.
+// press is still the desktop's last key edge once the presses are written, a guard key is tapped
+// around its release (Ctrl down, Super up, Ctrl up), and right after it presses one again for a
+// keyboard that holds it (whose own release comes next, straight from the keyboard) it taps the
+// guard (Super down, Ctrl down, Ctrl up). The guard is Ctrl, or Shift while the desktop holds
+// Ctrl (a Ctrl tap would let the user's go); none while it holds both.
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -46,10 +52,12 @@ class DesktopModifiers {
   // The four modifier flags a posted event's flags name.
   static constexpr platform::EventFlags kMask = platform::EventFlag::command | platform::EventFlag::shift |
                                                 platform::EventFlag::option | platform::EventFlag::control;
+  // The eight modifier keys, in the order of the bits of `Ports::keyboardsHold`.
+  static constexpr const uint16_t (&kModifierKeys)[8] = DesktopAccount::kModifierKeys;
   struct Ports {
-    // Whether a keyboard holds this modifier key and the desktop had its press (it reached the
-    // desktop from the keyboard itself or through its mirror).
-    std::function<bool(uint16_t code)> keyboardsHold;
+    // The modifier keys (a bit for each of `kModifierKeys`) a keyboard holds whose press the
+    // desktop had (it reached the desktop from the keyboard itself or through its mirror).
+    std::function<uint8_t()> keyboardsHold;
   };
 
   DesktopModifiers(PostingDevice& posting, const DesktopAccount& account, Ports ports);
@@ -103,6 +111,10 @@ class DesktopModifiers {
   // posted keys) hold; queued on the posting device.
   void reconcile();
   void release(uint16_t code);
+  // Whether letting go of the key now would make a lone tap of it at the desktop.
+  bool wouldTapAlone(uint16_t code) const;
+  uint8_t keyboards() const { return ports_.keyboardsHold ? ports_.keyboardsHold() : 0; }
+  platform::EventFlags heldFlags(uint8_t keyboards) const;
   void tapGuard();
   uint16_t guardKey() const;
   void endScrollStreamSoon();
@@ -112,10 +124,10 @@ class DesktopModifiers {
   Ports ports_;
   std::vector<Demand> demands_;  // oldest first; a few at most
   // Modifier keys the posted events hold (a posted press without its release yet).
-  std::array<bool, 8> postedHeld_{};
+  uint8_t postedHeld_ = 0;  // a bit for each of `kModifierKeys`
   uint64_t streamEpoch_ = 0;
-  bool stopped_ = false;
-  uint16_t ownRelease_ = 0;  // a posted modifier key's release in hand  // since `letGoAll`, until the next post
+  bool stopped_ = false;  // since `letGoAll`, until the next post
+  uint16_t ownRelease_ = 0;  // a posted modifier key's release in hand
   QueuedOwner<DesktopModifiers> owner_{this};
 };
 

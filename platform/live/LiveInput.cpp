@@ -48,7 +48,7 @@ LiveInput::LiveInput(Options options, platform::Logger logger, Chain chain)
       posting_(virtualDevices_, log_,
                PostingDevice::Ports{[this](const std::filesystem::path& node) { return devices_.watchOpens(node); },
                                     [this](int watch) { devices_.unwatch(watch); }, [this] { modifiers_.endOfTurn(); }}),
-      modifiers_(posting_, account_, DesktopModifiers::Ports{[this](uint16_t code) { return keyboardsHold(code); }}),
+      modifiers_(posting_, account_, DesktopModifiers::Ports{[this] { return keyboardsHold(); }}),
       mirrors_(virtualDevices_, log_),
       touchMirrors_(mirrors_),
       grabs_(*options_.nodes, log_, mirrors_, touchMirrors_, state_, *this),
@@ -446,13 +446,19 @@ void LiveInput::handleTouchRecords(InputDevice& device, const input_event* recor
 
 // --- Frames ---
 
-bool LiveInput::keyboardsHold(uint16_t code) const {
+uint8_t LiveInput::keyboardsHold() const {
+  // Asked at every post: one pass over the devices, a bit test per modifier key.
+  uint8_t held = 0;
   for (const auto& [number, device] : devices_.devices()) {
-    if (!isKeyboardRole(device->info.roles) || !device->translator.isHeld(code)) continue;
-    // Its press reached the desktop: from the keyboard itself, or through its mirror.
-    if (!device->info.grabbed || mirrors_.holds(*device, code)) return true;
+    if (!isKeyboardRole(device->info.roles)) continue;
+    for (size_t k = 0; k < std::size(DesktopModifiers::kModifierKeys); ++k) {
+      const uint16_t code = DesktopModifiers::kModifierKeys[k];
+      if (!device->translator.isHeld(code)) continue;
+      // Its press reached the desktop: from the keyboard itself, or through its mirror.
+      if (!device->info.grabbed || mirrors_.holds(*device, code)) held = static_cast<uint8_t>(held | (1u << k));
+    }
   }
-  return false;
+  return held;
 }
 
 void LiveInput::beforeUsersInput() {

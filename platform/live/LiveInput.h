@@ -241,8 +241,8 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   void noteTakenButtons(InputDevice& device, const std::optional<platform::Event>* results);
   // A key or a click the user makes (one that passes as read) carries the user's modifiers.
   void beforeUsersInput();
-  // Whether a keyboard holds this modifier key, the desktop having had its press.
-  bool keyboardsHold(uint16_t code) const;
+  // The modifier keys a keyboard holds whose press the desktop had (see `DesktopModifiers::Ports`).
+  uint8_t keyboardsHold() const;
   // A changed event that must carry other modifiers than the desktop holds: it is posted.
   bool needsOtherModifiers(const platform::Event& event) const;
   // A release of a button the device's mirror does not hold: it goes where the press went.

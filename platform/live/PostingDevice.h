@@ -76,6 +76,12 @@ class PostingDevice {
     return (device_.exists() && account.holds(device_.fd, code)) ||
            (retiring_.exists() && account.holds(retiring_.fd, code));
   }
+  // The modifier keys of those (see `DesktopAccount::modifiersHeld`).
+  uint8_t modifiersHeld() const {
+    const auto& account = devices_.account();
+    return static_cast<uint8_t>((device_.exists() ? account.modifiersHeld(device_.fd) : 0) |
+                                (retiring_.exists() ? account.modifiersHeld(retiring_.fd) : 0));
+  }
   bool hasQueued() const { return !queued_.empty(); }
   // Writes what is queued now, or at the end of the turn.
   void writeSoon();

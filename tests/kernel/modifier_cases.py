@@ -21,6 +21,7 @@ X = 8  # an X key code is the kernel's plus 8
 # default keymap gives Shift, Control, Alt and Super.
 STATE_MODIFIERS = 0xFF
 SHIFT, CONTROL, ALT, SUPER = 0x1, 0x4, 0x8, 0x40
+BITS = {KEY_LEFTCTRL + X: CONTROL, KEY_LEFTSHIFT + X: SHIFT, KEY_LEFTALT + X: ALT, KEY_LEFTMETA + X: SUPER}
 NAMES = {KEY_LEFTCTRL + X: "Ctrl", KEY_LEFTSHIFT + X: "Shift", KEY_LEFTALT + X: "Alt", KEY_LEFTMETA + X: "Super",
          KEY_B + X: "B", KEY_Z + X: "Z", KEY_L + X: "L"}
 GUARDED = (KEY_LEFTALT + X, KEY_LEFTMETA + X)
@@ -127,7 +128,8 @@ def lone_taps(events):
 
 def shortcut_around_a_held_modifier(events, through, key, state, modifiers, held):
     """The failures of one posted shortcut (`key` with exactly the X `state`, its `modifiers` keys
-    pressed once before it and released once after it) posted while the keyboard held `held`:
+    pressed once before it and released once after it, each of their key events carrying no
+    modifier but the shortcut's own) posted while the keyboard held `held`:
     let go before the shortcut and pressed again after it while the keyboard held it (the first
     `through` events), and let go once after the keyboard let go of it."""
     failures = []
@@ -143,16 +145,22 @@ def shortcut_around_a_held_modifier(events, through, key, state, modifiers, held
         seen = of(events, code)
         if [n for _, n in seen] != ["KeyPress", "KeyRelease"] or not seen[0][0] < pressed_at < releases[0] < seen[1][0]:
             failures.append("%s at the client is not one press before %s and one release after it" % (NAMES[code], NAMES[key]))
+            continue
+        # The state of an X key event is the one before it: the press's lacks the key's own bit.
+        got = [events[i][2] & STATE_MODIFIERS for i, _ in seen]
+        if got != [state & ~BITS[code], state]:
+            failures.append("%s reached the client with the states %s, not exactly %s" % (
+                NAMES[code], ["0x%x" % g for g in got], ["0x%x" % (state & ~BITS[code]), "0x%x" % state]))
     held_through = of(events[:through], held)
     if [n for _, n in held_through] != ["KeyPress", "KeyRelease", "KeyPress"] or \
-            not held_through[1][0] < pressed_at and releases[0] < held_through[2][0]:
+            not (held_through[1][0] < pressed_at and releases[0] < held_through[2][0]):
         failures.append("%s held on the keyboard reached the client through the shortcut as %s, not its press, let go "
                         "before %s and pressed again after it" % (NAMES[held], [n for _, n in held_through], NAMES[key]))
     after = of(events[through:], held)
     if [n for _, n in after] != ["KeyRelease"]:
         failures.append("once the keyboard let go of %s the client got %s of it, not one release" % (
             NAMES[held], [n for _, n in after]))
-    elif not events[through + after[0][0]][2] & {KEY_LEFTCTRL + X: CONTROL, KEY_LEFTSHIFT + X: SHIFT}[held]:
+    elif not events[through + after[0][0]][2] & BITS[held]:
         failures.append("%s was not down at X when the keyboard let go of it" % NAMES[held])
     if lone_taps(events):
         failures.append("Super or Alt pressed and released alone at the client")

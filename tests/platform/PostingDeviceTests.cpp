@@ -29,8 +29,12 @@ struct Rig {
   VirtualDevices devices{nodes, account};
   std::set<uint16_t> keyboard;  // what the user's keyboard holds
   PostingDevice posting{devices, inputLog, PostingDevice::Ports{{}, {}, [this] { modifiers.endOfTurn(); }}};
-  DesktopModifiers modifiers{posting, account,
-                             DesktopModifiers::Ports{[this](uint16_t code) { return keyboard.count(code) > 0; }}};
+  DesktopModifiers modifiers{posting, account, DesktopModifiers::Ports{[this] {
+                               uint8_t held = 0;
+                               for (size_t k = 0; k < std::size(DesktopModifiers::kModifierKeys); ++k)
+                                 if (keyboard.count(DesktopModifiers::kModifierKeys[k])) held |= 1u << k;
+                               return held;
+                             }}};
   size_t sink = 0;
 
   Rig() {
@@ -106,9 +110,13 @@ TEST(DesktopModifiersTest, EachPostedEventCarriesItsOwnModifiersAndTheUsersComeB
   const F ctrl = platform::EventFlag::control, option = platform::EventFlag::option;
   const Row rows[] = {
       // Shift and Ctrl need no guard; a modifier only a keyboard holds is let go by a press and a
-      // release here.
+      // release here. The user's Ctrl is let go before the shortcut's Alt is pressed and pressed
+      // again after Alt is let go, so that neither of Alt's key events carries it.
       {"Ctrl held, a key with ⌥", {KEY_LEFTCTRL}, Row::key, option,
-       {{KEY_LEFTALT, 1}, {KEY_LEFTCTRL, 1}, {KEY_LEFTCTRL, 0}}, {{KEY_LEFTCTRL, 1}, {KEY_LEFTALT, 0}}},
+       {{KEY_LEFTCTRL, 1}, {KEY_LEFTCTRL, 0}, {KEY_LEFTALT, 1}}, {{KEY_LEFTALT, 0}, {KEY_LEFTCTRL, 1}}},
+      {"Shift and Ctrl held, a key with ⌘", {KEY_LEFTSHIFT, KEY_LEFTCTRL}, Row::key, platform::EventFlag::command,
+       {{KEY_LEFTCTRL, 1}, {KEY_LEFTCTRL, 0}, {KEY_LEFTSHIFT, 1}, {KEY_LEFTSHIFT, 0}, {KEY_LEFTMETA, 1}},
+       {{KEY_LEFTMETA, 0}, {KEY_LEFTSHIFT, 1}, {KEY_LEFTCTRL, 1}}},
       // Super let go alone would be a lone tap: Ctrl goes around its release, and a tap of it
       // after Super is pressed again for the keyboard.
       {"Super held, a plain scroll", {KEY_LEFTMETA}, Row::scroll, 0,
@@ -118,9 +126,16 @@ TEST(DesktopModifiersTest, EachPostedEventCarriesItsOwnModifiersAndTheUsersComeB
       {"Ctrl then Alt held, a scroll with Ctrl", {KEY_LEFTCTRL, KEY_LEFTALT}, Row::scroll, ctrl,
        {{KEY_LEFTSHIFT, 1}, {KEY_LEFTALT, 1}, {KEY_LEFTALT, 0}, {KEY_LEFTSHIFT, 0}},
        {{KEY_LEFTALT, 1}, {KEY_LEFTSHIFT, 1}, {KEY_LEFTSHIFT, 0}}},
-      // The event's own modifier pressed first, so that Super's release is not alone.
+      // Super's press is the last edge: the event's own modifier is pressed first, so that Super's
+      // release is not alone. After it Ctrl goes first (its release carries no Super) and a tap of
+      // it guards Super pressed again.
       {"Super held, a click with Ctrl", {KEY_LEFTMETA}, Row::click, ctrl,
-       {{KEY_LEFTCTRL, 1}, {KEY_LEFTMETA, 1}, {KEY_LEFTMETA, 0}}, {{KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 0}}},
+       {{KEY_LEFTCTRL, 1}, {KEY_LEFTMETA, 1}, {KEY_LEFTMETA, 0}},
+       {{KEY_LEFTCTRL, 0}, {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 1}, {KEY_LEFTCTRL, 0}}},
+      // Super's press is not the last edge (Ctrl came after it): Super is let go first, unguarded.
+      {"Super then Ctrl held, a key with ⌥", {KEY_LEFTMETA, KEY_LEFTCTRL}, Row::key, option,
+       {{KEY_LEFTCTRL, 1}, {KEY_LEFTCTRL, 0}, {KEY_LEFTMETA, 1}, {KEY_LEFTMETA, 0}, {KEY_LEFTALT, 1}},
+       {{KEY_LEFTALT, 0}, {KEY_LEFTMETA, 1}, {KEY_LEFTCTRL, 1}}},
       {"nothing held, a scroll with Ctrl", {}, Row::scroll, ctrl, {{KEY_LEFTCTRL, 1}}, {{KEY_LEFTCTRL, 0}}},
   };
   for (const Row& row : rows) {

@@ -5,6 +5,7 @@
 // does with a mouse and a keyboard, and which keys and buttons the server has down as a result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <set>
@@ -430,9 +431,11 @@ TEST(LiveInputDesktop, AWindowDragEndsAtTheServerWhenTheProgramIsSwitchedOffOrQu
 
 // A shortcut posted for a trigger reaches the server with exactly its own modifiers, whatever the
 // user holds for the trigger: Ctrl held, a chord or a long press mapped to ⌥Z or ⌥L is Alt+Z or
-// Alt+L alone; Shift pressed in the middle of a chord mapped to ⌘B is Super+B alone. The user's
-// modifier is down again at the server once the shortcut is done, Alt and Super are never pressed
-// and released there with nothing between, and once the user lets go nothing stays down.
+// Alt+L alone; Shift pressed in the middle of a chord mapped to ⌘B is Super+B alone. The
+// shortcut's own modifier keys go down and up with no other modifier down (the user's is let go
+// before them and pressed again after them). The user's modifier is down again at the server once
+// the shortcut is done, Alt and Super are never pressed and released there with nothing between,
+// and once the user lets go nothing stays down.
 TEST(LiveInputDesktop, AShortcutPostedForATriggerCarriesExactlyItsModifiers) {
   struct Row {
     const char* what;
@@ -477,6 +480,10 @@ TEST(LiveInputDesktop, AShortcutPostedForATriggerCarriesExactlyItsModifiers) {
     const auto key = server.edgesOf(row.key);
     ASSERT_EQ(key.size(), 2u) << server.describe();
     EXPECT_EQ(key[0].modifiers, row.modifiers) << server.describe();
+    for (auto code : row.modifiers)
+      for (const auto& edge : server.edgesOf(code))
+        EXPECT_TRUE(std::includes(row.modifiers.begin(), row.modifiers.end(), edge.modifiers.begin(), edge.modifiers.end()))
+            << code << (edge.down ? " went down" : " went up") << " with another modifier down: " << server.describe();
     EXPECT_EQ(server.down(), (std::set<uint16_t>{row.held})) << "the user's modifier is not down again: " << server.describe();
     for (const auto& [code, time] : row.buttons) EXPECT_TRUE(server.edgesOf(code).empty()) << code << " reached the server";
     desk.key(row.held, false);
@@ -490,7 +497,8 @@ TEST(LiveInputDesktop, AShortcutPostedForATriggerCarriesExactlyItsModifiers) {
 // Super held and the wheel turned, with the new user's zoom preset: the wheel's notches reach the
 // server as scrolls with Ctrl alone down (Super let go for them, Ctrl pressed once for the
 // stream), Super is never pressed and released there with nothing between, and it is down again
-// after the stream until the user lets go.
+// after the stream until the user lets go. Ctrl is let go before Super goes down again (so that
+// its release carries no Super), and then tapped to guard Super against the user's release.
 TEST(LiveInputDesktop, SuperAndTheWheelZoomWithCtrlAloneAndSuperNeverTapsAlone) {
   Desk desk({600, 400}, {}, {});
   desk.key(KEY_LEFTMETA, true);
@@ -500,13 +508,60 @@ TEST(LiveInputDesktop, SuperAndTheWheelZoomWithCtrlAloneAndSuperNeverTapsAlone) 
   auto& server = *desk.server;
   ASSERT_FALSE(server.scrolls().empty()) << "no scroll reached the server";
   for (const auto& modifiers : server.scrolls()) EXPECT_EQ(modifiers, (std::set<uint16_t>{KEY_LEFTCTRL})) << server.describe();
-  EXPECT_EQ(server.edgesOf(KEY_LEFTCTRL).size(), 2u) << "Ctrl was not pressed once for the stream: " << server.describe();
+  const auto ctrl = server.edgesOf(KEY_LEFTCTRL);
+  ASSERT_EQ(ctrl.size(), 4u) << "Ctrl was not pressed once for the stream and once as the guard: " << server.describe();
+  EXPECT_EQ(ctrl[1].modifiers, (std::set<uint16_t>{KEY_LEFTCTRL})) << "the stream's Ctrl went up with Super down";
+  EXPECT_EQ(ctrl[2].modifiers, (std::set<uint16_t>{KEY_LEFTMETA})) << "no guard after Super went down again";
   EXPECT_EQ(server.down(), (std::set<uint16_t>{KEY_LEFTMETA})) << server.describe();
   desk.key(KEY_LEFTMETA, false);
   desk.wait(1);
   EXPECT_EQ(server.down(), kNone) << server.describe();
   EXPECT_EQ(desk.postingHolds(), kNone);
   EXPECT_TRUE(server.loneTaps().empty()) << server.describe();
+}
+
+// Alt held and the wheel turned, with the new user's precise scrolling on ⌥ (which scrolls without
+// Alt): every scroll reaches the server with no modifier down, Alt is never pressed and released
+// there with nothing between, and it is down again once the scrolling is done, until the user lets
+// go. Also where the stream breaks into several (notches, or the program's frames, further apart
+// than a stream's gap, as on a loaded machine) and where the user lets go in the middle of it.
+TEST(LiveInputDesktop, AltAndThePreciseWheelScrollWithoutAltAndAltNeverTapsAlone) {
+  struct Row {
+    const char* what;
+    int notches;
+    double apart;          // between the notches
+    double frameInterval;  // of the program's frames
+    bool releasedDuring;   // the user lets go of Alt right after the last notch
+  };
+  const double gap = live::DesktopModifiers::kScrollStreamGap;
+  const Row rows[] = {
+      {"three notches at once", 3, 0.05, 1.0 / 60, false},
+      {"notches further apart than the gap", 3, gap + 0.2, 1.0 / 60, false},
+      {"frames further apart than the gap", 2, 0.05, gap + 0.1, false},
+      {"Alt let go in the middle of the stream", 2, 0.05, 1.0 / 60, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Desk desk({600, 400}, {}, {});
+    desk.host.dispatch().setDefaultFrameInterval(row.frameInterval);
+    desk.key(KEY_LEFTALT, true);
+    for (int notch = 0; notch < row.notches; ++notch)
+      desk.send(desk.mouse, {evdevRecord(EV_REL, REL_WHEEL, -1), evdevRecord(EV_REL, REL_WHEEL_HI_RES, -120)}, row.apart);
+    if (row.releasedDuring) desk.key(KEY_LEFTALT, false);
+    desk.wait(3);
+    auto& server = *desk.server;
+    ASSERT_FALSE(server.scrolls().empty()) << "no scroll reached the server";
+    for (const auto& modifiers : server.scrolls()) EXPECT_EQ(modifiers, kNone) << server.describe();
+    EXPECT_TRUE(server.loneTaps().empty()) << server.describe();
+    if (!row.releasedDuring) {
+      EXPECT_EQ(server.down(), (std::set<uint16_t>{KEY_LEFTALT})) << server.describe();
+      desk.key(KEY_LEFTALT, false);
+      desk.wait(1);
+    }
+    EXPECT_EQ(server.down(), kNone) << server.describe();
+    EXPECT_EQ(desk.postingHolds(), kNone);
+    EXPECT_TRUE(server.loneTaps().empty()) << server.describe();
+  }
 }
 
 // The zoom preset moved to a held mouse button (button 4): while it is held, the wheel's notches
