@@ -545,7 +545,7 @@ bool LiveEventSystem::warpCursor(Point location) {
   if (!LiveEventSystemDetail::hasGuiApplication() || !location.isFinite())
     return EventSystemBase::warpCursor(location);
   QCursor::setPos(static_cast<int>(std::lround(location.x)), static_cast<int>(std::lround(location.y)));
-  if (input_) input_->state().pointer = {std::round(location.x), std::round(location.y)};
+  if (input_) input_->pointerPutAt({std::round(location.x), std::round(location.y)});
   return true;
 }
 

@@ -178,6 +178,11 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   uint64_t pointerPlacements() const { return placement_.placements(); }
   // Whether the followed pointer stands ahead of the desktop's by motion the desktop was not
   // given (`PointerPlacement::lag`): the display server's positions are not taken meanwhile.
+  // The desktop's pointer was put where the followed one now stands.
+  void pointerPutAt(Point at) {
+    state_.pointer = at;
+    placement_.motionWrittenAsRead();
+  }
   bool pointerLagsAtDesktop() const {
     const Point lag = placement_.lag();
     return lag.x != 0 || lag.y != 0;

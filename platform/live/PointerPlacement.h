@@ -38,8 +38,9 @@ class PointerPlacement {
 
   // Motion read from the mice that was not written to the desktop, or only in part.
   void motionNotWritten(Point delta);
-  // Motion written as read: the desktop's pointer moves with the followed one again, and its
-  // positions, as the display server gives them, are taken once more.
+  // Motion written as read (or the desktop's pointer put where the followed one stands): the
+  // desktop's pointer moves with the followed one again, and its positions, as the display server
+  // gives them, are taken once more.
   void motionWrittenAsRead();
 
   // Whether a press or release stands elsewhere than the desktop's pointer (`followed` plus the
