@@ -502,6 +502,7 @@ void LiveInput::handleFrame(InputDevice& device) {
     // The desktop had it from the device itself. A key the keyboard's mirror still holds (pressed
     // through it during a grab) is let go there too, where the desktop has it.
     for (const auto& r : frame.records) account_.reachedDesktop(r);
+    if (count > 0) noteMotionWritten(frame.events[0], &frame.events[0]);
     if (isKeyboardOnly(device) && device.mirror.exists() && account_.holdsAny(device.mirror.fd)) {
       out_.clear();
       for (const auto& r : frame.records)
@@ -543,6 +544,7 @@ void LiveInput::writeChangedFrame(InputDevice& device, const std::optional<Event
   }
   // A click or scroll that passes as read carries the user's modifiers.
   if (usersInput) beforeUsersInput();
+  if (count > 0) noteMotionWritten(frame.events[0], results[0] ? &*results[0] : nullptr);
   const std::vector<input_event>* written = &frame.records;
   if (allPass) {
     if (!frame.records.empty()) mirrors_.write(device, frame.records);
@@ -586,6 +588,28 @@ void LiveInput::writeChangedFrame(InputDevice& device, const std::optional<Event
   // mirror is let go there at once, as the grab's end let go of the rest; the release comes
   // from the device itself, which the desktop has again.
   if (!device.info.grabbed) mirrors_.releasePressed(device, *written);
+}
+
+namespace {
+bool isMotion(EventType type) {
+  return type == EventType::mouseMoved || type == EventType::leftMouseDragged || type == EventType::rightMouseDragged ||
+         type == EventType::otherMouseDragged;
+}
+}  // namespace
+
+void LiveInput::noteMotionWritten(const Event& read, const Event* result) {
+  // A frame's motion is its first event. Swallowed or turned into a click, the desktop's pointer
+  // did not move by it; written as motion (the pointer speed's own deltas too, which the display
+  // server's positions correct as they do its acceleration), it moved with the followed one.
+  if (!isMotion(read.type())) return;
+  const auto dx = read.integerField(platform::EventField::mouseEventDeltaX);
+  const auto dy = read.integerField(platform::EventField::mouseEventDeltaY);
+  if (dx == 0 && dy == 0) return;
+  if (result && isMotion(result->type())) {
+    placement_.motionWrittenAsRead();
+    return;
+  }
+  placement_.motionNotWritten({static_cast<double>(dx), static_cast<double>(dy)});
 }
 
 void LiveInput::releaseWherePressed(const Event& event) {
