@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 #include "platform/Multitouch.h"
 
@@ -66,7 +67,7 @@ void TouchpadMirror::replay(InputDevice& device, uint64_t wake) {
   auto& mirror = device.touchMirror;
   if (wake == 0 || mirror.wake != wake) return;
   mirror.wake = 0;
-  playOn(device);
+  playOn(device, true);
 }
 
 bool TouchpadMirror::wakeAfter(InputDevice& device, int64_t wait) {
@@ -77,13 +78,14 @@ bool TouchpadMirror::wakeAfter(InputDevice& device, int64_t wait) {
   return false;
 }
 
-void TouchpadMirror::playOn(InputDevice& device) {
+void TouchpadMirror::playOn(InputDevice& device, bool woken) {
   auto& mirror = device.touchMirror;
   if (mirror.held) return;
   while (mirror.replayed < mirror.frames.size()) {
     const auto& frame = mirror.frames[mirror.replayed];
     const int64_t now = pace_.now ? pace_.now(device) : 0;
-    if (mirror.paced && pace_.now) {
+    // The frame a wake was for is due (the owner's timer keeps the pace).
+    if (mirror.paced && pace_.now && !std::exchange(woken, false)) {
       const int64_t due =
           mirror.writtenAt + replayGap(frame.stamp - mirror.writtenStamp, mirror.writtenAt - mirror.writtenStamp);
       if (due > now && wakeAfter(device, due - now)) return;
@@ -133,14 +135,18 @@ void TouchpadMirror::lift(InputDevice& device) {
 void TouchpadMirror::put(InputDevice& device, const std::vector<input_event>& records, int64_t stamp) {
   auto& mirror = device.touchMirror;
   if (!mirror.held && mirror.frames.empty()) {
-    // Past a replay, a frame waits for its gap after the last one replayed, until the replay has
-    // caught up with the pad.
-    const bool behind = mirror.paced && pace_.now &&
-                        mirror.writtenAt + replayGap(stamp - mirror.writtenStamp, mirror.writtenAt - mirror.writtenStamp) >
-                            pace_.now(device);
+    // A frame passes as read unless it would reach the desktop sooner after the last one than a
+    // catching-up replay gives it (past a replay, or read late together with others); then it
+    // waits for its gap.
+    const int64_t now = pace_.now ? pace_.now(device) : 0;
+    const bool behind =
+        mirror.paced && pace_.now &&
+        mirror.writtenAt + replayGap(stamp - mirror.writtenStamp, kReplayLagLimit + 1) > now;
     if (!behind) {
-      mirror.paced = false;
       mirrors_.write(device, records);
+      mirror.paced = pace_.now != nullptr;
+      mirror.writtenAt = now;
+      mirror.writtenStamp = stamp;
       return;
     }
   }

@@ -23,7 +23,9 @@
 // pause longer than `kReplayGapLimit` is replayed as that long (the desktop does not judge motion
 // across so long a gap), and while the desktop is more than `kReplayLagLimit` behind, the gaps
 // are replayed at `kCatchUpPace` (the finger a third faster, which the desktop's jump detection,
-// by distance over time from one frame to the next, takes for a finger's own motion).
+// by distance over time from one frame to the next, takes for a finger's own motion). Frames
+// that pass as read keep that pace too: one that would reach the desktop sooner after the last
+// than a catching-up replay gives it (read late together with others) waits for its gap.
 
 #include <functional>
 #include <vector>
@@ -96,7 +98,7 @@ class TouchpadMirror {
   // Onto the mirror, or into the hold or behind the replay (a frame stamped `stamp` µs).
   void put(InputDevice& device, const std::vector<input_event>& records, int64_t stamp);
   // The replay's next frames, those due now, each its own write; then its wake for the next.
-  void playOn(InputDevice& device);
+  void playOn(InputDevice& device, bool woken = false);
   bool wakeAfter(InputDevice& device, int64_t wait);
   // A hold (or replay) ends without the desktop getting what waited: the mirror is what the
   // desktop has.

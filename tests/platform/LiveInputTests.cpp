@@ -1746,7 +1746,9 @@ TEST_F(LiveInputTest, ContactsTheProgramMayClaimAreHeldFromTheDesktopUntilItDeci
     // The rest of the touch: the desktop's where given back, nobody's where claimed.
     const auto move3 = std::vector<input_event>{absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_POSITION_X, 520)};
     if (!row.fingersLeftFirst) {
+      atPadClock(row.decidedAt + 310'000);
       send(pad, frame(move3, row.decidedAt + 310'000));
+      atPadClock(row.decidedAt + 320'000);
       send(pad, frame(up, row.decidedAt + 320'000));
       EXPECT_EQ(mirrorRecords(), row.claimed ? std::vector<Rec>{} : asPassed({move3, up}));
     }
@@ -1917,6 +1919,41 @@ TEST_F(LiveInputTest, AGivenBackTouchReachesTheDesktopAtThePaceItWasRead) {
     }
     multitouch.reset();
     events.reset();
+  }
+}
+
+// Frames read late together (the program was busy) reach the desktop no closer together than a
+// catching-up replay gives them: the first at once, each next one after its gap.
+TEST_F(LiveInputTest, TouchFramesReadTogetherReachTheDesktopAtTheirPace) {
+  padClockFollowsDispatch();
+  const int pad = nodes->plug(touchpad());
+  start();
+  auto multitouch = std::make_unique<LiveMultitouch>(dispatch, input(), kApplicationIdentifier);
+  multitouch->setClaimsGestures(true);
+  const int mirror = mirrorSink("Example Touchpad");
+  ASSERT_GE(mirror, 0);
+  // Frames every 12 ms, the last three read together at 60 ms.
+  for (int n = 0; n <= 2; ++n) {
+    atPadClock(n * 12'000);
+    send(pad, frame(twoFingerFrame(n), static_cast<uint64_t>(n * 12'000)));
+  }
+  atPadClock(60'000);
+  std::vector<input_event> late;
+  for (int n = 3; n <= 5; ++n) {
+    const auto records = frame(twoFingerFrame(n), static_cast<uint64_t>(n * 12'000));
+    late.insert(late.end(), records.begin(), records.end());
+  }
+  send(pad, late);
+  atPadClock(1'000'000);
+  std::vector<std::pair<int64_t, int>> writes;
+  for (const auto& write : nodes->drainTimedWrites(static_cast<size_t>(mirror)))
+    writes.emplace_back(write.at, twoFingerFrameOf(write.records));
+  const std::vector<std::pair<int64_t, int>> expected = {{0, 0},      {12'000, 1}, {24'000, 2},
+                                                         {60'000, 3}, {72'000, 4}, {84'000, 5}};
+  ASSERT_EQ(writes.size(), expected.size());
+  for (size_t i = 0; i < writes.size(); ++i) {
+    EXPECT_EQ(writes[i].second, expected[i].second);
+    EXPECT_NEAR(static_cast<double>(writes[i].first), static_cast<double>(expected[i].first), 2.0);
   }
 }
 
