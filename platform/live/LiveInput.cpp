@@ -52,7 +52,22 @@ LiveInput::LiveInput(Options options, platform::Logger logger, Chain chain)
       mirrors_(virtualDevices_, log_),
       touchMirrors_(mirrors_),
       grabs_(*options_.nodes, log_, mirrors_, touchMirrors_, state_, *this),
-      devices_(*options_.nodes, InputDeviceSet::Paths{options_.sysfsRoot, options_.deviceFolder}, log_, *this) {}
+      devices_(*options_.nodes, InputDeviceSet::Paths{options_.sysfsRoot, options_.deviceFolder}, log_, *this) {
+  // A touchpad's given-back frames are replayed on the owner's queue, at the pace of the pad's clock.
+  touchMirrors_.setPace(
+      {[this](const InputDevice& device) { return options_.nodes->clockMicroseconds(device.fd); },
+       [this](InputDevice& device, int64_t wait, uint64_t wake) {
+         auto* queue = posting_.queue();
+         if (!queue) return false;
+         queue->asyncAfter(static_cast<double>(wait) / 1e6, [id = queued_.id(), number = device.info.number, wake] {
+           auto* input = QueuedOwner<LiveInput>::find(id);
+           if (!input) return;
+           auto* device = input->devices_.find(number);
+           if (device && device->touchpad) input->touchMirrors_.replay(*device, wake);
+         });
+         return true;
+       }});
+}
 
 LiveInput::~LiveInput() { stop(); }
 

@@ -606,6 +606,12 @@ def in_front(desktop, window):
         bool(stacking) and int(stacking[-1], 16) == window
 
 
+# What X's vertical scroll valuator takes of the unclaimed scroll below (`two_fingers` from
+# (400, 150) by (0, 40)) from a touchpad it reads itself: a bare uinput touchpad sending the same
+# frames at the same pace, on the rig.
+BARE_TOUCHPAD_SCROLL = 3093
+
+
 def swipe_without_a_stray_scroll(s):
     """On a touchpad the program takes, ⌥ held and two fingers swiped to the right (the group's
     mapping, ⌘B, claims it) over the client's window, which covers the program's settings window:
@@ -615,7 +621,9 @@ def swipe_without_a_stray_scroll(s):
     nothing held (no mapping claims it, the touch held from its first frame is given back)
     scroll at X, down: the client gets a button-5 press for each 120 units of X's vertical
     scroll valuator, as from any touchpad X reads (X's accumulation of the valuator makes the
-    presses; the mirror's touch is new to it, so nothing carries over)."""
+    presses; the mirror's touch is new to it, so nothing carries over), and by about as much as
+    from a touchpad X reads itself: the touch held from its first frame reaches X at the pace the
+    pad made it, and X drops none of its motion for a jump."""
     on_the_desktop(s)
     pad = touchpad("Kernel Test Touchpad (edges)")
     k = keyboard("Kernel Test Keyboard (edges)")
@@ -673,6 +681,8 @@ def swipe_without_a_stray_scroll(s):
               " and button-4 presses %d, %d" % (vertical, down, up))
         expect(vertical >= 120 and others == [], "two fingers moved down scrolled at X by %.1f through the touchpad's "
                "mirror (other devices' scroll motions: %s)" % (vertical, others))
+        expect(vertical >= 0.9 * BARE_TOUCHPAD_SCROLL, "two fingers moved down scrolled at X by %.1f through the "
+               "touchpad's mirror, a bare touchpad's scroll by %d" % (vertical, BARE_TOUCHPAD_SCROLL))
         expect(down == int(vertical // 120) and up == 0, "two fingers moved down scrolled at X by %.1f units, and the "
                "client got button 5 %d times and button 4 %d times" % (vertical, down, up))
         expect(keys_down(node_of(POSTING)) == [], "the posting device holds keys: %s" % keys_down(node_of(POSTING)))
