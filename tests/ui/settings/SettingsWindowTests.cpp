@@ -351,7 +351,8 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
     settle();
     expectCleanTree(page, "general settings");
     shots.push_back({std::string("general settings ") + (dark ? "dark" : "light"), grabbed(page)});
-    // Scrolled to the end: permissions, about and the transfer message.
+    // Scrolled to the end: the configuration section with the transfer message, permissions and
+    // about.
     auto* scroll = page.findChild<QScrollArea*>("preferences.scroll");
     ASSERT_NE(scroll, nullptr);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
