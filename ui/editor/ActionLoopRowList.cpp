@@ -1,7 +1,6 @@
 #include "ui/editor/ActionLoopRowList.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -99,20 +98,7 @@ void ActionLoopRowList::mouseMoveEvent(QMouseEvent* event) {
 
 void ActionLoopRowList::runDrag(const Uuid& rowID) {
   model_.beginDraggingLoopAction(rowID);
-  auto* mime = new QMimeData;
-  const QByteArray payload = QByteArray::fromStdString(rowID.uuidString());
-  mime->setData(kDragMimeType, payload);
-  mime->setText(QString::fromLatin1(payload));
-  dragging_ = true;
-  if (dragRunner) {
-    dragRunner(mime);
-    delete mime;
-  } else {
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    drag->exec(Qt::MoveAction);
-  }
-  dragging_ = false;
+  runListRowDrag(*this, kDragMimeType, rowID, dragRunner, dragging_);
   // A drag that ended without a drop leaves no row marked as dragged.
   if (model_.draft().draggingLoopActionID) model_.performLoopDrop();
 }

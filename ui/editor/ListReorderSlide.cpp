@@ -2,8 +2,11 @@
 
 #include "app/editor/MappingEditorVocabulary.h"
 
+#include <QDrag>
 #include <QEasingCurve>
+#include <QMimeData>
 #include <QVariantAnimation>
+#include <QWidget>
 
 #include <cmath>
 
@@ -33,6 +36,24 @@ void placeListRow(QVariantAnimation*& slide, QObject* owner, QPoint drawn, QPoin
   QObject::connect(slide, &QVariantAnimation::valueChanged, owner,
                    [moveTo](const QVariant& value) { moveTo(value.toPoint()); });
   slide->start();
+}
+
+void runListRowDrag(QWidget& source, const char* mimeType, const Uuid& rowID,
+                    const std::function<void(QMimeData*)>& dragRunner, bool& dragging) {
+  auto* mime = new QMimeData;
+  const QByteArray payload = QByteArray::fromStdString(rowID.uuidString());
+  mime->setData(mimeType, payload);
+  mime->setText(QString::fromLatin1(payload));
+  dragging = true;
+  if (dragRunner) {
+    dragRunner(mime);
+    delete mime;
+  } else {
+    auto* drag = new QDrag(&source);
+    drag->setMimeData(mime);
+    drag->exec(Qt::MoveAction);
+  }
+  dragging = false;
 }
 
 }  // namespace corvane::ui

@@ -1,15 +1,19 @@
 #pragma once
-// How the editor's lists move a row to its place after a reorder: at once, or sliding from
-// where it is drawn to its new place over 0.14 s, easing in and out. A reorder during a slide
-// starts the row afresh from where it is drawn then; a row already on its way to the same place
-// slides on.
+// How the editor's lists reorder their rows: the drag that picks a row up, and how a row moves
+// to its place after a reorder: at once, or sliding from where it is drawn to its new place over
+// 0.14 s, easing in and out. A reorder during a slide starts the row afresh from where it is
+// drawn then; a row already on its way to the same place slides on.
 
 #include <functional>
 
+#include "core/foundation/Uuid.h"
+
 #include <QPoint>
 
+class QMimeData;
 class QObject;
 class QVariantAnimation;
+class QWidget;
 
 namespace corvane::ui {
 
@@ -23,5 +27,12 @@ enum class ListRowPlacement { atOnce, slide, keepSlides };
 // `moveTo` with each place it passes.
 void placeListRow(QVariantAnimation*& slide, QObject* owner, QPoint drawn, QPoint target, ListRowPlacement placement,
                   const std::function<void(QPoint)>& moveTo);
+
+// Drags the row `rowID` out of `source` and returns when the drag ended. The drag carries the
+// row's id as data of the list's own `mimeType` and as text; `dragRunner`, where set, runs it
+// (the offscreen platform of the tests has no drag loop), else the platform's drag moves it.
+// `dragging` is true while the drag runs, so that the list takes only its own drag.
+void runListRowDrag(QWidget& source, const char* mimeType, const Uuid& rowID,
+                    const std::function<void(QMimeData*)>& dragRunner, bool& dragging);
 
 }  // namespace corvane::ui

@@ -9,7 +9,6 @@
 #include "ui/titles/SymbolImages.h"
 
 #include <QApplication>
-#include <QDrag>
 #include <QFontMetricsF>
 #include <QDragEnterEvent>
 #include <QMenu>
@@ -439,20 +438,7 @@ void SequenceStepListContent::mouseMoveEvent(QMouseEvent* event) {
   const Uuid id = rows_[*pressRow_].id;
   pressPoint_.reset();
   model_.beginSequenceStepDrag(id);
-  auto* mime = new QMimeData;
-  const QByteArray payload = QByteArray::fromStdString(id.uuidString());
-  mime->setData(SequenceStepListView::kDragMimeType, payload);
-  mime->setText(QString::fromLatin1(payload));
-  dragging_ = true;
-  if (dragRunner) {
-    dragRunner(mime);
-    delete mime;
-  } else {
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    drag->exec(Qt::MoveAction);
-  }
-  dragging_ = false;
+  runListRowDrag(*this, SequenceStepListView::kDragMimeType, id, dragRunner, dragging_);
 }
 
 void SequenceStepListContent::dragEnterEvent(QDragEnterEvent* event) {
