@@ -8,30 +8,23 @@
 #include "app/pointertarget/TrackpadOwnWindowController.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/X11Desktop.h"
-#include "platform/sim/TemporaryFolder.h"
 #include "tests/app/pointertarget/FakeOwnWindows.h"
 #include "tests/platform/LiveTestApplication.h"
-#include "tests/platform/X11TestServer.h"
-#include "tests/support/SkipPolicy.h"
+#include "tests/support/LiveHostOnX11.h"
 
 namespace corvane {
 namespace {
 
+using OwnWindowOnX11 = test_support::LiveHostOnX11Test;
+
 // A settings window of the program's own (a window of the test client standing for it) and,
 // made active after it, another program's window over its left part: a point over both belongs to
 // the other program's window; a point over the settings window alone gives its target.
-TEST(OwnWindowOnX11, AnOwnWindowUnderAnotherProgramsWindowIsNoTarget) {
-  std::string skip, failure;
-  auto server = x11_test::X11TestServer::start(skip, failure);
-  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
-  ASSERT_NE(server, nullptr) << failure;
-  live::liveTestApplication();
-  sim::TemporaryFolder temp;
-  live::LiveHost host(live::LiveHost::Options{.paths = live::temporaryLivePaths(temp),
-                                              .executable = temp.path() / "corvane",
-                                              .x11Display = server->display()});
+TEST_F(OwnWindowOnX11, AnOwnWindowUnderAnotherProgramsWindowIsNoTarget) {
+  live::LiveHost host(liveHostOptions());
   auto* desktop = host.x11Desktop();
   ASSERT_NE(desktop, nullptr);
+  std::string failure;
   auto settingsClient = server->startClient({"Settings"}, failure);
   ASSERT_TRUE(settingsClient) << failure;
   const uint32_t settings = settingsClient->windows.at(0);

@@ -16,6 +16,7 @@
 #include "tests/platform/LiveTestApplication.h"
 #include "tests/platform/TestSoundServer.h"
 #include "tests/platform/X11TestServer.h"
+#include "tests/support/LiveHostOnX11.h"
 
 #include <gtest/gtest.h>
 
@@ -152,17 +153,12 @@ TEST_F(LiveServicesProgram, WithoutAPostingDeviceTheSoundServerChangesAndTheHudS
   EXPECT_EQ(sound->muted("source", "microphone"), false);
 }
 
-TEST(LiveServicesOnX11, RevealingTheDesktopTurnsTheWindowManagersShowDesktopStateOver) {
-  std::string skip, failure;
-  auto server = x11_test::X11TestServer::start(skip, failure);
-  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
-  ASSERT_NE(server, nullptr) << failure;
-  live::liveTestApplication();
-  sim::TemporaryFolder temp;
-  live::LiveHost live(live::LiveHost::Options{.paths = live::temporaryLivePaths(temp),
-                                              .executable = temp.path() / "corvane",
-                                              .x11Display = server->display(),
-                                              .sessionBus = ""});
+using LiveServicesOnX11 = test_support::LiveHostOnX11Test;
+
+TEST_F(LiveServicesOnX11, RevealingTheDesktopTurnsTheWindowManagersShowDesktopStateOver) {
+  auto options = liveHostOptions();
+  options.sessionBus = "";
+  live::LiveHost live(std::move(options));
   ServicesProgramHost host(live);
   AppModel model(host, AppModel::Options{});
   const auto reveal = [&] {

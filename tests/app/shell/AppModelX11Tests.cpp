@@ -15,9 +15,8 @@
 #include "platform/sim/ForwardingHost.h"
 #include "platform/sim/SimEventSystem.h"
 #include "platform/sim/SimHidFixtures.h"
-#include "platform/sim/TemporaryFolder.h"
-#include "tests/platform/LiveTestApplication.h"
 #include "tests/platform/X11TestServer.h"
+#include "tests/support/LiveHostOnX11.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +86,16 @@ struct FakeMouse {
   std::vector<int> testEnds;
 };
 
+// A test on an X display of its own, whose live host has the fake mouse as its HID device.
+class AppModelOnX11 : public test_support::LiveHostOnX11Test {
+ protected:
+  live::LiveHost::Options optionsWith(FakeMouse& mouse) const {
+    auto options = liveHostOptions();
+    options.hidraw = mouse.options(temp.path());
+    return options;
+  }
+};
+
 bool spinUntil(const std::function<bool()>& done) {
   return x11_test::waitFor([&] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -149,19 +158,11 @@ void pressChord(X11ProgramHost& host, int button, Point at) {
 
 using namespace x11_program_test;
 
-TEST(AppModelOnX11, AChordBoundToTheLeftHalfLayoutMovesTheFocusedRealWindow) {
-  std::string skip, failure;
-  auto server = x11_test::X11TestServer::start(skip, failure);
-  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
-  ASSERT_NE(server, nullptr) << failure;
-  live::liveTestApplication();
-  sim::TemporaryFolder temp;
+TEST_F(AppModelOnX11, AChordBoundToTheLeftHalfLayoutMovesTheFocusedRealWindow) {
   FakeMouse mouse(temp.path());
-  live::LiveHost live(live::LiveHost::Options{.paths = live::temporaryLivePaths(temp),
-                                              .executable = temp.path() / "corvane",
-                                              .hidraw = mouse.options(temp.path()),
-                                              .x11Display = server->display()});
+  live::LiveHost live(optionsWith(mouse));
   ASSERT_NE(live.x11Desktop(), nullptr);
+  std::string failure;
   auto client = server->startClient({"Editor"}, failure);
   ASSERT_TRUE(client.has_value()) << failure;
   const uint32_t window = client->windows.at(0);
@@ -194,20 +195,12 @@ TEST(AppModelOnX11, AChordBoundToTheLeftHalfLayoutMovesTheFocusedRealWindow) {
 // The window manager moves windows between desktops and switches them on request, whatever keys
 // it binds: a chord moves another process's window to the next desktop and follows it there,
 // the last desktop is a boundary, and a chord switches to the desktop on the left.
-TEST(AppModelOnX11, ChordsMoveTheRealWindowToTheNextDesktopAndSwitchDesktops) {
-  std::string skip, failure;
-  auto server = x11_test::X11TestServer::start(skip, failure);
-  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
-  ASSERT_NE(server, nullptr) << failure;
-  live::liveTestApplication();
-  sim::TemporaryFolder temp;
+TEST_F(AppModelOnX11, ChordsMoveTheRealWindowToTheNextDesktopAndSwitchDesktops) {
   FakeMouse mouse(temp.path());
-  live::LiveHost live(live::LiveHost::Options{.paths = live::temporaryLivePaths(temp),
-                                              .executable = temp.path() / "corvane",
-                                              .hidraw = mouse.options(temp.path()),
-                                              .x11Display = server->display()});
+  live::LiveHost live(optionsWith(mouse));
   auto* desktop = live.x11Desktop();
   ASSERT_NE(desktop, nullptr);
+  std::string failure;
   auto client = server->startClient({"Notes"}, failure);
   ASSERT_TRUE(client.has_value()) << failure;
   const uint32_t window = client->windows.at(0);
