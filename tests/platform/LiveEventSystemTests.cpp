@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -294,26 +296,38 @@ TEST(LivePointerTest, TheModifierStateIsTheKeyboards) {
   EXPECT_EQ(events.flagsState(platform::EventSourceStateID::hidSystemState), platform::EventFlag::shift);
 }
 
+// An X display of the test's own with the program's connection to it, and another client of it
+// that has put the display's pointer at (300, 200).
+class LivePointerOnXTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    liveTestApplication();
+    std::string skip;
+    std::string failure;
+    server = x11_test::X11TestServer::start(skip, failure);
+    if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
+    ASSERT_TRUE(server) << failure;
+    display = X11Connection::open(server->display());
+    ASSERT_TRUE(display);
+    client = xcb_connect(server->display().c_str(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(client));
+    root = xcb_setup_roots_iterator(xcb_get_setup(client)).data->root;
+    xcb_warp_pointer(client, XCB_NONE, root, 0, 0, 0, 0, 300, 200);
+    std::free(xcb_get_input_focus_reply(client, xcb_get_input_focus(client), nullptr));
+  }
+  void TearDown() override {
+    if (client) xcb_disconnect(client);
+  }
+
+  std::unique_ptr<x11_test::X11TestServer> server;
+  std::shared_ptr<X11Connection> display;
+  xcb_connection_t* client = nullptr;
+  xcb_window_t root = XCB_NONE;
+};
+
 // On an X display the correction is asked without waiting: the answer is taken on a later read
 // of input, with the motion followed since the question added to it.
-TEST(LivePointerTest, TheXDisplaysAnswerCorrectsThePointerWithoutWaiting) {
-  liveTestApplication();
-  std::string skip;
-  std::string failure;
-  auto server = x11_test::X11TestServer::start(skip, failure);
-  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
-  ASSERT_TRUE(server) << failure;
-  auto display = X11Connection::open(server->display());
-  ASSERT_TRUE(display);
-  // Another client of the display puts the X pointer at (300, 200).
-  {
-    xcb_connection_t* c = xcb_connect(server->display().c_str(), nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(c));
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    xcb_warp_pointer(c, XCB_NONE, screen->root, 0, 0, 0, 0, 300, 200);
-    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    xcb_disconnect(c);
-  }
+TEST_F(LivePointerOnXTest, TheXDisplaysAnswerCorrectsThePointerWithoutWaiting) {
   LivePointerRig rig(QPoint(0, 0));
   LiveEventSystem& events = *rig.events;
   events.correctPointerFrom(display);
@@ -350,30 +364,13 @@ TEST(LivePointerTest, TheXDisplaysAnswerCorrectsThePointerWithoutWaiting) {
 // held the display's answers keep the pointer followed from the mice the user's (the display's
 // less how far the press put it); the release puts the display's pointer at its own location and
 // the followed pointer goes on from there. (The fake mouse's motion never reaches the display.)
-TEST(LivePointerTest, APressPostedElsewhereHappensAtItsLocationOnTheXDisplay) {
-  liveTestApplication();
-  std::string skip;
-  std::string failure;
-  auto server = x11_test::X11TestServer::start(skip, failure);
-  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
-  ASSERT_TRUE(server) << failure;
-  auto display = X11Connection::open(server->display());
-  ASSERT_TRUE(display);
-  xcb_connection_t* c = xcb_connect(server->display().c_str(), nullptr);
-  ASSERT_FALSE(xcb_connection_has_error(c));
-  struct Disconnect {
-    xcb_connection_t* c;
-    ~Disconnect() { xcb_disconnect(c); }
-  } disconnectLater{c};
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+TEST_F(LivePointerOnXTest, APressPostedElsewhereHappensAtItsLocationOnTheXDisplay) {
   const auto atDisplay = [&] {
-    auto* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+    auto* reply = xcb_query_pointer_reply(client, xcb_query_pointer(client, root), nullptr);
     const Point at = reply ? Point{double(reply->root_x), double(reply->root_y)} : Point{-1, -1};
     std::free(reply);
     return at;
   };
-  xcb_warp_pointer(c, XCB_NONE, root, 0, 0, 0, 0, 300, 200);
-  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 
   LivePointerRig rig(QPoint(0, 0));
   LiveEventSystem& events = *rig.events;
