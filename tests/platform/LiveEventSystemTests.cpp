@@ -296,33 +296,74 @@ TEST(LivePointerTest, TheModifierStateIsTheKeyboards) {
   EXPECT_EQ(events.flagsState(platform::EventSourceStateID::hidSystemState), platform::EventFlag::shift);
 }
 
-// An X display of the test's own with the program's connection to it, and another client of it
-// that has put the display's pointer at (300, 200).
-class LivePointerOnXTest : public ::testing::Test {
+// An X display of the test's own and another client of it, through which the test sets the
+// display up and reads it back. With `framebuffer` the display has no window manager and keeps
+// its screen where the test reads it (X11TestServer::screen).
+class OtherClientOnXTest : public ::testing::Test {
  protected:
+  explicit OtherClientOnXTest(bool framebuffer) : framebuffer_(framebuffer) {}
   void SetUp() override {
     liveTestApplication();
     std::string skip;
     std::string failure;
-    server = x11_test::X11TestServer::start(skip, failure);
+    server = x11_test::X11TestServer::start(skip, failure, /*windowManager=*/!framebuffer_, framebuffer_);
     if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
     ASSERT_TRUE(server) << failure;
-    display = X11Connection::open(server->display());
-    ASSERT_TRUE(display);
     client = xcb_connect(server->display().c_str(), nullptr);
     ASSERT_FALSE(xcb_connection_has_error(client));
-    root = xcb_setup_roots_iterator(xcb_get_setup(client)).data->root;
-    xcb_warp_pointer(client, XCB_NONE, root, 0, 0, 0, 0, 300, 200);
-    std::free(xcb_get_input_focus_reply(client, xcb_get_input_focus(client), nullptr));
+    screen = xcb_setup_roots_iterator(xcb_get_setup(client)).data;
   }
   void TearDown() override {
     if (client) xcb_disconnect(client);
   }
 
   std::unique_ptr<x11_test::X11TestServer> server;
-  std::shared_ptr<X11Connection> display;
   xcb_connection_t* client = nullptr;
-  xcb_window_t root = XCB_NONE;
+  const xcb_screen_t* screen = nullptr;
+
+ private:
+  bool framebuffer_;
+};
+
+// The program's connection to a display of the test's own, whose pointer the other client has
+// put at (300, 200).
+class LivePointerOnXTest : public OtherClientOnXTest {
+ protected:
+  LivePointerOnXTest() : OtherClientOnXTest(/*framebuffer=*/false) {}
+  void SetUp() override {
+    OtherClientOnXTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    display = X11Connection::open(server->display());
+    ASSERT_TRUE(display);
+    xcb_warp_pointer(client, XCB_NONE, screen->root, 0, 0, 0, 0, 300, 200);
+    std::free(xcb_get_input_focus_reply(client, xcb_get_input_focus(client), nullptr));
+  }
+
+  std::shared_ptr<X11Connection> display;
+};
+
+// A display whose screen the test reads, its root window in one colour with the arrow pointer
+// of the other client's (a server's own root pointer is not drawn).
+class LiveCursorOnXTest : public OtherClientOnXTest {
+ protected:
+  static constexpr uint32_t kRootColour = 0x336699;
+
+  LiveCursorOnXTest() : OtherClientOnXTest(/*framebuffer=*/true) {}
+  void SetUp() override {
+    OtherClientOnXTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const xcb_font_t font = xcb_generate_id(client);
+    xcb_open_font(client, font, 6, "cursor");
+    arrow = xcb_generate_id(client);
+    constexpr uint16_t kLeftPointer = 68;  // the cursor font's arrow, its mask the glyph after it
+    xcb_create_glyph_cursor(client, arrow, font, font, kLeftPointer, kLeftPointer + 1, 0, 0, 0, 0xFFFF, 0xFFFF,
+                            0xFFFF);
+    const uint32_t rootValues[] = {kRootColour, arrow};
+    xcb_change_window_attributes(client, screen->root, XCB_CW_BACK_PIXEL | XCB_CW_CURSOR, rootValues);
+    xcb_clear_area(client, 0, screen->root, 0, 0, 0, 0);
+  }
+
+  xcb_cursor_t arrow = XCB_NONE;
 };
 
 // On an X display the correction is asked without waiting: the answer is taken on a later read
@@ -366,7 +407,7 @@ TEST_F(LivePointerOnXTest, TheXDisplaysAnswerCorrectsThePointerWithoutWaiting) {
 // the followed pointer goes on from there. (The fake mouse's motion never reaches the display.)
 TEST_F(LivePointerOnXTest, APressPostedElsewhereHappensAtItsLocationOnTheXDisplay) {
   const auto atDisplay = [&] {
-    auto* reply = xcb_query_pointer_reply(client, xcb_query_pointer(client, root), nullptr);
+    auto* reply = xcb_query_pointer_reply(client, xcb_query_pointer(client, screen->root), nullptr);
     const Point at = reply ? Point{double(reply->root_x), double(reply->root_y)} : Point{-1, -1};
     std::free(reply);
     return at;
@@ -410,41 +451,19 @@ TEST_F(LivePointerOnXTest, APressPostedElsewhereHappensAtItsLocationOnTheXDispla
 // screen as a person sees it (the server's framebuffer, where the pointer is drawn) shows no
 // pointer over the root window nor over another client's window while the hides outnumber the
 // shows, and shows it again once they are balanced or the event system goes.
-TEST(LiveCursorTest, HidingThePointerHidesItOverEveryWindowOfTheDisplay) {
-  liveTestApplication();
-  std::string skip;
-  std::string failure;
-  auto server = x11_test::X11TestServer::start(skip, failure, /*windowManager=*/false, /*framebuffer=*/true);
-  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
-  ASSERT_TRUE(server) << failure;
+TEST_F(LiveCursorOnXTest, HidingThePointerHidesItOverEveryWindowOfTheDisplay) {
   const auto roundTrip = [](xcb_connection_t* connection) {
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
   };
-  // Another client: the root window in one colour, a window of its own in another, both with the
-  // arrow pointer (a server's own root pointer is not drawn).
-  xcb_connection_t* c = xcb_connect(server->display().c_str(), nullptr);
-  ASSERT_FALSE(xcb_connection_has_error(c));
-  struct Disconnect {
-    xcb_connection_t* c;
-    ~Disconnect() { xcb_disconnect(c); }
-  } disconnectLater{c};
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  const xcb_font_t font = xcb_generate_id(c);
-  xcb_open_font(c, font, 6, "cursor");
-  const xcb_cursor_t arrow = xcb_generate_id(c);
-  constexpr uint16_t kLeftPointer = 68;  // the cursor font's arrow, its mask the glyph after it
-  xcb_create_glyph_cursor(c, arrow, font, font, kLeftPointer, kLeftPointer + 1, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF);
-  constexpr uint32_t kRootColour = 0x336699, kWindowColour = 0x00AA00;
-  const uint32_t rootValues[] = {kRootColour, arrow};
-  xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXEL | XCB_CW_CURSOR, rootValues);
-  xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
-  const xcb_window_t window = xcb_generate_id(c);
+  // A window of the other client's in another colour, with the arrow pointer too.
+  constexpr uint32_t kWindowColour = 0x00AA00;
+  const xcb_window_t window = xcb_generate_id(client);
   const uint32_t windowValues[] = {kWindowColour, arrow};
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 600, 200, 300, 200, 0,
+  xcb_create_window(client, XCB_COPY_FROM_PARENT, window, screen->root, 600, 200, 300, 200, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_CURSOR,
                     windowValues);
-  xcb_map_window(c, window);
-  roundTrip(c);
+  xcb_map_window(client, window);
+  roundTrip(client);
 
   struct Spot {
     const char* where;
@@ -455,8 +474,8 @@ TEST(LiveCursorTest, HidingThePointerHidesItOverEveryWindowOfTheDisplay) {
   // The pointer's pixels with the pointer at a spot: those of the square below and right of it
   // (the arrow's tip is its hot spot) that are not the background.
   const auto pointerPixels = [&](const Spot& spot) {
-    xcb_warp_pointer(c, XCB_NONE, screen->root, 0, 0, 0, 0, spot.x, spot.y);
-    roundTrip(c);
+    xcb_warp_pointer(client, XCB_NONE, screen->root, 0, 0, 0, 0, spot.x, spot.y);
+    roundTrip(client);
     const auto pixels = server->screen(spot.x, spot.y, 16, 16);
     EXPECT_EQ(pixels.size(), 256u) << "the framebuffer could not be read";
     return std::count_if(pixels.begin(), pixels.end(), [&](uint32_t p) { return p != spot.background; });
@@ -493,6 +512,14 @@ TEST(LiveCursorTest, HidingThePointerHidesItOverEveryWindowOfTheDisplay) {
   EXPECT_TRUE(x11_test::waitFor(shownEverywhere)) << "the event system went and left the pointer hidden";
 }
 
+// Turns the event loop until the live main queue has run what it was handed so far, within the
+// wait limit; whether it did.
+bool runMainQueue(LiveDispatch& dispatch) {
+  bool ran = false;
+  dispatch.mainQueue().async([&] { ran = true; });
+  return spinEventLoopUntil([&] { return ran; });
+}
+
 // Balanced hides and shows from the main thread and a worker at once (the trackpad's space
 // mover hides from its queue while the gesture feedback does from the main thread), then every
 // hide and show handed to the main queue run. The level they leave must be zero.
@@ -509,9 +536,7 @@ void hideAndShowFromTwoThreads(LiveEventSystem& events, LiveDispatch& dispatch) 
     events.showCursor();
   }
   worker.join();
-  bool ran = false;
-  dispatch.mainQueue().async([&] { ran = true; });
-  ASSERT_TRUE(spinEventLoopUntil([&] { return ran; })) << "the main queue did not run what the worker queued";
+  ASSERT_TRUE(runMainQueue(dispatch)) << "the main queue did not run what the worker queued";
 }
 
 // The level is one, kept on the main thread: after balanced pairs from two threads the pointer
@@ -537,19 +562,14 @@ TEST(LiveCursorTest, AHideOrShowAskedFromAnotherThreadIsDoneOnTheMainQueue) {
   liveTestApplication();
   LiveDispatch dispatch;
   LiveEventSystem events(dispatch.clock(), dispatch.mainQueue());
-  const auto runMainQueue = [&] {
-    bool ran = false;
-    dispatch.mainQueue().async([&] { ran = true; });
-    return spinEventLoopUntil([&] { return ran; });
-  };
   std::thread([&] { events.hideCursor(); }).join();
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "hidden on the thread that asked";
-  ASSERT_TRUE(runMainQueue());
+  ASSERT_TRUE(runMainQueue(dispatch));
   ASSERT_NE(QGuiApplication::overrideCursor(), nullptr) << "the hide handed to the main queue did nothing";
   EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
   std::thread([&] { events.showCursor(); }).join();
   EXPECT_NE(QGuiApplication::overrideCursor(), nullptr) << "shown on the thread that asked";
-  ASSERT_TRUE(runMainQueue());
+  ASSERT_TRUE(runMainQueue(dispatch));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the show handed to the main queue did nothing";
 }
 
@@ -560,11 +580,6 @@ TEST(LiveCursorTest, AWarpAskedFromAnotherThreadIsDoneOnTheMainQueueInOrderWithT
   liveTestApplication();
   LiveDispatch dispatch;
   LiveEventSystem events(dispatch.clock(), dispatch.mainQueue());
-  const auto runMainQueue = [&] {
-    bool ran = false;
-    dispatch.mainQueue().async([&] { ran = true; });
-    return spinEventLoopUntil([&] { return ran; });
-  };
   QCursor::setPos(5, 6);
   ASSERT_EQ(QCursor::pos(), QPoint(5, 6));
   std::thread([&] {
@@ -572,46 +587,23 @@ TEST(LiveCursorTest, AWarpAskedFromAnotherThreadIsDoneOnTheMainQueueInOrderWithT
     EXPECT_TRUE(events.warpCursor({70, 80}));
   }).join();
   EXPECT_EQ(QCursor::pos(), QPoint(5, 6)) << "warped on the thread that asked";
-  ASSERT_TRUE(runMainQueue());
+  ASSERT_TRUE(runMainQueue(dispatch));
   EXPECT_EQ(QCursor::pos(), QPoint(70, 80)) << "the warp handed to the main queue did nothing";
   EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
   std::thread([&] {
     EXPECT_TRUE(events.warpCursor({30, 40}));
     events.showCursor();
   }).join();
-  ASSERT_TRUE(runMainQueue());
+  ASSERT_TRUE(runMainQueue(dispatch));
   EXPECT_EQ(QCursor::pos(), QPoint(30, 40));
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
-TEST(LiveCursorTest, HidesAndShowsFromTwoThreadsLeaveThePointerOfTheDisplayShown) {
-  liveTestApplication();
-  std::string skip;
-  std::string failure;
-  auto server = x11_test::X11TestServer::start(skip, failure, /*windowManager=*/false, /*framebuffer=*/true);
-  if (!skip.empty()) CORVANE_SKIP_FOR_WANT_OF(x11_test::X11TestServer::kXvfb, skip);
-  ASSERT_TRUE(server) << failure;
-  xcb_connection_t* c = xcb_connect(server->display().c_str(), nullptr);
-  ASSERT_FALSE(xcb_connection_has_error(c));
-  struct Disconnect {
-    xcb_connection_t* c;
-    ~Disconnect() { xcb_disconnect(c); }
-  } disconnectLater{c};
-  // The root window in one colour, with the arrow pointer drawn over it.
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  const xcb_font_t font = xcb_generate_id(c);
-  xcb_open_font(c, font, 6, "cursor");
-  const xcb_cursor_t arrow = xcb_generate_id(c);
-  constexpr uint16_t kLeftPointer = 68;
-  xcb_create_glyph_cursor(c, arrow, font, font, kLeftPointer, kLeftPointer + 1, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF);
-  constexpr uint32_t kRootColour = 0x336699;
-  const uint32_t rootValues[] = {kRootColour, arrow};
-  xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXEL | XCB_CW_CURSOR, rootValues);
-  xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
-  xcb_warp_pointer(c, XCB_NONE, screen->root, 0, 0, 0, 0, 200, 150);
-  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+TEST_F(LiveCursorOnXTest, HidesAndShowsFromTwoThreadsLeaveThePointerOfTheDisplayShown) {
+  xcb_warp_pointer(client, XCB_NONE, screen->root, 0, 0, 0, 0, 200, 150);
+  std::free(xcb_get_input_focus_reply(client, xcb_get_input_focus(client), nullptr));
   const auto pointerPixels = [&] {
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    std::free(xcb_get_input_focus_reply(client, xcb_get_input_focus(client), nullptr));
     const auto pixels = server->screen(200, 150, 16, 16);
     EXPECT_EQ(pixels.size(), 256u) << "the framebuffer could not be read";
     return std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != kRootColour; });
