@@ -10,7 +10,7 @@
 #include "platform/live/X11Desktop.h"
 #include "tests/app/pointertarget/FakeOwnWindows.h"
 #include "tests/platform/LiveTestApplication.h"
-#include "tests/support/LiveHostOnX11.h"
+#include "tests/platform/LiveHostOnX11.h"
 
 namespace corvane {
 namespace {

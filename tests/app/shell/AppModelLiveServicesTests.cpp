@@ -16,7 +16,7 @@
 #include "tests/platform/LiveTestApplication.h"
 #include "tests/platform/TestSoundServer.h"
 #include "tests/platform/X11TestServer.h"
-#include "tests/support/LiveHostOnX11.h"
+#include "tests/platform/LiveHostOnX11.h"
 
 #include <gtest/gtest.h>
 
