@@ -718,6 +718,13 @@ def high_buttons_only_once_posted(s):
         wait_until(lambda: KEY_LEFTMETA in keys_down(again), 30, "⌘ held again on the posting device made again")
         first_posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
         wait_until(lambda: not pointer_state(server)[2] & KeyWatcher.SUPER, 30, "Super let go at the X server")
+        # This X server reads the first device alone: the Ctrl tap is there, around Super's release.
+        pointer.read()
+        at_x = [k for k in pointer.keys if k[1] in (KEY_LEFTMETA + 8, KEY_LEFTCTRL + 8)]
+        expect(at_x == [("KeyPress", KEY_LEFTMETA + 8), ("KeyPress", KEY_LEFTCTRL + 8), ("KeyRelease", KEY_LEFTMETA + 8),
+                        ("KeyRelease", KEY_LEFTCTRL + 8)],
+               "Super and Ctrl at the X server reading the first posting device: %s, not Super let go within a Ctrl tap"
+               % at_x)
         wait_until(lambda: not os.path.exists(posting) or posting not in nodes_named(POSTING), 30, "the first posting device to go")
         s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0), timeout=30)
         settle_all([s.posting])
