@@ -100,7 +100,8 @@ void DesktopModifiers::tapGuard() {
 void DesktopModifiers::release(uint16_t code) {
   // Let go alone, a Super or Alt whose own press is the desktop's last edge would be a lone tap.
   const uint16_t guard = wouldTapAlone(code) ? guardKey() : 0;
-  if (guard) posting_.queueKey(guard, true);
+  // The guard goes through the device the release goes to (its releases follow its press there).
+  if (guard) posting_.queuePressBeside(guard, code);
   // The desktop lets a key go at any device's release of it; the kernel passes a release only
   // from a device that holds the key, so where the posting device does not, it presses it first
   // (the desktop, which has the key down, takes no new press of it).

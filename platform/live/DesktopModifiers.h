@@ -28,7 +28,8 @@
 // Super and Alt pressed and released at the desktop with nothing between open the desktop's
 // overview, launcher or an application's menu bar. So where the program lets one go whose own
 // press is still the desktop's last key edge once the presses are written, a guard key is tapped
-// around its release (Ctrl down, Super up, Ctrl up), and right after it presses one again for a
+// around its release (Ctrl down, Super up, Ctrl up) on the device the release goes to (the
+// desktop reads two devices' records in an order of its own), and right after it presses one again for a
 // keyboard that holds it (whose own release comes next, straight from the keyboard) it taps the
 // guard (Super down, Ctrl down, Ctrl up). The guard is Ctrl, or Shift while the desktop holds
 // Ctrl (a Ctrl tap would let the user's go); none while it holds both.

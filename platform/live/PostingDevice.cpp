@@ -118,6 +118,18 @@ void PostingDevice::queueKey(uint16_t code, bool down) {
   queue(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
 }
 
+void PostingDevice::queuePressBeside(uint16_t code, uint16_t beside) {
+  if (!device_.exists()) return;
+  const auto& account = devices_.account();
+  if (!retiring_.exists() || account.holds(device_.fd, beside) || !account.holds(retiring_.fd, beside)) {
+    queueKey(code, true);
+    return;
+  }
+  const input_event press{{0, 0}, EV_KEY, code, 1};
+  if (devices_.admit(retiring_, press)) queueTo(retiring_.fd, press);
+  queue(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+}
+
 void PostingDevice::queueReport(const std::vector<input_event>& records) {
   for (const auto& r : records) queue(r);
   queue(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});

@@ -67,6 +67,12 @@ class PostingDevice {
   void queue(const input_event& record);
   // A key's press or release as a report of its own, so that the desktop sees the order.
   void queueKey(uint16_t code, bool down);
+  // A key's press as a report of its own, on the device that `beside`'s next release goes to (the
+  // one being retired, where only it holds that code; else this one): a guard tapped around a
+  // modifier's release goes through the device that lets it go, since the desktop reads each
+  // device's records in order but two devices' in an order of its own. The guard's release
+  // follows its press there (see `queue`).
+  void queuePressBeside(uint16_t code, uint16_t beside);
   // Records of one event (its report ended after them).
   void queueReport(const std::vector<input_event>& records);
   // Whether this device, or the one being retired, holds a code at the desktop once what is queued

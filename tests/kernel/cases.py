@@ -669,10 +669,11 @@ def high_buttons_only_once_posted(s):
     posting device again with them (a joystick now), and that click and the next reach the node
     the desktop reads. A posted hold of ⌘ (button 6's sequence) is not ended by that remake: the
     first posting device stays while it holds Super. The click, posted with no modifiers, has
-    Super let go at the desktop around it on the device that holds it, the first one (within a
-    Ctrl tap, so that Super does not tap alone; an X server reading the first device sees Super
-    go there), and pressed again after it on the new one, which holds it until the sequence lets
-    it go; the first device, holding nothing, goes. (X's libinput driver numbers no button past
+    Super let go at the desktop around it on the device that holds it, the first one, within a
+    Ctrl tap on that same device (so that Super does not tap alone: X reads each device's records
+    in order, but two devices' in an order of its own; an X server reading the first device sees
+    Super go there), and pressed again after it on the new one, which holds it until the sequence
+    lets it go; the first device, holding nothing, goes. (X's libinput driver numbers no button past
     the mouse range: button 17 does not reach X clients.)"""
     # As udev loads it on a desktop (the machine has no udev daemon).
     subprocess.run(["modprobe", "joydev"], check=True)
@@ -717,20 +718,25 @@ def high_buttons_only_once_posted(s):
         wait_until(lambda: KEY_LEFTMETA in keys_down(again), 30, "⌘ held again on the posting device made again")
         first_posting.wait_for((EV_KEY, KEY_LEFTMETA, 0))
         wait_until(lambda: not pointer_state(server)[2] & KeyWatcher.SUPER, 30, "Super let go at the X server")
+        # This X server reads the first device alone: the Ctrl tap is there, around Super's release.
+        pointer.read()
+        at_x = [k for k in pointer.keys if k[1] in (KEY_LEFTMETA + 8, KEY_LEFTCTRL + 8)]
+        expect(at_x == [("KeyPress", KEY_LEFTMETA + 8), ("KeyPress", KEY_LEFTCTRL + 8), ("KeyRelease", KEY_LEFTMETA + 8),
+                        ("KeyRelease", KEY_LEFTCTRL + 8)],
+               "Super and Ctrl at the X server reading the first posting device: %s, not Super let go within a Ctrl tap"
+               % at_x)
         wait_until(lambda: not os.path.exists(posting) or posting not in nodes_named(POSTING), 30, "the first posting device to go")
         s.posting.wait_for((EV_KEY, KEY_LEFTMETA, 0), timeout=30)
         settle_all([s.posting])
         first, made_again = first_posting.take_timed(), s.posting.take_timed()
-        expect_records([r[1:] for r in first], [(EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN],
-                       "the first posting device through the remake")
+        expect_records([r[1:] for r in first],
+                       [(EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTCTRL, 1), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN,
+                        (EV_KEY, KEY_LEFTCTRL, 0), SYN],
+                       "the first posting device through the remake (Super let go within a Ctrl tap there)")
         expect_records([r[1:] for r in made_again],
-                       [(EV_KEY, KEY_LEFTCTRL, 1), SYN, (EV_KEY, KEY_LEFTCTRL, 0), SYN, (EV_KEY, BTN_TRIGGER_HAPPY1, 1), SYN,
-                        (EV_KEY, BTN_TRIGGER_HAPPY1, 0), SYN, (EV_KEY, KEY_LEFTMETA, 1), SYN, (EV_KEY, KEY_LEFTMETA, 0), SYN],
+                       [(EV_KEY, BTN_TRIGGER_HAPPY1, 1), SYN, (EV_KEY, BTN_TRIGGER_HAPPY1, 0), SYN, (EV_KEY, KEY_LEFTMETA, 1), SYN,
+                        (EV_KEY, KEY_LEFTMETA, 0), SYN],
                        "the posting device made again, its first click and the hold after it")
-        guard = [r[0] for r in made_again if r[1:3] == (EV_KEY, KEY_LEFTCTRL)]
-        let_go = [r[0] for r in first if r[1:] == (EV_KEY, KEY_LEFTMETA, 0)][0]
-        expect(guard[0] <= let_go <= guard[1],
-               "Super let go at %.6f on the first device, outside the Ctrl tap on the new one at %s" % (let_go, guard))
         server.stop()
         server = None
         expect(declares_key(again, BTN_TRIGGER_HAPPY1) and declares_key(again, BTN_TRIGGER_HAPPY40),

@@ -11,6 +11,7 @@ reading the posting device, the virtio mouse's mirror, a keyboard of the tests' 
 mirror, with a window of the tests' client focused."""
 
 import os
+import signal
 import subprocess
 
 from guest import *  # noqa: F401,F403
@@ -244,16 +245,34 @@ def shift_pressed_during_a_chord(s):
     expect(not failures, "\n".join(failures))
 
 
-def held_through_a_wheel(s, code, notches=1):
+def presses_written(recorder, code):
+    with recorder.lock:
+        return sum(1 for r in recorder.records if r[1:] == (EV_KEY, code, 1))
+
+
+def held_through_a_wheel(s, code, notches=1, stall=False):
     """`code` held on the keyboard through wheel notches down and let go after: what the client
-    got, and the posting device's scroll records."""
+    got, and the posting device's scroll records. With `stall`, the X server is stopped from
+    before the turn until the program has let go of the key at X and pressed it again there
+    (a press and its guard, then a press again), as a busy X falls behind: all that the program
+    wrote then waits for X at once, and X reads its devices in an order of its own."""
     d = desktop(s)
     x = code + X
     d.k.send([(EV_KEY, code, 1)])
     d.wait(lambda events: ("KeyPress", x) in [e[:2] for e in events], 30, "%s at the client" % NAMES[x])
-    for _ in range(notches):
-        s.qemu.click(VIRTIO, "wheel-down")
-    wait_until(lambda: scrolled(s.posting), 30, "the program's scrolling")
+    if stall:
+        os.kill(d.server.process.pid, signal.SIGSTOP)
+    try:
+        for _ in range(notches):
+            s.qemu.click(VIRTIO, "wheel-down")
+        wait_until(lambda: scrolled(s.posting), 30, "the program's scrolling")
+        if stall:
+            # Let go at X (a press and release on the posting device, the keyboard holding it) and
+            # pressed again once the stream ended.
+            wait_until(lambda: presses_written(s.posting, code) >= 2, 30, "the program to press %s again" % NAMES[x])
+    finally:
+        if stall:
+            os.kill(d.server.process.pid, signal.SIGCONT)
     # The stream ends once no scroll follows for a short while; the key pressed again after it
     # comes then.
     settle([s.posting, d.kmirror])
@@ -300,8 +319,9 @@ def super_held_through_the_zoom_wheel(s):
 def alt_held_through_the_precise_wheel(s):
     """Alt held on a keyboard and a wheel notch turned (the first start's precise scrolling on ⌥,
     which scrolls without Alt, so Alt is let go at X around it): between every press of Alt at
-    the client and its release another key event comes."""
-    events, _, posted = held_through_a_wheel(s, KEY_LEFTALT)
+    the client and its release another key event comes, also when X falls behind while the
+    program lets Alt go and presses it again (the X server stopped meanwhile)."""
+    events, _, posted = held_through_a_wheel(s, KEY_LEFTALT, stall=True)
     alt = of(events, KEY_LEFTALT + X)
     expect(len(alt) >= 4, "Alt was not let go at the client around the scroll: %s" % shown(events))
     failures = no_lone_tap(events, KEY_LEFTALT + X)
@@ -363,8 +383,5 @@ def zoom_on_a_held_button_presses_ctrl_once(s):
         node_of(POSTING)))
 
 
-# `alt_held_through_the_precise_wheel` is not run yet: on a loaded host the program at times lets
-# the keyboard's Alt go at X and presses it again with no guard key around either (Alt tapped
-# alone twice), a fault not yet found; the case fails then.
 CASES = [ctrl_held_through_a_chord, ctrl_held_through_a_long_press, shift_pressed_during_a_chord,
-         super_held_through_the_zoom_wheel, zoom_on_a_held_button_presses_ctrl_once]
+         super_held_through_the_zoom_wheel, alt_held_through_the_precise_wheel, zoom_on_a_held_button_presses_ctrl_once]

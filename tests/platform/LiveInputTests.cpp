@@ -3066,6 +3066,31 @@ TEST_F(LiveInputTest, WhatPostedModifiersWaitOnOutlivesThePostingDeviceMadeAgain
   }
 }
 
+// A posted hold of ⌘ that the posting device made again leaves on the old one is let go there for
+// a click without modifiers, and the Ctrl tap that keeps it from tapping alone goes around its
+// release on that same device: the desktop reads each device's records in order, but two devices'
+// in an order of its own (a busy X server may take a Ctrl tap on one before a release on the other).
+TEST_F(LiveInputTest, TheGuardAroundAModifiersReleaseGoesToTheDeviceThatLetsItGo) {
+  start();
+  input().deferPostedWrites(dispatch.mainQueue());
+  const size_t first = static_cast<size_t>(nodes->liveSink("Corvane virtual input"));
+  auto meta = events->createKeyboardEvent(nullptr, 55, true);
+  meta->setFlags(platform::EventFlag::command);
+  events->post(platform::EventTapLocation::hid, *meta);
+  dispatch.runDue();
+  EXPECT_EQ(recs(nodes->drain(first)), (std::vector<Rec>{{EV_KEY, KEY_LEFTMETA, 1}, kSyn}));
+  for (auto type : {EventType::otherMouseDown, EventType::otherMouseUp})
+    events->post(platform::EventTapLocation::hid, *events->createMouseEvent(nullptr, type, {0, 0}, 16));
+  dispatch.runDue();
+  const size_t second = nodes->sinks().size() - 1;
+  ASSERT_NE(second, first);
+  nodes->openVirtualNode(second);
+  pump();
+  EXPECT_EQ(recs(nodes->drain(first)), (std::vector<Rec>{{EV_KEY, KEY_LEFTCTRL, 1}, kSyn, {EV_KEY, KEY_LEFTMETA, 0}, kSyn,
+                                                         {EV_KEY, KEY_LEFTCTRL, 0}, kSyn}));
+  for (const auto& r : recs(nodes->drain(second))) EXPECT_NE(r.code, KEY_LEFTCTRL) << "a guard on the other device";
+}
+
 // Where the posting device cannot be made again for a high button, the old one goes on posting
 // the rest, and every thread is still told the program posts; the next high button tries again.
 TEST_F(LiveInputTest, APostingDeviceThatCannotBeMadeAgainKeepsTheOldOne) {
