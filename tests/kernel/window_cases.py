@@ -375,6 +375,7 @@ def window_drag_moves_the_window_at_the_desktop(s):
                 time.sleep(0.05)
             # Where the last motion left the window: the release lets it go there.
             frame_before_release = server.settled_frame(window)
+            before_release = pointer_at_x(server)[0]
             s.qemu.button(VIRTIO, "middle", False)
             _or_none(lambda: not left_down_at_x(server), 30)
             frame_after = server.settled_frame(window)
@@ -410,6 +411,9 @@ def window_drag_moves_the_window_at_the_desktop(s):
             if any(abs(a - b) > RELEASE_LEAVES_WITHIN for a, b in zip(frame_after, frame_before_release)):
                 failures.append("%s: the window stood at %s before the release and at %s after it" % (
                     what, frame_before_release, frame_after))
+            if end != before_release:
+                # Put elsewhere with the left button still down, the pointer drags the window there.
+                failures.append("%s: the release moved the pointer at X from %s to %s" % (what, before_release, end))
             if held:
                 failures.append("%s: X holds the buttons %s after it" % (what, held))
             if control_at is not None:
