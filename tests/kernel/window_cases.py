@@ -274,6 +274,25 @@ class ControlAtLeftPress(KeyWatcher):
         return list(self.at_presses)
 
 
+def window_shown_at(server, rect):
+    """Whether a window of the root's, shown, stands at `rect` (x, y, width, height)."""
+    listing = subprocess.run(["xwininfo", "-root", "-children"], env=server.environment(), stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True, timeout=30).stdout
+    x, y, width, height = rect
+    for found in re.finditer(r"^\s*(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s", listing, re.M):
+        if tuple(int(v) for v in found.groups()[1:]) != (width, height, x, y):
+            continue
+        info = subprocess.run(["xwininfo", "-id", found.group(1)], env=server.environment(), stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, text=True, timeout=30).stdout
+        if "IsViewable" in info:
+            return True
+    return False
+
+
+# How far the resize's corner bracket reaches beyond the window all round: pixels.
+BRACKET_MARGIN = 30
+
+
 def _or_none(predicate, timeout):
     try:
         return wait_until(predicate, timeout, "")
@@ -281,12 +300,8 @@ def _or_none(predicate, timeout):
         return None
 
 
-# The runs of the case: what is mapped, and whether Ctrl is held for it. The resize with Ctrl
-# is not among them yet: on this rig its left press now lands inside the corner, with Ctrl up at
-# X as it comes, and the pointer moves with the left button down, but openbox does not resize the
-# window (it keeps its size, also with the bottom handle and the right border bound to the
-# resize), which is still to be found. Add ("the window resize", True) to run it.
-RUNS = (("the window drag", False),)
+# The runs of the case: what is mapped, and whether Ctrl is held for it.
+RUNS = (("the window drag", False), ("the window resize", True))
 
 # How near the window's change must be to the pointer's motion at X between the drag's left
 # press and its release (the window manager moves the window by exactly that): pixels.
@@ -346,13 +361,21 @@ def window_drag_moves_the_window_at_the_desktop(s):
                 moved += 2
                 pressed = _or_none(lambda: left_down_at_x(server), 2)
             pressed_at = pointer_at_x(server)[0]
+            moved_at_press = moved
             frame_at_press = server.frame(window)[0]
+            # The press passed the corner bracket the program shows over the window.
+            bracket = None
+            if control:
+                m = BRACKET_MARGIN
+                around = (x - m, y - m, width + 2 * m, height + 2 * m)
+                bracket = _or_none(lambda: window_shown_at(server, around), 10)
             while moved < 100:
                 s.qemu.move(VIRTIO, 10, 0)
                 moved += 10
                 time.sleep(0.05)
             # Where the last motion left the window: the release lets it go there.
             frame_before_release = server.settled_frame(window)
+            before_release = pointer_at_x(server)[0]
             s.qemu.button(VIRTIO, "middle", False)
             _or_none(lambda: not left_down_at_x(server), 30)
             frame_after = server.settled_frame(window)
@@ -365,11 +388,15 @@ def window_drag_moves_the_window_at_the_desktop(s):
             else:
                 change = (frame_after[0] - frame_at_press[0], frame_after[1] - frame_at_press[1])
                 target = (x <= pressed_at[0] < x + width and y <= pressed_at[1] < y + top)
-            print("%s: begun at %s in the frame %s (decorations %s); the left press at X at %s, the pointer at X moved "
+            print("%s: begun at %s in the frame %s (decorations %s); the left press at X at %s after %d of the mouse's "
+                  "%d points, the pointer at X moved "
                   "%s from there to the release, the window %s %s (%s before the release, %s after it); X holds %s after "
                   "it, modifiers 0x%x" % (
-                      what, start, (x, y, width, height), (left, right, top, bottom), pressed_at, travel,
+                      what, start, (x, y, width, height), (left, right, top, bottom), pressed_at, moved_at_press, moved,
+                      travel,
                       "grew" if control else "moved", change, frame_before_release, frame_after, held, mask))
+            if control and not bracket:
+                failures.append("%s: no corner bracket shown over the window at the press" % what)
             if not pressed:
                 failures.append("%s: the left button never went down at X" % what)
             elif not target:
@@ -384,6 +411,9 @@ def window_drag_moves_the_window_at_the_desktop(s):
             if any(abs(a - b) > RELEASE_LEAVES_WITHIN for a, b in zip(frame_after, frame_before_release)):
                 failures.append("%s: the window stood at %s before the release and at %s after it" % (
                     what, frame_before_release, frame_after))
+            if end != before_release:
+                # Put elsewhere with the left button still down, the pointer drags the window there.
+                failures.append("%s: the release moved the pointer at X from %s to %s" % (what, before_release, end))
             if held:
                 failures.append("%s: X holds the buttons %s after it" % (what, held))
             if control_at is not None:

@@ -9,7 +9,11 @@ namespace corvane::ui {
 void configureOverlayWindow(QWidget& window, const OverlayWindowOptions& options) {
   Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus;
-  if (options.clickThrough) flags |= Qt::WindowTransparentForInput;
+  // A window manager that frames its windows puts a frame window of its own under each one,
+  // and that frame takes the clicks the window's empty input region lets through (a resize's
+  // corner bracket would take the press meant for the corner's grip). So a click-through overlay
+  // is left to no window manager: on X it is an override-redirect window, which no frame wraps.
+  if (options.clickThrough) flags |= Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint;
   window.setWindowFlags(flags);
   window.setAttribute(Qt::WA_TranslucentBackground);
   window.setAttribute(Qt::WA_ShowWithoutActivating);

@@ -2,7 +2,8 @@
 // The one way of making a floating overlay window (HUDs, feedback panels, guides): a frameless,
 // top-level tool window that stays on top, never takes focus or activates the program when
 // shown, has a transparent background so it can draw its own rounded shape, and (when asked)
-// lets every click pass through to what lies below.
+// lets every click pass through to what lies below (such an overlay is left to no window manager,
+// whose frame around it would take the clicks).
 
 #include <QWidget>
 
