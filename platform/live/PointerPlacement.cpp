@@ -11,6 +11,10 @@ using platform::Event;
 bool PointerPlacement::needsPlacing(const Event& event, Point followed) const {
   const auto type = event.type();
   if (!placer_ || !(isButtonDown(type) || isButtonUp(type))) return false;
+  // While a placed press is held, the pointer put elsewhere would drag what the press took (a
+  // window's title bar or corner) there: the release is let go where the desktop's pointer
+  // stands, which the followed one matches only as far as the desktop's acceleration allows.
+  if (isButtonUp(type) && placedPressHeld_ && movedSincePlacing_) return false;
   const Point at = event.location();
   if (!at.isFinite()) return false;
   return std::round(at.x) != std::round(followed.x + shift_.x) || std::round(at.y) != std::round(followed.y + shift_.y);
@@ -30,6 +34,8 @@ void PointerPlacement::placeFor(const Event& event, Point& followed) {
         followed = {followed.x - lag_.x, followed.y - lag_.y};
         lag_ = {};
         shift_ = {at.x - followed.x, at.y - followed.y};
+        placedPressHeld_ = true;
+        movedSincePlacing_ = false;
       } else {
         followed = at;
         shift_ = {};
@@ -38,10 +44,14 @@ void PointerPlacement::placeFor(const Event& event, Point& followed) {
     }
   }
   // A release where the desktop's pointer stands: the followed pointer is brought there.
-  if (!down && (shift_.x != 0 || shift_.y != 0)) {
-    followed = {followed.x + shift_.x, followed.y + shift_.y};
-    shift_ = {};
-    ++placements_;
+  if (!down) {
+    placedPressHeld_ = false;
+    movedSincePlacing_ = false;
+    if (shift_.x != 0 || shift_.y != 0) {
+      followed = {followed.x + shift_.x, followed.y + shift_.y};
+      shift_ = {};
+      ++placements_;
+    }
   }
 }
 
@@ -51,6 +61,9 @@ void PointerPlacement::motionNotWritten(Point delta) {
   ++placements_;  // a position asked for before is out of date
 }
 
-void PointerPlacement::motionWrittenAsRead() { lag_ = {}; }
+void PointerPlacement::motionWrittenAsRead() {
+  lag_ = {};
+  if (placedPressHeld_) movedSincePlacing_ = true;
+}
 
 }  // namespace corvane::live

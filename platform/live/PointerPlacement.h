@@ -9,8 +9,10 @@
 // a press) leaves the desktop's pointer behind the followed one (`lag`) until motion is written
 // as read again; a press placed meanwhile takes the followed pointer back by it, so that what is
 // placed from the followed pointer while the press is held (its release too) stands where the
-// desktop's pointer does. Without a placer, presses and releases are written wherever the
-// desktop's pointer is.
+// desktop's pointer does, as far as the desktop's acceleration of that motion allows. So once the
+// user's motion has reached the desktop with a placed press held, its release is not placed: the
+// pointer put elsewhere with the button down would drag what the press took (a title bar, a
+// corner). Without a placer, presses and releases are written wherever the desktop's pointer is.
 
 #include <cstdint>
 #include <functional>
@@ -54,6 +56,8 @@ class PointerPlacement {
   Placer placer_;
   Point shift_;
   Point lag_;
+  bool placedPressHeld_ = false;
+  bool movedSincePlacing_ = false;
   uint64_t placements_ = 0;
 };
 

@@ -440,11 +440,16 @@ TEST_F(LivePointerOnXTest, APressPostedElsewhereHappensAtItsLocationOnTheXDispla
   rig.move(10, 0);
   EXPECT_TRUE(corrected({300, 200})) << "at " << events.cursorPosition().x << ", " << events.cursorPosition().y;
 
+  // The user's motion was written with the press held: its release is let go where the display's
+  // pointer stands, not put at its event's point (that would drag what the press took there).
   post(platform::EventType::leftMouseUp, {520, 110});
-  EXPECT_EQ(atDisplay(), (Point{520, 110})) << "the release was not made where its event is";
-  EXPECT_EQ(events.cursorPosition(), (Point{520, 110}));
+  EXPECT_EQ(atDisplay(), (Point{500, 100})) << "the release moved the pointer with the button down";
   rig.move(5, 5);
-  EXPECT_TRUE(corrected({520, 110})) << "at " << events.cursorPosition().x << ", " << events.cursorPosition().y;
+  EXPECT_TRUE(corrected({500, 100})) << "at " << events.cursorPosition().x << ", " << events.cursorPosition().y;
+  // With no press held, a press and its release posted elsewhere are both made where their events are.
+  post(platform::EventType::leftMouseDown, {520, 110});
+  post(platform::EventType::leftMouseUp, {540, 120});
+  EXPECT_EQ(atDisplay(), (Point{540, 120})) << "the release was not made where its event is";
 }
 
 // On an X display hiding the pointer hides it over every window, not only the program's own: the

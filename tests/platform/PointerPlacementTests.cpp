@@ -95,6 +95,44 @@ TEST(PointerPlacementTest, ADragsReleaseStandsWhereTheDesktopsPointerIsAfterADea
   EXPECT_EQ(placement.shift(), (Point{0, 0}));
 }
 
+// A window resize: the press placed inside the corner, then the user's drag. The release's point
+// is taken from the followed pointer, which strays from the desktop's (the desktop accelerates the
+// motion it is given, and its answers on the pointer come late): put there, the pointer would move
+// with the left button still down and drag the corner along. The release is let go where the
+// desktop's pointer stands, wherever its point says, once the user's motion has reached the desktop
+// with the press held.
+TEST(PointerPlacementTest, AReleaseWhileAPlacedPressIsHeldIsNeverPlaced) {
+  PointerPlacement placement;
+  std::vector<Point> placed;
+  placement.setPlacer([&](Point p) {
+    placed.push_back(p);
+    return true;
+  });
+  Point followed{564, 393};
+  const Point anchor{589, 418};
+  placement.placeFor(at(EventType::leftMouseDown, anchor), followed);
+  ASSERT_EQ(placed, (std::vector<Point>{anchor}));
+  // 100 points to the right as followed, written as read; the release's point 32 short of where
+  // the desktop's is.
+  for (int step = 0; step < 10; ++step) {
+    followed.x += 10;
+    placement.motionWrittenAsRead();
+  }
+  const auto release = at(EventType::leftMouseUp, {anchor.x + 68, anchor.y});
+  EXPECT_FALSE(placement.needsPlacing(release, followed));
+  placement.placeFor(release, followed);
+  EXPECT_EQ(placed.size(), 1u) << "the release put the pointer elsewhere with the button down";
+  EXPECT_EQ(followed, (Point{anchor.x + 100, anchor.y}));
+  EXPECT_EQ(placement.shift(), (Point{0, 0}));
+  // A press posted elsewhere and its release posted at another point with no motion between (a
+  // drag the program makes) are both placed, as ever.
+  placement.placeFor(at(EventType::rightMouseDown, {10, 10}), followed);
+  placement.placeFor(at(EventType::rightMouseUp, {30, 20}), followed);
+  EXPECT_EQ(placed, (std::vector<Point>{anchor, {10, 10}, {30, 20}}));
+  const auto elsewhere = at(EventType::leftMouseUp, {40, 40});
+  EXPECT_TRUE(placement.needsPlacing(elsewhere, followed)) << "a release with no placed press held";
+}
+
 TEST(PointerPlacementTest, MotionWrittenAsReadEndsTheLag) {
   // Swallowed motion that did not end in a press: once motion is written as read, a press placed
   // later keeps the followed pointer where it is (the display server's positions correct it).
