@@ -1,5 +1,7 @@
 #include "platform/live/MainQueueTurning.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -19,6 +21,10 @@ bool runMainQueueUntil(const std::function<bool()>& done, double timeoutSeconds)
     QEventLoop loop;
     QTimer::singleShot(static_cast<int>(std::clamp(std::ceil(left * 1000.0), 1.0, 20.0)), &loop, &QEventLoop::quit);
     loop.exec();
+    // What a slice's work let go with deleteLater() is deleted here, as the main event loop does
+    // when it returns: where the slice ended right after that work, no later loop would, and
+    // the object would outlive the run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   return true;
 }

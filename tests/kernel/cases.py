@@ -23,7 +23,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from guest import *  # noqa: E402,F401,F403
-from window_cases import window_drag_moves_the_window_at_the_desktop  # noqa: E402
+from window_cases import terminated_at_the_desktop, window_drag_moves_the_window_at_the_desktop  # noqa: E402
 import edge_cases  # noqa: E402
 
 BTN_FORWARD = 0x115
@@ -2169,7 +2169,7 @@ GROUPS = {
                                      ctrl_release_after_a_given_back_press, quit_with_buttons_held]),
     "devices": ("trackpad", True, [touchpad_present_at_start, touchpad_plugged_after_start, feature_battery_mouse,
                                    hidpp_mouse]),
-    "windows": ("windows", False, [window_drag_moves_the_window_at_the_desktop]),
+    "windows": ("windows", False, [window_drag_moves_the_window_at_the_desktop, terminated_at_the_desktop]),
     "keymap": ("shipped", False, [custom_keymap]),
     "access": ("mappings", False, [natural_scrolling_at_the_desktop, native_pointer_speed_at_the_desktop, group_route]),
     "modifiers": ("modifiers", False, __import__("modifier_cases").CASES),

@@ -324,13 +324,9 @@ def wait_relayed(s, watcher, name, stream, reports, earlier=(), timeout=120):
 
 
 def start_on_the_desktop(s):
-    """The program on the session's display. Qt's X connection keeps a record of each of X's
-    pointers it was told of, those gone included, to the end of the process, which the leak
-    checker reports at the exit: Qt's memory, not the program's, left out of its report."""
-    suppressions = os.path.join(s.home, "leaks.supp")
-    with open(suppressions, "w") as f:
-        f.write("leak:QXcbConnection::xi2SetupSlavePointerDevice\n")
-    s.start({"DISPLAY": s.desktop.display, "QT_QPA_PLATFORM": "xcb", "LSAN_OPTIONS": "suppressions=" + suppressions})
+    """The program on the session's display (the sanitized program itself leaves the records of
+    X's pointers that Qt's X connection loses out of the leak checker's report)."""
+    s.start({"DISPLAY": s.desktop.display, "QT_QPA_PLATFORM": "xcb"})
 
 
 def on_the_desktop(s):

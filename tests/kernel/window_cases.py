@@ -5,6 +5,7 @@ as they come), with openbox managing the windows, as on a user's desktop."""
 import ctypes
 import os
 import re
+import signal
 import subprocess
 import tempfile
 import time
@@ -451,3 +452,36 @@ def window_drag_moves_the_window_at_the_desktop(s):
 
 
 window_drag_moves_the_window_at_the_desktop.starts_program = True
+
+
+def terminated_at_the_desktop(s):
+    """The program on a session's X server, holding the mice and idle, stopped with SIGTERM as a
+    logout or a service manager stops it: it logs its stop and ends with status 0 (a stop that
+    was asked for is no failure), with no leak report of the sanitized build."""
+    server = SessionXServer()
+    try:
+        server.start_window_manager()
+        s.start({"DISPLAY": server.display, "QT_QPA_PLATFORM": "xcb"})
+        s.attach()
+        s.wait_listed()
+        s.program.wait_idle()
+        status = s.program.stop(signal.SIGTERM)
+        log = s.program.log_text()
+        s.program = None
+        problems = []
+        if status != 0:
+            problems.append("the program exited with %s after SIGTERM" % status)
+        if "] info: stopped\n" not in log:
+            problems.append("no stop line in the log")
+        if "LeakSanitizer" in log:
+            problems.append("the leak checker reported")
+        if problems:
+            raise Failure("; ".join(problems) + "\nthe program's log:\n" + log[-6000:])
+    finally:
+        if s.program:
+            s.program.stop()
+            s.program = None
+        server.stop()
+
+
+terminated_at_the_desktop.starts_program = True

@@ -7,21 +7,26 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QPointer>
 
 #include <fstream>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <map>
 #include <semaphore>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/live/JsonFileDefaultsStore.h"
 #include "platform/live/LiveDispatch.h"
+#include "platform/live/MainQueueTurning.h"
 #include "platform/live/ThreadQueue.h"
 #include "platform/Timer.h"
 #include "platform/live/XdgPaths.h"
@@ -579,6 +584,34 @@ TEST(LiveMainQueueTest, WorkQueuedInATurnRunsAtItsEndInOrder) {
   QCoreApplication::instance()->removeEventFilter(&wakeUps);
   EXPECT_EQ(trace, std::vector<std::string>{"from elsewhere"});
   EXPECT_EQ(LiveDispatch::liveMainQueue(*dispatch.makeSerialQueue("not main")), nullptr);
+}
+
+// The turning of the main queue after the main event loop has returned (the end of a run): what
+// its work lets go with deleteLater() is deleted, also when the slice of the loop it ran in ends
+// at once, which no later loop would make good.
+TEST(LiveMainQueueTest, TurningAfterTheMainLoopDeletesWhatItsWorkLetGo) {
+  application();
+  QPointer<QObject> letGo = new QObject;
+  bool released = false;
+  // The work lets go of the object at the timer event that ends the slice it runs in.
+  struct AtTheSlicesEnd final : QObject {
+    std::function<void()> work;
+    bool eventFilter(QObject* receiver, QEvent* e) override {
+      if (work && e->type() == QEvent::Timer && std::string_view(receiver->metaObject()->className()) == "QSingleShotTimer")
+        std::exchange(work, {})();
+      return false;
+    }
+  } atTheEnd;
+  atTheEnd.work = [&] {
+    letGo->deleteLater();
+    released = true;
+  };
+  QCoreApplication::instance()->installEventFilter(&atTheEnd);
+  const bool turned = runMainQueueUntil([&] { return released; }, kWaitLimitSeconds);
+  QCoreApplication::instance()->removeEventFilter(&atTheEnd);
+  ASSERT_TRUE(turned) << "the slice never ended";
+  EXPECT_TRUE(letGo.isNull()) << "the object the work let go outlives the turning";
+  delete letGo.data();
 }
 
 // Work whose deadline has passed when it is queued still runs in deadline order.

@@ -24,6 +24,9 @@
 #include <vector>
 
 #include "platform/sim/TemporaryFolder.h"
+#ifdef CORVANE_HAS_X11_SERVER
+#include "tests/platform/X11TestServer.h"
+#endif
 
 namespace corvane::program_test {
 namespace {
@@ -72,7 +75,9 @@ class ProgramHome {
   fs::path runtime() const { return temp_.path() / "runtime"; }
   fs::path log() const { return temp_.path() / "stderr"; }
 
-  std::unique_ptr<QProcess> start(const QStringList& arguments, const std::string& outputName = "stdout") {
+  // On Qt's offscreen platform, or on the X display `display` names.
+  std::unique_ptr<QProcess> start(const QStringList& arguments, const std::string& outputName = "stdout",
+                                  const std::string& display = {}) {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", QString::fromStdString(temp_.path().string()));
@@ -80,7 +85,12 @@ class ProgramHome {
     environment.insert("XDG_DATA_HOME", QString::fromStdString((temp_.path() / "data").string()));
     environment.insert("XDG_CACHE_HOME", QString::fromStdString((temp_.path() / "cache").string()));
     environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime().string()));
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    if (display.empty()) {
+      environment.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+      environment.insert("QT_QPA_PLATFORM", "xcb");
+      environment.insert("DISPLAY", QString::fromStdString(display));
+    }
     process->setProcessEnvironment(environment);
     process->setProgram(CORVANE_PROGRAM);
     process->setArguments(arguments);
@@ -185,6 +195,30 @@ TEST(ProgramInstanceTest, ARestartLeavesExactlyOneProgramRunning) {
   EXPECT_TRUE(waitFor([&] { return home.programs().empty(); }, kQuitLimit)) << home.logText();
   EXPECT_EQ(count(home.logText(), " stopped\n"), 2u) << home.logText();
 }
+
+#ifdef CORVANE_HAS_X11_SERVER
+// Asked to stop by the session (SIGTERM at a logout, from a service manager) on an X display, the
+// program ends as it does without one: its shutdown logged, and status 0, which tells the one
+// who asked that nothing failed.
+TEST(ProgramInstanceTest, SIGTERMOnAnXDisplayEndsWithStatusZero) {
+  std::string skip, failure;
+  auto server = x11_test::X11TestServer::start(skip, failure);
+  if (!skip.empty()) GTEST_SKIP() << skip;
+  ASSERT_TRUE(server) << failure;
+  ProgramHome home;
+  auto program = home.start({}, "stdout", server->display());
+  ASSERT_TRUE(waitFor([&] { return count(home.logText(), " started\n") == 1; }, kStartLimit))
+      << "the program never said it started:\n" << home.logText();
+  program->terminate();
+  ASSERT_TRUE(program->waitForFinished(static_cast<int>(std::chrono::milliseconds(kQuitLimit).count())))
+      << "the program did not end after SIGTERM:\n" << home.logText();
+  EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program->exitCode(), 0) << home.logText();
+  const std::string log = home.logText();
+  EXPECT_NE(log.find("HID monitor stopping\n"), std::string::npos) << log;
+  EXPECT_EQ(count(log, "[Application] info: stopped\n"), 1u) << log;
+}
+#endif
 
 }  // namespace
 }  // namespace corvane::program_test
