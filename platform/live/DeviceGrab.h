@@ -45,7 +45,9 @@ class DeviceGrab {
     // Whether the owner reads records as they arrive, and whether a read is under way now.
     virtual bool readsPromptly() const = 0;
     virtual bool reading() const = 0;
-    // Reads what waits on the device's node; false when the device went while it was read.
+    // Reads what waits for the device (what the owner's reader queued of it, then what is on its
+    // node), no other reader of the owner's reading it meanwhile; false when the device went while
+    // it was read.
     virtual bool readPending(InputDevice& device, bool* readAny) = 0;
     // Handles the frame of releases made up for records the kernel dropped (`device.frame`).
     virtual void handleMadeUpFrame(InputDevice& device) = 0;

@@ -107,7 +107,8 @@ struct InputDevice {
   std::filesystem::path node;
   EvdevCapabilities capabilities;
   EvdevTranslator translator;
-  EvdevTranslator::PressedKeys pressedNow;  // asked only after lost records
+  // The kernel's key state, asked with the node not read meanwhile.
+  EvdevTranslator::PressedKeys pressedNow;
   EvdevFrame frame;
   VirtualDevice mirror;
   EvdevEmitter mirrorEmitter;

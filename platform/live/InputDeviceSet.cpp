@@ -61,6 +61,10 @@ std::string LiveInputDevice::logIdentity() const {
 InputDeviceSet::InputDeviceSet(EvdevNodes& nodes, Paths paths, InputLog& log, Listener& listener)
     : nodes_(nodes), paths_(std::move(paths)), log_(log), listener_(listener) {
   epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.fd = reader_.readyDescriptor();
+  ::epoll_ctl(epoll_, EPOLL_CTL_ADD, reader_.readyDescriptor(), &ev);
 }
 
 InputDeviceSet::~InputDeviceSet() {
@@ -69,6 +73,7 @@ InputDeviceSet::~InputDeviceSet() {
 }
 
 bool InputDeviceSet::start() {
+  reader_.start();
   const auto folder = inputFolder();
   std::error_code error;
   const bool exists = std::filesystem::is_directory(folder, error);
@@ -97,6 +102,8 @@ bool InputDeviceSet::start() {
 }
 
 void InputDeviceSet::stop() {
+  // The thread ends before the devices close; what it queued is theirs to take as they go.
+  reader_.stop();
   while (!devices_.empty()) remove(devices_.begin()->first, false);
   if (inotify_ >= 0) {
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, inotify_, nullptr);
@@ -174,14 +181,14 @@ void InputDeviceSet::open(int number) {
   }
   device->fd = fd;
   device->node = inputFolder() / node;
-  device->pressedNow = [&nodes = nodes_, fd] { return nodes.pressedKeys(fd); };
+  // Asked with the node not read meanwhile: the kernel drops the key records not yet read.
+  device->pressedNow = [this, number, fd] {
+    DeviceReader::Paused paused(reader_, number);
+    return nodes_.pressedKeys(fd);
+  };
   device->capabilities = std::move(*caps);
   if (info.roles & EvdevRole::touchpad) device->touchpad = std::make_unique<EvdevTouchpad>(device->capabilities);
-  epoll_event ev{};
-  ev.events = EPOLLIN;
-  ev.data.fd = fd;
-  ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
-  numberOfFd_[fd] = number;
+  reader_.add(number, fd);
   auto& stored = *(devices_[number] = std::move(device));
   // Names and serial numbers stay out of the log: the node and a hashed identity tell devices
   // apart.
@@ -195,9 +202,12 @@ void InputDeviceSet::remove(int number, bool endPresses) {
   InputDevice& device = *it->second;
   device.removing = true;
   device.grab.pending = false;
-  listener_.deviceGoing(device, endPresses);
-  ::epoll_ctl(epoll_, EPOLL_CTL_DEL, device.fd, nullptr);
-  numberOfFd_.erase(device.fd);
+  {
+    // Not read while it goes: what was queued for it is the owner's to take first.
+    DeviceReader::Paused paused(reader_, number);
+    listener_.deviceGoing(device, endPresses);
+  }
+  reader_.remove(number);
   nodes_.close(device.fd);
   const std::unique_ptr<InputDevice> gone = std::move(it->second);
   devices_.erase(it);
@@ -230,20 +240,19 @@ int InputDeviceSet::pumpReady() {
     const int fd = ready[i].data.fd;
     if (fd == inotify_) {
       readFolderChanges();
-      continue;
+    } else if (fd == reader_.readyDescriptor()) {
+      reader_.clearReady();
+      listener_.recordsQueued();
     }
-    auto number = numberOfFd_.find(fd);
-    if (number == numberOfFd_.end()) continue;
-    if (auto* device = find(number->second)) listener_.deviceReady(*device);
   }
   return n;
 }
 
 void InputDeviceSet::readAll() {
-  // In the order the records came, as the loop reads them (the descriptors in the order they
-  // became ready): a modifier pressed just before a click is seen first.
-  for (size_t pass = 0; pass <= devices_.size() / kPumpBatch + 1; ++pass)
-    if (pumpReady() < kPumpBatch) return;
+  // What the nodes had before what the folder says of them: a node's records before its end.
+  reader_.readNow();
+  listener_.recordsQueued();
+  (void)pumpReady();
 }
 
 int InputDeviceSet::watchOpens(const std::filesystem::path& node) {

@@ -8,10 +8,11 @@
 // opened once it may be (a device rule applied), and a device that may no longer be read is let
 // go (the session switched away).
 //
-// One descriptor for all devices (`pollDescriptor`), rather than a notifier per node, keeps
-// devices read in the order they became ready: a modifier pressed on a keyboard just before a
-// click is seen before the click. What a device's opening, readiness and removal mean is the
-// owner's (`Listener`).
+// The nodes are read off the owner's thread (`DeviceReader`), into one queue in the order the
+// records were read: a modifier pressed on a keyboard just before a click is seen before the
+// click. One descriptor (`pollDescriptor`) says there are records queued or folder changes to
+// follow. A device is removed only once its node is no longer read. What a device's opening, its
+// records and its removal mean is the owner's (`Listener`).
 
 #include <array>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/live/DeviceReader.h"
 #include "platform/live/EvdevNodes.h"
 #include "platform/live/InputDevice.h"
 #include "platform/live/InputLog.h"
@@ -38,8 +40,8 @@ class InputDeviceSet {
     virtual void deviceGoing(InputDevice& device, bool endPresses) = 0;
     // It was closed and removed.
     virtual void deviceGone(const InputDevice& device) = 0;
-    // Its node has records to read.
-    virtual void deviceReady(InputDevice& device) = 0;
+    // Records were queued (`reader().next()`).
+    virtual void recordsQueued() = 0;
     // A node watched with `watchOpens` was opened.
     virtual void watchedNodeOpened(int watch) = 0;
   };
@@ -65,8 +67,10 @@ class InputDeviceSet {
   int pollDescriptor() const { return epoll_; }
   // One pass over what is ready; how many descriptors were.
   int pumpReady();
-  // Everything ready now, in the order it became ready.
+  // Everything ready now: every node read at once and what is queued handled, then the folder's
+  // changes.
   void readAll();
+  DeviceReader& reader() { return reader_; }
 
   void open(int number);
   void remove(int number, bool endPresses = true);
@@ -110,10 +114,10 @@ class InputDeviceSet {
   InputLog& log_;
   Listener& listener_;
   std::map<int, std::unique_ptr<InputDevice>> devices_;  // by node number
-  std::map<int, int> numberOfFd_;
   std::set<int> refused_;  // nodes the process may not read (yet)
   int epoll_ = -1;
   int inotify_ = -1;
+  DeviceReader reader_;
   bool readable_ = true;
 };
 

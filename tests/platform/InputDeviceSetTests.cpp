@@ -16,16 +16,17 @@ namespace input_device_set_tests {
 
 struct Listener final : InputDeviceSet::Listener {
   std::vector<std::string> heard;
+  InputDeviceSet* set = nullptr;
   void deviceOpened(InputDevice& d) override { heard.push_back("opened event" + std::to_string(d.info.number)); }
   void deviceGoing(InputDevice& d, bool endPresses) override {
     heard.push_back(std::string(endPresses ? "going " : "closing ") + "event" + std::to_string(d.info.number));
   }
   void deviceGone(const InputDevice& d) override { heard.push_back("gone event" + std::to_string(d.info.number)); }
-  void deviceReady(InputDevice& d) override {
-    if (heard.empty() || heard.back() != "ready event" + std::to_string(d.info.number))
-      heard.push_back("ready event" + std::to_string(d.info.number));
-    char buffer[4096];
-    while (::read(d.fd, buffer, sizeof buffer) > 0) {
+  void recordsQueued() override {
+    while (auto chunk = set->reader().next()) {
+      const std::string what = (chunk->gone ? "end of event" : "records of event") + std::to_string(chunk->number);
+      if (heard.empty() || heard.back() != what) heard.push_back(what);
+      if (chunk->gone) set->remove(chunk->number);
     }
   }
   void watchedNodeOpened(int) override { heard.push_back("watched node opened"); }
@@ -50,6 +51,7 @@ TEST(InputDeviceSetTest, OpensPointersKeyboardsAndTouchpadsButNeverTheProgramsOw
   InputLog inputLog(platform::Logger(log, "test", "Input"));
   Listener listener;
   InputDeviceSet set(nodes, {nodes.sysfsRoot(), nodes.deviceFolder()}, inputLog, listener);
+  listener.set = &set;
   EXPECT_TRUE(set.start());
   set.scan();
   ASSERT_NE(set.find(pointer), nullptr);
@@ -62,13 +64,14 @@ TEST(InputDeviceSetTest, OpensPointersKeyboardsAndTouchpadsButNeverTheProgramsOw
   EXPECT_EQ(info.roles, EvdevRole::pointer);
   EXPECT_FALSE(log.contains("Example Mouse")) << "a device's name in the log";
   EXPECT_FALSE(log.contains("A1B2")) << "a serial number in the log";
-  // Records make it ready; a node that goes is removed, its presses ended.
+  // Its records are queued; a node that goes is removed after them, its presses ended.
   ASSERT_TRUE(nodes.send(pointer, {evdevRecord(EV_REL, REL_X, 1), evdevRecord(EV_SYN, SYN_REPORT, 0)}));
   set.readAll();
   nodes.unplug(pointer);
   set.readAll();
   EXPECT_EQ(listener.heard, (std::vector<std::string>{"opened event" + std::to_string(pointer),
-                                                      "ready event" + std::to_string(pointer),
+                                                      "records of event" + std::to_string(pointer),
+                                                      "end of event" + std::to_string(pointer),
                                                       "going event" + std::to_string(pointer),
                                                       "gone event" + std::to_string(pointer)}));
   EXPECT_TRUE(set.empty());

@@ -1,11 +1,14 @@
 #include "tests/support/FakeEvdevNodes.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 
 namespace corvane::live {
@@ -115,17 +118,46 @@ bool FakeEvdevNodes::send(int number, const std::vector<input_event>& given) {
     const int fd = readers[i].second;
     if (inTurns_ && i > 0) {
       onItsWay_[number].push_back(OnItsWay{fd, records});
-    } else if (!handOut(opens_.at(fd).testFd, records)) {
+    } else if (!handOut(fd, opens_.at(fd).testFd, records)) {
       return false;
     }
   }
   return !readers.empty();
 }
 
-bool FakeEvdevNodes::handOut(int testFd, const std::vector<input_event>& records) const {
+size_t FakeEvdevNodes::unreadRecords(int fd) {
+  int bytes = 0;
+  if (::ioctl(fd, SIOCINQ, &bytes) != 0 || bytes < 0) return 0;
+  return static_cast<size_t>(bytes) / sizeof(input_event);
+}
+
+bool FakeEvdevNodes::handOut(int fd, int testFd, const std::vector<input_event>& records) const {
+  if (bufferRecords_ > 0 && unreadRecords(fd) + records.size() + 1 > bufferRecords_) {
+    // As the kernel's buffer for a reader that falls behind: what does not fit is thrown away,
+    // and the reader is told so (SYN_DROPPED) once there is room.
+    dropped_ += records.size();
+    overflowing_.insert(fd);
+    return true;
+  }
+  if (overflowing_.erase(fd)) {
+    const input_event drop{records.empty() ? timeval{} : records.front().time, EV_SYN, SYN_DROPPED, 0};
+    (void)::send(testFd, &drop, sizeof drop, MSG_NOSIGNAL);
+  }
   // One message: the reader takes the records in one read, as from the kernel.
   const auto bytes = static_cast<ssize_t>(records.size() * sizeof(input_event));
   return ::send(testFd, records.data(), static_cast<size_t>(bytes), MSG_NOSIGNAL) == bytes;
+}
+
+bool FakeEvdevNodes::awaitRead(int number, double seconds) const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    bool unread = false;
+    for (const auto& [fd, open] : opens_)
+      if (open.number == number && open.testFd >= 0 && unreadRecords(fd) > 0) unread = true;
+    if (!unread) return true;
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::yield();
+  }
 }
 
 void FakeEvdevNodes::handOutWaiting(int number) const {
@@ -134,7 +166,7 @@ void FakeEvdevNodes::handOutWaiting(int number) const {
   const std::vector<OnItsWay> records = std::move(waiting->second);
   onItsWay_.erase(waiting);
   for (const auto& [fd, list] : records)
-    if (auto open = opens_.find(fd); open != opens_.end() && open->second.testFd >= 0) (void)handOut(open->second.testFd, list);
+    if (auto open = opens_.find(fd); open != opens_.end() && open->second.testFd >= 0) (void)handOut(fd, open->second.testFd, list);
 }
 
 void FakeEvdevNodes::awaitDelivery(int fd) const {

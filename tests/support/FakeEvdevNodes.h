@@ -6,7 +6,8 @@
 // to. Virtual devices are socket pairs too: what the program writes to them the test reads.
 // Single-threaded: everything runs on the thread that drives the live input, but for the access
 // answers (`mayCreateVirtualDevices`, `mayReadInputDevices`), which any thread may ask; a call
-// of any other kind from another thread is counted (`callsFromOtherThreads`).
+// of any other kind from another thread is counted (`callsFromOtherThreads`). The program's end of
+// a node is a descriptor like the kernel's: any thread may wait on it and read it.
 
 #include <atomic>
 #include <bitset>
@@ -111,6 +112,15 @@ class FakeEvdevNodes final : public EvdevNodes {
   // sent, a key state asked or an unplug finishes first. Off, every reader has it at once.
   void setHandedOutInTurns(bool inTurns) { inTurns_ = inTurns; }
 
+  // Like the kernel's buffer of each reader: at most this many records wait unread on a
+  // descriptor; what comes beyond is thrown away and the reader's next records begin with
+  // SYN_DROPPED (`droppedRecords` counts them). 0, the default: no bound.
+  void setBufferRecords(size_t records) { bufferRecords_ = records; }
+  size_t droppedRecords() const { return dropped_; }
+  // Waits until the device's readers have read everything sent to them, at most `seconds` (a
+  // reader on another thread); false when something is still unread then.
+  bool awaitRead(int number, double seconds = 10.0) const;
+
   void setNodesReadable(bool readable) { readable_ = readable; }
   // A node already open cannot be opened again (as when the process has no descriptor left).
   void setReopenRefused(bool refused) { reopenRefused_ = refused; }
@@ -167,7 +177,8 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::vector<int> virtualNodeReaders_;
   std::map<int, size_t> sinkOfFd_;
   void countThread();
-  bool handOut(int testFd, const std::vector<input_event>& records) const;
+  bool handOut(int fd, int testFd, const std::vector<input_event>& records) const;
+  static size_t unreadRecords(int fd);
   void handOutWaiting(int number) const;
   void dropUnreadKeyRecords(int fd, int testFd);
 
@@ -184,6 +195,9 @@ class FakeEvdevNodes final : public EvdevNodes {
   // Handed out by const calls (a reader's wait), as the kernel finishes what it was doing.
   mutable std::map<int, std::vector<OnItsWay>> onItsWay_;  // by device number
   int64_t clock_ = -1;
+  size_t bufferRecords_ = 0;
+  mutable size_t dropped_ = 0;
+  mutable std::set<int> overflowing_;  // descriptors owed a SYN_DROPPED
   std::vector<std::string> journal_;
 };
 
