@@ -118,9 +118,15 @@ void InputDeviceSet::followReadAccess(bool may) {
   const auto folder = inputFolder();
   // Node by node: a device the process may no longer read is let go (the session switched
   // away), one refused before is opened once it may be read (a device rule applied).
+  // A node no longer there is a device going away, not a withdrawal: its end and the folder's
+  // change remove it, in their order, before a device plugged next under its number is opened.
   std::vector<int> lost;
-  for (const auto& [number, device] : devices_)
-    if (!nodes_.mayRead(folder / ("event" + std::to_string(number)))) lost.push_back(number);
+  for (const auto& [number, device] : devices_) {
+    const auto node = folder / ("event" + std::to_string(number));
+    std::error_code error;
+    if (!std::filesystem::exists(node, error) && !error) continue;
+    if (!nodes_.mayRead(node)) lost.push_back(number);
+  }
   for (int number : lost) {
     remove(number);
     refused_.insert(number);

@@ -6,7 +6,8 @@
 // folder, which also tells when a watched node is opened (the posting device's first reader).
 // Access is asked of the system each time: a node the process may not read is kept aside and
 // opened once it may be (a device rule applied), and a device that may no longer be read is let
-// go (the session switched away).
+// go (the session switched away); one whose node is gone is going away, and is left to its end
+// and the folder's change, so that a device plugged next under its number is opened in turn.
 //
 // The nodes are read off the owner's thread (`DeviceReader`), into one queue in the order the
 // records were read: a modifier pressed on a keyboard just before a click is seen before the

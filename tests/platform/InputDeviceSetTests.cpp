@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/live/InputDeviceSet.h"
 #include "platform/sim/RecordingLog.h"
 #include "platform/sim/TemporaryFolder.h"
@@ -106,6 +108,49 @@ TEST(InputDeviceSetTest, FollowsAccessAndSaysFirstWhatIsTrue) {
   EXPECT_NE(first.find("has no"), std::string::npos) << first;
   EXPECT_EQ(first.find("group"), std::string::npos) << first;
   EXPECT_EQ(first.find("rule"), std::string::npos) << first;
+}
+
+// The kernel gives a mouse plugged after one unplugged that one's number. Access asked while the
+// first goes and the next comes (the folder's changes not followed yet) neither lets the first go
+// as unreadable nor opens the next out of turn: the folder's changes, in their order, remove the
+// first and open the next, once, and it stays.
+TEST(InputDeviceSetTest, AMouseUnderTheNumberOfOneUnpluggedIsOpenedOnceAndStays) {
+  struct Case {
+    const char* name;
+    bool askedAsItGoes;
+    bool askedAsTheNextComes;
+  };
+  for (const Case& c : {Case{"asked as the first goes", true, false}, Case{"asked as the next comes", false, true},
+                        Case{"asked as the first goes and as the next comes", true, true}}) {
+    SCOPED_TRACE(c.name);
+    sim::TemporaryFolder temp;
+    FakeEvdevNodes nodes(temp.path());
+    nodes.setNumbersReused(true);
+    sim::RecordingLog log;
+    InputLog inputLog(platform::Logger(log, "test", "Input"));
+    Listener listener;
+    InputDeviceSet set(nodes, {nodes.sysfsRoot(), nodes.deviceFolder()}, inputLog, listener);
+    listener.set = &set;
+    ASSERT_TRUE(set.start());
+    const int first = nodes.plug(mouse("Example Mouse"));
+    set.readAll();
+    ASSERT_NE(set.find(first), nullptr);
+    nodes.unplug(first);
+    if (c.askedAsItGoes) set.followReadAccess(set.mayReadDevices());
+    const int next = nodes.plug(mouse("Example Mouse"));
+    ASSERT_EQ(next, first);
+    if (c.askedAsTheNextComes) set.followReadAccess(set.mayReadDevices());
+    set.readAll();
+    const std::string opened = "opened event" + std::to_string(next);
+    EXPECT_EQ(std::count(listener.heard.begin(), listener.heard.end(), opened), 2)
+        << "the next mouse opened more than once (or not at all)";
+    ASSERT_NE(set.find(next), nullptr);
+    EXPECT_EQ(nodes.openCount(next), 1) << "the first mouse's node left open, or the next's opened twice";
+    EXPECT_FALSE(log.contains("can no longer be read")) << "an unplug taken for a withdrawn access";
+    ASSERT_TRUE(nodes.send(next, {evdevRecord(EV_REL, REL_X, 1), evdevRecord(EV_SYN, SYN_REPORT, 0)}));
+    set.readAll();
+    EXPECT_EQ(listener.heard.back(), "records of event" + std::to_string(next));
+  }
 }
 
 }  // namespace input_device_set_tests

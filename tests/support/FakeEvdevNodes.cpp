@@ -54,7 +54,12 @@ FakeEvdevNodes::~FakeEvdevNodes() {
 }
 
 int FakeEvdevNodes::plug(const Device& description) {
-  const int number = nextNumber_++;
+  int number = nextNumber_++;
+  if (numbersReused_) {
+    // As the kernel gives out numbers: the lowest no device has.
+    number = 0;
+    while (devices_.count(number)) ++number;
+  }
   Device device = description;
   if (device.sendsScanCodes) device.capabilities.misc.insert(MSC_SCAN);
   devices_[number] = Plugged{device, {}};
@@ -78,6 +83,7 @@ void FakeEvdevNodes::unplug(int number) {
     if (open.number != number || open.testFd < 0) continue;
     ::close(open.testFd);  // the program's end reads end of file, as from a node gone away
     open.testFd = -1;
+    open.hungUp = true;  // what is asked of it fails, and it holds no grab of a device plugged later
   }
 }
 
@@ -179,7 +185,7 @@ void FakeEvdevNodes::setPressedKeys(int number, std::set<uint16_t> keys) {
 
 bool FakeEvdevNodes::isGrabbed(int number) const {
   for (const auto& [fd, open] : opens_)
-    if (open.number == number && open.grabbed) return true;
+    if (open.number == number && open.grabbed && !open.hungUp) return true;
   return false;
 }
 
@@ -263,7 +269,7 @@ void FakeEvdevNodes::close(int fd) {
 std::optional<EvdevCapabilities> FakeEvdevNodes::capabilities(int fd) {
   countThread();
   auto it = opens_.find(fd);
-  if (it == opens_.end()) return std::nullopt;
+  if (it == opens_.end() || it->second.hungUp) return std::nullopt;
   auto device = devices_.find(it->second.number);
   if (device == devices_.end()) return std::nullopt;
   return device->second.device.capabilities;
@@ -273,9 +279,13 @@ bool FakeEvdevNodes::grab(int fd, bool on) {
   countThread();
   auto it = opens_.find(fd);
   if (it == opens_.end()) return false;
+  if (it->second.hungUp) {
+    errno = ENODEV;
+    return false;
+  }
   if (on) {
     for (const auto& [other, open] : opens_)
-      if (other != fd && open.number == it->second.number && open.grabbed) {
+      if (other != fd && open.number == it->second.number && open.grabbed && !open.hungUp) {
         errno = EBUSY;
         return false;
       }
@@ -290,7 +300,7 @@ bool FakeEvdevNodes::grab(int fd, bool on) {
 std::optional<std::set<uint16_t>> FakeEvdevNodes::pressedKeys(int fd) {
   countThread();
   auto it = opens_.find(fd);
-  if (it == opens_.end()) return std::nullopt;
+  if (it == opens_.end() || it->second.hungUp) return std::nullopt;
   auto device = devices_.find(it->second.number);
   if (device == devices_.end()) return std::nullopt;
   handOutWaiting(it->second.number);

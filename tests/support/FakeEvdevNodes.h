@@ -60,6 +60,9 @@ class FakeEvdevNodes final : public EvdevNodes {
 
   // Describes the device in sysfs, then makes its node: returns N of eventN.
   int plug(const Device& description);
+  // Whether a device plugged takes the lowest number no device has, as the kernel gives them out
+  // (a mouse plugged after one unplugged gets its number), rather than a number never used.
+  void setNumbersReused(bool reused) { numbersReused_ = reused; }
   // Removes the node and the sysfs entry and hangs up the open descriptors.
   void unplug(int number);
   // Writes records to every open descriptor of the device (to the grabbing one alone while it is
@@ -159,6 +162,7 @@ class FakeEvdevNodes final : public EvdevNodes {
     int testFd = -1;
     bool grabbed = false;
     uint64_t opened = 0;  // the order of opening
+    bool hungUp = false;  // its device was unplugged
   };
   struct OnItsWay {
     int fd = -1;  // the program's descriptor it is on its way to
@@ -189,6 +193,7 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::vector<input_event> buffer_;
   bool journaling_ = false;
   bool reopenRefused_ = false;
+  bool numbersReused_ = false;
   bool mirrorReadersWatched_ = false;
   bool inTurns_ = false;
   uint64_t opened_ = 0;
