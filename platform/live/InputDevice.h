@@ -105,6 +105,10 @@ struct InputDevice {
   LiveInputDevice info;
   int fd = -1;
   std::filesystem::path node;
+  // The node file it was opened from (its inode): a change the folder reports by name may be of
+  // an older node of the same name, one of a device unplugged before this one came.
+  uint64_t nodeFileDevice = 0;
+  uint64_t nodeFileInode = 0;
   EvdevCapabilities capabilities;
   EvdevTranslator translator;
   // The kernel's key state, asked with the node not read meanwhile.

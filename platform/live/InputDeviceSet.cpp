@@ -2,6 +2,7 @@
 
 #include <sys/epoll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -187,6 +188,10 @@ void InputDeviceSet::open(int number) {
   }
   device->fd = fd;
   device->node = inputFolder() / node;
+  if (struct stat file{}; ::stat(device->node.c_str(), &file) == 0) {
+    device->nodeFileDevice = static_cast<uint64_t>(file.st_dev);
+    device->nodeFileInode = static_cast<uint64_t>(file.st_ino);
+  }
   // Asked with the node not read meanwhile: the kernel drops the key records not yet read.
   device->pressedNow = [this, number, fd] {
     DeviceReader::Paused paused(reader_, number);
@@ -286,6 +291,15 @@ void InputDeviceSet::readFolderChanges() {
       const auto number = eventNumber(event->name);
       if (!number) continue;
       if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
+        // The kernel gives a device plugged next the number of one just unplugged: where the
+        // node there now is the one the device was opened from, what went was an older node of
+        // that name (the device opened from the new one by an earlier change of the name).
+        if (const auto* device = find(*number); device && device->nodeFileInode != 0) {
+          struct stat file{};
+          if (::stat(device->node.c_str(), &file) == 0 && static_cast<uint64_t>(file.st_dev) == device->nodeFileDevice &&
+              static_cast<uint64_t>(file.st_ino) == device->nodeFileInode)
+            continue;
+        }
         remove(*number);
         refused_.erase(*number);
       } else if (event->mask & (IN_CREATE | IN_ATTRIB | IN_MOVED_TO)) {

@@ -110,17 +110,19 @@ TEST(InputDeviceSetTest, FollowsAccessAndSaysFirstWhatIsTrue) {
   EXPECT_EQ(first.find("rule"), std::string::npos) << first;
 }
 
-// The kernel gives a mouse plugged after one unplugged that one's number. Access asked while the
+// The kernel gives a mouse plugged after one unplugged that one's number. The first's end is read
+// before the folder's changes, whose first (the old node's mode reset before it goes) opens the
+// next mouse by the name: the old node's removal that follows leaves it be. Access asked while the
 // first goes and the next comes (the folder's changes not followed yet) neither lets the first go
-// as unreadable nor opens the next out of turn: the folder's changes, in their order, remove the
-// first and open the next, once, and it stays.
+// as unreadable nor opens the next out of turn. The next mouse is opened once and stays.
 TEST(InputDeviceSetTest, AMouseUnderTheNumberOfOneUnpluggedIsOpenedOnceAndStays) {
   struct Case {
     const char* name;
     bool askedAsItGoes;
     bool askedAsTheNextComes;
   };
-  for (const Case& c : {Case{"asked as the first goes", true, false}, Case{"asked as the next comes", false, true},
+  for (const Case& c : {Case{"not asked", false, false}, Case{"asked as the first goes", true, false},
+                        Case{"asked as the next comes", false, true},
                         Case{"asked as the first goes and as the next comes", true, true}}) {
     SCOPED_TRACE(c.name);
     sim::TemporaryFolder temp;

@@ -76,7 +76,11 @@ int FakeEvdevNodes::plug(const Device& description) {
 void FakeEvdevNodes::unplug(int number) {
   handOutWaiting(number);
   std::error_code error;
-  std::filesystem::remove(deviceFolder() / "input" / ("event" + std::to_string(number)), error);
+  // As the kernel's device folder does: the node's mode is reset (an attribute change) before it
+  // is removed.
+  const auto node = deviceFolder() / "input" / ("event" + std::to_string(number));
+  std::filesystem::permissions(node, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
+  std::filesystem::remove(node, error);
   std::filesystem::remove_all(sysfsRoot() / "class" / "input" / ("event" + std::to_string(number)), error);
   devices_.erase(number);
   for (auto& [fd, open] : opens_) {
