@@ -4,6 +4,8 @@
 // vendor, product, uniq and the HID device folder behind it) is read from sysfs, as the HID monitor
 // reads the same device's. Nodes that appear or go away are followed through inotify on the node
 // folder, which also tells when a watched node is opened (the posting device's first reader).
+// Changes come by name, and the kernel gives a device plugged next the number of one just
+// unplugged: a node's removal removes the device opened from that very node file alone.
 // Access is asked of the system each time: a node the process may not read is kept aside and
 // opened once it may be (a device rule applied), and a device that may no longer be read is let
 // go (the session switched away); one whose node is gone is going away, and is left to its end
