@@ -152,11 +152,7 @@ std::optional<TrackpadTarget> TrackpadOwnWindowController::windowTarget(const st
 }
 
 std::optional<TrackpadTarget> TrackpadOwnWindowController::windowTargetAt(Point point, bool allowAnywhere) const {
-  const Point p = host_.displays().toBottomLeft(point);
-  for (const auto& w : application_.orderedWindows())
-    if (w && own_window_controller::acceptsForTarget(*w) && w->frame().contains(p))
-      return windowTarget(w, allowAnywhere, point);
-  return std::nullopt;
+  return windowTarget(frontmostOwnWindowAt(point), allowAnywhere, point);
 }
 
 TrackpadTarget TrackpadOwnWindowController::attachOwnDockWindow(TrackpadTarget target) const {
@@ -174,20 +170,22 @@ TrackpadTarget TrackpadOwnWindowController::attachOwnDockWindow(TrackpadTarget t
   return target;
 }
 
-bool TrackpadOwnWindowController::isOwnWindowFrontmost(Point point) const {
+std::shared_ptr<OwnWindow> TrackpadOwnWindowController::frontmostOwnWindowAt(Point point) const {
   auto list = host_.windowServer().copyWindowInfo(platform::kWindowListOptionOnScreenOnly, platform::kNullWindowID);
-  if (!list) return false;
+  if (!list) return nullptr;
   platform::WindowID front = 0;
   for (const auto& entry : *list)
     if (entry.bounds.contains(point)) {
       front = entry.number;
       break;
     }
-  if (front == 0) return false;
+  if (front == 0) return nullptr;
   for (const auto& w : application_.orderedWindows())
-    if (w && w->windowNumber() == front) return true;
-  return false;
+    if (w && w->windowNumber() == front) return w;
+  return nullptr;
 }
+
+bool TrackpadOwnWindowController::isOwnWindowFrontmost(Point point) const { return frontmostOwnWindowAt(point) != nullptr; }
 
 bool TrackpadOwnWindowController::applyLayout(const TrackpadOwnWindow& handle, const Rect& frame) const {
   auto w = usableWindow(handle);

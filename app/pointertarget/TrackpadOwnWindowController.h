@@ -57,7 +57,8 @@ class TrackpadOwnWindowController final {
   std::vector<TargetWindow> orderedWindowTargets() const;
   std::optional<TrackpadTarget> windowTarget(const std::shared_ptr<OwnWindow>& window, bool allowAnywhere,
                                              Point point) const;
-  // The window under a top-left point, front to back, as a target.
+  // The target of the program's own window that is the frontmost window of all at a top-left
+  // point; none where another program's window (or none) lies in front there.
   std::optional<TrackpadTarget> windowTargetAt(Point point, bool allowAnywhere) const;
   TrackpadTarget attachOwnDockWindow(TrackpadTarget target) const;
   bool isOwnWindowFrontmost(Point point) const;
@@ -83,6 +84,8 @@ class TrackpadOwnWindowController final {
                   const TargetWindow& target, const std::vector<WindowPanelDisplay>& displays,
                   const TrackpadGestureOptions& options);
   void report(WindowActionOutcome outcome, SystemControlAction action);
+  // The program's own window that is the frontmost window of all at a top-left point.
+  std::shared_ptr<OwnWindow> frontmostOwnWindowAt(Point point) const;
 
   platform::Host& host_;
   OwnApplication& application_;

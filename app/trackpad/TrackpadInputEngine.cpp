@@ -340,6 +340,7 @@ void TrackpadInputEngine::updateClaims() {
   // gesture is one its target's rules act on.
   if (!contactsDown_) {
     contactsClaimed_ = false;
+    if (contactsHeld_ && liftedBeforeItsTarget()) return;
     holdContacts(false);
     return;
   }
@@ -365,6 +366,21 @@ bool TrackpadInputEngine::gestureUndecided() {
   if (!sessionMayAct_ || sessionMayAct_->first != session_->id)
     sessionMayAct_ = std::pair{session_->id, rulesMayAct(session_->modifiers)};
   return sessionMayAct_->second;
+}
+
+bool TrackpadInputEngine::liftedBeforeItsTarget() {
+  if (!session_ || !session_->ended || session_->target || session_->transferPending) return false;
+  if (!sessionMayAct_ || sessionMayAct_->first != session_->id)
+    sessionMayAct_ = std::pair{session_->id, rulesMayAct(session_->modifiers)};
+  return sessionMayAct_->second;
+}
+
+void TrackpadInputEngine::claimLiftedContacts() {
+  if (!contactsHeld_ || contactsDown_ || !session_ || !session_->target || !session_->candidate ||
+      !session_->reservedGestures.contains(*session_->candidate))
+    return;
+  host_.multitouch().claimContacts(static_cast<uint64_t>(*contactsHeld_));
+  contactsHeld_.reset();
 }
 
 bool TrackpadInputEngine::rulesMayAct(ModifierSet modifiers) const {

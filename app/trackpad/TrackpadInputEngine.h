@@ -194,6 +194,12 @@ class TrackpadInputEngine final {
   // one could act on a gesture with its modifiers), or its target acts on the gesture seen so far
   // (or none is seen yet). Until it is decided, the desktop is given nothing more of the contacts.
   bool gestureUndecided();
+  // Whether the touch held ended before its session's target was found, and the target could yet
+  // act on its gesture: it stays held until the target decides.
+  bool liftedBeforeItsTarget();
+  // A session that ended before its target was found has it now: where the target acts on the
+  // gesture, the held touch is claimed (none of it reaches the desktop).
+  void claimLiftedContacts();
   // Whether any target could act on a gesture made with these modifiers.
   bool rulesMayAct(ModifierSet modifiers) const;
   // The host holds every touch the desktop would scroll with from its first such frame while a

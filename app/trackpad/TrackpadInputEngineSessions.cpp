@@ -201,6 +201,7 @@ void TrackpadInputEngine::applyCapturedTarget(std::optional<trackpadport::Trackp
     }
   }
   if (s.ended) {
+    claimLiftedContacts();
     completeSession();
   } else {
     updateSession();

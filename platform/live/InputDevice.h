@@ -87,7 +87,9 @@ struct TouchMirrorState {
   uint64_t stale = ~uint64_t{0};
   bool claimed = false;
   // The program may yet claim the contacts on the pad: what the mirror is given meanwhile waits in
-  // `withheld` (whole reports, in order), and `shown` is what the desktop had when the hold began.
+  // `withheld` (whole reports, in order; `frames` says where each ends, its stamp and what the pad
+  // held after it), and `shown` is what the desktop has of the pad: what it had when the hold
+  // began, then what the replay gave it.
   bool held = false;
   std::vector<input_event> withheld;
   struct Shown {
@@ -95,6 +97,20 @@ struct TouchMirrorState {
     std::vector<uint16_t> keys;
     int32_t slot = 0;
   } shown;
+  struct Frame {
+    size_t end = 0;  // in `withheld`
+    int64_t stamp = 0;  // as read (the pad's clock, µs)
+    Shown after;
+  };
+  std::vector<Frame> frames;
+  // Given back, the frames waiting are replayed at the pace they were read (`TouchpadMirror`):
+  // the first of them not yet written, when the last one was written and its stamp, and the wake
+  // the replay waits for.
+  size_t replayed = 0;
+  bool paced = false;  // a frame was replayed, and what follows keeps its pace
+  int64_t writtenAt = 0;
+  int64_t writtenStamp = 0;
+  uint64_t wake = 0;
   int64_t downAt = 0;  // when the desktop's contacts came down (the pad's clock, µs)
   // A claim's lift waits until the desktop can no longer take the touch for a tap.
   bool liftDue = false;

@@ -392,7 +392,9 @@ void LiveEventSystem::correctPointer() {
   if (probe_) {
     if (probe_->pending) {
       // An answer given before the pointer was last placed says where it stood before.
-      if (const auto answer = probe_->answer(); answer && probe_->placementsWhenAsked == input_->pointerPlacements()) {
+      // Nor is one taken while the followed pointer is ahead of it by motion the desktop never had.
+      if (const auto answer = probe_->answer();
+          answer && probe_->placementsWhenAsked == input_->pointerPlacements() && !input_->pointerLagsAtDesktop()) {
         // The desktop's pointer, less how far it stands from the user's while a placed press is held.
         Point& pointer = input_->state().pointer;
         const Point shift = input_->desktopPointerShift();
@@ -409,7 +411,7 @@ void LiveEventSystem::correctPointer() {
   pointerReadAt_ = now;
   if (probe_) {
     probe_->ask(input_->state().pointer, input_->pointerPlacements());
-  } else {
+  } else if (!input_->pointerLagsAtDesktop()) {
     const QPoint p = QCursor::pos();
     input_->state().pointer = {static_cast<double>(p.x()), static_cast<double>(p.y())};
   }
@@ -543,7 +545,7 @@ bool LiveEventSystem::warpCursor(Point location) {
   if (!LiveEventSystemDetail::hasGuiApplication() || !location.isFinite())
     return EventSystemBase::warpCursor(location);
   QCursor::setPos(static_cast<int>(std::lround(location.x)), static_cast<int>(std::lround(location.y)));
-  if (input_) input_->state().pointer = {std::round(location.x), std::round(location.y)};
+  if (input_) input_->pointerPutAt({std::round(location.x), std::round(location.y)});
   return true;
 }
 

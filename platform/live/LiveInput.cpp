@@ -36,7 +36,22 @@ LiveInput::LiveInput(Options options, platform::Logger logger, Chain chain)
       mirrors_(virtualDevices_, log_),
       touchMirrors_(mirrors_),
       grabs_(*options_.nodes, log_, mirrors_, touchMirrors_, state_, *this),
-      devices_(*options_.nodes, InputDeviceSet::Paths{options_.sysfsRoot, options_.deviceFolder}, log_, *this) {}
+      devices_(*options_.nodes, InputDeviceSet::Paths{options_.sysfsRoot, options_.deviceFolder}, log_, *this) {
+  // A touchpad's given-back frames are replayed on the owner's queue, at the pace of the pad's clock.
+  touchMirrors_.setPace(
+      {[this](const InputDevice& device) { return options_.nodes->clockMicroseconds(device.fd); },
+       [this](InputDevice& device, int64_t wait, uint64_t wake) {
+         auto* queue = posting_.queue();
+         if (!queue) return false;
+         queue->asyncAfter(static_cast<double>(wait) / 1e6, [id = queued_.id(), number = device.info.number, wake] {
+           auto* input = QueuedOwner<LiveInput>::find(id);
+           if (!input) return;
+           auto* device = input->devices_.find(number);
+           if (device && device->touchpad) input->touchMirrors_.replay(*device, wake);
+         });
+         return true;
+       }});
+}
 
 LiveInput::~LiveInput() { stop(); }
 
@@ -499,6 +514,7 @@ void LiveInput::handleFrame(InputDevice& device) {
     // The desktop had it from the device itself. A key the keyboard's mirror still holds (pressed
     // through it during a grab) is let go there too, where the desktop has it.
     for (const auto& r : frame.records) account_.reachedDesktop(r);
+    if (count > 0) noteMotionWritten(frame.events[0], &frame.events[0]);
     if (isKeyboardOnly(device) && device.mirror.exists() && account_.holdsAny(device.mirror.fd)) {
       out_.clear();
       for (const auto& r : frame.records)
@@ -540,6 +556,7 @@ void LiveInput::writeChangedFrame(InputDevice& device, const std::optional<Event
   }
   // A click or scroll that passes as read carries the user's modifiers.
   if (usersInput) beforeUsersInput();
+  if (count > 0) noteMotionWritten(frame.events[0], results[0] ? &*results[0] : nullptr);
   const std::vector<input_event>* written = &frame.records;
   if (allPass) {
     if (!frame.records.empty()) mirrors_.write(device, frame.records);
@@ -583,6 +600,28 @@ void LiveInput::writeChangedFrame(InputDevice& device, const std::optional<Event
   // mirror is let go there at once, as the grab's end let go of the rest; the release comes
   // from the device itself, which the desktop has again.
   if (!device.info.grabbed) mirrors_.releasePressed(device, *written);
+}
+
+namespace {
+bool isMotion(EventType type) {
+  return type == EventType::mouseMoved || type == EventType::leftMouseDragged || type == EventType::rightMouseDragged ||
+         type == EventType::otherMouseDragged;
+}
+}  // namespace
+
+void LiveInput::noteMotionWritten(const Event& read, const Event* result) {
+  // A frame's motion is its first event. Swallowed or turned into a click, the desktop's pointer
+  // did not move by it; written as motion (the pointer speed's own deltas too, which the display
+  // server's positions correct as they do its acceleration), it moved with the followed one.
+  if (!isMotion(read.type())) return;
+  const auto dx = read.integerField(platform::EventField::mouseEventDeltaX);
+  const auto dy = read.integerField(platform::EventField::mouseEventDeltaY);
+  if (dx == 0 && dy == 0) return;
+  if (result && isMotion(result->type())) {
+    placement_.motionWrittenAsRead();
+    return;
+  }
+  placement_.motionNotWritten({static_cast<double>(dx), static_cast<double>(dy)});
 }
 
 void LiveInput::releaseWherePressed(const Event& event) {

@@ -186,6 +186,17 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   Point desktopPointerShift() const { return placement_.shift(); }
   // Counts the placements (`PointerPlacement::placements`).
   uint64_t pointerPlacements() const { return placement_.placements(); }
+  // Whether the followed pointer stands ahead of the desktop's by motion the desktop was not
+  // given (`PointerPlacement::lag`): the display server's positions are not taken meanwhile.
+  // The desktop's pointer was put where the followed one now stands.
+  void pointerPutAt(Point at) {
+    state_.pointer = at;
+    placement_.motionWrittenAsRead();
+  }
+  bool pointerLagsAtDesktop() const {
+    const Point lag = placement_.lag();
+    return lag.x != 0 || lag.y != 0;
+  }
   static constexpr double kReaderWait = PostingDevice::kReaderWait;
   static constexpr double kScrollStreamGap = DesktopModifiers::kScrollStreamGap;
 
@@ -259,6 +270,8 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   bool needsOtherModifiers(const platform::Event& event) const;
   // A release of a button the device's mirror does not hold: it goes where the press went.
   void releaseWherePressed(const platform::Event& event);
+  // Follows how much of a frame's motion reached the desktop (`PointerPlacement::lag`).
+  void noteMotionWritten(const platform::Event& read, const platform::Event* result);
 
   Options options_;
   InputLog log_;

@@ -25,7 +25,10 @@ void PointerPlacement::placeFor(const Event& event, Point& followed) {
     if (placer_(at)) {
       ++placements_;
       if (down) {
-        // The user's pointer goes on being followed; the desktop's stands at the press.
+        // The user's pointer goes on being followed, less the motion the desktop never had; the
+        // desktop's stands at the press.
+        followed = {followed.x - lag_.x, followed.y - lag_.y};
+        lag_ = {};
         shift_ = {at.x - followed.x, at.y - followed.y};
       } else {
         followed = at;
@@ -41,5 +44,13 @@ void PointerPlacement::placeFor(const Event& event, Point& followed) {
     ++placements_;
   }
 }
+
+void PointerPlacement::motionNotWritten(Point delta) {
+  if (delta.x == 0 && delta.y == 0) return;
+  lag_ = {lag_.x + delta.x, lag_.y + delta.y};
+  ++placements_;  // a position asked for before is out of date
+}
+
+void PointerPlacement::motionWrittenAsRead() { lag_ = {}; }
 
 }  // namespace corvane::live

@@ -5,8 +5,12 @@
 // written once it stands there; the motion between is the user's own, as read. While a press so
 // placed is held, the desktop's pointer stands that far (`shift`) from the pointer followed from
 // the mice, which goes on being the user's; its release brings the followed pointer to where the
-// desktop's stands. Without a placer, presses and releases are written wherever the desktop's
-// pointer is.
+// desktop's stands. Motion the mice made that the desktop was not given (swallowed, or turned into
+// a press) leaves the desktop's pointer behind the followed one (`lag`) until motion is written
+// as read again; a press placed meanwhile takes the followed pointer back by it, so that what is
+// placed from the followed pointer while the press is held (its release too) stands where the
+// desktop's pointer does. Without a placer, presses and releases are written wherever the
+// desktop's pointer is.
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +32,16 @@ class PointerPlacement {
   // Counts the times the desktop's pointer was placed or the followed one brought to it: a
   // position the display server gave before the count changed is out of date.
   uint64_t placements() const { return placements_; }
+  // How far the followed pointer stands ahead of the desktop's by motion the desktop was not
+  // given. While there is some, the display server's positions are not the followed pointer's.
+  Point lag() const { return lag_; }
+
+  // Motion read from the mice that was not written to the desktop, or only in part.
+  void motionNotWritten(Point delta);
+  // Motion written as read (or the desktop's pointer put where the followed one stands): the
+  // desktop's pointer moves with the followed one again, and its positions, as the display server
+  // gives them, are taken once more.
+  void motionWrittenAsRead();
 
   // Whether a press or release stands elsewhere than the desktop's pointer (`followed` plus the
   // shift), so that the pointer must be put at its location before it is written.
@@ -39,6 +53,7 @@ class PointerPlacement {
  private:
   Placer placer_;
   Point shift_;
+  Point lag_;
   uint64_t placements_ = 0;
 };
 

@@ -14,7 +14,20 @@
 // there: a claim's lift of it waits until that time is over (`liftDue`, then `liftWhenDue`).
 // While the program may claim a gesture, a touch is held from the frame it becomes one the desktop
 // would scroll with (`holdNewTouches`): the program sees each frame only after the mirror had it.
+//
+// What a hold gives back is replayed at the pace the pad made it: each frame its own write, after
+// the gap between its stamp and the last one's, and frames read meanwhile wait behind them, until
+// the replay has caught up with the pad. The kernel stamps each write as it comes, and the desktop
+// (libinput) takes frames that come far closer together than their motion could for a jump of
+// the finger and throws their motion away. The replay catches up where the gaps allow it: a
+// pause longer than `kReplayGapLimit` is replayed as that long (the desktop does not judge motion
+// across so long a gap), and while the desktop is more than `kReplayLagLimit` behind, the gaps
+// are replayed at `kCatchUpPace` (the finger a third faster, which the desktop's jump detection,
+// by distance over time from one frame to the next, takes for a finger's own motion). Frames
+// that pass as read keep that pace too: one that would reach the desktop sooner after the last
+// than a catching-up replay gives it (read late together with others) waits for its gap.
 
+#include <functional>
 #include <vector>
 
 #include "platform/live/InputDevice.h"
@@ -28,6 +41,23 @@ class TouchpadMirror {
   static constexpr int64_t kTapTimeMicroseconds = 250'000;
   // What a hold keeps at most; beyond it the held frames are given to the desktop.
   static constexpr size_t kWithheldLimit = 1 << 16;
+
+  // A pause in a replay is replayed at most this long (µs); libinput judges no jump across more
+  // than twice its 12 ms frame.
+  static constexpr int64_t kReplayGapLimit = 30'000;
+  // Behind the pad by more than this (µs), a replay catches up.
+  static constexpr int64_t kReplayLagLimit = 100'000;
+  // The share of each gap replayed while catching up.
+  static constexpr int64_t kCatchUpPaceNumerator = 3;
+  static constexpr int64_t kCatchUpPaceDenominator = 4;
+
+  // The owner's clock and timer for the replay: `now` is the pad's clock (the one its records are
+  // stamped on, µs); `wake(device, wait, wake)` calls `replay(device, wake)` `wait` µs later on the
+  // owner's queue, false when it cannot (the frames are then written at once).
+  struct Pace {
+    std::function<int64_t(const InputDevice&)> now;
+    std::function<bool(InputDevice&, int64_t wait, uint64_t wake)> wake;
+  };
 
   explicit TouchpadMirror(InputMirrors& mirrors) : mirrors_(mirrors) {}
   TouchpadMirror(const TouchpadMirror&) = delete;
@@ -54,15 +84,28 @@ class TouchpadMirror {
   void liftWhenDue(InputDevice& device) {
     if (device.touchMirror.liftDue) lift(device);
   }
+  void setPace(Pace pace) { pace_ = std::move(pace); }
+  // The wake a replay waited for: the frames now due are written. A wake the replay no longer
+  // waits for (dropped, held again, another wake asked) does nothing.
+  void replay(InputDevice& device, uint64_t wake);
+  // The gap a replay leaves before a frame stamped `gap` µs after the last one written, which
+  // reached the desktop `lag` µs after its stamp.
+  static int64_t replayGap(int64_t gap, int64_t lag);
   // The grab begins: nothing down on the mirror, every slot to restate.
   static void begin(InputDevice& device) { device.touchMirror = TouchMirrorState{}; }
 
  private:
-  // Onto the mirror, or into the hold.
-  void put(InputDevice& device, const std::vector<input_event>& records);
-  // A hold ends without the desktop getting what it kept: the mirror is what the desktop has.
+  // Onto the mirror, or into the hold or behind the replay (a frame stamped `stamp` µs).
+  void put(InputDevice& device, const std::vector<input_event>& records, int64_t stamp);
+  // The replay's next frames, those due now, each its own write; then its wake for the next.
+  void playOn(InputDevice& device, bool woken = false);
+  bool wakeAfter(InputDevice& device, int64_t wait);
+  // A hold (or replay) ends without the desktop getting what waited: the mirror is what the
+  // desktop has.
   static void drop(InputDevice& device);
   InputMirrors& mirrors_;
+  Pace pace_;
+  uint64_t wakes_ = 0;
   bool holdsNewTouches_ = false;
   std::vector<input_event> out_;
 };

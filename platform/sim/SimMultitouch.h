@@ -46,6 +46,14 @@ class SimMultitouch final : public platform::MultitouchService {
   void stop(uint64_t device) override;
   // Attaching and detaching a device tell every observer, on the main queue.
   Subscription observeDevices(std::function<void(bool hadDevice)> onChange) override;
+  // What the program asked of a touch's way to the desktop, in order: "hold 1", "give back 1",
+  // "claim 1" (the device's number), "hold new" and "hold none new".
+  void claimContacts(uint64_t device) override { contactRequests_.push_back("claim " + std::to_string(device)); }
+  void holdContacts(uint64_t device, bool held) override {
+    contactRequests_.push_back((held ? "hold " : "give back ") + std::to_string(device));
+  }
+  void holdNewContacts(bool held) override { contactRequests_.push_back(held ? "hold new" : "hold none new"); }
+  const std::vector<std::string>& contactRequests() const { return contactRequests_; }
 
   struct State;
 
@@ -55,6 +63,7 @@ class SimMultitouch final : public platform::MultitouchService {
   platform::Dispatch& dispatch_;
   std::shared_ptr<platform::DispatchQueue> queue_;
   std::shared_ptr<State> state_;
+  std::vector<std::string> contactRequests_;
 };
 
 }  // namespace corvane::sim

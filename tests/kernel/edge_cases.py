@@ -599,29 +599,31 @@ def two_fingers(pad, start, step, frames=12):
               (EV_KEY, BTN_TOUCH, 0), (EV_KEY, BTN_TOOL_DOUBLETAP, 0)])
 
 
-def bring_to_front(desktop, window, timeout=60):
-    """Makes a window the active one on top, as a person clicking it does (a pager's request, as
-    `open_window` asks it); answers whether the window manager did within the time."""
-    def in_front():
-        stacking = re.findall(r"0x[0-9a-f]+", desktop.root_property("_NET_CLIENT_LIST_STACKING"))
-        return desktop.root_property("_NET_ACTIVE_WINDOW").endswith("%x" % window) and \
-            bool(stacking) and int(stacking[-1], 16) == window
-    if in_front():
-        return True
-    subprocess.run(["wmctrl", "-i", "-a", "0x%x" % window], env=desktop.environment(), stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=30)
-    return wait_until_or_none(in_front, timeout) is not None
+def in_front(desktop, window):
+    """Whether a window is the active one and on top of every other."""
+    stacking = re.findall(r"0x[0-9a-f]+", desktop.root_property("_NET_CLIENT_LIST_STACKING"))
+    return desktop.root_property("_NET_ACTIVE_WINDOW").endswith("%x" % window) and \
+        bool(stacking) and int(stacking[-1], 16) == window
+
+
+# What X's vertical scroll valuator takes of the unclaimed scroll below (`two_fingers` from
+# (400, 150) by (0, 40)) from a touchpad it reads itself: a bare uinput touchpad sending the same
+# frames at the same pace, on the rig.
+BARE_TOUCHPAD_SCROLL = 3093
 
 
 def swipe_without_a_stray_scroll(s):
     """On a touchpad the program takes, ⌥ held and two fingers swiped to the right (the group's
-    mapping, ⌘B, claims it): its mapping acts, and no scroll of it reaches X (no button 4-7 at a
-    client's window, no motion of a scroll valuator). Then, the client's window in front again
-    (the swipe leaves the program's own window active, which is not this case's to judge), two
-    fingers moved down with nothing held (no mapping claims it, the touch held from its first
-    frame is given back) scroll at X, down: the client gets a button-5 press for each 120 units
-    of X's vertical scroll valuator, as from any touchpad X reads (X's accumulation of the
-    valuator makes the presses; the mirror's touch is new to it, so nothing carries over)."""
+    mapping, ⌘B, claims it) over the client's window, which covers the program's settings window:
+    its mapping acts, no scroll of it reaches X (no button 4-7 at a client's window, no motion of
+    a scroll valuator), and the client's window stays the active one on top (the gesture is over
+    the client's window, not the settings window beneath it). Then two fingers moved down with
+    nothing held (no mapping claims it, the touch held from its first frame is given back)
+    scroll at X, down: the client gets a button-5 press for each 120 units of X's vertical
+    scroll valuator, as from any touchpad X reads (X's accumulation of the valuator makes the
+    presses; the mirror's touch is new to it, so nothing carries over), and by about as much as
+    from a touchpad X reads itself: the touch held from its first frame reaches X at the pace the
+    pad made it, and X drops none of its motion for a jump."""
     on_the_desktop(s)
     pad = touchpad("Kernel Test Touchpad (edges)")
     k = keyboard("Kernel Test Keyboard (edges)")
@@ -635,6 +637,9 @@ def swipe_without_a_stray_scroll(s):
         s.quiet()
         warp_pointer(s.desktop.display, 512, 384)  # over the window, wherever the earlier cases left it
         time.sleep(0.5)
+        expect(in_front(s.desktop, s.window), "before the claimed swipe the client's window is not the active one "
+               "on top: active %s, stacking %s" % (s.desktop.root_property("_NET_ACTIVE_WINDOW"),
+                                                  s.desktop.root_property("_NET_CLIENT_LIST_STACKING")))
         watcher.clear()
         client.clear()
         k.send([(EV_KEY, KEY_LEFTALT, 1)])
@@ -653,7 +658,9 @@ def swipe_without_a_stray_scroll(s):
 
         print("after the claimed swipe the active window is %s (the client's: 0x%x)" % (
             s.desktop.root_property("_NET_ACTIVE_WINDOW"), s.window))
-        expect(bring_to_front(s.desktop, s.window), "the window manager did not bring the client's window in front")
+        expect(in_front(s.desktop, s.window), "after the claimed swipe the client's window is not the active one on "
+               "top: active %s, stacking %s" % (s.desktop.root_property("_NET_ACTIVE_WINDOW"),
+                                               s.desktop.root_property("_NET_CLIENT_LIST_STACKING")))
         watcher.clear()
         client.clear()
         two_fingers(pad, (400, 150), (0, 40))
@@ -674,6 +681,8 @@ def swipe_without_a_stray_scroll(s):
               " and button-4 presses %d, %d" % (vertical, down, up))
         expect(vertical >= 120 and others == [], "two fingers moved down scrolled at X by %.1f through the touchpad's "
                "mirror (other devices' scroll motions: %s)" % (vertical, others))
+        expect(vertical >= 0.9 * BARE_TOUCHPAD_SCROLL, "two fingers moved down scrolled at X by %.1f through the "
+               "touchpad's mirror, a bare touchpad's scroll by %d" % (vertical, BARE_TOUCHPAD_SCROLL))
         expect(down == int(vertical // 120) and up == 0, "two fingers moved down scrolled at X by %.1f units, and the "
                "client got button 5 %d times and button 4 %d times" % (vertical, down, up))
         expect(keys_down(node_of(POSTING)) == [], "the posting device holds keys: %s" % keys_down(node_of(POSTING)))

@@ -291,6 +291,8 @@ RUNS = (("the window drag", False),)
 # How near the window's change must be to the pointer's motion at X between the drag's left
 # press and its release (the window manager moves the window by exactly that): pixels.
 WINDOW_FOLLOWS_WITHIN = 3
+# How far the window may move (or grow) at the release itself: pixels.
+RELEASE_LEAVES_WITHIN = 1
 
 
 def window_drag_moves_the_window_at_the_desktop(s):
@@ -299,7 +301,8 @@ def window_drag_moves_the_window_at_the_desktop(s):
     its bottom right corner for the resize) and moved 100 points to the right in steps, the left
     button goes down at X on the window's title bar (inside the corner for the resize), the window
     moves (grows) by as much as the pointer moved at X between that press and the release, within
-    a few pixels, and not up or down (no more than those pixels); X holds no button afterwards,
+    a few pixels, and not up or down (no more than those pixels), and stays at the release where
+    the last motion left it; X holds no button afterwards,
     Ctrl is down at X again while the keyboard holds it, and the next plain left click reaches
     the window whole, a press and a release."""
     server = SessionXServer()
@@ -348,6 +351,8 @@ def window_drag_moves_the_window_at_the_desktop(s):
                 s.qemu.move(VIRTIO, 10, 0)
                 moved += 10
                 time.sleep(0.05)
+            # Where the last motion left the window: the release lets it go there.
+            frame_before_release = server.settled_frame(window)
             s.qemu.button(VIRTIO, "middle", False)
             _or_none(lambda: not left_down_at_x(server), 30)
             frame_after = server.settled_frame(window)
@@ -361,9 +366,10 @@ def window_drag_moves_the_window_at_the_desktop(s):
                 change = (frame_after[0] - frame_at_press[0], frame_after[1] - frame_at_press[1])
                 target = (x <= pressed_at[0] < x + width and y <= pressed_at[1] < y + top)
             print("%s: begun at %s in the frame %s (decorations %s); the left press at X at %s, the pointer at X moved "
-                  "%s from there to the release, the window %s %s; X holds %s after it, modifiers 0x%x" % (
+                  "%s from there to the release, the window %s %s (%s before the release, %s after it); X holds %s after "
+                  "it, modifiers 0x%x" % (
                       what, start, (x, y, width, height), (left, right, top, bottom), pressed_at, travel,
-                      "grew" if control else "moved", change, held, mask))
+                      "grew" if control else "moved", change, frame_before_release, frame_after, held, mask))
             if not pressed:
                 failures.append("%s: the left button never went down at X" % what)
             elif not target:
@@ -375,6 +381,9 @@ def window_drag_moves_the_window_at_the_desktop(s):
             if abs(change[0] - travel[0]) > WINDOW_FOLLOWS_WITHIN or abs(change[1]) > WINDOW_FOLLOWS_WITHIN:
                 failures.append("%s: the window %s by %s, the pointer at X moved %s with the left button down" % (
                     what, "grew" if control else "moved", change, travel))
+            if any(abs(a - b) > RELEASE_LEAVES_WITHIN for a, b in zip(frame_after, frame_before_release)):
+                failures.append("%s: the window stood at %s before the release and at %s after it" % (
+                    what, frame_before_release, frame_after))
             if held:
                 failures.append("%s: X holds the buttons %s after it" % (what, held))
             if control_at is not None:

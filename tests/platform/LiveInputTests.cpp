@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -152,6 +153,16 @@ class LiveInputTest : public ::testing::Test {
     for (const auto& record : log.records("Input")) n += record.message.find("kernel's own clock") != std::string::npos;
     return n;
   }
+
+  // The nodes' clock (what records are stamped with, µs) moves with the manual clock, from 0 now;
+  // `atPadClock` runs the queues up to that time.
+  void padClockFollowsDispatch() {
+    padClockZero = dispatch.clock().uptime();
+    nodes->setClockSource(
+        [this] { return static_cast<int64_t>(std::llround((dispatch.clock().uptime() - padClockZero) * 1e6)); });
+  }
+  void atPadClock(int64_t microseconds) { dispatch.advanceTo(padClockZero + static_cast<double>(microseconds) / 1e6); }
+  double padClockZero = 0;
 
   // The sink of the virtual mirror of a device name; -1 when none was made.
   int mirrorSink(const std::string& name) const { return nodes->liveSink("Corvane mirror of " + name); }
@@ -1748,17 +1759,19 @@ TEST_F(LiveInputTest, ContactsTheProgramMayClaimAreHeldFromTheDesktopUntilItDeci
     bool fingersLeftFirst;  // the fingers left while held, before the program decided
     int64_t decidedAt;      // µs
     std::vector<Rec> atOnce;
+    std::vector<Rec> soon;   // within a tap's time (given back: at the pace they came)
     std::vector<Rec> later;  // a while after the decision
   };
   const Row rows[] = {
-      {"given back", false, false, kDown + 30'000, asPassed({move1, move2}), {}},
-      {"claimed soon after the fingers came down", true, false, kDown + 30'000, {}, lift},
-      {"claimed once the fingers had left", true, true, kDown + 30'000, {}, lift},
-      {"claimed long after the fingers came down", true, false, kDown + 400'000, lift, {}},
+      {"given back", false, false, kDown + 30'000, asPassed({move1}), asPassed({move2}), {}},
+      {"claimed soon after the fingers came down", true, false, kDown + 30'000, {}, {}, lift},
+      {"claimed once the fingers had left", true, true, kDown + 30'000, {}, {}, lift},
+      {"claimed long after the fingers came down", true, false, kDown + 400'000, lift, {}, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     nodes = std::make_shared<FakeEvdevNodes>(temp.path() / row.what);
+    padClockFollowsDispatch();
     const int pad = nodes->plug(touchpad());
     start();
     auto multitouch = std::make_unique<LiveMultitouch>(dispatch, input(), kApplicationIdentifier);
@@ -1768,17 +1781,17 @@ TEST_F(LiveInputTest, ContactsTheProgramMayClaimAreHeldFromTheDesktopUntilItDeci
     ASSERT_GE(mirror, 0);
     const auto mirrorRecords = [&] { return recs(nodes->drain(static_cast<size_t>(mirror))); };
 
-    nodes->setClock(kDown);
+    atPadClock(kDown);
     send(pad, frame(down, kDown));  // before the program could say anything of the touch
     EXPECT_EQ(mirrorRecords(), asPassed({down}));
     multitouch->holdContacts(device, true);
-    nodes->setClock(kDown + 10'000);
+    atPadClock(kDown + 10'000);
     send(pad, frame(move1, kDown + 10'000));
-    nodes->setClock(kDown + 20'000);
+    atPadClock(kDown + 20'000);
     send(pad, frame(move2, kDown + 20'000));
     if (row.fingersLeftFirst) send(pad, frame(up, kDown + 25'000));
     EXPECT_TRUE(mirrorRecords().empty()) << "held contacts reached the desktop";
-    nodes->setClock(row.decidedAt);
+    atPadClock(row.decidedAt);
     if (row.claimed) {
       multitouch->claimContacts(device);
     } else {
@@ -1786,13 +1799,15 @@ TEST_F(LiveInputTest, ContactsTheProgramMayClaimAreHeldFromTheDesktopUntilItDeci
     }
     EXPECT_EQ(mirrorRecords(), row.atOnce);
     dispatch.advance(0.1);
-    EXPECT_TRUE(mirrorRecords().empty()) << "lifted while the desktop could take it for a tap";
+    EXPECT_EQ(mirrorRecords(), row.soon) << "lifted while the desktop could take it for a tap";
     dispatch.advance(0.2);
     EXPECT_EQ(mirrorRecords(), row.later);
     // The rest of the touch: the desktop's where given back, nobody's where claimed.
     const auto move3 = std::vector<input_event>{absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_POSITION_X, 520)};
     if (!row.fingersLeftFirst) {
+      atPadClock(row.decidedAt + 310'000);
       send(pad, frame(move3, row.decidedAt + 310'000));
+      atPadClock(row.decidedAt + 320'000);
       send(pad, frame(up, row.decidedAt + 320'000));
       EXPECT_EQ(mirrorRecords(), row.claimed ? std::vector<Rec>{} : asPassed({move3, up}));
     }
@@ -1856,6 +1871,198 @@ TEST_F(LiveInputTest, WhileGesturesMayBeClaimedATwoFingerTouchIsHeldFromItsFirst
     multitouch.reset();
     events.reset();
   }
+}
+
+// Two fingers on the pad, frame by frame (`n` ≥ 1: the second finger's slot at x 700 + n, which
+// tells the frames apart at the mirror; 0: the first finger alone; the frame `lifting` ends both).
+std::vector<input_event> twoFingerFrame(int n, bool lifting = false) {
+  if (n == 0)
+    return {absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_TRACKING_ID, 80), absRecord(ABS_MT_POSITION_X, 400),
+            absRecord(ABS_MT_POSITION_Y, 300), keyRecord(BTN_TOUCH, 1), keyRecord(BTN_TOOL_FINGER, 1)};
+  if (lifting)
+    return {absRecord(ABS_MT_SLOT, 1), absRecord(ABS_MT_POSITION_X, 700 + n), absRecord(ABS_MT_TRACKING_ID, -1),
+            absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_TRACKING_ID, -1), keyRecord(BTN_TOUCH, 0),
+            keyRecord(BTN_TOOL_DOUBLETAP, 0)};
+  if (n == 1)
+    return {absRecord(ABS_MT_SLOT, 1), absRecord(ABS_MT_TRACKING_ID, 81), absRecord(ABS_MT_POSITION_X, 701),
+            absRecord(ABS_MT_POSITION_Y, 300), keyRecord(BTN_TOOL_FINGER, 0), keyRecord(BTN_TOOL_DOUBLETAP, 1)};
+  return {absRecord(ABS_MT_SLOT, 0), absRecord(ABS_MT_POSITION_Y, 300 + 2 * n), absRecord(ABS_MT_SLOT, 1),
+          absRecord(ABS_MT_POSITION_X, 700 + n), absRecord(ABS_MT_POSITION_Y, 300 + 2 * n)};
+}
+// Which of those frames a write to the mirror is: n, 0 for the first finger's, -1 for the mirror's
+// own lift (every contact ended, no position).
+int twoFingerFrameOf(const std::vector<input_event>& written) {
+  int n = -1;
+  for (const auto& r : written) {
+    if (r.type == EV_ABS && r.code == ABS_MT_POSITION_X && r.value >= 700) n = r.value - 700;
+    if (r.type == EV_ABS && r.code == ABS_MT_TRACKING_ID && r.value == 80) n = 0;
+  }
+  return n;
+}
+
+// A touch held from the desktop and given back reaches it at the pace the pad made it: each frame
+// its own write, as far after the last as it was read, and the frames read meanwhile behind them
+// in order; the desktop (libinput) would take frames written in one go for a jump of the finger
+// and drop their motion. Once the replay has caught up, frames pass as read again. What ends the
+// touch at the mirror mid-replay (the pad gone, the grab let go, a claim) ends it there and
+// nothing of the replay follows.
+TEST_F(LiveInputTest, AGivenBackTouchReachesTheDesktopAtThePaceItWasRead) {
+  enum class Then { fingersLift, unplugged, letGo, claimed };
+  struct Write {
+    int64_t at;  // µs on the pad's clock
+    int frame;
+    bool operator==(const Write&) const = default;
+  };
+  const std::vector<Write> replayed = {{0, 0}, {40'000, 1}, {52'000, 2}, {64'000, 3}, {76'000, 4}};
+  const struct {
+    const char* what;
+    Then then;
+    std::vector<Write> after;  // the writes after `replayed`
+  } rows[] = {
+      // The lift read at 72 ms waits behind the frames before it; a touch once the replay has
+      // caught up passes at once.
+      {"the fingers lift during the replay", Then::fingersLift, {{88'000, 5}, {100'000, 6}, {200'000, 0}}},
+      {"the touchpad is unplugged", Then::unplugged, {{80'000, -1}}},
+      {"gestures are no longer acted on", Then::letGo, {{80'000, -1}}},
+      {"the touch is claimed", Then::claimed, {{80'000, -1}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    nodes = std::make_shared<FakeEvdevNodes>(temp.path() / row.what);
+    padClockFollowsDispatch();
+    const int pad = nodes->plug(touchpad());
+    start();
+    auto multitouch = std::make_unique<LiveMultitouch>(dispatch, input(), kApplicationIdentifier);
+    const uint64_t device = static_cast<uint64_t>(pad) + 1;
+    multitouch->setClaimsGestures(true);
+    multitouch->holdNewContacts(true);
+    const int mirror = mirrorSink("Example Touchpad");
+    ASSERT_GE(mirror, 0);
+    const auto sendAt = [&](int64_t at, const std::vector<input_event>& records) {
+      atPadClock(at);
+      send(pad, frame(records, static_cast<uint64_t>(at)));
+    };
+
+    // Frames every 12 ms; the second finger's is held with what follows, until given back at 40 ms.
+    for (int n = 0; n <= 3; ++n) sendAt(n * 12'000, twoFingerFrame(n));
+    atPadClock(40'000);
+    multitouch->holdContacts(device, false);
+    sendAt(48'000, twoFingerFrame(4));
+    sendAt(60'000, twoFingerFrame(5));
+    if (row.then == Then::fingersLift) sendAt(72'000, twoFingerFrame(6, true));
+    atPadClock(80'000);  // frame 4 reached the desktop at 76 ms; frame 5 waits until 88 ms
+    switch (row.then) {
+      case Then::fingersLift: sendAt(200'000, twoFingerFrame(0)); break;
+      case Then::unplugged:
+        nodes->unplug(pad);
+        pump();
+        EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
+        break;
+      case Then::letGo:
+        multitouch->setClaimsGestures(false);
+        EXPECT_FALSE(nodes->isGrabbed(pad));
+        break;
+      case Then::claimed: multitouch->claimContacts(device); break;
+    }
+    atPadClock(1'000'000);
+    std::vector<Write> writes;
+    for (const auto& write : nodes->drainTimedWrites(static_cast<size_t>(mirror)))
+      writes.push_back({write.at, twoFingerFrameOf(write.records)});
+    std::vector<Write> expected = replayed;
+    expected.insert(expected.end(), row.after.begin(), row.after.end());
+    ASSERT_EQ(writes.size(), expected.size());
+    for (size_t i = 0; i < writes.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(writes[i].frame, expected[i].frame);
+      EXPECT_NEAR(static_cast<double>(writes[i].at), static_cast<double>(expected[i].at), 2.0);
+    }
+    multitouch.reset();
+    events.reset();
+  }
+}
+
+// Frames read late together (the program was busy) reach the desktop no closer together than a
+// catching-up replay gives them: the first at once, each next one after its gap.
+TEST_F(LiveInputTest, TouchFramesReadTogetherReachTheDesktopAtTheirPace) {
+  padClockFollowsDispatch();
+  const int pad = nodes->plug(touchpad());
+  start();
+  auto multitouch = std::make_unique<LiveMultitouch>(dispatch, input(), kApplicationIdentifier);
+  multitouch->setClaimsGestures(true);
+  const int mirror = mirrorSink("Example Touchpad");
+  ASSERT_GE(mirror, 0);
+  // Frames every 12 ms, the last three read together at 60 ms.
+  for (int n = 0; n <= 2; ++n) {
+    atPadClock(n * 12'000);
+    send(pad, frame(twoFingerFrame(n), static_cast<uint64_t>(n * 12'000)));
+  }
+  atPadClock(60'000);
+  std::vector<input_event> late;
+  for (int n = 3; n <= 5; ++n) {
+    const auto records = frame(twoFingerFrame(n), static_cast<uint64_t>(n * 12'000));
+    late.insert(late.end(), records.begin(), records.end());
+  }
+  send(pad, late);
+  atPadClock(1'000'000);
+  std::vector<std::pair<int64_t, int>> writes;
+  for (const auto& write : nodes->drainTimedWrites(static_cast<size_t>(mirror)))
+    writes.emplace_back(write.at, twoFingerFrameOf(write.records));
+  const std::vector<std::pair<int64_t, int>> expected = {{0, 0},      {12'000, 1}, {24'000, 2},
+                                                         {60'000, 3}, {72'000, 4}, {84'000, 5}};
+  ASSERT_EQ(writes.size(), expected.size());
+  for (size_t i = 0; i < writes.size(); ++i) {
+    EXPECT_EQ(writes[i].second, expected[i].second);
+    EXPECT_NEAR(static_cast<double>(writes[i].first), static_cast<double>(expected[i].first), 2.0);
+  }
+}
+
+// A long hold is caught up on without a jump at the desktop: a pause replays as a short one, and
+// while the desktop is far behind, each gap replays at most a quarter shorter than it was read;
+// never longer. The rest of the touch keeps the pace, and the next touch passes as read.
+TEST_F(LiveInputTest, AReplayCatchesUpOnALongHoldWithoutAJump) {
+  padClockFollowsDispatch();
+  const int pad = nodes->plug(touchpad());
+  start();
+  auto multitouch = std::make_unique<LiveMultitouch>(dispatch, input(), kApplicationIdentifier);
+  const uint64_t device = static_cast<uint64_t>(pad) + 1;
+  multitouch->setClaimsGestures(true);
+  multitouch->holdNewContacts(true);
+  const int mirror = mirrorSink("Example Touchpad");
+  ASSERT_GE(mirror, 0);
+  // Frames every 10 ms, but for a pause of 200 ms after frame 15; given back at 410 ms; lifted at
+  // 1.6 s (frame 136); a new touch at 2 s.
+  std::map<int, int64_t> stamps;
+  const auto sendAt = [&](int64_t at, int n, bool lifting = false) {
+    atPadClock(at);
+    send(pad, frame(twoFingerFrame(n, lifting), static_cast<uint64_t>(at)));
+    stamps[n] = at;
+  };
+  int n = 0;
+  for (int64_t at = 0; at <= 1'600'000; at += (n == 15 ? 200'000 : 10'000), ++n) {
+    atPadClock(at);
+    if (at == 410'000) multitouch->holdContacts(device, false);
+    sendAt(at, n, at == 1'600'000);
+  }
+  const int last = n - 1;
+  atPadClock(2'000'000);
+  sendAt(2'000'000, 0);
+  atPadClock(3'000'000);
+
+  const auto writes = nodes->drainTimedWrites(static_cast<size_t>(mirror));
+  ASSERT_EQ(writes.size(), static_cast<size_t>(last + 2));
+  for (int i = 0; i <= last; ++i) ASSERT_EQ(twoFingerFrameOf(writes[static_cast<size_t>(i)].records), i);
+  EXPECT_EQ(writes[1].at, 410'000) << "the replay began as the touch was given back";
+  for (int i = 2; i <= last; ++i) {
+    SCOPED_TRACE(i);
+    const int64_t read = std::min<int64_t>(stamps[i] - stamps[i - 1], TouchpadMirror::kReplayGapLimit);
+    const int64_t written = writes[static_cast<size_t>(i)].at - writes[static_cast<size_t>(i - 1)].at;
+    EXPECT_GE(written, read * TouchpadMirror::kCatchUpPaceNumerator / TouchpadMirror::kCatchUpPaceDenominator - 2);
+    EXPECT_LE(written, read + 2);
+  }
+  EXPECT_LE(writes[static_cast<size_t>(last)].at - stamps[last], TouchpadMirror::kReplayLagLimit)
+      << "the replay did not catch up";
+  EXPECT_EQ(twoFingerFrameOf(writes.back().records), 0);
+  EXPECT_EQ(writes.back().at, 2'000'000) << "the next touch waited";
 }
 
 // A touchpad that goes mid-gesture, lost records, and a stop: each lifts what the desktop saw

@@ -52,6 +52,63 @@ TEST(PointerPlacementTest, APressElsewhereIsPlacedAndItsReleaseBringsTheFollowed
   EXPECT_EQ(placement.placements(), 2u);
 }
 
+// A window drag: the first motions (the dead zone) are swallowed and the one past it becomes the
+// left press on the title bar, 50 above the start; every later point, the release's too, is the
+// followed pointer 50 up. The desktop's pointer, put on the title bar, then moves only by what
+// follows the press, and the release must stand where it does: a placing there would move the
+// window by the dead zone with the button still down.
+TEST(PointerPlacementTest, ADragsReleaseStandsWhereTheDesktopsPointerIsAfterADeadZone) {
+  PointerPlacement placement;
+  std::vector<Point> placed;
+  placement.setPlacer([&](Point p) {
+    placed.push_back(p);
+    return true;
+  });
+  const Point start{100, 200};
+  Point followed = start;
+  // Swallowed: (2, 1), (1, 0), then (1, 1), which becomes the press.
+  const uint64_t asked = placement.placements();
+  for (const Point d : {Point{2, 1}, Point{1, 0}, Point{1, 1}}) {
+    followed = {followed.x + d.x, followed.y + d.y};
+    placement.motionNotWritten(d);
+  }
+  EXPECT_EQ(placement.lag(), (Point{4, 2}));
+  EXPECT_NE(placement.placements(), asked) << "a position asked for before the swallowed motion is out of date";
+  const Point title{start.x, start.y - 50};
+  placement.placeFor(at(EventType::leftMouseDown, title), followed);
+  ASSERT_EQ(placed, (std::vector<Point>{title}));
+  EXPECT_EQ(placement.lag(), (Point{0, 0}));
+  // The user's drag, written as read: the desktop's pointer moves with it from the title bar.
+  Point desktop = title;
+  for (int step = 0; step < 5; ++step) {
+    followed.x += 10;
+    desktop.x += 10;
+    placement.motionWrittenAsRead();
+  }
+  const Point last{followed.x, followed.y - 50};
+  EXPECT_EQ(last, desktop) << "the drag's last point stands where the desktop's pointer is";
+  const auto release = at(EventType::leftMouseUp, last);
+  EXPECT_FALSE(placement.needsPlacing(release, followed));
+  placement.placeFor(release, followed);
+  EXPECT_EQ(placed.size(), 1u) << "no placing at the release";
+  EXPECT_EQ(followed, desktop);
+  EXPECT_EQ(placement.shift(), (Point{0, 0}));
+}
+
+TEST(PointerPlacementTest, MotionWrittenAsReadEndsTheLag) {
+  // Swallowed motion that did not end in a press: once motion is written as read, a press placed
+  // later keeps the followed pointer where it is (the display server's positions correct it).
+  PointerPlacement placement;
+  placement.setPlacer([](Point) { return true; });
+  placement.motionNotWritten({3, 0});
+  placement.motionWrittenAsRead();
+  EXPECT_EQ(placement.lag(), (Point{0, 0}));
+  Point followed{50, 50};
+  placement.placeFor(at(EventType::leftMouseDown, {80, 20}), followed);
+  EXPECT_EQ(followed, (Point{50, 50}));
+  EXPECT_EQ(placement.shift(), (Point{30, -30}));
+}
+
 TEST(PointerPlacementTest, WithoutAPlacerOrWhereItFailsNothingMoves) {
   struct Row {
     const char* name;

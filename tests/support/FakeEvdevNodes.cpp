@@ -208,13 +208,22 @@ std::vector<input_event> FakeEvdevNodes::drain(size_t sink) {
 
 std::vector<std::vector<input_event>> FakeEvdevNodes::drainWrites(size_t sink) {
   std::vector<std::vector<input_event>> out;
+  for (auto& write : drainTimedWrites(sink)) out.push_back(std::move(write.records));
+  return out;
+}
+
+std::vector<FakeEvdevNodes::TimedWrite> FakeEvdevNodes::drainTimedWrites(size_t sink) {
+  std::vector<TimedWrite> out;
   if (sink >= sinks_.size()) return out;
   // The program writes a frame, or a turn's posted frames, at a time: one message each.
   buffer_.resize(1024);
   for (;;) {
     const ssize_t n = ::recv(sinks_[sink].testFd, buffer_.data(), buffer_.size() * sizeof(input_event), MSG_DONTWAIT);
     if (n <= 0) break;
-    out.emplace_back(buffer_.begin(), buffer_.begin() + n / static_cast<ssize_t>(sizeof(input_event)));
+    auto& times = sinks_[sink].writtenAt;
+    const int64_t at = times.empty() ? 0 : times.front();
+    if (!times.empty()) times.pop_front();
+    out.push_back({at, {buffer_.begin(), buffer_.begin() + n / static_cast<ssize_t>(sizeof(input_event))}});
   }
   return out;
 }
@@ -346,6 +355,7 @@ bool FakeEvdevNodes::writeRecords(int fd, const input_event* records, size_t cou
     journal_.push_back("write " + std::to_string(it->second));
   if (!EvdevNodes::writeRecords(fd, records, count)) return false;
   if (auto it = sinkOfFd_.find(fd); it != sinkOfFd_.end()) {
+    sinks_[it->second].writtenAt.push_back(clockSource_ ? clockSource_() : clock_);
     auto& held = sinks_[it->second].held;
     for (size_t i = 0; i < count; ++i) {
       if (records[i].type == EV_KEY && records[i].code < KEY_CNT && records[i].value != 2)
@@ -366,7 +376,7 @@ int FakeEvdevNodes::createVirtualDevice(const VirtualDeviceSpec& spec) {
   if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
   ::fcntl(pair[0], F_SETFL, O_NONBLOCK);
   sinkOfFd_[pair[0]] = sinks_.size();
-  sinks_.push_back(Sink{spec, pair[1], false, {}});
+  sinks_.push_back(Sink{spec, pair[1], false, {}, {}});
   std::filesystem::create_directories(root_ / "uinput");
   std::ofstream(root_ / "uinput" / ("sink" + std::to_string(sinks_.size() - 1)));
   return pair[0];

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <bitset>
+#include <deque>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -47,6 +48,7 @@ class FakeEvdevNodes final : public EvdevNodes {
     // The keys and buttons the kernel holds down on the device after what was written to it: a
     // key record that does not change this is dropped (its readers never see it).
     std::bitset<KEY_CNT> held;
+    std::deque<int64_t> writtenAt;  // of each write not yet drained
   };
 
   // `root` must exist; the sys and dev folders are made inside it.
@@ -81,6 +83,13 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::vector<input_event> drain(size_t sink);
   // The same, one list per write(2).
   std::vector<std::vector<input_event>> drainWrites(size_t sink);
+  // The same, each write with the time the kernel stamps its records with (the monotonic clock
+  // as it was written, µs).
+  struct TimedWrite {
+    int64_t at = 0;
+    std::vector<input_event> records;
+  };
+  std::vector<TimedWrite> drainTimedWrites(size_t sink);
   // What a virtual device holds down now, as its readers (the desktop) have it.
   std::bitset<KEY_CNT> heldKeys(size_t sink) const { return sink < sinks_.size() ? sinks_[sink].held : std::bitset<KEY_CNT>{}; }
 
@@ -108,6 +117,8 @@ class FakeEvdevNodes final : public EvdevNodes {
   // The monotonic clock records are stamped on (`clockMicroseconds`). Until set it reads before
   // any time a record has, so that every record a test sends counts as sent after a grab.
   void setClock(int64_t microseconds) { clock_ = microseconds; }
+  // Or the clock read from elsewhere (a manual clock's uptime), while set.
+  void setClockSource(std::function<int64_t()> source) { clockSource_ = std::move(source); }
 
   // As the kernel hands a record to one reader after another: while set, what is sent reaches the
   // device's first reader (in the order they were opened) at once and the others only once the
@@ -138,7 +149,10 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::optional<EvdevCapabilities> capabilities(int fd) override;
   bool grab(int fd, bool on) override;
   bool stampsMonotonic(int fd) const override;
-  int64_t clockMicroseconds(int fd) const override { return stampsMonotonic(fd) ? clock_ : clock_ + kOwnClockAhead; }
+  int64_t clockMicroseconds(int fd) const override {
+    const int64_t now = clockSource_ ? clockSource_() : clock_;
+    return stampsMonotonic(fd) ? now : now + kOwnClockAhead;
+  }
   // Hands out what is on its way to the device's readers (`setHandedOutInTurns`).
   void awaitDelivery(int fd) const override;
   std::optional<std::set<uint16_t>> pressedKeys(int fd) override;
@@ -203,6 +217,7 @@ class FakeEvdevNodes final : public EvdevNodes {
   size_t bufferRecords_ = 0;
   mutable size_t dropped_ = 0;
   mutable std::set<int> overflowing_;  // descriptors owed a SYN_DROPPED
+  std::function<int64_t()> clockSource_;
   std::vector<std::string> journal_;
 };
 

@@ -151,11 +151,6 @@ QWidget* GeneralSettingsView::buildForm() {
     rows->addWidget(general_settings_view::sectionHeader(sections[i].titleKey, form));
     (this->*builders[i])(form, rows);
   }
-  transferMessage_ = new QLabel(form);
-  transferMessage_->setFont(captionFont());
-  transferMessage_->setForegroundRole(kSecondaryTextRole);
-  transferMessage_->setWordWrap(true);
-  rows->addWidget(transferMessage_);
   rows->addStretch(1);
   publishRowDividers(form, rows);
   return frame;
@@ -263,6 +258,13 @@ void GeneralSettingsView::addConfigurationSection(QWidget* form, QVBoxLayout* ro
   vendorRow->addWidget(vendorImport_);
   vendorRow->addStretch(1);
   rows->addLayout(vendorRow);
+  // The page's one status line (export, import, the vendor import and the feedback mail), last in
+  // this section while it has a text.
+  transferMessage_ = new QLabel(form);
+  transferMessage_->setFont(captionFont());
+  transferMessage_->setForegroundRole(kSecondaryTextRole);
+  transferMessage_->setWordWrap(true);
+  rows->addWidget(transferMessage_);
 }
 
 void GeneralSettingsView::addPermissionsSection(QWidget* form, QVBoxLayout* rows) {

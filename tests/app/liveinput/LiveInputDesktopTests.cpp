@@ -91,6 +91,8 @@ class XServer {
 
   const std::vector<Edge>& edges() const { return edges_; }
   const std::set<uint16_t>& down() const { return down_; }
+  // How far the server's pointer stands from where it started.
+  Point moved() const { return moved_; }
   // The modifiers down as each scroll record came.
   const std::vector<std::set<uint16_t>>& scrolls() const { return scrolls_; }
   int64_t motionFrom(int sink) const {
@@ -347,7 +349,10 @@ TEST(LiveInputDesktop, AWindowDragOrResizeLeavesNothingHeldAndTheNextClickIsWhol
 
 // The left press a window drag makes lands on the window's title bar, and a resize's 5 points
 // inside the corner nearest the pointer, wherever in the window the drag began: the desktop moves
-// or resizes the window as if the user dragged its title bar or its corner.
+// or resizes the window as if the user dragged its title bar or its corner. The first small
+// motions (the dead zone before the drag begins) never reach the server; the left release comes
+// where the last motion left the server's pointer, which is not put anywhere at the release (the
+// window would move with the button still down).
 TEST(LiveInputDesktop, AWindowDragPressesOnTheTitleBarAndAResizeInsideTheCorner) {
   struct Row {
     const char* what;
@@ -364,14 +369,22 @@ TEST(LiveInputDesktop, AWindowDragPressesOnTheTitleBarAndAResizeInsideTheCorner)
     SCOPED_TRACE(row.what);
     Desk desk(row.pointer, {mapping(MouseTrigger(3, {}), row.action)}, {});
     desk.button(BTN_MIDDLE, true);
+    desk.wait(1);  // ready to drag
+    for (const int dx : {1, 1, 2}) desk.move(dx, 0);
     for (int i = 0; i < 10; ++i) desk.move(10, 0);
     const auto left = desk.server->edgesOf(BTN_LEFT);
     ASSERT_FALSE(left.empty()) << desk.server->describe();
     const Point pressedAt{row.pointer.x + left[0].moved.x, row.pointer.y + left[0].moved.y};
     EXPECT_TRUE(row.pressedWithin.contains(pressedAt))
         << "the left button went down at (" << pressedAt.x << ", " << pressedAt.y << ")";
+    const Point last = desk.server->moved();
+    EXPECT_EQ(last.x - left[0].moved.x, 100) << "the pointer moved from the press by the drag's motion";
     desk.button(BTN_MIDDLE, false);
     desk.wait(1);
+    const auto released = desk.server->edgesOf(BTN_LEFT);
+    ASSERT_EQ(released.size(), 2u) << desk.server->describe();
+    EXPECT_EQ(released[1].moved, last) << "the release stands (" << released[1].moved.x - last.x << ", "
+                                       << released[1].moved.y - last.y << ") from the last motion";
   }
 }
 

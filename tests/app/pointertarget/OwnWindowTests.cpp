@@ -124,17 +124,26 @@ TEST_F(OwnWindowFixture, DockTargetGetsTheFirstWindowEvenWhenMinimised) {
   EXPECT_FALSE(controller.attachOwnDockWindow(dock).ownWindow);
 }
 
+// Only the frontmost window of all at the point counts: the program's own window under another
+// program's window there is no target (a gesture over that window is the other program's).
 TEST_F(OwnWindowFixture, FrontmostWindowAtAPoint) {
   add(7, {20, 682, 300, 200});  // top-left (20, 100, 300, 200)
   const int32_t self = host.workspace().currentApplication().processIdentifier;
   host.desktop().publishOwnWindows(self, {{7, "Settings", {20, 100, 300, 200}, {100, 100}, std::nullopt, true, true, false}});
   EXPECT_TRUE(controller.isOwnWindowFrontmost({100, 150}));
   EXPECT_FALSE(controller.isOwnWindowFrontmost({700, 700}));  // the desktop
+  auto found = controller.windowTargetAt({100, 150}, true);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->ownWindow->number, 7u);
+  EXPECT_FALSE(controller.windowTargetAt({700, 700}, true));
+  // Another program's window raised over the left part of the own window.
   host.desktop().addApplication(
-      test::simApplication(840, "com.example.over", "Over", {test::simWindow("over", {0, 50, 400, 400})}));
+      test::simApplication(840, "com.example.over", "Over", {test::simWindow("over", {0, 50, 200, 400})}));
   host.accessibility().performAction(host.desktop().element("over"), platform::kAXRaiseAction);
   EXPECT_FALSE(controller.isOwnWindowFrontmost({100, 150}));
-  auto found = controller.windowTargetAt({100, 150}, true);
+  EXPECT_FALSE(controller.windowTargetAt({100, 150}, true));
+  EXPECT_TRUE(controller.isOwnWindowFrontmost({250, 150}));
+  found = controller.windowTargetAt({250, 150}, true);
   ASSERT_TRUE(found);
   EXPECT_EQ(found->ownWindow->number, 7u);
 }

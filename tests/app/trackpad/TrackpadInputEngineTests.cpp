@@ -174,6 +174,30 @@ TEST(TrackpadInputEngineSession, LiftBeforeTheCaptureCompletesWhenItArrives) {
   EXPECT_FALSE(f.engine->session());
 }
 
+// A touch lifted while its target is still being found stays from the desktop until the target
+// decides: claimed where the target acts on the swipe, given back where none is found.
+TEST(TrackpadInputEngineSession, ATouchLiftedBeforeItsTargetIsFoundIsHeldUntilTheTargetDecides) {
+  for (const bool found : {true, false}) {
+    SCOPED_TRACE(found ? "the target acts on the swipe" : "no target is found");
+    EngineFixture f;
+    f.capture.latency = 0.2;
+    if (!found) f.capture.target.reset();
+    f.start(spaceMoveConfiguration());
+    queueFrames(f, {contactFrame(2, 0.5, 0.5, 0.2, 0), contactFrame(2, 0.58, 0.5, 0.2, 1.0 / 64),
+                    contactFrame(0, 0.58, 0.5, 0, 2.0 / 64)});
+    f.host.advance(0.1);
+    ASSERT_TRUE(f.engine->session() && f.engine->session()->ended);
+    const auto& requests = f.host.multitouch().contactRequests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back(), "hold 1") << "the lift gave the touch back before its target decided";
+    const size_t before = requests.size();
+    f.host.advance(0.3);
+    EXPECT_EQ(std::vector<std::string>(requests.begin() + static_cast<std::ptrdiff_t>(before), requests.end()),
+              std::vector<std::string>{found ? "claim 1" : "give back 1"});
+    EXPECT_EQ(f.executor.spaceMoves, found ? std::vector<int>{1} : std::vector<int>{});
+  }
+}
+
 TEST(TrackpadInputEngineSession, NoNeighbouringSpaceHidesThePreview) {
   EngineFixture f;
   f.executor.canMove = false;

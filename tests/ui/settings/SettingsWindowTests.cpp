@@ -351,7 +351,8 @@ TEST_F(SettingsWindowFixture, EveryViewMatchesItsReviewedImageInBothAppearances)
     settle();
     expectCleanTree(page, "general settings");
     shots.push_back({std::string("general settings ") + (dark ? "dark" : "light"), grabbed(page)});
-    // Scrolled to the end: permissions, about and the transfer message.
+    // Scrolled to the end: the configuration section with the transfer message, permissions and
+    // about.
     auto* scroll = page.findChild<QScrollArea*>("preferences.scroll");
     ASSERT_NE(scroll, nullptr);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
@@ -1855,6 +1856,16 @@ TEST_F(SettingsWindowFixture, GeneralSettingsFooterAndWindowButtons) {
   EXPECT_EQ(sent, std::vector{SupportFeedbackCategory::crash});
   EXPECT_EQ(page.transferMessage()->text(), localizedQt("support.mailOpened"));
   EXPECT_TRUE(page.transferMessage()->isVisible());
+  // It is the configuration section's last line: under the vendor import, above the permissions.
+  const QWidget* form = page.transferMessage()->parentWidget();
+  const QRect message(page.transferMessage()->mapTo(form, QPoint()), page.transferMessage()->size());
+  const QRect vendor(page.vendorImportButton()->mapTo(form, QPoint()), page.vendorImportButton()->size());
+  EXPECT_GT(message.top(), vendor.bottom());
+  const QLabel* permissions = nullptr;
+  for (auto* label : form->findChildren<QLabel*>())
+    if (label->text() == localizedQt("settings.permissions")) permissions = label;
+  ASSERT_NE(permissions, nullptr);
+  EXPECT_LT(message.bottom(), permissions->mapTo(form, QPoint()).y());
 
   QAbstractButton* close = page.windowControls()->button(0);
   EXPECT_FALSE(page.windowControls()->button(1)->isEnabled());
