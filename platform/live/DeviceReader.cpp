@@ -4,7 +4,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <bitset>
 #include <cerrno>
+#include <tuple>
 
 namespace corvane::live {
 
@@ -12,6 +14,10 @@ namespace {
 constexpr uint64_t kWakeKey = ~uint64_t{0};
 // Reads of one node per turn of the thread: a node that never pauses leaves the others their turn.
 constexpr int kReadsPerTurn = 16;
+
+int64_t stampOf(const input_event& record) {
+  return static_cast<int64_t>(record.input_event_sec) * 1'000'000 + static_cast<int64_t>(record.input_event_usec);
+}
 }  // namespace
 
 DeviceReader::DeviceReader() {
@@ -75,12 +81,13 @@ void DeviceReader::watch(Node& node, bool on) {
   ::epoll_ctl(epoll_, EPOLL_CTL_ADD, node.fd, &ev);
 }
 
-void DeviceReader::add(int number, int fd) {
+void DeviceReader::add(int number, int fd, bool monotonicStamps) {
   std::scoped_lock hold(lock);
   auto [it, added] = nodes_.try_emplace(number);
   if (!added) return;
   it->second.number = number;
   it->second.fd = fd;
+  it->second.monotonic = monotonicStamps;
   watch(it->second, true);
 }
 
@@ -89,8 +96,8 @@ void DeviceReader::remove(int number) {
   auto it = nodes_.find(number);
   if (it == nodes_.end()) return;
   watch(it->second, false);
+  chunks_ -= it->second.chunks.size();
   nodes_.erase(it);
-  std::erase_if(queue_, [number](const Chunk& chunk) { return chunk.number == number; });
 }
 
 void DeviceReader::pause(int number) {
@@ -121,10 +128,27 @@ std::vector<DeviceReader::Chunk> DeviceReader::readAndTake(int number) {
 
 std::optional<DeviceReader::Chunk> DeviceReader::next() {
   std::scoped_lock hold(lock);
-  if (queue_.empty()) return std::nullopt;
-  Chunk chunk = std::move(queue_.front());
-  queue_.pop_front();
-  if (auto it = nodes_.find(chunk.number); it != nodes_.end()) it->second.queued -= chunk.records.size();
+  // The oldest read; before it, another node's oldest where the kernel stamped that one earlier
+  // (both on the monotonic clock; equal stamps go in the order read).
+  auto stamped = [](const Node& node) {
+    const auto& chunk = node.chunks.front().chunk;
+    return node.monotonic && !chunk.gone && !chunk.records.empty();
+  };
+  auto key = [](const Node& node) {
+    return std::tuple(stampOf(node.chunks.front().chunk.records.front()), node.chunks.front().order);
+  };
+  Node* oldest = nullptr;
+  for (auto& [number, node] : nodes_)
+    if (!node.chunks.empty() && (!oldest || node.chunks.front().order < oldest->chunks.front().order)) oldest = &node;
+  if (!oldest) return std::nullopt;
+  Node* pick = oldest;
+  if (stamped(*oldest))
+    for (auto& [number, node] : nodes_)
+      if (&node != pick && !node.chunks.empty() && stamped(node) && key(node) < key(*pick)) pick = &node;
+  Chunk chunk = std::move(pick->chunks.front().chunk);
+  pick->chunks.pop_front();
+  --chunks_;
+  pick->queued -= chunk.records.size();
   return chunk;
 }
 
@@ -135,16 +159,58 @@ std::vector<DeviceReader::Chunk> DeviceReader::take(int number) {
 
 std::vector<DeviceReader::Chunk> DeviceReader::takeLocked(int number) {
   std::vector<Chunk> out;
-  for (auto it = queue_.begin(); it != queue_.end();) {
-    if (it->number != number) {
-      ++it;
-      continue;
-    }
-    out.push_back(std::move(*it));
-    it = queue_.erase(it);
-  }
-  if (auto it = nodes_.find(number); it != nodes_.end()) it->second.queued = 0;
+  auto it = nodes_.find(number);
+  if (it == nodes_.end()) return out;
+  for (auto& queued : it->second.chunks) out.push_back(std::move(queued.chunk));
+  chunks_ -= it->second.chunks.size();
+  it->second.chunks.clear();
+  it->second.queued = 0;
   return out;
+}
+
+DeviceReader::KeyState DeviceReader::keysAtResync(int number, const std::function<KeyState()>& ask) {
+  std::scoped_lock hold(lock);  // nothing is read from the node until the state is made
+  auto it = nodes_.find(number);
+  if (it == nodes_.end()) return ask();
+  Node& node = it->second;
+  (void)drain(node);  // what waits is read first: the kernel drops the key records left unread
+  const KeyState now = ask();
+  if (node.resyncPoints.empty() || !now) return now;
+  const size_t from = node.resyncPoints.front();
+  node.resyncPoints.pop_front();
+  // Each key changed since that report: as it was before its first record, and as its last
+  // record leaves it.
+  std::bitset<KEY_CNT> seen, before, after;
+  input_event last{};
+  for (size_t i = from; i < node.keysSince.size(); ++i) {
+    const auto& r = node.keysSince[i];
+    last = r;
+    if (r.code >= KEY_CNT) continue;
+    if (!seen[r.code]) before[r.code] = r.value != 1;  // a press came up, a release or repeat came down
+    seen[r.code] = true;
+    after[r.code] = r.value != 0;
+  }
+  std::set<uint16_t> then;
+  std::vector<input_event> amends;
+  for (uint16_t code = 0; code < KEY_CNT; ++code) {
+    const bool down = now->count(code) != 0;
+    if (seen[code] ? before[code] : down) then.insert(code);
+    // The kernel changed it in records it dropped as it was asked: its record comes after those read.
+    if (seen[code] && after[code] != down) amends.push_back(input_event{last.time, EV_KEY, code, down ? 1 : 0});
+  }
+  if (node.resyncPoints.empty()) {
+    node.keysSince.clear();
+  } else {
+    const size_t drop = node.resyncPoints.front();
+    node.keysSince.erase(node.keysSince.begin(), node.keysSince.begin() + static_cast<std::ptrdiff_t>(drop));
+    for (auto& point : node.resyncPoints) point -= drop;
+  }
+  if (!amends.empty()) {
+    amends.push_back(input_event{last.time, EV_SYN, SYN_REPORT, 0});
+    append(node, amends.data(), amends.size());
+    signalReady();
+  }
+  return then;
 }
 
 size_t DeviceReader::queued(int number) const {
@@ -155,7 +221,34 @@ size_t DeviceReader::queued(int number) const {
 
 size_t DeviceReader::chunks() const {
   std::scoped_lock hold(lock);
-  return queue_.size();
+  return chunks_;
+}
+
+void DeviceReader::queueChunk(Node& node, Chunk chunk) {
+  node.queued += chunk.records.size();
+  node.chunks.push_back(Queued{order_++, std::move(chunk)});
+  ++chunks_;
+}
+
+void DeviceReader::follow(Node& node, const input_event& record) {
+  // Where a drop ends, and the key records queued after that.
+  if (record.type == EV_SYN && record.code == SYN_DROPPED) {
+    node.awaitingReport = true;
+  } else if (node.awaitingReport) {
+    if (record.type == EV_SYN && record.code == SYN_REPORT) {
+      node.awaitingReport = false;
+      node.resyncPoints.push_back(node.keysSince.size());
+    }
+  } else if (record.type == EV_KEY && !node.resyncPoints.empty()) {
+    // Bounded as the queue is: a drop nothing makes up (a touchpad's, which its own state
+    // follows) is forgotten.
+    if (node.keysSince.size() >= kQueuedPerNode) {
+      node.resyncPoints.clear();
+      node.keysSince.clear();
+      return;
+    }
+    node.keysSince.push_back(record);
+  }
 }
 
 void DeviceReader::append(Node& node, const input_event* records, size_t count) {
@@ -166,14 +259,19 @@ void DeviceReader::append(Node& node, const input_event* records, size_t count) 
     // What does not fit is dropped, and the queue says so where it happened: the translation
     // drops what follows up to the next report's end and asks the kernel what is held.
     node.dropping = true;
-    Chunk chunk{node.number, false, true, {input_event{records[0].time, EV_SYN, SYN_DROPPED, kOwnDrop}}};
-    ++node.queued;
-    queue_.push_back(std::move(chunk));
+    const input_event drop{records[0].time, EV_SYN, SYN_DROPPED, kOwnDrop};
+    follow(node, drop);
+    queueChunk(node, Chunk{node.number, false, true, {drop}});
     return;
   }
-  Chunk chunk{node.number, false, false, std::vector<input_event>(records, records + count)};
-  node.queued += count;
-  queue_.push_back(std::move(chunk));
+  // One report a chunk, so that the nodes' records can be handed out in the kernel's order.
+  size_t begin = 0;
+  for (size_t i = 0; i < count; ++i) {
+    follow(node, records[i]);
+    if (i + 1 < count && !(records[i].type == EV_SYN && records[i].code == SYN_REPORT)) continue;
+    queueChunk(node, Chunk{node.number, false, false, std::vector<input_event>(records + begin, records + i + 1)});
+    begin = i + 1;
+  }
 }
 
 bool DeviceReader::drain(Node& node) {
@@ -188,13 +286,13 @@ bool DeviceReader::drain(Node& node) {
       // Gone (ENODEV, or the end of the file): its end is queued after what it sent.
       watch(node, false);
       node.gone = true;
-      queue_.push_back(Chunk{node.number, true, false, {}});
+      queueChunk(node, Chunk{node.number, true, false, {}});
       return true;
     }
     const auto count = static_cast<size_t>(n) / sizeof(input_event);
-    const size_t before = queue_.size();
+    const size_t before = chunks_;
     append(node, records, count);
-    queued = queued || queue_.size() != before;
+    queued = queued || chunks_ != before;
   }
   return queued;
 }

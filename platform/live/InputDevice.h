@@ -129,6 +129,8 @@ struct InputDevice {
   EvdevTranslator translator;
   // The kernel's key state, asked with the node not read meanwhile.
   EvdevTranslator::PressedKeys pressedNow;
+  // The key state where the translation makes up what a drop lost (`DeviceReader::keysAtResync`).
+  EvdevTranslator::PressedKeys pressedAtResync;
   EvdevFrame frame;
   VirtualDevice mirror;
   EvdevEmitter mirrorEmitter;

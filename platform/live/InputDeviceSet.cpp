@@ -153,18 +153,8 @@ void InputDeviceSet::open(int number) {
   if (devices_.count(number)) return;
   const std::string node = "event" + std::to_string(number);
   const auto sys = paths_.sysfsRoot / "class" / "input" / node / "device";
-  auto device = std::make_unique<InputDevice>();
-  auto& info = device->info;
-  info.number = number;
-  info.name = readLine(sys / "name");
-  if (info.name.rfind(kVirtualDevicePrefix, 0) == 0) return;  // one of ours
-  info.bus = readHex(sys / "id" / "bustype");
-  info.vendor = readHex(sys / "id" / "vendor");
-  info.product = readHex(sys / "id" / "product");
-  info.uniq = readLine(sys / "uniq");
-  std::error_code error;
-  if (auto hid = std::filesystem::canonical(sys / "device", error); !error) info.hidDevice = hid;
-
+  // One of ours is never opened: a reader's opening of a mirror is what its grab waits for.
+  if (readLine(sys / "name").rfind(kVirtualDevicePrefix, 0) == 0) return;
   const int fd = nodes_.open(inputFolder() / node);
   if (fd < 0) {
     // A node is made before its permissions are set; its attribute change tries again, and so
@@ -177,6 +167,23 @@ void InputDeviceSet::open(int number) {
   }
   refused_.erase(number);
   readable_ = true;
+  // The identity is read from the device opened: the kernel makes a device's sysfs entry before
+  // its node, so it is there now. Read before the open it may be none (the device unplugged
+  // under this number gone, the next one not made yet) or the one unplugged.
+  auto device = std::make_unique<InputDevice>();
+  auto& info = device->info;
+  info.number = number;
+  info.name = readLine(sys / "name");
+  if (info.name.rfind(kVirtualDevicePrefix, 0) == 0) {
+    nodes_.close(fd);
+    return;
+  }
+  info.bus = readHex(sys / "id" / "bustype");
+  info.vendor = readHex(sys / "id" / "vendor");
+  info.product = readHex(sys / "id" / "product");
+  info.uniq = readLine(sys / "uniq");
+  std::error_code error;
+  if (auto hid = std::filesystem::canonical(sys / "device", error); !error) info.hidDevice = hid;
   if (!nodes_.stampsMonotonic(fd))
     log_.once("clock", "Input device " + node + " stamps its records on the kernel's own clock (it refused the monotonic "
                        "one): a grab's times are read on that clock");
@@ -199,7 +206,11 @@ void InputDeviceSet::open(int number) {
   };
   device->capabilities = std::move(*caps);
   if (info.roles & EvdevRole::touchpad) device->touchpad = std::make_unique<EvdevTouchpad>(device->capabilities);
-  reader_.add(number, fd);
+  // Made up after a drop as it stood where the drop ended, the records queued since on their way.
+  device->pressedAtResync = [this, number, fd] {
+    return reader_.keysAtResync(number, [this, fd] { return nodes_.pressedKeys(fd); });
+  };
+  reader_.add(number, fd, nodes_.stampsMonotonic(fd));
   auto& stored = *(devices_[number] = std::move(device));
   // Names and serial numbers stay out of the log: the node and a hashed identity tell devices
   // apart.

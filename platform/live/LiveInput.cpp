@@ -427,7 +427,8 @@ void LiveInput::handleRecords(InputDevice& device, const input_event* records, s
                 (records[i].value == DeviceReader::kOwnDrop
                      ? ": records were lost, more than the program's queue holds came while it was busy (resynchronised)"
                      : ": records were lost, read too late for the kernel's buffer (resynchronised)"));
-    const bool complete = device.translator.feed(records[i], state_, device.frame, device.pressedNow);
+    const bool complete = device.translator.feed(records[i], state_, device.frame,
+                                                 device.pressedAtResync ? device.pressedAtResync : device.pressedNow);
     if (!complete) continue;
     lastRecordTime_ = device.frame.end.time;
     handleFrame(device);

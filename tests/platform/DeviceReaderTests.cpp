@@ -106,13 +106,48 @@ TEST(DeviceReaderTest, APausedNodeWaitsForTheMainThreadsOwnRead) {
         << "a record sent during the pause was not left on the node";
     EXPECT_EQ(waiting[0].value, 3);
   }
-  ASSERT_TRUE(f.nodes.send(a, report(4)));
+  ASSERT_TRUE(f.nodes.send(a, report(14)));
   ASSERT_TRUE(f.nodes.awaitRead(a)) << "not read again after the pause";
   f.reader.stop();
   std::vector<int> values;
   for (const auto& r : takeAll(f.reader))
     if (r.type == EV_REL && r.code == REL_X) values.push_back(r.value);
-  EXPECT_EQ(values, (std::vector<int>{10, 4}));
+  EXPECT_EQ(values, (std::vector<int>{10, 14}));
+}
+
+// Several nodes read in one go (the main thread's own read goes node by node): their reports are
+// handed out in the order the kernel stamped them, each node's in its own order; a node stamped on
+// a clock of its own keeps the order read. Table: which nodes have comparable stamps.
+TEST(DeviceReaderTest, ReportsOfSeveralNodesComeInTheOrderTheKernelStampedThem) {
+  struct Case {
+    const char* name;
+    bool keyboardMonotonic;
+    std::vector<int> expected;
+  };
+  for (const Case& c : {Case{"both on the monotonic clock", true, {1, 101, 2, 102, 3}},
+                        Case{"the keyboard on its own clock", false, {1, 2, 3, 101, 102}}}) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    const int mouseNode = f.nodes.plug(mouse());
+    const int keyboardNode = f.nodes.plug(mouse());
+    f.reader.add(mouseNode, f.open(mouseNode));
+    f.reader.add(keyboardNode, f.open(keyboardNode), c.keyboardMonotonic);
+    // The mouse at 1, 3 and 5 ms, the keyboard at 2 and 4 ms, the mouse's first two in one read.
+    auto at = [](int value, uint64_t ms) {
+      return std::vector<input_event>{evdevRecord(EV_REL, REL_X, value, ms * 1000), evdevRecord(EV_SYN, SYN_REPORT, 0, ms * 1000)};
+    };
+    auto both = at(1, 1);
+    for (const auto& r : at(2, 3)) both.push_back(r);
+    ASSERT_TRUE(f.nodes.send(mouseNode, both));
+    ASSERT_TRUE(f.nodes.send(keyboardNode, at(101, 2)));
+    ASSERT_TRUE(f.nodes.send(keyboardNode, at(102, 4)));
+    ASSERT_TRUE(f.nodes.send(mouseNode, at(3, 5)));
+    f.reader.readNow();  // the mouse's node first: its number is lower
+    std::vector<int> values;
+    for (const auto& r : takeAll(f.reader))
+      if (r.type == EV_REL) values.push_back(r.value);
+    EXPECT_EQ(values, c.expected);
+  }
 }
 
 // A node found gone queues its end after what it sent, and the main thread is woken for it.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/live/InputDeviceSet.h"
 #include "platform/sim/RecordingLog.h"
@@ -153,6 +154,44 @@ TEST(InputDeviceSetTest, AMouseUnderTheNumberOfOneUnpluggedIsOpenedOnceAndStays)
     set.readAll();
     EXPECT_EQ(listener.heard.back(), "records of event" + std::to_string(next));
   }
+}
+
+// The kernel gives a mouse plugged next the number of one just unplugged; a change of the
+// first's name may be followed only once the next is there. The device opened is named by its
+// own identity, which is read from it once it is open, not by what the number had before.
+TEST(InputDeviceSetTest, AMousePluggedAsTheNodeIsOpenedHasItsOwnIdentity) {
+  sim::TemporaryFolder temp;
+  FakeEvdevNodes nodes(temp.path());
+  nodes.setNumbersReused(true);
+  sim::RecordingLog log;
+  InputLog inputLog(platform::Logger(log, "test", "Input"));
+  Listener listener;
+  InputDeviceSet set(nodes, {nodes.sysfsRoot(), nodes.deviceFolder()}, inputLog, listener);
+  listener.set = &set;
+  ASSERT_TRUE(set.start());
+  const int first = nodes.plug(mouse("Example Mouse"));
+  set.readAll();
+  ASSERT_NE(set.find(first), nullptr);
+  nodes.unplug(first);
+  // The next mouse comes as the first one's name is followed: between the look at the number's
+  // identity (none then) and the open.
+  int next = -1;
+  nodes.whileOpening = [&](const std::filesystem::path&) {
+    if (next >= 0) return;
+    FakeEvdevNodes::Device other{"Travel Mouse", BUS_BLUETOOTH, 0x046d, 0xb023, "C3D4", {}};
+    other.capabilities.keys = {BTN_LEFT, BTN_RIGHT};
+    other.capabilities.relative = {REL_X, REL_Y};
+    next = nodes.plug(other);
+  };
+  set.readAll();
+  set.readAll();
+  ASSERT_EQ(next, first);
+  const auto* device = set.find(next);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(nodes.openCount(next), 1);
+  EXPECT_EQ(std::tuple(device->info.name, device->info.bus, device->info.vendor, device->info.product, device->info.uniq),
+            std::tuple(std::string("Travel Mouse"), uint16_t{BUS_BLUETOOTH}, uint16_t{0x046d}, uint16_t{0xb023},
+                       std::string("C3D4")));
 }
 
 }  // namespace input_device_set_tests

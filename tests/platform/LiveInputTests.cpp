@@ -3609,6 +3609,30 @@ TEST_F(LiveInputTest, AReleaseDroppedWithTheKeyStateStillLetsGo) {
   input().setKeysClaimed(false);
 }
 
+// After records were dropped the key state is made up where the drop ends; the records read
+// after that, still queued when the state is asked, are counted in the kernel's state already.
+// A press among them is made up once, in its place: the motion before it moves, the motion after
+// it drags.
+TEST_F(LiveInputTest, APressQueuedAfterADropIsMadeUpInItsPlace) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  std::vector<EventType> seen;
+  auto tap = activeTap([&](Event& e) {
+    seen.push_back(e.type());
+    return TapResult::pass();
+  });
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 1)}));
+  ASSERT_TRUE(nodes->isGrabbed(mouse));
+  seen.clear();
+  ASSERT_TRUE(nodes->send(mouse, {evdevRecord(EV_SYN, SYN_DROPPED, 0)}));
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 2)})));  // where the drop ends
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 3)})));
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 1)})));
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 4)})));
+  pump();
+  EXPECT_EQ(seen, (std::vector<EventType>{EventType::mouseMoved, EventType::leftMouseDown, EventType::leftMouseDragged}));
+}
+
 // A frame whose one event a tap changes keeps the others' records as read, in their order and
 // form (a classic notch stays a classic notch), and writes only the changed event anew.
 TEST_F(LiveInputTest, AChangedEventLeavesTheRestOfItsFrameAsRead) {

@@ -234,6 +234,7 @@ void FakeEvdevNodes::countThread() {
 
 int FakeEvdevNodes::open(const std::filesystem::path& node) {
   countThread();
+  if (whileOpening) whileOpening(node);
   if (node.parent_path() != deviceFolder() / "input" || !std::filesystem::exists(node)) {
     errno = ENOENT;
     return -1;

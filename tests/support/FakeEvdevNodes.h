@@ -108,6 +108,8 @@ class FakeEvdevNodes final : public EvdevNodes {
 
   // Runs while a virtual device is being made (a record that comes in meanwhile, say).
   std::function<void(const VirtualDeviceSpec&)> whileCreatingVirtualDevice;
+  // Runs as a node is opened, before it is looked at (a device plugged then, say).
+  std::function<void(const std::filesystem::path& node)> whileOpening;
   // Runs as device N is grabbed, before the grab holds: a record sent then came between the
   // program's last read and its grab, and reached the desktop as well.
   std::function<void(int number)> whileGrabbing;
