@@ -58,6 +58,10 @@ class DeviceGrab {
   };
   // How long a grab waits for the desktop to open a mirror just made.
   static constexpr double kMirrorReaderWait = 5.0;
+  // How long the desktop's reader of a mirror stays open before the grab goes on: X's input driver
+  // opens a device to look at it, closes it and opens it for good a moment later, and what is
+  // written in between reaches nobody. A close starts the wait again at the next opening.
+  static constexpr double kMirrorReaderSettle = 1.0;
   DeviceGrab(EvdevNodes& nodes, InputLog& log, InputMirrors& mirrors, TouchpadMirror& touchMirrors,
              EvdevInputState& state, Owner& owner)
       : nodes_(nodes), log_(log), mirrors_(mirrors), touchMirrors_(touchMirrors), state_(state), owner_(owner) {}

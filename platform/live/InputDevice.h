@@ -76,6 +76,10 @@ struct GrabState {
   bool awaitingMirrorReader = false;
   int mirrorWatch = -1;
   uint64_t mirrorEpoch = 0;
+  // Readers of the mirror open now (as the watch saw them), and the wait for the one opened last
+  // to stay (`DeviceGrab::kMirrorReaderSettle`).
+  int mirrorReaders = 0;
+  uint64_t mirrorSettleEpoch = 0;
 };
 
 // A grabbed touchpad's mirror: the contacts (slot bits) and keys it was last given, the slot it

@@ -277,9 +277,9 @@ void InputDeviceSet::readAll() {
   (void)pumpReady();
 }
 
-int InputDeviceSet::watchOpens(const std::filesystem::path& node) {
+int InputDeviceSet::watchOpens(const std::filesystem::path& node, bool closesToo) {
   if (inotify_ < 0) return -1;
-  return ::inotify_add_watch(inotify_, node.c_str(), IN_OPEN);
+  return ::inotify_add_watch(inotify_, node.c_str(), IN_OPEN | (closesToo ? IN_CLOSE : 0u));
 }
 
 void InputDeviceSet::unwatch(int watch) {
@@ -296,6 +296,10 @@ void InputDeviceSet::readFolderChanges() {
       offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       if (event->mask & IN_OPEN) {
         listener_.watchedNodeOpened(event->wd);
+        continue;
+      }
+      if (event->mask & IN_CLOSE) {
+        listener_.watchedNodeClosed(event->wd);
         continue;
       }
       if (event->len == 0) continue;

@@ -45,8 +45,9 @@ class InputDeviceSet {
     virtual void deviceGone(const InputDevice& device) = 0;
     // Records were queued (`reader().next()`).
     virtual void recordsQueued() = 0;
-    // A node watched with `watchOpens` was opened.
+    // A node watched with `watchOpens` was opened; one watched for its closes too was closed.
     virtual void watchedNodeOpened(int watch) = 0;
+    virtual void watchedNodeClosed(int) {}
   };
   struct Paths {
     std::filesystem::path sysfsRoot = "/sys";
@@ -85,8 +86,8 @@ class InputDeviceSet {
   bool readable() const { return readable_; }
   std::filesystem::path inputFolder() const { return paths_.deviceFolder / "input"; }
 
-  // inotify's IN_OPEN on a node: -1 where it cannot be watched.
-  int watchOpens(const std::filesystem::path& node);
+  // inotify's IN_OPEN on a node (and IN_CLOSE, `closesToo`): -1 where it cannot be watched.
+  int watchOpens(const std::filesystem::path& node, bool closesToo = false);
   void unwatch(int watch);
 
   InputDevice* find(int number);

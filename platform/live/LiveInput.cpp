@@ -349,9 +349,10 @@ bool LiveInput::awaitMirrorReader(InputDevice& device) {
   auto* queue = posting_.queue();
   const auto node = mirrors_.node(device);
   if (!queue || !node) return false;
-  const int watch = devices_.watchOpens(*node);
+  const int watch = devices_.watchOpens(*node, true);
   if (watch < 0) return false;
   device.grab.mirrorWatch = watch;
+  device.grab.mirrorReaders = 0;
   // Bounded: a desktop that never opens it (none runs) must not keep the device from the program.
   queue->asyncAfter(DeviceGrab::kMirrorReaderWait,
                     [id = queued_.id(), number = device.info.number, epoch = ++device.grab.mirrorEpoch] {
@@ -366,7 +367,37 @@ bool LiveInput::awaitMirrorReader(InputDevice& device) {
 void LiveInput::watchedNodeOpened(int watch) {
   posting_.nodeOpened(watch);
   for (int number : devices_.numbers())
-    if (auto* device = devices_.find(number); device && device->grab.mirrorWatch == watch) mirrorReaderArrived(*device);
+    if (auto* device = devices_.find(number); device && device->grab.mirrorWatch == watch) {
+      ++device->grab.mirrorReaders;
+      mirrorReaderOpened(*device);
+    }
+}
+
+void LiveInput::watchedNodeClosed(int watch) {
+  for (int number : devices_.numbers()) {
+    auto* device = devices_.find(number);
+    if (!device || device->grab.mirrorWatch != watch) continue;
+    auto& grab = device->grab;
+    grab.mirrorReaders = std::max(0, grab.mirrorReaders - 1);
+    ++grab.mirrorSettleEpoch;  // that reader did not stay
+    if (grab.mirrorReaders > 0) mirrorReaderOpened(*device);
+  }
+}
+
+void LiveInput::mirrorReaderOpened(InputDevice& device) {
+  auto* queue = posting_.queue();
+  if (!queue) {
+    mirrorReaderArrived(device);
+    return;
+  }
+  queue->asyncAfter(DeviceGrab::kMirrorReaderSettle,
+                    [id = queued_.id(), number = device.info.number, epoch = ++device.grab.mirrorSettleEpoch] {
+                      auto* input = QueuedOwner<LiveInput>::find(id);
+                      if (!input) return;
+                      auto* device = input->devices_.find(number);
+                      if (device && device->grab.mirrorSettleEpoch == epoch && device->grab.mirrorReaders > 0)
+                        input->mirrorReaderArrived(*device);
+                    });
 }
 
 void LiveInput::mirrorReaderArrived(InputDevice& device) {
@@ -374,6 +405,8 @@ void LiveInput::mirrorReaderArrived(InputDevice& device) {
   if (grab.mirrorWatch >= 0) devices_.unwatch(grab.mirrorWatch);
   grab.mirrorWatch = -1;
   ++grab.mirrorEpoch;
+  ++grab.mirrorSettleEpoch;
+  grab.mirrorReaders = 0;
   if (!grab.awaitingMirrorReader) return;
   grab.awaitingMirrorReader = false;
   if (reading_ == 0) {

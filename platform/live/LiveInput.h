@@ -232,6 +232,9 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   void deviceGone(const InputDevice& device) override;
   void recordsQueued() override;
   void watchedNodeOpened(int watch) override;
+  void watchedNodeClosed(int watch) override;
+  // The desktop's reader of a mirror came or went: the grab goes on once one has stayed a while.
+  void mirrorReaderOpened(InputDevice& device);
 
   bool onOwnerThread() const { return std::this_thread::get_id() == owner_; }
   void followAccessSoon();

@@ -45,7 +45,7 @@ FakeEvdevNodes::FakeEvdevNodes(std::filesystem::path root) : root_(std::move(roo
 }
 
 FakeEvdevNodes::~FakeEvdevNodes() {
-  for (int fd : virtualNodeReaders_) ::close(fd);
+  for (const auto& [fd, sink] : virtualNodeReaders_) ::close(fd);
   for (auto& [fd, open] : opens_) {
     ::close(fd);
     ::close(open.testFd);
@@ -392,7 +392,15 @@ std::optional<std::filesystem::path> FakeEvdevNodes::virtualDeviceNode(int fd) c
 
 void FakeEvdevNodes::openVirtualNode(size_t sink) {
   const int fd = ::open((root_ / "uinput" / ("sink" + std::to_string(sink))).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) virtualNodeReaders_.push_back(fd);
+  if (fd >= 0) virtualNodeReaders_.emplace_back(fd, sink);
+}
+
+void FakeEvdevNodes::closeVirtualNode(size_t sink) {
+  std::erase_if(virtualNodeReaders_, [sink](const std::pair<int, size_t>& reader) {
+    if (reader.second != sink) return false;
+    ::close(reader.first);
+    return true;
+  });
 }
 
 void FakeEvdevNodes::destroyVirtualDevice(int fd) {

@@ -165,8 +165,10 @@ class FakeEvdevNodes final : public EvdevNodes {
   // cannot watch its mirrors' readers, and grabs at once, as most tests want.
   std::optional<std::filesystem::path> virtualDeviceNode(int fd) const override;
   void setMirrorReadersWatched(bool watched) { mirrorReadersWatched_ = watched; }
-  // Opens a virtual device's node as its reader (a desktop) would; closed with the nodes.
+  // Opens a virtual device's node as its reader (a desktop) would; closed with the nodes, or by
+  // `closeVirtualNode` (every reader of it).
   void openVirtualNode(size_t sink);
+  void closeVirtualNode(size_t sink);
   bool writeRecords(int fd, const input_event* records, size_t count) override;
   bool mayReadInputDevices(const std::filesystem::path&) const override { return readable_; }
   bool mayCreateVirtualDevices() const override { return uinputAvailable_; }
@@ -194,7 +196,7 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::map<int, Plugged> devices_;
   std::map<int, Open> opens_;  // by the program's descriptor
   std::vector<Sink> sinks_;
-  std::vector<int> virtualNodeReaders_;
+  std::vector<std::pair<int, size_t>> virtualNodeReaders_;  // descriptor, sink
   std::map<int, size_t> sinkOfFd_;
   void countThread();
   bool handOut(int fd, int testFd, const std::vector<input_event>& records) const;
