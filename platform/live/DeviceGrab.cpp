@@ -335,7 +335,8 @@ bool DeviceGrab::keyStateAllowsGrab(InputDevice& device) {
   // Keys held since before the node was opened are known only to the kernel: asked until the
   // device has once been seen holding nothing, since when every press was read here.
   if (device.grab.keyStateKnown) return true;
-  if (auto pressed = nodes_.pressedKeys(device.fd)) {
+  // Asked with the node not read meanwhile, where the device says how (`pressedNow`).
+  if (auto pressed = device.pressedNow ? device.pressedNow() : nodes_.pressedKeys(device.fd)) {
     releaseUnreadReleases(device, *pressed);
     for (auto code : *pressed)
       if (blocksGrab(device.info.roles, code)) return false;

@@ -45,7 +45,9 @@ class DeviceGrab {
     // Whether the owner reads records as they arrive, and whether a read is under way now.
     virtual bool readsPromptly() const = 0;
     virtual bool reading() const = 0;
-    // Reads what waits on the device's node; false when the device went while it was read.
+    // Reads what waits for the device (what the owner's reader queued of it, then what is on its
+    // node), no other reader of the owner's reading it meanwhile; false when the device went while
+    // it was read.
     virtual bool readPending(InputDevice& device, bool* readAny) = 0;
     // Handles the frame of releases made up for records the kernel dropped (`device.frame`).
     virtual void handleMadeUpFrame(InputDevice& device) = 0;
@@ -56,6 +58,10 @@ class DeviceGrab {
   };
   // How long a grab waits for the desktop to open a mirror just made.
   static constexpr double kMirrorReaderWait = 5.0;
+  // How long the desktop's reader of a mirror stays open before the grab goes on: X's input driver
+  // opens a device to look at it, closes it and opens it for good a moment later, and what is
+  // written in between reaches nobody. A close starts the wait again at the next opening.
+  static constexpr double kMirrorReaderSettle = 1.0;
   DeviceGrab(EvdevNodes& nodes, InputLog& log, InputMirrors& mirrors, TouchpadMirror& touchMirrors,
              EvdevInputState& state, Owner& owner)
       : nodes_(nodes), log_(log), mirrors_(mirrors), touchMirrors_(touchMirrors), state_(state), owner_(owner) {}

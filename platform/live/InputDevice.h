@@ -76,6 +76,10 @@ struct GrabState {
   bool awaitingMirrorReader = false;
   int mirrorWatch = -1;
   uint64_t mirrorEpoch = 0;
+  // Readers of the mirror open now (as the watch saw them), and the wait for the one opened last
+  // to stay (`DeviceGrab::kMirrorReaderSettle`).
+  int mirrorReaders = 0;
+  uint64_t mirrorSettleEpoch = 0;
 };
 
 // A grabbed touchpad's mirror: the contacts (slot bits) and keys it was last given, the slot it
@@ -121,9 +125,16 @@ struct InputDevice {
   LiveInputDevice info;
   int fd = -1;
   std::filesystem::path node;
+  // The node file it was opened from (its inode): a change the folder reports by name may be of
+  // an older node of the same name, one of a device unplugged before this one came.
+  uint64_t nodeFileDevice = 0;
+  uint64_t nodeFileInode = 0;
   EvdevCapabilities capabilities;
   EvdevTranslator translator;
-  EvdevTranslator::PressedKeys pressedNow;  // asked only after lost records
+  // The kernel's key state, asked with the node not read meanwhile.
+  EvdevTranslator::PressedKeys pressedNow;
+  // The key state where the translation makes up what a drop lost (`DeviceReader::keysAtResync`).
+  EvdevTranslator::PressedKeys pressedAtResync;
   EvdevFrame frame;
   VirtualDevice mirror;
   EvdevEmitter mirrorEmitter;

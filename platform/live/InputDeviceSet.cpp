@@ -2,6 +2,7 @@
 
 #include <sys/epoll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,6 +62,10 @@ std::string LiveInputDevice::logIdentity() const {
 InputDeviceSet::InputDeviceSet(EvdevNodes& nodes, Paths paths, InputLog& log, Listener& listener)
     : nodes_(nodes), paths_(std::move(paths)), log_(log), listener_(listener) {
   epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
+  epoll_event ev{};
+  ev.events = EPOLLIN;
+  ev.data.fd = reader_.readyDescriptor();
+  ::epoll_ctl(epoll_, EPOLL_CTL_ADD, reader_.readyDescriptor(), &ev);
 }
 
 InputDeviceSet::~InputDeviceSet() {
@@ -69,6 +74,7 @@ InputDeviceSet::~InputDeviceSet() {
 }
 
 bool InputDeviceSet::start() {
+  reader_.start();
   const auto folder = inputFolder();
   std::error_code error;
   const bool exists = std::filesystem::is_directory(folder, error);
@@ -97,6 +103,8 @@ bool InputDeviceSet::start() {
 }
 
 void InputDeviceSet::stop() {
+  // The thread ends before the devices close; what it queued is theirs to take as they go.
+  reader_.stop();
   while (!devices_.empty()) remove(devices_.begin()->first, false);
   if (inotify_ >= 0) {
     ::epoll_ctl(epoll_, EPOLL_CTL_DEL, inotify_, nullptr);
@@ -111,9 +119,15 @@ void InputDeviceSet::followReadAccess(bool may) {
   const auto folder = inputFolder();
   // Node by node: a device the process may no longer read is let go (the session switched
   // away), one refused before is opened once it may be read (a device rule applied).
+  // A node no longer there is a device going away, not a withdrawal: its end and the folder's
+  // change remove it, in their order, before a device plugged next under its number is opened.
   std::vector<int> lost;
-  for (const auto& [number, device] : devices_)
-    if (!nodes_.mayRead(folder / ("event" + std::to_string(number)))) lost.push_back(number);
+  for (const auto& [number, device] : devices_) {
+    const auto node = folder / ("event" + std::to_string(number));
+    std::error_code error;
+    if (!std::filesystem::exists(node, error) && !error) continue;
+    if (!nodes_.mayRead(node)) lost.push_back(number);
+  }
   for (int number : lost) {
     remove(number);
     refused_.insert(number);
@@ -139,18 +153,8 @@ void InputDeviceSet::open(int number) {
   if (devices_.count(number)) return;
   const std::string node = "event" + std::to_string(number);
   const auto sys = paths_.sysfsRoot / "class" / "input" / node / "device";
-  auto device = std::make_unique<InputDevice>();
-  auto& info = device->info;
-  info.number = number;
-  info.name = readLine(sys / "name");
-  if (info.name.rfind(kVirtualDevicePrefix, 0) == 0) return;  // one of ours
-  info.bus = readHex(sys / "id" / "bustype");
-  info.vendor = readHex(sys / "id" / "vendor");
-  info.product = readHex(sys / "id" / "product");
-  info.uniq = readLine(sys / "uniq");
-  std::error_code error;
-  if (auto hid = std::filesystem::canonical(sys / "device", error); !error) info.hidDevice = hid;
-
+  // One of ours is never opened: a reader's opening of a mirror is what its grab waits for.
+  if (readLine(sys / "name").rfind(kVirtualDevicePrefix, 0) == 0) return;
   const int fd = nodes_.open(inputFolder() / node);
   if (fd < 0) {
     // A node is made before its permissions are set; its attribute change tries again, and so
@@ -163,6 +167,23 @@ void InputDeviceSet::open(int number) {
   }
   refused_.erase(number);
   readable_ = true;
+  // The identity is read from the device opened: the kernel makes a device's sysfs entry before
+  // its node, so it is there now. Read before the open it may be none (the device unplugged
+  // under this number gone, the next one not made yet) or the one unplugged.
+  auto device = std::make_unique<InputDevice>();
+  auto& info = device->info;
+  info.number = number;
+  info.name = readLine(sys / "name");
+  if (info.name.rfind(kVirtualDevicePrefix, 0) == 0) {
+    nodes_.close(fd);
+    return;
+  }
+  info.bus = readHex(sys / "id" / "bustype");
+  info.vendor = readHex(sys / "id" / "vendor");
+  info.product = readHex(sys / "id" / "product");
+  info.uniq = readLine(sys / "uniq");
+  std::error_code error;
+  if (auto hid = std::filesystem::canonical(sys / "device", error); !error) info.hidDevice = hid;
   if (!nodes_.stampsMonotonic(fd))
     log_.once("clock", "Input device " + node + " stamps its records on the kernel's own clock (it refused the monotonic "
                        "one): a grab's times are read on that clock");
@@ -174,14 +195,22 @@ void InputDeviceSet::open(int number) {
   }
   device->fd = fd;
   device->node = inputFolder() / node;
-  device->pressedNow = [&nodes = nodes_, fd] { return nodes.pressedKeys(fd); };
+  if (struct stat file{}; ::stat(device->node.c_str(), &file) == 0) {
+    device->nodeFileDevice = static_cast<uint64_t>(file.st_dev);
+    device->nodeFileInode = static_cast<uint64_t>(file.st_ino);
+  }
+  // Asked with the node not read meanwhile: the kernel drops the key records not yet read.
+  device->pressedNow = [this, number, fd] {
+    DeviceReader::Paused paused(reader_, number);
+    return nodes_.pressedKeys(fd);
+  };
   device->capabilities = std::move(*caps);
   if (info.roles & EvdevRole::touchpad) device->touchpad = std::make_unique<EvdevTouchpad>(device->capabilities);
-  epoll_event ev{};
-  ev.events = EPOLLIN;
-  ev.data.fd = fd;
-  ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
-  numberOfFd_[fd] = number;
+  // Made up after a drop as it stood where the drop ended, the records queued since on their way.
+  device->pressedAtResync = [this, number, fd] {
+    return reader_.keysAtResync(number, [this, fd] { return nodes_.pressedKeys(fd); });
+  };
+  reader_.add(number, fd, nodes_.stampsMonotonic(fd));
   auto& stored = *(devices_[number] = std::move(device));
   // Names and serial numbers stay out of the log: the node and a hashed identity tell devices
   // apart.
@@ -195,9 +224,12 @@ void InputDeviceSet::remove(int number, bool endPresses) {
   InputDevice& device = *it->second;
   device.removing = true;
   device.grab.pending = false;
-  listener_.deviceGoing(device, endPresses);
-  ::epoll_ctl(epoll_, EPOLL_CTL_DEL, device.fd, nullptr);
-  numberOfFd_.erase(device.fd);
+  {
+    // Not read while it goes: what was queued for it is the owner's to take first.
+    DeviceReader::Paused paused(reader_, number);
+    listener_.deviceGoing(device, endPresses);
+  }
+  reader_.remove(number);
   nodes_.close(device.fd);
   const std::unique_ptr<InputDevice> gone = std::move(it->second);
   devices_.erase(it);
@@ -230,25 +262,24 @@ int InputDeviceSet::pumpReady() {
     const int fd = ready[i].data.fd;
     if (fd == inotify_) {
       readFolderChanges();
-      continue;
+    } else if (fd == reader_.readyDescriptor()) {
+      reader_.clearReady();
+      listener_.recordsQueued();
     }
-    auto number = numberOfFd_.find(fd);
-    if (number == numberOfFd_.end()) continue;
-    if (auto* device = find(number->second)) listener_.deviceReady(*device);
   }
   return n;
 }
 
 void InputDeviceSet::readAll() {
-  // In the order the records came, as the loop reads them (the descriptors in the order they
-  // became ready): a modifier pressed just before a click is seen first.
-  for (size_t pass = 0; pass <= devices_.size() / kPumpBatch + 1; ++pass)
-    if (pumpReady() < kPumpBatch) return;
+  // What the nodes had before what the folder says of them: a node's records before its end.
+  reader_.readNow();
+  listener_.recordsQueued();
+  (void)pumpReady();
 }
 
-int InputDeviceSet::watchOpens(const std::filesystem::path& node) {
+int InputDeviceSet::watchOpens(const std::filesystem::path& node, bool closesToo) {
   if (inotify_ < 0) return -1;
-  return ::inotify_add_watch(inotify_, node.c_str(), IN_OPEN);
+  return ::inotify_add_watch(inotify_, node.c_str(), IN_OPEN | (closesToo ? IN_CLOSE : 0u));
 }
 
 void InputDeviceSet::unwatch(int watch) {
@@ -267,10 +298,23 @@ void InputDeviceSet::readFolderChanges() {
         listener_.watchedNodeOpened(event->wd);
         continue;
       }
+      if (event->mask & IN_CLOSE) {
+        listener_.watchedNodeClosed(event->wd);
+        continue;
+      }
       if (event->len == 0) continue;
       const auto number = eventNumber(event->name);
       if (!number) continue;
       if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
+        // The kernel gives a device plugged next the number of one just unplugged: where the
+        // node there now is the one the device was opened from, what went was an older node of
+        // that name (the device opened from the new one by an earlier change of the name).
+        if (const auto* device = find(*number); device && device->nodeFileInode != 0) {
+          struct stat file{};
+          if (::stat(device->node.c_str(), &file) == 0 && static_cast<uint64_t>(file.st_dev) == device->nodeFileDevice &&
+              static_cast<uint64_t>(file.st_ino) == device->nodeFileInode)
+            continue;
+        }
         remove(*number);
         refused_.erase(*number);
       } else if (event->mask & (IN_CREATE | IN_ATTRIB | IN_MOVED_TO)) {

@@ -4,14 +4,18 @@
 // vendor, product, uniq and the HID device folder behind it) is read from sysfs, as the HID monitor
 // reads the same device's. Nodes that appear or go away are followed through inotify on the node
 // folder, which also tells when a watched node is opened (the posting device's first reader).
+// Changes come by name, and the kernel gives a device plugged next the number of one just
+// unplugged: a node's removal removes the device opened from that very node file alone.
 // Access is asked of the system each time: a node the process may not read is kept aside and
 // opened once it may be (a device rule applied), and a device that may no longer be read is let
-// go (the session switched away).
+// go (the session switched away); one whose node is gone is going away, and is left to its end
+// and the folder's change, so that a device plugged next under its number is opened in turn.
 //
-// One descriptor for all devices (`pollDescriptor`), rather than a notifier per node, keeps
-// devices read in the order they became ready: a modifier pressed on a keyboard just before a
-// click is seen before the click. What a device's opening, readiness and removal mean is the
-// owner's (`Listener`).
+// The nodes are read off the owner's thread (`DeviceReader`), into one queue in the order the
+// records were read: a modifier pressed on a keyboard just before a click is seen before the
+// click. One descriptor (`pollDescriptor`) says there are records queued or folder changes to
+// follow. A device is removed only once its node is no longer read. What a device's opening, its
+// records and its removal mean is the owner's (`Listener`).
 
 #include <array>
 #include <filesystem>
@@ -20,6 +24,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/live/DeviceReader.h"
 #include "platform/live/EvdevNodes.h"
 #include "platform/live/InputDevice.h"
 #include "platform/live/InputLog.h"
@@ -38,10 +43,11 @@ class InputDeviceSet {
     virtual void deviceGoing(InputDevice& device, bool endPresses) = 0;
     // It was closed and removed.
     virtual void deviceGone(const InputDevice& device) = 0;
-    // Its node has records to read.
-    virtual void deviceReady(InputDevice& device) = 0;
-    // A node watched with `watchOpens` was opened.
+    // Records were queued (`reader().next()`).
+    virtual void recordsQueued() = 0;
+    // A node watched with `watchOpens` was opened; one watched for its closes too was closed.
     virtual void watchedNodeOpened(int watch) = 0;
+    virtual void watchedNodeClosed(int) {}
   };
   struct Paths {
     std::filesystem::path sysfsRoot = "/sys";
@@ -65,8 +71,10 @@ class InputDeviceSet {
   int pollDescriptor() const { return epoll_; }
   // One pass over what is ready; how many descriptors were.
   int pumpReady();
-  // Everything ready now, in the order it became ready.
+  // Everything ready now: every node read at once and what is queued handled, then the folder's
+  // changes.
   void readAll();
+  DeviceReader& reader() { return reader_; }
 
   void open(int number);
   void remove(int number, bool endPresses = true);
@@ -78,8 +86,8 @@ class InputDeviceSet {
   bool readable() const { return readable_; }
   std::filesystem::path inputFolder() const { return paths_.deviceFolder / "input"; }
 
-  // inotify's IN_OPEN on a node: -1 where it cannot be watched.
-  int watchOpens(const std::filesystem::path& node);
+  // inotify's IN_OPEN on a node (and IN_CLOSE, `closesToo`): -1 where it cannot be watched.
+  int watchOpens(const std::filesystem::path& node, bool closesToo = false);
   void unwatch(int watch);
 
   InputDevice* find(int number);
@@ -110,10 +118,10 @@ class InputDeviceSet {
   InputLog& log_;
   Listener& listener_;
   std::map<int, std::unique_ptr<InputDevice>> devices_;  // by node number
-  std::map<int, int> numberOfFd_;
   std::set<int> refused_;  // nodes the process may not read (yet)
   int epoll_ = -1;
   int inotify_ = -1;
+  DeviceReader reader_;
   bool readable_ = true;
 };
 

@@ -1,9 +1,6 @@
 #include "platform/live/LiveInput.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 
 #include "platform/live/QtKeyCodes.h"
@@ -14,25 +11,12 @@ using platform::Event;
 using platform::EventType;
 
 namespace {
-bool isKeyEvent(EventType t) {
-  return t == EventType::keyDown || t == EventType::keyUp || t == EventType::flagsChanged;
-}
-
-// The kernel code of a button press or release.
-std::optional<uint16_t> buttonCodeOf(const Event& event) {
-  const auto t = event.type();
-  if (t == EventType::leftMouseDown || t == EventType::leftMouseUp) return BTN_LEFT;
-  if (t == EventType::rightMouseDown || t == EventType::rightMouseUp) return BTN_RIGHT;
-  return linuxCodeOfButtonNumber(event.integerField(platform::EventField::mouseEventButtonNumber));
-}
-
-// A press or release of a button 17 and up (the kernel's joystick buttons).
-bool postsHighButton(const Event& event) {
-  const auto type = event.type();
-  if (type != EventType::otherMouseDown && type != EventType::otherMouseUp) return false;
-  const auto code = linuxCodeOfButtonNumber(event.integerField(platform::EventField::mouseEventButtonNumber));
-  return code && *code >= BTN_TRIGGER_HAPPY1 && *code <= BTN_TRIGGER_HAPPY40;
-}
+// Counts the reads under way (a grab waits until they are done).
+struct Reading {
+  int& depth;
+  explicit Reading(int& d) : depth(++d) {}
+  ~Reading() { --depth; }
+};
 
 LiveInput::Options withNodes(LiveInput::Options options) {
   if (!options.nodes) options.nodes = systemEvdevNodes();
@@ -180,6 +164,13 @@ void LiveInput::deviceOpened(InputDevice& device) {
 }
 
 void LiveInput::deviceGoing(InputDevice& device, bool endPresses) {
+  // What was read before it went comes first (within a read, or as the input stops, it goes with
+  // the device, as what waits on the node does).
+  if (endPresses && reading_ == 0) {
+    Reading reading(reading_);
+    for (const auto& chunk : devices_.reader().take(device.info.number))
+      if (!chunk.gone) handleRecords(device, chunk.records.data(), chunk.records.size());
+  }
   if (device.touchpad) {
     if (device.mirror.exists() && device.info.grabbed) touchMirrors_.lift(device);
   } else {
@@ -205,8 +196,14 @@ void LiveInput::deviceGone(const InputDevice& device) {
   if (deviceHandler_) deviceHandler_(device.info, false);
 }
 
-void LiveInput::deviceReady(InputDevice& device) {
-  (void)readPending(device, nullptr);
+void LiveInput::recordsQueued() {
+  {
+    Reading reading(reading_);
+    // What was queued by now: a stream faster than its handling comes back in the next turn, after
+    // the loop's other work.
+    for (size_t left = devices_.reader().chunks(); left > 0; --left)
+      if (auto chunk = devices_.reader().next()) (void)handleChunk(*chunk);
+  }
   if (reading_ == 0) settlePendingGrabs();
 }
 
@@ -352,9 +349,10 @@ bool LiveInput::awaitMirrorReader(InputDevice& device) {
   auto* queue = posting_.queue();
   const auto node = mirrors_.node(device);
   if (!queue || !node) return false;
-  const int watch = devices_.watchOpens(*node);
+  const int watch = devices_.watchOpens(*node, true);
   if (watch < 0) return false;
   device.grab.mirrorWatch = watch;
+  device.grab.mirrorReaders = 0;
   // Bounded: a desktop that never opens it (none runs) must not keep the device from the program.
   queue->asyncAfter(DeviceGrab::kMirrorReaderWait,
                     [id = queued_.id(), number = device.info.number, epoch = ++device.grab.mirrorEpoch] {
@@ -369,7 +367,37 @@ bool LiveInput::awaitMirrorReader(InputDevice& device) {
 void LiveInput::watchedNodeOpened(int watch) {
   posting_.nodeOpened(watch);
   for (int number : devices_.numbers())
-    if (auto* device = devices_.find(number); device && device->grab.mirrorWatch == watch) mirrorReaderArrived(*device);
+    if (auto* device = devices_.find(number); device && device->grab.mirrorWatch == watch) {
+      ++device->grab.mirrorReaders;
+      mirrorReaderOpened(*device);
+    }
+}
+
+void LiveInput::watchedNodeClosed(int watch) {
+  for (int number : devices_.numbers()) {
+    auto* device = devices_.find(number);
+    if (!device || device->grab.mirrorWatch != watch) continue;
+    auto& grab = device->grab;
+    grab.mirrorReaders = std::max(0, grab.mirrorReaders - 1);
+    ++grab.mirrorSettleEpoch;  // that reader did not stay
+    if (grab.mirrorReaders > 0) mirrorReaderOpened(*device);
+  }
+}
+
+void LiveInput::mirrorReaderOpened(InputDevice& device) {
+  auto* queue = posting_.queue();
+  if (!queue) {
+    mirrorReaderArrived(device);
+    return;
+  }
+  queue->asyncAfter(DeviceGrab::kMirrorReaderSettle,
+                    [id = queued_.id(), number = device.info.number, epoch = ++device.grab.mirrorSettleEpoch] {
+                      auto* input = QueuedOwner<LiveInput>::find(id);
+                      if (!input) return;
+                      auto* device = input->devices_.find(number);
+                      if (device && device->grab.mirrorSettleEpoch == epoch && device->grab.mirrorReaders > 0)
+                        input->mirrorReaderArrived(*device);
+                    });
 }
 
 void LiveInput::mirrorReaderArrived(InputDevice& device) {
@@ -377,6 +405,8 @@ void LiveInput::mirrorReaderArrived(InputDevice& device) {
   if (grab.mirrorWatch >= 0) devices_.unwatch(grab.mirrorWatch);
   grab.mirrorWatch = -1;
   ++grab.mirrorEpoch;
+  ++grab.mirrorSettleEpoch;
+  grab.mirrorReaders = 0;
   if (!grab.awaitingMirrorReader) return;
   grab.awaitingMirrorReader = false;
   if (reading_ == 0) {
@@ -392,28 +422,26 @@ void LiveInput::handleMadeUpFrame(InputDevice& device) {
   --reading_;
 }
 
-bool LiveInput::readPending(InputDevice& device, bool* readAny) {
-  input_event records[64];
-  const int number = device.info.number;
-  struct Reading {
-    int& depth;
-    explicit Reading(int& d) : depth(++d) {}
-    ~Reading() { --depth; }
-  } reading(reading_);
-  for (;;) {
-    const ssize_t n = ::read(device.fd, records, sizeof records);
-    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return true;
-    if (n <= 0) {  // gone (ENODEV, or the end of the file)
-      devices_.remove(number);
-      return false;
-    }
-    const auto count = static_cast<size_t>(n) / sizeof(input_event);
-    if (readAny) *readAny = true;
-    handleRecords(device, records, count);
-    if (devices_.find(number) != &device) return false;
-    // A read that did not fill the buffer took all there was.
-    if (count < std::size(records)) return true;
+bool LiveInput::handleChunk(const DeviceReader::Chunk& chunk) {
+  auto* device = devices_.find(chunk.number);
+  if (!device) return false;
+  if (chunk.gone) {
+    devices_.remove(chunk.number);
+    return false;
   }
+  handleRecords(*device, chunk.records.data(), chunk.records.size());
+  return devices_.find(chunk.number) == device;
+}
+
+bool LiveInput::readPending(InputDevice& device, bool* readAny) {
+  Reading reading(reading_);
+  // What the reader queued, then what waits on the node, read now. Handled with the reader going
+  // on: a node it left unread meanwhile would overflow while the taps run.
+  const auto chunks = devices_.reader().readAndTake(device.info.number);
+  if (readAny && !chunks.empty()) *readAny = true;
+  for (const auto& chunk : chunks)
+    if (!handleChunk(chunk)) return false;
+  return true;
 }
 
 void LiveInput::handleRecords(int number, const input_event* records, size_t count) {
@@ -429,8 +457,11 @@ void LiveInput::handleRecords(InputDevice& device, const input_event* records, s
   for (size_t i = 0; i < count; ++i) {
     if (records[i].type == EV_SYN && records[i].code == SYN_DROPPED)
       log_.info("Input device event" + std::to_string(device.info.number) +
-                ": records were lost, read too late for the kernel's buffer (resynchronised)");
-    const bool complete = device.translator.feed(records[i], state_, device.frame, device.pressedNow);
+                (records[i].value == DeviceReader::kOwnDrop
+                     ? ": records were lost, more than the program's queue holds came while it was busy (resynchronised)"
+                     : ": records were lost, read too late for the kernel's buffer (resynchronised)"));
+    const bool complete = device.translator.feed(records[i], state_, device.frame,
+                                                 device.pressedAtResync ? device.pressedAtResync : device.pressedNow);
     if (!complete) continue;
     lastRecordTime_ = device.frame.end.time;
     handleFrame(device);
@@ -646,74 +677,7 @@ void LiveInput::releaseWherePressed(const Event& event) {
 
 // --- Posting ---
 
-bool LiveInput::post(const Event& event) {
-  if (!posting_.exists()) return false;
-  if (!posting_.declaresHighButtons() && postsHighButton(event)) posting_.declareHighButtons();
-  const bool any = postRecords(event);
-  // Without a queue each post is a turn of its own.
-  if (!posting_.queue()) {
-    modifiers_.endScrollStream();
-    modifiers_.endOfTurn();
-  }
-  // Also with nothing queued: the turn's end ends what a posted key wanted.
-  posting_.writeSoon();
-  return any;
-}
-
-bool LiveInput::postRecords(const Event& event) {
-  const auto type = event.type();
-  const platform::EventFlags flags = event.flags();
-  eventRecords_.clear();
-  if (!postingEmitter_.append(event, eventRecords_)) {
-    // No records of its own; a key event still says which modifiers it wants.
-    if (isKeyEvent(type)) modifiers_.beforeKey(flags);
-    return false;
-  }
-  // A posted modifier key's own record is not written: what the posted keys hold is, with the
-  // rest of the desktop's modifiers brought to its flags.
-  if (isKeyEvent(type) && eventRecords_.size() == 1 && eventRecords_[0].type == EV_KEY &&
-      DesktopModifiers::isModifierKey(eventRecords_[0].code)) {
-    modifiers_.postedModifierKey(eventRecords_[0].code, eventRecords_[0].value != 0, flags);
-    return true;
-  }
-  std::optional<uint16_t> button;
-  if (isButtonDown(type) || isButtonUp(type)) button = buttonCodeOf(event);
-  if (button) {
-    // What was posted before it is written where the desktop's pointer stands now.
-    if (placement_.needsPlacing(event, state_.pointer) && posting_.hasQueued()) posting_.flush();
-    placement_.placeFor(event, state_.pointer);
-  }
-  if (isKeyEvent(type) || type == EventType::systemDefined) {
-    modifiers_.beforeKey(flags);
-  } else if (button && isButtonDown(type)) {
-    modifiers_.beforeButtonDown(*button, flags);
-  } else if (button) {
-    modifiers_.beforeButtonUp(*button, flags);
-  } else if (type == EventType::scrollWheel) {
-    modifiers_.beforeScroll(flags);
-  }
-  posting_.queueReport(eventRecords_);
-  if (button && isButtonUp(type)) modifiers_.afterButtonUp(*button);
-  return true;
-}
-
-bool LiveInput::moveRelatively(Point location) {
-  if (!posting_.exists()) return false;
-  Point& pointer = state_.pointer;
-  // Bounded: a move no screen needs is no reason for an overflow.
-  const double dx = std::clamp(std::round(location.x - pointer.x), -1e6, 1e6);
-  const double dy = std::clamp(std::round(location.y - pointer.y), -1e6, 1e6);
-  if (!std::isfinite(dx) || !std::isfinite(dy)) return false;  // nowhere to move to
-  log_.once("relative", "The pointer is moved by relative motion (the display server offers no absolute position): the "
-                        "desktop's pointer acceleration may make it land elsewhere");
-  if (dx == 0 && dy == 0) return true;
-  out_.clear();
-  if (dx != 0) out_.push_back(input_event{{0, 0}, EV_REL, REL_X, static_cast<int32_t>(dx)});
-  if (dy != 0) out_.push_back(input_event{{0, 0}, EV_REL, REL_Y, static_cast<int32_t>(dy)});
-  if (!posting_.writeMotion(out_)) return false;
-  pointer = {pointer.x + dx, pointer.y + dy};
-  return true;
-}
+bool LiveInput::post(const Event& event) { return poster_.post(event); }
 
 std::vector<LiveInputDevice> LiveInput::devices() const {
   std::vector<LiveInputDevice> out;

@@ -3,9 +3,11 @@
 // class is the owner that wires the units, each of which says what it owns at its top:
 //
 //   InputDeviceSet    the devices: opening, identity, removal, access
+//   DeviceReader      the thread that reads their nodes into the program's queue
 //   DeviceGrab        the grab of a device and what reached the desktop around it
 //   InputMirrors      the mirrors of the devices held; TouchpadMirror a touchpad's
-//   PostingDevice     what the program posts (made again for high buttons, retired, its reader)
+//   PostingDevice     the posting device (made again for high buttons, retired, its reader)
+//   EventPoster       what the program posts, its modifiers and the pointer's place set around it
 //   DesktopAccount    what every virtual device holds at the desktop (VirtualDevices writes it)
 //   DesktopModifiers  the modifiers the desktop sees around what the program posts
 //
@@ -53,8 +55,15 @@
 // devices that may no longer be read or removes the posting device (and so the grabs), without a
 // restart. Any thread may ask; the acting is done on the main thread.
 //
-// All of it runs on the thread that calls `pump()` (the main thread); `pollDescriptor()` becomes
-// readable when there is something to pump.
+// Reading: the nodes are read as records come by a thread of their own (`DeviceReader`), so a main
+// thread that stalls loses nothing to a grabbed node's kernel buffer; the records wait in the
+// program's queue instead. All the rest runs on the thread that calls `pump()` (the main thread),
+// which handles the records in the order they were read; `pollDescriptor()` becomes readable when
+// there is something to pump. Where a grab's steps read what waits (`readPending`), what was
+// queued for the node is taken first, then what waits on it is read at once, in one step of the
+// reader's: the queue is read as the kernel's buffer was. What comes after that last read is told
+// apart by the grab's witness and stamps, wherever it waits, as before; the reader goes on
+// meanwhile, so neither the taps nor the slow close of the witness hold up a grabbed node.
 
 #include <atomic>
 #include <filesystem>
@@ -72,6 +81,7 @@
 #include "platform/live/DeviceGrab.h"
 #include "platform/live/EvdevNodes.h"
 #include "platform/live/EvdevTranslation.h"
+#include "platform/live/EventPoster.h"
 #include "platform/live/InputDevice.h"
 #include "platform/live/InputDeviceSet.h"
 #include "platform/live/InputLog.h"
@@ -111,7 +121,7 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
 
   int pollDescriptor() const { return devices_.pollDescriptor(); }
   // Reads and handles everything that is ready, without waiting.
-  void pump() { (void)devices_.pumpReady(); }
+  void pump() { devices_.readAll(); }
   // Whether the owner reads records as they arrive (on by default). Off, no device is grabbed;
   // turned on, what waited is read, then the devices are grabbed that may be.
   void setReadingPromptly(bool promptly);
@@ -165,7 +175,7 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   // Moves the pointer the program follows (`state().pointer`) to `location` by relative motion
   // through the posting device, for a display server that offers no absolute position; false
   // without a posting device.
-  bool moveRelatively(Point location);
+  bool moveRelatively(Point location) { return poster_.moveRelatively(location); }
   // Puts the desktop's pointer exactly at a point, after what was written before has been taken
   // (see the top); false when it could not. Without one, presses and releases are written
   // wherever the desktop's pointer is.
@@ -220,8 +230,11 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   void deviceOpened(InputDevice& device) override;
   void deviceGoing(InputDevice& device, bool endPresses) override;
   void deviceGone(const InputDevice& device) override;
-  void deviceReady(InputDevice& device) override;
+  void recordsQueued() override;
   void watchedNodeOpened(int watch) override;
+  void watchedNodeClosed(int watch) override;
+  // The desktop's reader of a mirror came or went: the grab goes on once one has stayed a while.
+  void mirrorReaderOpened(InputDevice& device);
 
   bool onOwnerThread() const { return std::this_thread::get_id() == owner_; }
   void followAccessSoon();
@@ -241,6 +254,8 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   // A watched mirror's node was opened, or the wait for it ended: the grab goes on.
   void mirrorReaderArrived(InputDevice& device);
   void updateGrab(InputDevice& device) { grabs_.update(device); }
+  // Handles a chunk the reader queued; false when the device went.
+  bool handleChunk(const DeviceReader::Chunk& chunk);
   void handleRecords(InputDevice& device, const input_event* records, size_t count);
   void handleTouchRecords(InputDevice& device, const input_event* records, size_t count);
   void handleFrame(InputDevice& device);
@@ -260,8 +275,6 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   void releaseWherePressed(const platform::Event& event);
   // Follows how much of a frame's motion reached the desktop (`PointerPlacement::lag`).
   void noteMotionWritten(const platform::Event& read, const platform::Event* result);
-  // Queues an event's records on the posting device, its modifiers set around it.
-  bool postRecords(const platform::Event& event);
 
   Options options_;
   InputLog log_;
@@ -293,13 +306,12 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   bool spanDue_ = false;  // the keyboards' span changed during a turn
   timeval lastRecordTime_{};  // of the latest frame read, for the releases of a device gone
   std::vector<input_event> out_;
-  std::vector<input_event> eventRecords_;
   std::vector<std::optional<platform::Event>> results_;  // of a frame of several events
   // By event of the frame in hand: 1 passes as read, 0 is changed or swallowed, 2 is a release
   // that goes where its press went (`releaseWherePressed`).
   std::vector<uint8_t> unchanged_;
-  EvdevEmitter postingEmitter_;
   PointerPlacement placement_;
+  EventPoster poster_{posting_, modifiers_, placement_, state_, log_};
   std::function<void(int, const platform::MultitouchFrame&)> touchHandler_;
   std::function<void(const LiveInputDevice&, bool)> deviceHandler_;
   QueuedOwner<LiveInput> queued_{this};

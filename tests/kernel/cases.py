@@ -1304,13 +1304,14 @@ no_freeze_at_start.starts_program = True
 def taken_mid_stream(s):
     """A mouse plugged in while it sends a report every few milliseconds (each a motion of its
     own distance, the left button pressed in one and let go in the next) is taken by the program
-    in the middle of the stream, again and again: no report reaches the desktop twice (from the
-    mouse, then again through its mirror), no press is left held at the desktop, and once the
-    mouse is taken its reports reach the desktop through the mirror."""
+    in the middle of the stream, again and again: on every plug, of the reports sent once the
+    program's mirror is read, at most one is lost or reaches the desktop twice (from the mouse,
+    then again through its mirror), a report the program read too late for the kernel's buffer
+    counting as lost; no press is left held at the desktop, and once the mouse is taken its
+    reports reach the desktop through the mirror."""
     name = "Kernel Test Stream Mouse"
     plugs = 12
-    duplicated, held, lost, counts, overflowed = [], [], [], [], []
-    late, unexplained = [], []  # the program's reads too late for the kernel; losses neither tells
+    duplicated, held, lost, counts, overflowed, late = [], [], [], [], [], []
     for plug in range(plugs):
         log_from = len(s.program.log_text())
         before = set(nodes_named(mirror(name)))
@@ -1347,45 +1348,39 @@ def taken_mid_stream(s):
             # What the desktop still holds from the mouse itself, and through its mirror.
             held.append((still_held(desktop), still_held(through)) if still_held(desktop) + still_held(through) else ())
             # A recorder of these tests that fell behind the kernel's buffer (SYN_DROPPED) lost
-            # reports itself: those plugs do not count what the program lost.
+            # reports itself: what the program lost on that plug is unknown.
             overflowed.append(any((t, c) == (EV_SYN, SYN_DROPPED) for t, c, v in desktop + through))
             missing = sorted(set(range(opened_at + 1, sent + 1)) - set(values))
-            # The program logs each read of its own that came too late for the kernel's buffer.
+            # The program logs each read of its own that came too late for the kernel's buffer:
+            # what it lost so is lost to the desktop all the same.
             late.append(s.program.log_text()[log_from:].count(
                 "Input device %s: records were lost, read too late" % os.path.basename(mouse.node)))
-            # Lost as the program took the mouse: sent after the mirror was read and before the
-            # first report it relayed. A loss where the program fell behind the stream on a busy
-            # machine (the kernel drops what its buffer for the program cannot hold: the program
-            # says so) is printed, not counted: it may come before the first relayed report too.
+            lost.append(len(missing))
+            counts.append(sent - opened_at)
             first_relayed = min([v for t, c, v in through if (t, c) == (EV_REL, REL_X)] or [sent + 1])
-            lost.append(0 if overflowed[-1] or late[-1] else len([v for v in missing if v < first_relayed]))
-            unexplained.append(0 if overflowed[-1] or late[-1] else len(missing))
-            counts.append((sent, len(values)))
-            if missing:
-                print("plug %d: mirror read from report %d, the first relayed %d; lost reports %d-%d (%d of them)" % (
-                    plug + 1, opened_at + 1, first_relayed, missing[0], missing[-1], len(missing)))
+            print("plug %d: %d reports sent once the mirror was read (from report %d), %d lost, %d twice; the first"
+                  " relayed %d%s%s" % (plug + 1, counts[-1], opened_at + 1, lost[-1], duplicated[-1], first_relayed,
+                                       "; lost reports %d-%d" % (missing[0], missing[-1]) if missing else "",
+                                       "; the program read too late %d times" % late[-1] if late[-1] else ""))
         finally:
             source.close()
             if relayed:
                 relayed.close()
             mouse.destroy()
         wait_until(lambda: set(nodes_named(mirror(name))) == before, 30, "the unplugged mouse's mirror to go")
-    print("plugs: the program read too late for the kernel's buffer %s; lost where neither that nor a recorder"
-          " here overflowing tells why %s" % (late, unexplained))
-    print("%d plugs: reports sent and reaching the desktop %s; twice %s; held at the end %s; lost after the mirror"
-          " was read and before the program relayed one %s; a recorder here overflowed %s" % (
-              plugs, counts, duplicated, held, lost, overflowed))
-    expect(sum(duplicated) == 0, "%d reports reached the desktop twice (from the mouse, then again through the mirror)"
-           " over %d plugs: %s" % (sum(duplicated), plugs, duplicated))
+    print("%d plugs: reports sent once the mirror was read %s; lost %s; twice %s; held at the end %s; the program"
+          " read too late %s; a recorder here overflowed %s" % (plugs, counts, lost, duplicated, held, late, overflowed))
+    expect(not any(overflowed), "a recorder here fell behind the kernel's buffer on plugs %s: what the program lost"
+           " there is unknown" % [i + 1 for i, o in enumerate(overflowed) if o])
     expect(not any(held), "a press stayed held at the desktop (per plug: from the mouse itself, through the mirror;"
            " the program read too late for the kernel's buffer %s times): %s" % (late, held))
-    expect(not all(overflowed), "the recorders here overflowed on every plug: what the program lost is unknown")
     # What reached the desktop as the mouse was taken the program learns from a second reader of
     # the node; one the kernel stamps within the ioctl that lets a grab go again (a press reached
     # the desktop as it was taken) may have reached the desktop or the program alone, which its
     # stamp cannot tell: it is not mirrored, so at most that one is lost as the mouse is taken.
-    expect(max(lost) <= 1, "%d reports sent after the mirror was read and before the program relayed one never"
-           " reached the desktop over %d plugs, more than one in a plug: %s" % (sum(lost), plugs, lost))
+    wrong = [(i + 1, l, d) for i, (l, d) in enumerate(zip(lost, duplicated)) if l + d > 1]
+    expect(not wrong, "more than one report lost or reaching the desktop twice on a plug (plug, lost, twice;"
+           " the program read too late %s times): %s" % (late, wrong))
 
 
 # --- the user's keymap on the program's keyboards, at an X server that takes devices as they come --

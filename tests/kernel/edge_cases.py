@@ -692,9 +692,9 @@ def swipe_without_a_stray_scroll(s):
 for _case in (turned_back_at_a_client, swipe_without_a_stray_scroll, plugged_in_moving, terminated_while_moving):
     _case.starts_program = True  # on the session's desktop, unless an earlier case started it there
 
-# The group: the wheel's turn back at a client, the claimed swipe and the unclaimed scroll. The
-# program's start with the mouse moving, mice plugged in moving and the stop are written but not
-# run yet: on an emulated, loaded machine the program, which reads the grabbed mice on its main
-# thread, falls behind the kernel's buffer and loses whole buffers of reports.
-CASES = [turned_back_at_a_client, swipe_without_a_stray_scroll]
-NOT_YET_RUN = [started_with_the_mouse_moving, plugged_in_moving, terminated_while_moving]
+# The group: the program's start with the mouse moving (which makes the session's desktop), the
+# wheel's turn back at a client, the claimed swipe and the unclaimed scroll, mice plugged in
+# moving, and the stop with the mouse moving, last.
+CASES = [started_with_the_mouse_moving, turned_back_at_a_client, swipe_without_a_stray_scroll, plugged_in_moving,
+         terminated_while_moving]
+NOT_YET_RUN = []

@@ -188,8 +188,9 @@ TEST(LiveLoopInputTest, TheLoopReadsEachNodeWhenReadyAndLetsGoOfOneUnplugged) {
 }
 
 // Devices that became readable in one wake-up of the loop are read in the order their records
-// came: a modifier pressed on the keyboard just before a click on the mouse is seen first, so
-// the click is the modified one (the mouse's node was opened first).
+// came, as the kernel stamped them: a modifier pressed on the keyboard just before a click on the
+// mouse is seen first, so the click is the modified one, whichever node is read first (the
+// mouse's node was opened first, and the loop's own read goes by number).
 TEST(LiveLoopInputTest, RecordsOfSeveralDevicesAreReadInTheOrderTheyCame) {
   liveTestApplication();
   LiveLoopRig rig(true, true);
@@ -203,8 +204,8 @@ TEST(LiveLoopInputTest, RecordsOfSeveralDevicesAreReadInTheOrderTheyCame) {
                               });
   ASSERT_TRUE(tap);
   QCoreApplication::processEvents();  // the loop reads from now on
-  ASSERT_TRUE(rig.nodes->send(rig.keyboard, {evdevRecord(EV_KEY, KEY_LEFTMETA, 1), evdevRecord(EV_SYN, SYN_REPORT, 0)}));
-  ASSERT_TRUE(rig.nodes->send(rig.mouse, {evdevRecord(EV_KEY, BTN_LEFT, 1), evdevRecord(EV_SYN, SYN_REPORT, 0)}));
+  ASSERT_TRUE(rig.nodes->send(rig.keyboard, {evdevRecord(EV_KEY, KEY_LEFTMETA, 1, 1000), evdevRecord(EV_SYN, SYN_REPORT, 0, 1000)}));
+  ASSERT_TRUE(rig.nodes->send(rig.mouse, {evdevRecord(EV_KEY, BTN_LEFT, 1, 2000), evdevRecord(EV_SYN, SYN_REPORT, 0, 2000)}));
   LiveLoopRig::loopUntil([&] { return seen.size() >= 2; });
   EXPECT_EQ(seen, (std::vector<EventType>{EventType::flagsChanged, EventType::leftMouseDown}));
 }

@@ -24,6 +24,7 @@
 #include "tests/support/FakeEvdevNodes.h"
 #include "tests/support/FakeNodesInput.h"
 #include "platform/live/DeviceGrab.h"
+#include "platform/live/DeviceReader.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/LiveMultitouch.h"
@@ -896,13 +897,16 @@ TEST_F(LiveInputTest, WhatWaitedUnreadWhenTheGrabCameReachedTheDesktopOnce) {
       {"motion", frame({evdevRecord(EV_REL, REL_X, 7)}), true},
       {"a press", frame({evdevRecord(EV_KEY, BTN_RIGHT, 1)}), false},
   };
+  // Waiting on the node, or read off it into the program's queue and not yet handled.
+  for (const bool queued : {false, true})
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
+    SCOPED_TRACE(std::string(row.what) + (queued ? ", queued" : ", on the node"));
     sim::TemporaryFolder folder;
     nodes = std::make_shared<FakeEvdevNodes>(folder.path());
     const int mouse = nodes->plug(usbMouse());
     start();
-    ASSERT_TRUE(nodes->send(mouse, row.waiting));  // not read yet
+    ASSERT_TRUE(nodes->send(mouse, row.waiting));  // not handled yet
+    if (queued) ASSERT_TRUE(nodes->awaitRead(mouse));
     auto tap = activeTap([](Event&) { return TapResult::pass(); });
     EXPECT_EQ(nodes->isGrabbed(mouse), row.grabbedAtOnce);
     pump();
@@ -1386,17 +1390,72 @@ TEST_F(LiveInputTest, WhatCameAsTheGrabWasLetGoReachesTheDesktopThroughTheMirror
 // Records a grabbed mouse sent while the program read too late for the kernel's buffer are
 // lost (SYN_DROPPED): the log tells, and what follows the end of the broken frame is read and
 // reaches the desktop through the mirror as before.
+// Lost in the kernel's buffer (a read too late) or in the program's own queue (more than it holds
+// came while the main thread was busy): the log says which.
 TEST_F(LiveInputTest, RecordsLostToAReadTooLateAreLoggedAndWhatFollowsIsMirrored) {
-  const int mouse = nodes->plug(usbMouse());
-  start();
-  auto tap = activeTap([](Event&) { return TapResult::pass(); });
-  ASSERT_TRUE(nodes->isGrabbed(mouse));
-  const int mirror = mirrorSink("Example Mouse");
-  ASSERT_GE(mirror, 0);
-  send(mouse, {evdevRecord(EV_SYN, SYN_DROPPED, 0), evdevRecord(EV_REL, REL_X, 3), evdevRecord(EV_SYN, SYN_REPORT, 0)});
-  send(mouse, frame({evdevRecord(EV_REL, REL_X, 9)}));
-  EXPECT_TRUE(log.contains("Input device event" + std::to_string(mouse) + ": records were lost, read too late"));
-  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 9}, kSyn}));
+  struct Row {
+    int32_t dropValue;
+    const char* logged;
+  };
+  for (const Row& row : {Row{0, ": records were lost, read too late"},
+                         Row{DeviceReader::kOwnDrop, ": records were lost, more than the program's queue holds"}}) {
+    SCOPED_TRACE(row.logged);
+    sim::TemporaryFolder folder;
+    nodes = std::make_shared<FakeEvdevNodes>(folder.path());
+    log.clear();
+    const int mouse = nodes->plug(usbMouse());
+    start();
+    auto tap = activeTap([](Event&) { return TapResult::pass(); });
+    ASSERT_TRUE(nodes->isGrabbed(mouse));
+    const int mirror = mirrorSink("Example Mouse");
+    ASSERT_GE(mirror, 0);
+    send(mouse, {evdevRecord(EV_SYN, SYN_DROPPED, row.dropValue), evdevRecord(EV_REL, REL_X, 3),
+                 evdevRecord(EV_SYN, SYN_REPORT, 0)});
+    send(mouse, frame({evdevRecord(EV_REL, REL_X, 9)}));
+    EXPECT_TRUE(log.contains("Input device event" + std::to_string(mouse) + row.logged));
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 9}, kSyn}));
+    tap.reset();
+    events.reset();
+  }
+}
+
+// The main thread stalls while a grabbed mouse sends several times what the node's buffer holds:
+// nothing is lost, and every report reaches the mirror once, in order, as the main thread goes on
+// reading, or as the program ends and gives the mouse back (what was read is relayed first).
+TEST_F(LiveInputTest, AStallOfTheMainThreadLongerThanTheNodesBufferLosesNothing) {
+  for (const bool givenBack : {false, true}) {
+    SCOPED_TRACE(givenBack ? "given back" : "read on");
+    sim::TemporaryFolder folder;
+    nodes = std::make_shared<FakeEvdevNodes>(folder.path());
+    const int mouse = nodes->plug(usbMouse());
+    start();
+    auto tap = activeTap([](Event&) { return TapResult::pass(); });
+    ASSERT_TRUE(nodes->isGrabbed(mouse));
+    const int mirror = mirrorSink("Example Mouse");
+    ASSERT_GE(mirror, 0);
+    nodes->setBufferRecords(128);
+    // 400 records, three buffers (within what the mirror's socket holds until the test drains it).
+    constexpr int kReports = 200;
+    for (int n = 1; n <= kReports; ++n) {
+      ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, n)}, static_cast<uint64_t>(n) * 8000)));
+      if (n % 20 == 0) ASSERT_TRUE(nodes->awaitRead(mouse)) << "the node was not read at report " << n;
+    }
+    ASSERT_TRUE(nodes->awaitRead(mouse));
+    if (givenBack) {
+      input().giveBack();
+      EXPECT_FALSE(nodes->isGrabbed(mouse));
+    } else {
+      pump();
+    }
+    EXPECT_EQ(nodes->droppedRecords(), 0u);
+    std::vector<int32_t> relayed;
+    for (const auto& r : nodes->drain(static_cast<size_t>(mirror)))
+      if (r.type == EV_REL && r.code == REL_X) relayed.push_back(r.value);
+    ASSERT_EQ(relayed.size(), static_cast<size_t>(kReports));
+    for (int n = 1; n <= kReports; ++n) ASSERT_EQ(relayed[static_cast<size_t>(n - 1)], n);
+    tap.reset();
+    events.reset();
+  }
 }
 
 TEST_F(LiveInputTest, FollowsMiceThatArePluggedAndUnplugged) {
@@ -3197,8 +3256,10 @@ TEST_F(LiveInputTest, APressTheTapsRewroteIsLetGoWhereItWentWhenTheProgramPostsI
 }
 
 // What is written to a mirror before the desktop has opened it is lost to a reader still opening
-// it: a mouse is taken only once its new mirror's node is opened (or after a while, where nobody
-// opens it), and passes straight to the desktop meanwhile.
+// it: a mouse is taken only once its new mirror's node is opened by a reader that stays a while
+// (or after a while, where nobody opens it), and passes straight to the desktop meanwhile. A
+// reader that looks and closes (as X's input driver does before it opens a device for good) is
+// not waited on: the wait begins again at the next opening.
 TEST_F(LiveInputTest, AMouseIsTakenOnceTheDesktopHasOpenedItsMirror) {
   nodes->setMirrorReadersWatched(true);
   const int mouse = nodes->plug(usbMouse());
@@ -3211,6 +3272,14 @@ TEST_F(LiveInputTest, AMouseIsTakenOnceTheDesktopHasOpenedItsMirror) {
   EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty()) << "the motion is the desktop's from the mouse itself";
   nodes->openVirtualNode(static_cast<size_t>(mirror));
   pump();
+  nodes->closeVirtualNode(static_cast<size_t>(mirror));
+  pump();
+  dispatch.advance(DeviceGrab::kMirrorReaderSettle + 0.1);
+  EXPECT_FALSE(nodes->isGrabbed(mouse)) << "taken as the reader that looked at the mirror closed it";
+  nodes->openVirtualNode(static_cast<size_t>(mirror));
+  pump();
+  EXPECT_FALSE(nodes->isGrabbed(mouse)) << "taken before the reader stayed";
+  dispatch.advance(DeviceGrab::kMirrorReaderSettle + 0.1);
   EXPECT_TRUE(nodes->isGrabbed(mouse));
   send(mouse, frame({evdevRecord(EV_REL, REL_X, 4)}));
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 4}, kSyn}));
@@ -3573,6 +3642,30 @@ TEST_F(LiveInputTest, AReleaseDroppedWithTheKeyStateStillLetsGo) {
   EXPECT_TRUE(nodes->isGrabbed(keys));
   EXPECT_EQ(recs(nodes->drain(kPostingSink)), (std::vector<Rec>{{EV_KEY, KEY_LEFTMETA, 1}, kSyn}));
   input().setKeysClaimed(false);
+}
+
+// After records were dropped the key state is made up where the drop ends; the records read
+// after that, still queued when the state is asked, are counted in the kernel's state already.
+// A press among them is made up once, in its place: the motion before it moves, the motion after
+// it drags.
+TEST_F(LiveInputTest, APressQueuedAfterADropIsMadeUpInItsPlace) {
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  std::vector<EventType> seen;
+  auto tap = activeTap([&](Event& e) {
+    seen.push_back(e.type());
+    return TapResult::pass();
+  });
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 1)}));
+  ASSERT_TRUE(nodes->isGrabbed(mouse));
+  seen.clear();
+  ASSERT_TRUE(nodes->send(mouse, {evdevRecord(EV_SYN, SYN_DROPPED, 0)}));
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 2)})));  // where the drop ends
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 3)})));
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 1)})));
+  ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, 4)})));
+  pump();
+  EXPECT_EQ(seen, (std::vector<EventType>{EventType::mouseMoved, EventType::leftMouseDown, EventType::leftMouseDragged}));
 }
 
 // A frame whose one event a tap changes keeps the others' records as read, in their order and

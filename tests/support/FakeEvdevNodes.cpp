@@ -1,11 +1,14 @@
 #include "tests/support/FakeEvdevNodes.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 
 namespace corvane::live {
@@ -42,7 +45,7 @@ FakeEvdevNodes::FakeEvdevNodes(std::filesystem::path root) : root_(std::move(roo
 }
 
 FakeEvdevNodes::~FakeEvdevNodes() {
-  for (int fd : virtualNodeReaders_) ::close(fd);
+  for (const auto& [fd, sink] : virtualNodeReaders_) ::close(fd);
   for (auto& [fd, open] : opens_) {
     ::close(fd);
     ::close(open.testFd);
@@ -51,7 +54,12 @@ FakeEvdevNodes::~FakeEvdevNodes() {
 }
 
 int FakeEvdevNodes::plug(const Device& description) {
-  const int number = nextNumber_++;
+  int number = nextNumber_++;
+  if (numbersReused_) {
+    // As the kernel gives out numbers: the lowest no device has.
+    number = 0;
+    while (devices_.count(number)) ++number;
+  }
   Device device = description;
   if (device.sendsScanCodes) device.capabilities.misc.insert(MSC_SCAN);
   devices_[number] = Plugged{device, {}};
@@ -68,13 +76,18 @@ int FakeEvdevNodes::plug(const Device& description) {
 void FakeEvdevNodes::unplug(int number) {
   handOutWaiting(number);
   std::error_code error;
-  std::filesystem::remove(deviceFolder() / "input" / ("event" + std::to_string(number)), error);
+  // As the kernel's device folder does: the node's mode is reset (an attribute change) before it
+  // is removed.
+  const auto node = deviceFolder() / "input" / ("event" + std::to_string(number));
+  std::filesystem::permissions(node, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
+  std::filesystem::remove(node, error);
   std::filesystem::remove_all(sysfsRoot() / "class" / "input" / ("event" + std::to_string(number)), error);
   devices_.erase(number);
   for (auto& [fd, open] : opens_) {
     if (open.number != number || open.testFd < 0) continue;
     ::close(open.testFd);  // the program's end reads end of file, as from a node gone away
     open.testFd = -1;
+    open.hungUp = true;  // what is asked of it fails, and it holds no grab of a device plugged later
   }
 }
 
@@ -115,17 +128,46 @@ bool FakeEvdevNodes::send(int number, const std::vector<input_event>& given) {
     const int fd = readers[i].second;
     if (inTurns_ && i > 0) {
       onItsWay_[number].push_back(OnItsWay{fd, records});
-    } else if (!handOut(opens_.at(fd).testFd, records)) {
+    } else if (!handOut(fd, opens_.at(fd).testFd, records)) {
       return false;
     }
   }
   return !readers.empty();
 }
 
-bool FakeEvdevNodes::handOut(int testFd, const std::vector<input_event>& records) const {
+size_t FakeEvdevNodes::unreadRecords(int fd) {
+  int bytes = 0;
+  if (::ioctl(fd, SIOCINQ, &bytes) != 0 || bytes < 0) return 0;
+  return static_cast<size_t>(bytes) / sizeof(input_event);
+}
+
+bool FakeEvdevNodes::handOut(int fd, int testFd, const std::vector<input_event>& records) const {
+  if (bufferRecords_ > 0 && unreadRecords(fd) + records.size() + 1 > bufferRecords_) {
+    // As the kernel's buffer for a reader that falls behind: what does not fit is thrown away,
+    // and the reader is told so (SYN_DROPPED) once there is room.
+    dropped_ += records.size();
+    overflowing_.insert(fd);
+    return true;
+  }
+  if (overflowing_.erase(fd)) {
+    const input_event drop{records.empty() ? timeval{} : records.front().time, EV_SYN, SYN_DROPPED, 0};
+    (void)::send(testFd, &drop, sizeof drop, MSG_NOSIGNAL);
+  }
   // One message: the reader takes the records in one read, as from the kernel.
   const auto bytes = static_cast<ssize_t>(records.size() * sizeof(input_event));
   return ::send(testFd, records.data(), static_cast<size_t>(bytes), MSG_NOSIGNAL) == bytes;
+}
+
+bool FakeEvdevNodes::awaitRead(int number, double seconds) const {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    bool unread = false;
+    for (const auto& [fd, open] : opens_)
+      if (open.number == number && open.testFd >= 0 && unreadRecords(fd) > 0) unread = true;
+    if (!unread) return true;
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::yield();
+  }
 }
 
 void FakeEvdevNodes::handOutWaiting(int number) const {
@@ -134,7 +176,7 @@ void FakeEvdevNodes::handOutWaiting(int number) const {
   const std::vector<OnItsWay> records = std::move(waiting->second);
   onItsWay_.erase(waiting);
   for (const auto& [fd, list] : records)
-    if (auto open = opens_.find(fd); open != opens_.end() && open->second.testFd >= 0) (void)handOut(open->second.testFd, list);
+    if (auto open = opens_.find(fd); open != opens_.end() && open->second.testFd >= 0) (void)handOut(fd, open->second.testFd, list);
 }
 
 void FakeEvdevNodes::awaitDelivery(int fd) const {
@@ -147,7 +189,7 @@ void FakeEvdevNodes::setPressedKeys(int number, std::set<uint16_t> keys) {
 
 bool FakeEvdevNodes::isGrabbed(int number) const {
   for (const auto& [fd, open] : opens_)
-    if (open.number == number && open.grabbed) return true;
+    if (open.number == number && open.grabbed && !open.hungUp) return true;
   return false;
 }
 
@@ -192,6 +234,7 @@ void FakeEvdevNodes::countThread() {
 
 int FakeEvdevNodes::open(const std::filesystem::path& node) {
   countThread();
+  if (whileOpening) whileOpening(node);
   if (node.parent_path() != deviceFolder() / "input" || !std::filesystem::exists(node)) {
     errno = ENOENT;
     return -1;
@@ -240,7 +283,7 @@ void FakeEvdevNodes::close(int fd) {
 std::optional<EvdevCapabilities> FakeEvdevNodes::capabilities(int fd) {
   countThread();
   auto it = opens_.find(fd);
-  if (it == opens_.end()) return std::nullopt;
+  if (it == opens_.end() || it->second.hungUp) return std::nullopt;
   auto device = devices_.find(it->second.number);
   if (device == devices_.end()) return std::nullopt;
   return device->second.device.capabilities;
@@ -250,9 +293,13 @@ bool FakeEvdevNodes::grab(int fd, bool on) {
   countThread();
   auto it = opens_.find(fd);
   if (it == opens_.end()) return false;
+  if (it->second.hungUp) {
+    errno = ENODEV;
+    return false;
+  }
   if (on) {
     for (const auto& [other, open] : opens_)
-      if (other != fd && open.number == it->second.number && open.grabbed) {
+      if (other != fd && open.number == it->second.number && open.grabbed && !open.hungUp) {
         errno = EBUSY;
         return false;
       }
@@ -267,7 +314,7 @@ bool FakeEvdevNodes::grab(int fd, bool on) {
 std::optional<std::set<uint16_t>> FakeEvdevNodes::pressedKeys(int fd) {
   countThread();
   auto it = opens_.find(fd);
-  if (it == opens_.end()) return std::nullopt;
+  if (it == opens_.end() || it->second.hungUp) return std::nullopt;
   auto device = devices_.find(it->second.number);
   if (device == devices_.end()) return std::nullopt;
   handOutWaiting(it->second.number);
@@ -345,7 +392,15 @@ std::optional<std::filesystem::path> FakeEvdevNodes::virtualDeviceNode(int fd) c
 
 void FakeEvdevNodes::openVirtualNode(size_t sink) {
   const int fd = ::open((root_ / "uinput" / ("sink" + std::to_string(sink))).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) virtualNodeReaders_.push_back(fd);
+  if (fd >= 0) virtualNodeReaders_.emplace_back(fd, sink);
+}
+
+void FakeEvdevNodes::closeVirtualNode(size_t sink) {
+  std::erase_if(virtualNodeReaders_, [sink](const std::pair<int, size_t>& reader) {
+    if (reader.second != sink) return false;
+    ::close(reader.first);
+    return true;
+  });
 }
 
 void FakeEvdevNodes::destroyVirtualDevice(int fd) {

@@ -6,7 +6,8 @@
 // to. Virtual devices are socket pairs too: what the program writes to them the test reads.
 // Single-threaded: everything runs on the thread that drives the live input, but for the access
 // answers (`mayCreateVirtualDevices`, `mayReadInputDevices`), which any thread may ask; a call
-// of any other kind from another thread is counted (`callsFromOtherThreads`).
+// of any other kind from another thread is counted (`callsFromOtherThreads`). The program's end of
+// a node is a descriptor like the kernel's: any thread may wait on it and read it.
 
 #include <atomic>
 #include <bitset>
@@ -61,6 +62,9 @@ class FakeEvdevNodes final : public EvdevNodes {
 
   // Describes the device in sysfs, then makes its node: returns N of eventN.
   int plug(const Device& description);
+  // Whether a device plugged takes the lowest number no device has, as the kernel gives them out
+  // (a mouse plugged after one unplugged gets its number), rather than a number never used.
+  void setNumbersReused(bool reused) { numbersReused_ = reused; }
   // Removes the node and the sysfs entry and hangs up the open descriptors.
   void unplug(int number);
   // Writes records to every open descriptor of the device (to the grabbing one alone while it is
@@ -104,6 +108,8 @@ class FakeEvdevNodes final : public EvdevNodes {
 
   // Runs while a virtual device is being made (a record that comes in meanwhile, say).
   std::function<void(const VirtualDeviceSpec&)> whileCreatingVirtualDevice;
+  // Runs as a node is opened, before it is looked at (a device plugged then, say).
+  std::function<void(const std::filesystem::path& node)> whileOpening;
   // Runs as device N is grabbed, before the grab holds: a record sent then came between the
   // program's last read and its grab, and reached the desktop as well.
   std::function<void(int number)> whileGrabbing;
@@ -121,6 +127,15 @@ class FakeEvdevNodes final : public EvdevNodes {
   // kernel is done handing it out, which a reader waits for (`awaitDelivery`) and the next record
   // sent, a key state asked or an unplug finishes first. Off, every reader has it at once.
   void setHandedOutInTurns(bool inTurns) { inTurns_ = inTurns; }
+
+  // Like the kernel's buffer of each reader: at most this many records wait unread on a
+  // descriptor; what comes beyond is thrown away and the reader's next records begin with
+  // SYN_DROPPED (`droppedRecords` counts them). 0, the default: no bound.
+  void setBufferRecords(size_t records) { bufferRecords_ = records; }
+  size_t droppedRecords() const { return dropped_; }
+  // Waits until the device's readers have read everything sent to them, at most `seconds` (a
+  // reader on another thread); false when something is still unread then.
+  bool awaitRead(int number, double seconds = 10.0) const;
 
   void setNodesReadable(bool readable) { readable_ = readable; }
   // A node already open cannot be opened again (as when the process has no descriptor left).
@@ -150,8 +165,10 @@ class FakeEvdevNodes final : public EvdevNodes {
   // cannot watch its mirrors' readers, and grabs at once, as most tests want.
   std::optional<std::filesystem::path> virtualDeviceNode(int fd) const override;
   void setMirrorReadersWatched(bool watched) { mirrorReadersWatched_ = watched; }
-  // Opens a virtual device's node as its reader (a desktop) would; closed with the nodes.
+  // Opens a virtual device's node as its reader (a desktop) would; closed with the nodes, or by
+  // `closeVirtualNode` (every reader of it).
   void openVirtualNode(size_t sink);
+  void closeVirtualNode(size_t sink);
   bool writeRecords(int fd, const input_event* records, size_t count) override;
   bool mayReadInputDevices(const std::filesystem::path&) const override { return readable_; }
   bool mayCreateVirtualDevices() const override { return uinputAvailable_; }
@@ -163,6 +180,7 @@ class FakeEvdevNodes final : public EvdevNodes {
     int testFd = -1;
     bool grabbed = false;
     uint64_t opened = 0;  // the order of opening
+    bool hungUp = false;  // its device was unplugged
   };
   struct OnItsWay {
     int fd = -1;  // the program's descriptor it is on its way to
@@ -178,10 +196,11 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::map<int, Plugged> devices_;
   std::map<int, Open> opens_;  // by the program's descriptor
   std::vector<Sink> sinks_;
-  std::vector<int> virtualNodeReaders_;
+  std::vector<std::pair<int, size_t>> virtualNodeReaders_;  // descriptor, sink
   std::map<int, size_t> sinkOfFd_;
   void countThread();
-  bool handOut(int testFd, const std::vector<input_event>& records) const;
+  bool handOut(int fd, int testFd, const std::vector<input_event>& records) const;
+  static size_t unreadRecords(int fd);
   void handOutWaiting(int number) const;
   void dropUnreadKeyRecords(int fd, int testFd);
 
@@ -192,12 +211,16 @@ class FakeEvdevNodes final : public EvdevNodes {
   std::vector<input_event> buffer_;
   bool journaling_ = false;
   bool reopenRefused_ = false;
+  bool numbersReused_ = false;
   bool mirrorReadersWatched_ = false;
   bool inTurns_ = false;
   uint64_t opened_ = 0;
   // Handed out by const calls (a reader's wait), as the kernel finishes what it was doing.
   mutable std::map<int, std::vector<OnItsWay>> onItsWay_;  // by device number
   int64_t clock_ = -1;
+  size_t bufferRecords_ = 0;
+  mutable size_t dropped_ = 0;
+  mutable std::set<int> overflowing_;  // descriptors owed a SYN_DROPPED
   std::function<int64_t()> clockSource_;
   std::vector<std::string> journal_;
 };

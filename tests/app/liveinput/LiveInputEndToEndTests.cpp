@@ -507,6 +507,47 @@ TEST_F(LiveInputEndToEnd, AMousePluggedLaterIsGrabbedAndReleasedWhenUnplugged) {
   EXPECT_TRUE(nodes->isGrabbed(mouse));
 }
 
+// The kernel gives a mouse plugged after one unplugged that one's number: the new mouse is opened
+// and taken once, whether the program saw the first go before it came or sees both at once, with
+// the access asked (as the permission status is refreshed) while the first goes and the next comes.
+TEST_F(LiveInputEndToEnd, AMouseUnderTheNumberOfOneUnpluggedIsTakenOnce) {
+  nodes->setNumbersReused(true);
+  const std::string name = "Travel Mouse";
+  auto mirrorsMade = [&] {
+    return std::count_if(nodes->sinks().begin(), nodes->sinks().end(),
+                         [&](const FakeEvdevNodes::Sink& s) { return s.spec.name == "Corvane mirror of " + name; });
+  };
+  auto pump = [&] {
+    liveHost->eventSystem().pumpInput();
+    host.runDue();
+  };
+  for (const bool seenGoneFirst : {true, false}) {
+    SCOPED_TRACE(seenGoneFirst ? "the unplug seen before the plug" : "both seen at once");
+    const int first = nodes->plug(evdevMouse(name));
+    pump();
+    ASSERT_TRUE(nodes->isGrabbed(first));
+    nodes->unplug(first);
+    if (seenGoneFirst) pump();
+    (void)liveHost->permissions().checkListenEventAccess();
+    const auto before = mirrorsMade();
+    const int second = nodes->plug(evdevMouse(name));
+    ASSERT_EQ(second, first);
+    (void)liveHost->permissions().checkListenEventAccess();
+    pump();
+    pump();
+    EXPECT_TRUE(nodes->isGrabbed(second));
+    EXPECT_EQ(mirrorsMade() - before, 1) << "the new mouse was opened and taken more than once";
+    const int mirror = mirrorOf(name);
+    ASSERT_GE(mirror, 0);
+    nodes->drain(static_cast<size_t>(mirror));
+    send(second, {evdevRecord(EV_REL, REL_X, 3)});
+    EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 3}, kSyn}));
+    nodes->unplug(second);
+    pump();
+    ASSERT_LT(mirrorOf(name), 0);
+  }
+}
+
 FakeEvdevNodes::Device evdevTouchpad(std::string name = "Example Touchpad") {
   FakeEvdevNodes::Device d{std::move(name), BUS_I2C, 0x06cb, 0xcd7d, "", {}};
   d.capabilities.keys = {BTN_LEFT, BTN_TOUCH, BTN_TOOL_FINGER, BTN_TOOL_DOUBLETAP, BTN_TOOL_TRIPLETAP};
