@@ -180,6 +180,7 @@ void DesktopModifiers::postedModifierKey(uint16_t code, bool down, EventFlags fl
     postedHeld_ = static_cast<uint8_t>(postedHeld_ | (1u << slot));
   } else {
     postedHeld_ = static_cast<uint8_t>(postedHeld_ & ~(1u << slot));
+    endWithPostedKey(flagsOf(1u << slot));
   }
   // A modifier key the user holds too stays held: a posted press of it is not pressed again, nor
   // is a posted release of it let go under the user's finger. The user's other modifiers are let
@@ -192,9 +193,20 @@ void DesktopModifiers::postedModifierKey(uint16_t code, bool down, EventFlags fl
   ownRelease_ = 0;
 }
 
+void DesktopModifiers::endWithPostedKey(EventFlags flag) {
+  if (flagsOf(postedHeld_) & flag) return;  // the other key of the flag still holds it
+  // A button's demand made of nothing but what the posted keys held ends with them.
+  std::erase_if(demands_, [&](Demand& d) {
+    if (d.kind != Kind::button || !(d.fromKeys & flag)) return false;
+    d.fromKeys &= ~flag;
+    d.flags &= ~flag;
+    return d.flags == 0;
+  });
+}
+
 void DesktopModifiers::beforeButtonDown(uint16_t button, EventFlags flags) {
   stopped_ = false;
-  push(Demand{Kind::button, button, flags & kMask});
+  push(Demand{Kind::button, button, flags & kMask, flags & kMask & flagsOf(postedHeld_)});
   reconcile();
 }
 

@@ -10,7 +10,9 @@
 //
 // How long an event's modifiers last (a demand): a key's until the end of the owner's queue's turn
 // (a key combination posted in one turn keeps them across its keys), a button's until its
-// release (so that its drags and its release carry them), a scroll stream's until the stream ends
+// release (so that its drags and its release carry them; but a modifier a posted modifier key
+// held at the press goes with that key's release, as a click lock lets its modifiers go while the
+// button stays down), a scroll stream's until the stream ends
 // (`kScrollStreamGap` without a scroll, or the user's own input: a key, or a click or scroll that
 // passes as read). The newest demand decides; with none, the desktop holds what the keyboards
 // hold and what the posted modifier keys hold (a sequence holding ⌘ across a wait): a modifier
@@ -105,9 +107,13 @@ class DesktopModifiers {
     Kind kind = Kind::key;
     uint16_t button = 0;
     platform::EventFlags flags = 0;
+    // A button's flags that posted modifier keys held at its press: they end with those keys.
+    platform::EventFlags fromKeys = 0;
   };
   void push(Demand demand);
   void remove(Kind kind, uint16_t button = 0);
+  // A posted modifier key of the flag went up: the flag leaves the buttons' demands it came to.
+  void endWithPostedKey(platform::EventFlags flag);
   // Brings the desktop's modifiers to what the newest demand (or, with none, the keyboards and the
   // posted keys) hold; queued on the posting device.
   void reconcile();

@@ -1240,6 +1240,69 @@ TEST_F(LiveInputEndToEnd, AModifierWheelPresetsScrollCarriesExactlyItsOutputModi
   }
 }
 
+// A click lock presses its modifier keys around the left button's press only: once locked the
+// desktop holds the left button and no modifier, so that what is typed or clicked while locked,
+// and the locked drag itself, carry none; the unlock's release carries none either. A mapped
+// click that holds keeps its modifiers down at the desktop until its release.
+TEST_F(LiveInputEndToEnd, AClickLockLeavesOnlyTheLeftButtonHeldAtTheDesktop) {
+  struct Case {
+    const char* name;
+    MappingAction action;
+    bool toggles;                    // ended by a second press, else by the release
+    std::set<uint16_t> whileHeld;    // what the posting device holds once it is on
+    std::set<uint16_t> atRelease;    // the modifier keys down at the desktop as the left goes up
+  };
+  const auto lock = [](ModifierSet m) {
+    return MappingAction::mouseClick(MouseClickSpec::make(MouseOutputAction::clickLock, std::nullopt, m));
+  };
+  const Case cases[] = {
+      {"a click lock with ⌘", lock(ModifierSet::command), true, {BTN_LEFT}, {}},
+      {"a click lock with ⌘⇧", lock(ModifierSet::command | ModifierSet::shift), true, {BTN_LEFT}, {}},
+      {"a ⌘-left click that holds",
+       MappingAction::mouseClick(MouseClickSpec::make(MouseOutputAction::leftClick, MouseClickMethod::hold, ModifierSet::command)),
+       false, {KEY_LEFTMETA, BTN_LEFT}, {KEY_LEFTMETA}},
+  };
+  const auto held = [&] {
+    std::set<uint16_t> out;
+    const auto keys = nodes->heldKeys(kPosting);
+    for (size_t code = 0; code < keys.size(); ++code)
+      if (keys.test(code)) out.insert(static_cast<uint16_t>(code));
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto config = model->store().configuration();
+    for (auto& p : config.profiles) {
+      if (p.applicationBundleID) continue;
+      std::erase_if(p.buttonRules, [](const ButtonRule& r) { return r.mapping.trigger.sourceButton == 5; });
+      p.buttonRules.push_back(ButtonRule{buttonMapping(5, c.action)});
+    }
+    model->store().save(config);
+    host.runDue();
+    nodes->drain(kPosting);
+    send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 1)});
+    if (c.toggles) send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 0)});
+    host.advance(1.0);
+    DesktopModifiers desktop;
+    for (const auto& r : nodes->drain(kPosting)) desktop.posting(r);
+    EXPECT_EQ(held(), c.whileHeld);
+    if (c.toggles) send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 1)});
+    send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 0)});
+    host.advance(1.0);
+    std::optional<std::set<uint16_t>> atRelease;
+    for (const auto& r : nodes->drain(kPosting)) {
+      if (r.type == EV_KEY && r.code == BTN_LEFT && r.value == 0) {
+        atRelease.emplace();
+        for (auto code : desktop.down)
+          if (code < BTN_MISC) atRelease->insert(code);
+      }
+      desktop.posting(r);
+    }
+    EXPECT_EQ(atRelease, c.atRelease);
+    EXPECT_TRUE(held().empty()) << "the posting device still holds a key";
+  }
+}
+
 // What the onboarding tells a Linux user exists in the English table.
 TEST(LiveInputPermissions, TheDeviceAccessTextsHaveEnglishTexts) {
   const char* source = std::getenv("CORVANE_SOURCE_DIR");
