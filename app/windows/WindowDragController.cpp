@@ -11,9 +11,8 @@ using platform::EventType;
 
 double WindowDragController::defaultTitleInset(int systemMajorVersion) { return systemMajorVersion < 27 ? 3 : 4; }
 
-WindowDragController::WindowDragController(Environment environment, platform::DispatchQueue& mainQueue,
-                                           std::shared_ptr<platform::DispatchQueue> dragQueue, platform::Host* host)
-    : WindowSyntheticDragControl(mainQueue, std::move(dragQueue), host), environment_(std::move(environment)) {}
+WindowDragController::WindowDragController(Environment environment, platform::Host* host)
+    : WindowSyntheticDragControl(host), environment_(std::move(environment)) {}
 
 WindowDragController::~WindowDragController() {
   finishDrag();
@@ -67,7 +66,9 @@ std::optional<bool> WindowDragController::handleEvent(EventType type, platform::
   if (!session.runs()) return std::nullopt;
   std::unique_lock guard(lock);
   if (!session) return std::nullopt;
-  switch (step(type, event, session->prepared, session->translation.titlePoint, control, environment_.makeClosingUp)) {
+  const platform::EventFlags userFlags = event.flags();
+  switch (step(type, event, session->prepared, session->translation.titlePoint, control, environment_.ready,
+               environment_.makeClosingUp)) {
     case Step::notPointer:
       return std::nullopt;
     case Step::pressEnds:
@@ -79,6 +80,11 @@ std::optional<bool> WindowDragController::handleEvent(EventType type, platform::
       guard.unlock();
       finishDrag();
       return true;
+    case Step::notReady:
+      guard.unlock();
+      finishDrag();
+      report(Failure::titleBarCovered);
+      return true;
     case Step::waiting:
       return true;
     case Step::dragged:
@@ -86,33 +92,10 @@ std::optional<bool> WindowDragController::handleEvent(EventType type, platform::
     case Step::pressed:
       break;
   }
-  // The preparation ended with the title point on this very window, so the press went out with
-  // this event. When the look-up that confirms it still is fails, the drag ends (its up posted).
-  std::optional<Session> check;
-  if (!session->checking) {
-    session->checking = true;
-    check = *session;
-  }
-  guard.unlock();
-  if (check) checkReadiness(environment_.ready, *check, check->translation.titlePoint);
+  // Started under the lock, before the down is handed on: whatever ends the drag finishes or
+  // cancels a scrub that is already running.
+  environment_.beginFlagScrub(userFlags & control);
   return false;
-}
-
-void WindowDragController::readinessChecked(const Uuid& id, bool ready) {
-  platform::EventFlags flags = 0;
-  {
-    std::scoped_lock guard(lock);
-    if (!session || session->id != id) return;
-    flags = session->pressFlags & control;
-  }
-  if (!ready) {
-    finishDrag();
-    report(Failure::titleBarCovered);
-    return;
-  }
-  environment_.beginFlagScrub(flags);
-  // The drag may have ended while the scrubber started.
-  if (!hasSession()) environment_.cancelFlagScrub();
 }
 
 bool WindowDragController::finishSession(std::optional<Point> location) {

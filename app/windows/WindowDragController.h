@@ -6,9 +6,10 @@
 // the window server moves the window. The controller never sets a frame itself.
 //
 // A left button that went down must come up: the closing up is made before the down goes out
-// (no down without it), and every way a drag ends posts it. Nothing that may wait on the window
-// server runs inside the tap callback: the test that the title bar is still uncovered runs on
-// the drag queue, and the modifier scrubber starts from the main queue after it.
+// (no down without it), and every way a drag ends posts it. The one window-server query inside
+// the tap callback is asked at the first event 3 points away, before the down: whether the title
+// point still lies on that window. When it does not, the event is swallowed and no down goes
+// out; when it does, the modifier scrubber starts before the down is handed on.
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +22,6 @@
 #include "app/windows/WindowSyntheticDragControl.h"
 #include "core/foundation/Uuid.h"
 #include "core/windows/WindowDragGeometry.h"
-#include "platform/Dispatch.h"
 #include "platform/EventSystem.h"
 
 namespace corvane {
@@ -58,10 +58,8 @@ class WindowDragController final
     std::function<void()> cancelFlagScrub;
   };
 
-  // `dragQueue` runs the readiness test; observers of display changes and of quitting
-  // applications are added when `host` is given.
-  WindowDragController(Environment environment, platform::DispatchQueue& mainQueue,
-                       std::shared_ptr<platform::DispatchQueue> dragQueue, platform::Host* host);
+  // Observers of display changes and of quitting applications are added when `host` is given.
+  WindowDragController(Environment environment, platform::Host* host);
   ~WindowDragController();
 
   void beginDrag(const std::set<int64_t>& buttons, const std::string& deviceID, Point location);
@@ -79,7 +77,6 @@ class WindowDragController final
 
   bool finishSession(std::optional<Point> location);
   void report(Failure failure);
-  void readinessChecked(const Uuid& id, bool ready);
 
   Environment environment_;
 };

@@ -51,8 +51,7 @@ WindowManagementRuntime::WindowManagementRuntime(platform::Host& host, Collabora
   preparation_ = std::make_unique<WindowDragPreparation>(host);
   preparation_->ownWindows = collaborators_.ownWindows;
   scrubber_ = std::make_unique<WindowDragFlagScrubber>(host.eventSystem(), host.dispatch());
-  drag_ = std::make_unique<WindowDragController>(preparation_->dragEnvironment(*scrubber_), host.dispatch().mainQueue(),
-                                                 preparation_->queue(), &host);
+  drag_ = std::make_unique<WindowDragController>(preparation_->dragEnvironment(*scrubber_), &host);
   if (DiagnosticStore* store = collaborators_.diagnostics) {
     drag_->onFailure = [store](WindowDragController::Failure failure) {
       store->record(DiagnosticStage::execution, window_management_runtime::dragFailureCode(failure),
@@ -65,7 +64,7 @@ WindowManagementRuntime::WindowManagementRuntime(platform::Host& host, Collabora
     resizeFeedback = silentResizeFeedback_.get();
   }
   resize_ = std::make_unique<WindowResizeController>(preparation_->resizeEnvironment(), *resizeFeedback, host.dispatch(),
-                                                     preparation_->queue(), &host);
+                                                     &host);
   sessions_ = std::make_unique<WindowEventTapSessions>(*actions_, *drag_, *resize_, host);
   sessions_->trackpadOptions = collaborators_.trackpadOptions;
 }

@@ -10,9 +10,8 @@ namespace corvane {
 using platform::EventType;
 
 WindowResizeController::WindowResizeController(Environment environment, WindowResizeFeedback& feedback,
-                                               platform::Dispatch& dispatch,
-                                               std::shared_ptr<platform::DispatchQueue> dragQueue, platform::Host* host)
-    : WindowSyntheticDragControl(dispatch.mainQueue(), std::move(dragQueue), host),
+                                               platform::Dispatch& dispatch, platform::Host* host)
+    : WindowSyntheticDragControl(host),
       environment_(std::move(environment)),
       feedback_(feedback),
       dispatch_(dispatch) {}
@@ -97,7 +96,7 @@ std::optional<bool> WindowResizeController::handleEvent(EventType type, platform
   if (!session) return std::nullopt;
   Session& s = *session;
   const Step motion = step(type, event, s.prepared.has_value(), s.translation.anchor, s.flagsToStrip,
-                           environment_.makeClosingUp);
+                           environment_.ready, environment_.makeClosingUp);
   switch (motion) {
     case Step::notPointer:
       return std::nullopt;
@@ -110,6 +109,7 @@ std::optional<bool> WindowResizeController::handleEvent(EventType type, platform
       finishResize();
       return true;
     case Step::noClosingUp:
+    case Step::notReady:
       guard.unlock();
       finishResize();
       fail();
@@ -121,13 +121,6 @@ std::optional<bool> WindowResizeController::handleEvent(EventType type, platform
     case Step::pressed:
       s.motionGeneration += 1;
       break;
-  }
-  // The preparation ended with the window ready under the pointer, so the press went out with
-  // this event. When the look-up that confirms the corner is still that window's fails, the
-  // resize ends (its up posted).
-  if (motion == Step::pressed && !s.checking) {
-    s.checking = true;
-    checkReadiness(environment_.ready, s, s.translation.anchor);
   }
   std::optional<std::pair<uint64_t, std::function<std::optional<Rect>()>>> read;
   bool queueRefresh = false;
@@ -151,17 +144,6 @@ std::optional<bool> WindowResizeController::handleEvent(EventType type, platform
     });
   }
   return false;
-}
-
-void WindowResizeController::readinessChecked(const Uuid& id, bool ready) {
-  {
-    std::scoped_lock guard(lock);
-    if (!session || session->id != id) return;
-  }
-  if (!ready) {
-    finishResize();
-    fail();
-  }
 }
 
 void WindowResizeController::requestRead(const Uuid& id, uint64_t generation,

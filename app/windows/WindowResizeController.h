@@ -7,8 +7,10 @@
 // the window's minimum size. A corner bracket (drawn by ui/ behind `WindowResizeFeedback`)
 // follows the window's frame, read back at the display's refresh interval.
 //
-// As for the move: no down goes out without its closing up made first, and the readiness test
-// runs on the drag queue, never inside the tap callback.
+// As for the move: no down goes out without its closing up made first, and the one window-server
+// query inside the tap callback, whether the corner point still lies on that window, is asked at
+// the first motion beyond 3 points, before the down; when it does not, the motion is swallowed
+// and the resize ends with no down.
 
 #include <cstdint>
 #include <functional>
@@ -78,7 +80,7 @@ class WindowResizeController final
   };
 
   WindowResizeController(Environment environment, WindowResizeFeedback& feedback, platform::Dispatch& dispatch,
-                         std::shared_ptr<platform::DispatchQueue> dragQueue, platform::Host* host);
+                         platform::Host* host);
   ~WindowResizeController();
 
   void beginResize(const std::set<int64_t>& buttons, const std::string& deviceID, platform::EventFlags flags,
@@ -95,7 +97,6 @@ class WindowResizeController final
   void onMain(std::function<void()> work);
   void fail();
   void prepared(const Uuid& id, std::optional<Prepared> value);
-  void readinessChecked(const Uuid& id, bool ready);
   void requestRead(const Uuid& id, uint64_t generation, std::function<std::optional<Rect>()> readFrame,
                    double interval);
   void readDone(const Uuid& id, uint64_t generation, std::function<std::optional<Rect>()> readFrame, double interval,

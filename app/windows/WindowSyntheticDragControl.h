@@ -2,12 +2,12 @@
 // The scaffolding the modifier-drag move and resize controllers share: one session at a time
 // behind one lock, ended when the displays change or its application quits and by the release
 // of its trigger button; the steps every pointer event takes (a press ends the session, motion
-// waits for the preparation and the first 3 points, then one left down goes out, made only with
-// its closing up ready, and left drags follow); the readiness test on the drag queue; and the up
-// that closes what went down.
+// waits for the preparation and the first 3 points, then the window is asked once whether the
+// press point still lies on it, and only then one left down goes out, made only with its closing
+// up ready, and left drags follow); and the up that closes what went down.
 //
 // `Derived` (a controller) provides `finishSession(std::optional<Point>)`, which ends the
-// session, and `readinessChecked(const Uuid&, bool)`; its `Session` extends
+// session; its `Session` extends
 // `WindowSyntheticDragSession` with a `translation` that has `point(Point)` and
 // `hasMoved(Point)`.
 
@@ -26,7 +26,6 @@
 #include "app/windows/WindowSyntheticDrag.h"
 #include "core/foundation/Published.h"
 #include "core/foundation/Uuid.h"
-#include "platform/Dispatch.h"
 #include "platform/EventSystem.h"
 
 namespace corvane {
@@ -38,10 +37,8 @@ struct WindowSyntheticDragSession {
   std::string deviceID;
   Point lastPointer;
   uint64_t lastTimestamp = 0;  // of the latest pointer event, for the closing up
-  bool checking = false;       // the readiness test was started (on the drag queue)
   std::optional<platform::Event> closingUp;  // made before the down goes out
   bool sentDown = false;
-  platform::EventFlags pressFlags = 0;  // the user's flags on the event that became the down
 };
 
 template <class Derived, class SessionType>
@@ -70,13 +67,11 @@ class WindowSyntheticDragControl {
  protected:
   using Session = SessionType;
   using MakeClosingUp = std::function<std::optional<platform::Event>(Point, platform::EventFlags)>;
+  using Ready = std::function<bool(const WindowDragTarget&, Point)>;
 
   // Observers of display changes and of quitting applications are added when `host` is given.
-  WindowSyntheticDragControl(platform::DispatchQueue& mainQueue, std::shared_ptr<platform::DispatchQueue> dragQueue,
-                             platform::Host* host)
-      : main_(mainQueue),
-        dragQueue_(std::move(dragQueue)),
-        self_(std::make_shared<Derived*>(static_cast<Derived*>(this))) {
+  explicit WindowSyntheticDragControl(platform::Host* host)
+      : self_(std::make_shared<Derived*>(static_cast<Derived*>(this))) {
     if (!host) return;
     std::weak_ptr<Derived*> weak = self_;
     notifications_ = window_synthetic_drag::observeEndings(
@@ -101,7 +96,6 @@ class WindowSyntheticDragControl {
   }
 
   std::weak_ptr<Derived*> weakSelf() const { return self_; }
-  platform::DispatchQueue& mainQueue() const { return main_; }
 
   // Trigger buttons are 1 to 32.
   static bool acceptsButtons(const std::set<int64_t>& buttons) {
@@ -139,15 +133,18 @@ class WindowSyntheticDragControl {
     pressEnds,       // another press: end the session, pass the press on
     lostLocation,    // no usable location: end the session, swallow the event
     waiting,         // before the preparation ends or the first 3 points: swallow
+    notReady,        // the press point no longer lies on the target: end the session, swallow
     dragged,         // rewritten as the program's left drag
     pressed,         // rewritten as the program's left down
     noClosingUp,     // the closing up cannot be made: end the session, swallow the event
   };
 
   // The shared part of a pointer event; call with the lock held and a session. `pressPoint` is
-  // where the down goes, `strip` the flags taken off the program's events.
+  // where the down goes, `strip` the flags taken off the program's events. `ready` is the
+  // window-server test that the press point still lies on the target: the one query of this
+  // path, asked (with the lock held) when the first 3 points are crossed, before any down.
   Step step(platform::EventType type, platform::Event& event, bool prepared, Point pressPoint,
-            platform::EventFlags strip, const MakeClosingUp& makeClosingUp) {
+            platform::EventFlags strip, const Ready& ready, const MakeClosingUp& makeClosingUp) {
     using platform::EventType;
     switch (type) {
       case EventType::mouseMoved:
@@ -173,27 +170,13 @@ class WindowSyntheticDragControl {
       return Step::dragged;
     }
     if (!s.translation.hasMoved(location)) return Step::waiting;
+    if (!ready || !ready(s.target, pressPoint)) return Step::notReady;
     // No down without its up: the closing event is made first.
-    if (!s.closingUp) {
-      s.closingUp = makeClosingUp ? makeClosingUp(location, strip) : std::nullopt;
-      if (!s.closingUp) return Step::noClosingUp;
-    }
-    s.pressFlags = event.flags();
+    s.closingUp = makeClosingUp ? makeClosingUp(location, strip) : std::nullopt;
+    if (!s.closingUp) return Step::noClosingUp;
     s.sentDown = true;
     window_synthetic_drag::rewrite(event, EventType::leftMouseDown, pressPoint, strip);
     return Step::pressed;
-  }
-
-  // The window-server test that the press still lands on the target may be slow: it runs on
-  // the drag queue, and its answer reaches `readinessChecked` on the main queue.
-  void checkReadiness(std::function<bool(const WindowDragTarget&, Point)> ready, const Session& checked, Point point) {
-    std::weak_ptr<Derived*> weak = self_;
-    dragQueue_->async([weak, ready = std::move(ready), target = checked.target, point, id = checked.id, &main = main_] {
-      const bool ok = ready(target, point);
-      main.async([weak, id, ok] {
-        if (auto self = weak.lock()) (*self)->readinessChecked(id, ok);
-      });
-    });
   }
 
   // Takes the session out, if any.
@@ -220,8 +203,6 @@ class WindowSyntheticDragControl {
  private:
   Derived& derived() { return static_cast<Derived&>(*this); }
 
-  platform::DispatchQueue& main_;
-  std::shared_ptr<platform::DispatchQueue> dragQueue_;
   std::shared_ptr<Derived*> self_;
   std::vector<Subscription> notifications_;
 };

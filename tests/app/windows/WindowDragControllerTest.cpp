@@ -21,7 +21,6 @@ const Point kStart{500, 400};
 
 struct WindowDragControllerTest : ::testing::Test {
   sim::SimulatedHost host;
-  std::shared_ptr<platform::DispatchQueue> dragQueue = host.dispatch().makeSerialQueue("test.window-drag");
   std::optional<WindowDragController::Target> underPointer =
       WindowDragController::Target{501, 42, kWindow, "com.example.editor", std::nullopt};
   std::function<void(std::optional<WindowDragTranslation>)> pendingCompletion;
@@ -58,7 +57,7 @@ struct WindowDragControllerTest : ::testing::Test {
     e.beginFlagScrub = [this](platform::EventFlags f) { scrub.push_back("begin " + std::to_string(f)); };
     e.finishFlagScrub = [this] { scrub.push_back("finish"); };
     e.cancelFlagScrub = [this] { scrub.push_back("cancel"); };
-    controller = std::make_unique<WindowDragController>(e, host.dispatch().mainQueue(), dragQueue, &host);
+    controller = std::make_unique<WindowDragController>(e, &host);
     controller->onFailure = [this](Failure f) { failures.push_back(f); };
     controller->onTrackingChange = [this] { ++trackingChanges; };
   }
@@ -80,12 +79,10 @@ struct WindowDragControllerTest : ::testing::Test {
     ASSERT_TRUE(pendingCompletion);
     pendingCompletion(WindowDragTranslation::make(kStart, kWindow, 3));
   }
-  // Crosses the threshold (the press goes out) and lets the readiness test run.
+  // Crosses the threshold: the press goes out when the title point is still uncovered.
   std::optional<bool> armed(platform::EventFlags flags = 0) {
     prepared();
-    const auto answer = move(Point{503, 400}, flags);
-    host.advance(0.01);
-    return answer;
+    return move(Point{503, 400}, flags);
   }
   Event last;
 };
@@ -115,8 +112,7 @@ TEST_F(WindowDragControllerTest, TheDragPressesTheTitleBarAndFollowsThePointer) 
   EXPECT_EQ(last.integerField(EventField::eventSourceUserData), CursorEventSource::syntheticMarker);
   EXPECT_EQ(last.integerField(EventField::mouseEventButtonNumber), 0);
   EXPECT_EQ(last.integerField(EventField::mouseEventClickState), 1);
-  EXPECT_EQ(readyInsideHandleEvent, 0);  // never inside the tap callback
-  host.advance(0.01);
+  EXPECT_EQ(readyInsideHandleEvent, 1);  // asked once, before the down went out
   EXPECT_EQ(readyCalls, 1);
   EXPECT_EQ(scrub, std::vector<std::string>{"begin " + std::to_string(platform::EventFlag::control)});
 
@@ -158,17 +154,14 @@ TEST_F(WindowDragControllerTest, TheUpIsPostedEvenWhenEventsCannotBeMadeAnyMore)
 }
 
 TEST_F(WindowDragControllerTest, ACoveredTitleBarOrAFailedPreparationEndsTheDrag) {
-  // The press went out on what the preparation knew; the check that comes back negative ends
-  // the drag and closes the press where the pointer was.
+  // Something now covers the title point: the motion is swallowed and nothing goes out.
   ready = false;
-  EXPECT_EQ(armed(), false);
+  EXPECT_EQ(armed(), true);
+  EXPECT_NE(last.type(), EventType::leftMouseDown);
   EXPECT_FALSE(controller->hasSession());
   EXPECT_EQ(failures, std::vector<Failure>{Failure::titleBarCovered});
-  ASSERT_EQ(posted.size(), 1u);
-  EXPECT_EQ(posted[0].type(), EventType::leftMouseUp);
-  EXPECT_EQ(posted[0].location(), (Point{503, 103}));
-  EXPECT_EQ(scrub, std::vector<std::string>{"finish"});
-  posted.clear();
+  EXPECT_TRUE(posted.empty());
+  EXPECT_EQ(scrub, std::vector<std::string>{"cancel"});
 
   controller->beginDrag({3}, "D1", kStart);
   pendingCompletion(std::nullopt);
@@ -222,10 +215,9 @@ TEST_F(WindowDragControllerTest, TheFirstMoveOverTheThresholdIsThePress) {
     EXPECT_EQ(move(step.pointer), step.answer);
     EXPECT_EQ(last.type(), step.type);
     EXPECT_EQ(last.location(), step.location);
-    host.advance(0.01);  // the readiness test comes back in between
   }
   EXPECT_EQ(readyCalls, 1);
-  EXPECT_EQ(readyInsideHandleEvent, 0);
+  EXPECT_EQ(readyInsideHandleEvent, 1);
   EXPECT_TRUE(posted.empty());
   controller->releaseButton(3, "D1", Point{540, 330});
   ASSERT_EQ(posted.size(), 1u);

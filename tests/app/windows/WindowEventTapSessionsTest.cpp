@@ -34,9 +34,8 @@ struct WindowEventTapSessionsTest : ::testing::Test {
   WindowDragPreparation preparation{host};
   WindowDragFlagScrubber scrubber{host.eventSystem(), host.dispatch()};
   QuietBracket bracket;
-  WindowDragController drag{preparation.dragEnvironment(scrubber), host.dispatch().mainQueue(), preparation.queue(),
-                            &host};
-  WindowResizeController resize{preparation.resizeEnvironment(), bracket, host.dispatch(), preparation.queue(), &host};
+  WindowDragController drag{preparation.dragEnvironment(scrubber), &host};
+  WindowResizeController resize{preparation.resizeEnvironment(), bracket, host.dispatch(), &host};
   WindowEventTapSessions sessions{actions, drag, resize, host};
   std::unique_ptr<EventTapEngine> tap;
 

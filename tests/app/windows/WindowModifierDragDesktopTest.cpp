@@ -28,9 +28,8 @@ struct WindowModifierDragDesktopTest : ::testing::Test {
   WindowDragPreparation preparation{host};
   WindowDragFlagScrubber scrubber{host.eventSystem(), host.dispatch()};
   NoBracket bracket;
-  WindowDragController drag{preparation.dragEnvironment(scrubber), host.dispatch().mainQueue(), preparation.queue(),
-                            &host};
-  WindowResizeController resize{preparation.resizeEnvironment(), bracket, host.dispatch(), preparation.queue(), &host};
+  WindowDragController drag{preparation.dragEnvironment(scrubber), &host};
+  WindowResizeController resize{preparation.resizeEnvironment(), bracket, host.dispatch(), &host};
   bool resizing = false;
   std::shared_ptr<platform::EventTap> tap;
 

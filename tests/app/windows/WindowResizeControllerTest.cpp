@@ -34,7 +34,6 @@ struct RecordingBracket final : WindowResizeFeedback {
 
 struct WindowResizeControllerTest : ::testing::Test {
   sim::SimulatedHost host;
-  std::shared_ptr<platform::DispatchQueue> dragQueue = host.dispatch().makeSerialQueue("test.window-drag");
   std::shared_ptr<platform::DispatchQueue> readQueue = host.dispatch().makeSerialQueue("test.window-resize-feedback");
   RecordingBracket bracket;
   std::function<void(std::optional<WindowResizeController::Prepared>)> pendingCompletion;
@@ -65,7 +64,7 @@ struct WindowResizeControllerTest : ::testing::Test {
                        std::function<void(std::optional<Rect>)> done) {
       readQueue->asyncAfter(interval, [read, done] { done(read()); });
     };
-    controller = std::make_unique<WindowResizeController>(e, bracket, host.dispatch(), dragQueue, &host);
+    controller = std::make_unique<WindowResizeController>(e, bracket, host.dispatch(), &host);
     controller->onFailure = [this] { ++failures; };
     controller->onTrackingChange = [this] { ++trackingChanges; };
   }
@@ -86,7 +85,7 @@ struct WindowResizeControllerTest : ::testing::Test {
     return p;
   }
   // A press near the bottom-right corner, prepared; the first move past the dead zone presses
-  // the corner (answered here) and the readiness test runs.
+  // the corner (answered here) when the corner point still lies on the window.
   std::optional<bool> pressed(bool readable, std::set<int64_t> buttons = {3}, platform::EventFlags triggerFlags = 0,
                               platform::EventFlags moveFlags = 0) {
     controller->beginResize(buttons, "D1", triggerFlags, Point{900, 600});
@@ -171,16 +170,13 @@ TEST_F(WindowResizeControllerTest, NoPressWithoutItsClosingUpAndAlwaysTheUpAfter
 }
 
 TEST_F(WindowResizeControllerTest, FailuresEndTheSession) {
-  // The corner was pressed on what the preparation knew; the check that comes back negative
-  // ends the resize and closes the press where the pointer was.
+  // Something now covers the corner point: the motion is swallowed and nothing goes out.
   ready = false;
-  EXPECT_EQ(pressed(false), false);
+  EXPECT_EQ(pressed(false), true);
+  EXPECT_NE(last.type(), EventType::leftMouseDown);
   EXPECT_FALSE(controller->hasSession());
   EXPECT_EQ(failures, 1);
-  ASSERT_EQ(posted.size(), 1u);
-  EXPECT_EQ(posted[0].type(), EventType::leftMouseUp);
-  EXPECT_EQ(posted[0].location(), (Point{998, 695}));
-  posted.clear();
+  EXPECT_TRUE(posted.empty());
 
   controller->beginResize({3}, "D1", 0, Point{900, 600});
   pendingCompletion(std::nullopt);
@@ -217,7 +213,7 @@ TEST_F(WindowResizeControllerTest, TheFirstMoveOverTheThresholdIsThePress) {
     return window_synthetic_drag::makeClosingUp(host.eventSystem(), at, strip);
   };
   e.observe = [](double, std::function<std::optional<Rect>()>, std::function<void(std::optional<Rect>)>) {};
-  controller = std::make_unique<WindowResizeController>(e, bracket, host.dispatch(), dragQueue, &host);
+  controller = std::make_unique<WindowResizeController>(e, bracket, host.dispatch(), &host);
   controller->beginResize({3}, "D1", 0, Point{450, 350});
   host.runDue();
   ASSERT_TRUE(pendingCompletion);
@@ -239,7 +235,7 @@ TEST_F(WindowResizeControllerTest, TheFirstMoveOverTheThresholdIsThePress) {
     EXPECT_EQ(move(step.pointer), step.answer);
     EXPECT_EQ(last.type(), step.type);
     EXPECT_EQ(last.location(), step.location);
-    host.advance(0.001);  // the readiness test comes back in between
+    host.advance(0.001);
   }
   EXPECT_EQ(readyCalls, 1);
   EXPECT_TRUE(posted.empty());
