@@ -398,8 +398,8 @@ class Request {
       if (!parent.ok() || parent.value.isNull()) break;
       current = parent.value;
     }
-    for (const auto& w : windows_.windowsFrontToBack()) {
-      if (w.pid != pid || passed()) continue;
+    for (const auto& w : windows_.windowsOf(pid)) {
+      if (passed()) continue;
       if (auto frame = frameOf(w.id); frame && *frame == top) return w.id;
     }
     return std::nullopt;
@@ -618,8 +618,8 @@ AXResult<AXValue> AtSpiAccessibility::copyAttributeValue(const AXUIElementRef& r
       std::vector<uint32_t> order;
       if (auto main = windows_.copyAttributeValue(innerRef(ref, x11), platform::kAXMainWindowAttribute); main.ok())
         if (auto w = main.value.elementValue()) order.push_back(lowOf(w->element()));
-      for (const auto& w : windows_.windowsFrontToBack())
-        if (w.pid == pid && std::find(order.begin(), order.end(), w.id) == order.end()) order.push_back(w.id);
+      for (const auto& w : windows_.windowsOf(pid))
+        if (std::find(order.begin(), order.end(), w.id) == order.end()) order.push_back(w.id);
       if (order.empty()) return fromWindows();
       for (uint32_t id : order) {
         if (request.passed()) return {AXError::cannotComplete, {}};

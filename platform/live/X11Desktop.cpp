@@ -146,23 +146,39 @@ bool namesThisMachine(const std::string& machine, const std::string& host) {
          longer[shorter.size()] == '.';
 }
 
-std::optional<X11Window> readWindow(const X11Connection::Native& n, uint32_t id) {
+// The requests that read one window, sent without waiting, so that many windows' readings (and
+// the client list) cost the one round trip: `askWindow` sends them all, `takeWindow` takes the
+// replies in order.
+struct WindowRequest {
+  uint32_t id = 0;
+  xcb_get_geometry_cookie_t geometry{};
+  xcb_translate_coordinates_cookie_t origin{};
+  static constexpr size_t kProperties = 11;
+  xcb_get_property_cookie_t properties[kProperties]{};
+  std::optional<xcb_res_query_client_ids_cookie_t> process;
+};
+
+WindowRequest askWindow(const X11Connection::Native& n, uint32_t id) {
   xcb_connection_t* c = n.connection;
   const xcb_ewmh_connection_t& e = n.ewmh;
-  auto geometry = xcb_get_geometry(c, id);
-  auto origin = xcb_translate_coordinates(c, id, n.root, 0, 0);
-  auto property = [&](xcb_atom_t atom) {
-    return xcb_get_property(c, 0, id, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
-  };
-  const xcb_atom_t atoms[] = {e._NET_WM_PID,         e._NET_WM_NAME,       XCB_ATOM_WM_NAME,
-                              e._NET_WM_STATE,       e._NET_WM_DESKTOP,    e._NET_FRAME_EXTENTS,
-                              e._NET_WM_WINDOW_TYPE, XCB_ATOM_WM_CLASS,    XCB_ATOM_WM_CLIENT_MACHINE,
-                              XCB_ATOM_WM_HINTS,     n.wmProtocols};
-  xcb_get_property_cookie_t cookies[std::size(atoms)];
-  for (size_t i = 0; i < std::size(atoms); ++i) cookies[i] = property(atoms[i]);
-  std::optional<xcb_res_query_client_ids_cookie_t> processCookie;
-  if (n.serverKnowsPids) processCookie = n.askClientProcess(id);
+  WindowRequest r;
+  r.id = id;
+  r.geometry = xcb_get_geometry(c, id);
+  r.origin = xcb_translate_coordinates(c, id, n.root, 0, 0);
+  const xcb_atom_t atoms[WindowRequest::kProperties] = {
+      e._NET_WM_PID,         e._NET_WM_NAME,    XCB_ATOM_WM_NAME,           e._NET_WM_STATE,
+      e._NET_WM_DESKTOP,     e._NET_FRAME_EXTENTS, e._NET_WM_WINDOW_TYPE,   XCB_ATOM_WM_CLASS,
+      XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_WM_HINTS, n.wmProtocols};
+  for (size_t i = 0; i < WindowRequest::kProperties; ++i)
+    r.properties[i] = xcb_get_property(c, 0, id, atoms[i], XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
+  if (n.serverKnowsPids) r.process = n.askClientProcess(id);
+  return r;
+}
 
+std::optional<X11Window> takeWindow(const X11Connection::Native& n, const WindowRequest& request) {
+  xcb_connection_t* c = n.connection;
+  const xcb_ewmh_connection_t& e = n.ewmh;
+  const uint32_t id = request.id;
   struct Reply {
     xcb_get_property_reply_t* reply = nullptr;
     ~Reply() { std::free(reply); }
@@ -176,11 +192,12 @@ std::optional<X11Window> readWindow(const X11Connection::Native& n, uint32_t id)
       return std::string(static_cast<const char*>(xcb_get_property_value(reply)),
                          static_cast<size_t>(xcb_get_property_value_length(reply)));
     }
-  } replies[std::size(atoms)];
-  for (size_t i = 0; i < std::size(atoms); ++i) replies[i].reply = xcb_get_property_reply(c, cookies[i], nullptr);
-  const std::optional<int32_t> serverPid = processCookie ? n.clientProcess(*processCookie) : std::nullopt;
-  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, geometry, nullptr);
-  xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(c, origin, nullptr);
+  } replies[WindowRequest::kProperties];
+  for (size_t i = 0; i < WindowRequest::kProperties; ++i)
+    replies[i].reply = xcb_get_property_reply(c, request.properties[i], nullptr);
+  const std::optional<int32_t> serverPid = request.process ? n.clientProcess(*request.process) : std::nullopt;
+  xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, request.geometry, nullptr);
+  xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(c, request.origin, nullptr);
   if (!g || !t) {
     std::free(g);
     std::free(t);
@@ -249,6 +266,51 @@ std::optional<X11Window> readWindow(const X11Connection::Native& n, uint32_t id)
   w.frame = {w.client.x - w.extentLeft, w.client.y - w.extentTop, w.client.width + w.extentLeft + w.extentRight,
              w.client.height + w.extentTop + w.extentBottom};
   return w;
+}
+
+std::optional<X11Window> readWindow(const X11Connection::Native& n, uint32_t id) { return takeWindow(n, askWindow(n, id)); }
+
+// The windows' readings, asked all at once: one round trip whatever their number.
+std::vector<X11Window> readWindows(const X11Connection::Native& n, const std::vector<uint32_t>& ids) {
+  std::vector<WindowRequest> requests;
+  requests.reserve(ids.size());
+  for (uint32_t id : ids) requests.push_back(askWindow(n, id));
+  std::vector<X11Window> out;
+  out.reserve(ids.size());
+  for (const auto& request : requests)
+    if (auto w = takeWindow(n, request)) out.push_back(std::move(*w));
+  return out;
+}
+
+// The managed windows front to back: the stacking list, or where the window manager keeps none,
+// the client list. Both are asked together, so the list costs one round trip.
+struct ClientListRequest {
+  xcb_get_property_cookie_t stacking{};
+  xcb_get_property_cookie_t clients{};
+};
+
+ClientListRequest askClientList(const X11Connection::Native& n) {
+  return {xcb_get_property(n.connection, 0, n.root, n.ewmh._NET_CLIENT_LIST_STACKING, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+          xcb_get_property(n.connection, 0, n.root, n.ewmh._NET_CLIENT_LIST, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096)};
+}
+
+std::vector<uint32_t> takeClientList(const X11Connection::Native& n, const ClientListRequest& request) {
+  const auto take = [&](xcb_get_property_cookie_t cookie) {
+    std::vector<uint32_t> out;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(n.connection, cookie, nullptr);
+    if (!reply) return out;
+    if (reply->format == 32) {
+      const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+      out.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return out;
+  };
+  auto list = take(request.stacking);  // bottom to top
+  auto clients = take(request.clients);
+  if (list.empty()) list = std::move(clients);
+  std::reverse(list.begin(), list.end());
+  return list;
 }
 
 // Waits a bounded while for `done`; true when it held.
@@ -341,23 +403,39 @@ X11Desktop::~X11Desktop() { connection_->stopEvents(); }
 
 std::vector<uint32_t> X11Desktop::clientsFrontToBack() const {
   auto& n = connection_->native();
-  auto list = n.items(n.root, n.ewmh._NET_CLIENT_LIST_STACKING);  // bottom to top
-  if (list.empty()) list = n.items(n.root, n.ewmh._NET_CLIENT_LIST);
-  std::reverse(list.begin(), list.end());
-  return list;
+  return takeClientList(n, askClientList(n));
 }
 
 std::optional<X11Window> X11Desktop::window(uint32_t id) const {
-  const auto list = clientsFrontToBack();
+  // The list and the window asked together: one round trip.
+  auto& n = connection_->native();
+  const auto listRequest = askClientList(n);
+  const auto windowRequest = askWindow(n, id);
+  const auto list = takeClientList(n, listRequest);
+  auto w = takeWindow(n, windowRequest);
   if (std::find(list.begin(), list.end(), id) == list.end()) return std::nullopt;
-  return readWindow(connection_->native(), id);
+  return w;
 }
 
 std::vector<X11Window> X11Desktop::windowsFrontToBack() const {
-  std::vector<X11Window> out;
-  for (uint32_t id : clientsFrontToBack())
-    if (auto w = readWindow(connection_->native(), id)) out.push_back(std::move(*w));
-  return out;
+  return readWindows(connection_->native(), clientsFrontToBack());
+}
+
+std::vector<X11Window> X11Desktop::windowsOf(int32_t pid) const {
+  // A window's process is known from the reading kept current by the window's notifications;
+  // only those of the process, and any the notifications have not brought yet, are read again.
+  const auto list = clientsFrontToBack();
+  std::vector<uint32_t> wanted;
+  {
+    std::scoped_lock guard(state_->lock);
+    for (uint32_t id : list) {
+      auto it = state_->known.find(id);
+      if (it == state_->known.end() || it->second.pid == pid) wanted.push_back(id);
+    }
+  }
+  auto windows = readWindows(connection_->native(), wanted);
+  std::erase_if(windows, [&](const X11Window& w) { return w.pid != pid; });
+  return windows;
 }
 
 std::optional<uint32_t> X11Desktop::activeWindow() const {
@@ -367,17 +445,33 @@ std::optional<uint32_t> X11Desktop::activeWindow() const {
   return active;
 }
 
-int X11Desktop::desktopCount() const {
-  auto& n = connection_->native();
-  const uint32_t count = n.item(n.root, n.ewmh._NET_NUMBER_OF_DESKTOPS).value_or(1);
-  return static_cast<int>(std::clamp<uint32_t>(count, 1, kMaxDesktops));
+namespace x11_desktop {
+
+// The desktop count and the current desktop, asked together (one round trip).
+std::pair<uint32_t, uint32_t> readDesktops(const X11Connection::Native& n) {
+  const auto ask = [&](xcb_atom_t property) {
+    return xcb_get_property(n.connection, 0, n.root, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1);
+  };
+  const auto take = [&](xcb_get_property_cookie_t cookie) -> std::optional<uint32_t> {
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(n.connection, cookie, nullptr);
+    std::optional<uint32_t> value;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+      value = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return value;
+  };
+  const auto countCookie = ask(n.ewmh._NET_NUMBER_OF_DESKTOPS);
+  const auto currentCookie = ask(n.ewmh._NET_CURRENT_DESKTOP);
+  const uint32_t count = std::clamp<uint32_t>(take(countCookie).value_or(1), 1, X11Desktop::kMaxDesktops);
+  const uint32_t current = take(currentCookie).value_or(0);
+  return {count, current < count ? current : 0};
 }
 
-int X11Desktop::currentDesktop() const {
-  auto& n = connection_->native();
-  const uint32_t current = n.item(n.root, n.ewmh._NET_CURRENT_DESKTOP).value_or(0);
-  return current < static_cast<uint32_t>(desktopCount()) ? static_cast<int>(current) : 0;
-}
+}  // namespace x11_desktop
+
+int X11Desktop::desktopCount() const { return static_cast<int>(readDesktops(connection_->native()).first); }
+
+int X11Desktop::currentDesktop() const { return static_cast<int>(readDesktops(connection_->native()).second); }
 
 std::optional<Rect> X11Desktop::workArea() const {
   auto& n = connection_->native();
@@ -744,7 +838,7 @@ AXResult<AXValue> X11Desktop::copyAttributeValue(const AXUIElementRef& ref, std:
     }
     case ElementKind::application: {
       const auto pid = static_cast<int32_t>(lowOf(e));
-      const auto windows = applicationWindows(windowsFrontToBack(), pid);
+      const auto windows = applicationWindows(windowsOf(pid), pid);
       if (windows.empty() && !processExists(pid)) return {AXError::invalidUIElement, {}};
       if (a == platform::kAXRoleAttribute) return answer("AXApplication");
       if (a == platform::kAXTitleAttribute)
@@ -778,7 +872,7 @@ AXResult<AXValue> X11Desktop::copyAttributeValue(const AXUIElementRef& ref, std:
       if (a == platform::kAXModalAttribute) return answer(w->modal);
       if (a == platform::kAXEnabledAttribute) return answer(true);
       if (a == platform::kAXMainAttribute) {
-        auto main = mainWindow(applicationWindows(windowsFrontToBack(), w->pid), activeWindow());
+        auto main = mainWindow(applicationWindows(windowsOf(w->pid), w->pid), activeWindow());
         return answer(main && main->id == w->id);
       }
       if (a == platform::kAXFocusedAttribute) return answer(activeWindow() == w->id);
@@ -850,7 +944,7 @@ AXError X11Desktop::setAttributeValue(const AXUIElementRef& ref, std::string_vie
   const uint64_t e = ref->element();
   if (kindOf(e) == ElementKind::application) {
     const auto pid = static_cast<int32_t>(lowOf(e));
-    const auto windows = applicationWindows(windowsFrontToBack(), pid);
+    const auto windows = applicationWindows(windowsOf(pid), pid);
     if (windows.empty()) return processExists(pid) ? AXError::cannotComplete : AXError::invalidUIElement;
     auto flag = value.boolValue();
     if (!flag) return AXError::illegalArgument;
@@ -985,7 +1079,7 @@ AXResult<uint32_t> X11Desktop::getWindow(const AXUIElementRef& ref) {
 AXResult<std::shared_ptr<platform::AXObserver>> X11Desktop::createObserver(int32_t pid, platform::DispatchQueue& queue,
                                                                            platform::AXObserverCallback callback) {
   if (pid <= 0 || !callback) return {AXError::illegalArgument, nullptr};
-  if (applicationWindows(windowsFrontToBack(), pid).empty() && !processExists(pid))
+  if (applicationWindows(windowsOf(pid), pid).empty() && !processExists(pid))
     return {AXError::illegalArgument, nullptr};
   auto observer = std::make_shared<Observer>(state_.get(), pid, queue, std::move(callback));
   std::scoped_lock guard(state_->lock);
@@ -1012,12 +1106,19 @@ int32_t layerOf(const X11Window& w) {
 
 std::optional<std::vector<platform::WindowInfo>> X11Desktop::copyWindowInfo(uint32_t options,
                                                                             platform::WindowID relative) const {
-  const auto windows = windowsFrontToBack();
-  const uint32_t current = static_cast<uint32_t>(currentDesktop());
   const bool above = options & platform::kWindowListOptionOnScreenAboveWindow;
   const bool below = options & platform::kWindowListOptionOnScreenBelowWindow;
   const bool including = options & platform::kWindowListOptionIncludingWindow;
   const bool onScreenOnly = (options & platform::kWindowListOptionOnScreenOnly) || above || below;
+  // The one window asked for alone is read alone.
+  const bool onlyRelative = relative != platform::kNullWindowID && including && !above && !below;
+  std::vector<X11Window> windows;
+  if (!onlyRelative) {
+    windows = windowsFrontToBack();
+  } else if (auto w = window(relative)) {
+    windows.push_back(std::move(*w));
+  }
+  const uint32_t current = static_cast<uint32_t>(currentDesktop());
   auto position = std::find_if(windows.begin(), windows.end(), [&](const auto& w) { return w.id == relative; });
   std::vector<platform::WindowInfo> out;
   for (auto it = windows.begin(); it != windows.end(); ++it) {

@@ -106,7 +106,10 @@ class X11Desktop final : public platform::Accessibility, public platform::Window
   // --- the desktop as the window manager reports it
   std::vector<uint32_t> clientsFrontToBack() const;
   std::optional<X11Window> window(uint32_t id) const;
+  // Every window costs no round trip of its own: the list and the readings are asked at once.
   std::vector<X11Window> windowsFrontToBack() const;
+  // The windows of one process, front to back, read without reading the others.
+  std::vector<X11Window> windowsOf(int32_t pid) const;
   std::optional<uint32_t> activeWindow() const;
   int desktopCount() const;
   int currentDesktop() const;

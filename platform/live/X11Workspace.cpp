@@ -185,8 +185,8 @@ std::optional<platform::RunningApplication> X11Workspace::frontmostApplication()
 
 bool X11Workspace::activateApplication(int32_t pid, unsigned options) {
   std::vector<X11Window> windows;
-  for (const auto& w : desktop_.windowsFrontToBack())
-    if (w.pid == pid && !w.desktopElement) windows.push_back(w);
+  for (const auto& w : desktop_.windowsOf(pid))
+    if (!w.desktopElement) windows.push_back(w);
   if (windows.empty()) return inner_->activateApplication(pid, options);
   if (options & platform::activateAllWindows)
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
@@ -197,9 +197,7 @@ bool X11Workspace::activateApplication(int32_t pid, unsigned options) {
 
 bool X11Workspace::terminateApplication(int32_t pid) {
   if (pid <= 0 || pid == inner_->currentApplication().processIdentifier) return inner_->terminateApplication(pid);
-  std::vector<X11Window> windows;
-  for (const auto& w : desktop_.windowsFrontToBack())
-    if (w.pid == pid) windows.push_back(w);
+  const std::vector<X11Window> windows = desktop_.windowsOf(pid);
   if (windows.empty()) return false;
   // Only a process this machine runs is signalled; any other application's windows are asked
   // to close, as their client then decides.

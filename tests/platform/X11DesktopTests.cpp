@@ -36,6 +36,7 @@
 #include "platform/live/LiveWorkspace.h"
 #include "platform/live/X11Desktop.h"
 #include "platform/live/X11KeyboardLayout.h"
+#include "platform/live/X11Native.h"
 #include "platform/live/X11PointerSettings.h"
 #include "platform/live/X11PointerSpeeds.h"
 #include "platform/live/X11Workspace.h"
@@ -322,6 +323,72 @@ TEST_F(X11WithoutWindowManager, TheProgramsOwnWindowsKeptAboveAreNotAtTheNormalL
     layers[info.number] = info.layer;
   EXPECT_EQ(layers, (std::map<uint32_t, int32_t>{{ownAbove, 3}, {own, 0}, {othersAbove, 0}}));
   for (xcb_window_t w : {ownAbove, own, othersAbove}) xcb_destroy_window(c, w);
+  xcb_delete_property(c, root, atom("_NET_CLIENT_LIST"));
+}
+
+// What a look-up under the pointer asks of one application costs the same few X requests
+// however many other applications' windows the desktop holds: reading an application's windows
+// reads its own only. The requests are counted on the desktop's own connection by their
+// sequence numbers.
+TEST_F(X11WithoutWindowManager, AnApplicationsWindowsAreReadWithoutReadingEveryWindow) {
+  xcb_connection_t* others = xcb_connect(server_->display().c_str(), nullptr);
+  ASSERT_FALSE(xcb_connection_has_error(others));
+  const std::string machine = "another-machine.example.org";
+  const auto window = [&](xcb_connection_t* owner) {
+    const xcb_window_t w = xcb_generate_id(owner);
+    xcb_create_window(owner, XCB_COPY_FROM_PARENT, w, root, 0, 0, 400, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_change_property(owner, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, 8,
+                        static_cast<uint32_t>(machine.size()), machine.data());
+    std::free(xcb_get_input_focus_reply(owner, xcb_get_input_focus(owner), nullptr));
+    return w;
+  };
+  const xcb_window_t own = window(c);
+  std::vector<uint32_t> list{own};
+  for (int i = 0; i < 24; ++i) list.push_back(window(others));
+  set(root, "_NET_CLIENT_LIST", XCB_ATOM_WINDOW, list);
+
+  auto connection = X11Connection::open(server_->display());
+  ASSERT_TRUE(connection);
+  X11Desktop desktop(connection, dispatch, displays, platform::Logger(log, "test", "Host"));
+  xcb_connection_t* wire = connection->native().connection;
+  const auto requestsOf = [wire](const std::function<void()>& work) {
+    const auto next = [wire] {
+      const auto cookie = xcb_get_input_focus(wire);
+      xcb_discard_reply(wire, cookie.sequence);
+      return cookie.sequence;
+    };
+    const unsigned before = next();
+    work();
+    return next() - before - 1;
+  };
+  const auto ownWindow = desktop.window(own);
+  ASSERT_TRUE(ownWindow);
+  const auto app = desktop.createApplication(ownWindow->pid);
+  platform::AXResult<platform::AXValue> windows{platform::AXError::failure, {}};
+  const unsigned oneWindow = requestsOf([&] { (void)desktop.window(own); });
+  const unsigned application = requestsOf([&] { windows = desktop.copyAttributeValue(app, platform::kAXWindowsAttribute); });
+  ASSERT_EQ(windows.error, platform::AXError::success);
+  const auto elements = windows.value.arrayValue();
+  ASSERT_TRUE(elements && elements->size() == 1) << "the application's windows are its own";
+  EXPECT_EQ(desktop.getWindow(elements->front().elementValue()).value, own);
+  EXPECT_LE(application, oneWindow) << "an application's windows took " << application
+                                    << " requests where reading its one window takes " << oneWindow;
+
+  // The window list's entry of one window, as the look-up asks for it, is the full list's.
+  std::optional<std::vector<platform::WindowInfo>> entry;
+  const unsigned listEntry =
+      requestsOf([&] { entry = desktop.copyWindowInfo(platform::kWindowListOptionIncludingWindow, own); });
+  const auto full = desktop.copyWindowInfo(0, platform::kNullWindowID);
+  ASSERT_TRUE(entry && full);
+  ASSERT_EQ(entry->size(), 1u);
+  const auto same = std::find_if(full->begin(), full->end(), [&](const auto& info) { return info.number == own; });
+  ASSERT_NE(same, full->end());
+  EXPECT_EQ(entry->front(), *same);
+  EXPECT_LE(listEntry, oneWindow + 2) << "one window's entry took " << listEntry << " requests";
+
+  for (uint32_t w : list) xcb_destroy_window(w == own ? c : others, w);
+  xcb_disconnect(others);
   xcb_delete_property(c, root, atom("_NET_CLIENT_LIST"));
 }
 
