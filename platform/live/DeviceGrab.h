@@ -51,17 +51,11 @@ class DeviceGrab {
     virtual bool readPending(InputDevice& device, bool* readAny) = 0;
     // Handles the frame of releases made up for records the kernel dropped (`device.frame`).
     virtual void handleMadeUpFrame(InputDevice& device) = 0;
-    // The device's mirror was just made: the owner watches its node for the desktop's opening
-    // (and bounds the wait), then updates the grab again. False where it cannot be watched: the
+    // The device's mirror was just made: the owner waits for the desktop to open its node
+    // (`MirrorReaderWait`), then updates the grab again. False where it cannot be watched: the
     // grab goes on at once.
     virtual bool awaitMirrorReader(InputDevice& device) = 0;
   };
-  // How long a grab waits for the desktop to open a mirror just made.
-  static constexpr double kMirrorReaderWait = 5.0;
-  // How long the desktop's reader of a mirror stays open before the grab goes on: X's input driver
-  // opens a device to look at it, closes it and opens it for good a moment later, and what is
-  // written in between reaches nobody. A close starts the wait again at the next opening.
-  static constexpr double kMirrorReaderSettle = 1.0;
   DeviceGrab(EvdevNodes& nodes, InputLog& log, InputMirrors& mirrors, TouchpadMirror& touchMirrors,
              EvdevInputState& state, Owner& owner)
       : nodes_(nodes), log_(log), mirrors_(mirrors), touchMirrors_(touchMirrors), state_(state), owner_(owner) {}

@@ -72,12 +72,12 @@ struct GrabState {
   bool grabLogged = false;  // the log said once that the device is grabbed
   // A mirror just made has no reader yet: what is written to it before the desktop opens it is
   // lost. The grab waits for that opening (the watch of the mirror's node) or its bound, the
-  // device passing straight to the desktop meanwhile.
+  // device passing straight to the desktop meanwhile (`MirrorReaderWait`).
   bool awaitingMirrorReader = false;
   int mirrorWatch = -1;
   uint64_t mirrorEpoch = 0;
   // Readers of the mirror open now (as the watch saw them), and the wait for the one opened last
-  // to stay (`DeviceGrab::kMirrorReaderSettle`).
+  // to stay (`MirrorReaderWait::kSettle`).
   int mirrorReaders = 0;
   uint64_t mirrorSettleEpoch = 0;
 };

@@ -36,7 +36,14 @@ LiveInput::LiveInput(Options options, platform::Logger logger, Chain chain)
       mirrors_(virtualDevices_, log_),
       touchMirrors_(mirrors_),
       grabs_(*options_.nodes, log_, mirrors_, touchMirrors_, state_, *this),
-      devices_(*options_.nodes, InputDeviceSet::Paths{options_.sysfsRoot, options_.deviceFolder}, log_, *this) {
+      devices_(*options_.nodes, InputDeviceSet::Paths{options_.sysfsRoot, options_.deviceFolder}, log_, *this),
+      mirrorWait_(devices_, mirrors_, MirrorReaderWait::Ports{[this] { return posting_.queue(); }, [this](InputDevice& device) {
+                    if (reading_ == 0) {
+                      updateGrab(device);
+                    } else {
+                      device.grab.pending = true;  // once the read in hand is done
+                    }
+                  }}) {
   // A touchpad's given-back frames are replayed on the owner's queue, at the pace of the pad's clock.
   touchMirrors_.setPace(
       {[this](const InputDevice& device) { return options_.nodes->clockMicroseconds(device.fd); },
@@ -184,8 +191,7 @@ void LiveInput::deviceGoing(InputDevice& device, bool endPresses) {
     // Whatever the mirror still holds is let go before it goes.
     mirrors_.releaseHeld(device);
   }
-  if (device.grab.mirrorWatch >= 0) devices_.unwatch(device.grab.mirrorWatch);
-  device.grab.mirrorWatch = -1;
+  mirrorWait_.forget(device);
   mirrors_.destroy(device);
   if (device.info.grabbed) grabs_.release(device);
   grabs_.closeWitnesses(device);
@@ -344,77 +350,6 @@ bool LiveInput::wantsGrab(const InputDevice& device) const {
 }
 
 // --- Reading ---
-
-bool LiveInput::awaitMirrorReader(InputDevice& device) {
-  auto* queue = posting_.queue();
-  const auto node = mirrors_.node(device);
-  if (!queue || !node) return false;
-  const int watch = devices_.watchOpens(*node, true);
-  if (watch < 0) return false;
-  device.grab.mirrorWatch = watch;
-  device.grab.mirrorReaders = 0;
-  // Bounded: a desktop that never opens it (none runs) must not keep the device from the program.
-  queue->asyncAfter(DeviceGrab::kMirrorReaderWait,
-                    [id = queued_.id(), number = device.info.number, epoch = ++device.grab.mirrorEpoch] {
-                      auto* input = QueuedOwner<LiveInput>::find(id);
-                      if (!input) return;
-                      auto* device = input->devices_.find(number);
-                      if (device && device->grab.mirrorEpoch == epoch) input->mirrorReaderArrived(*device);
-                    });
-  return true;
-}
-
-void LiveInput::watchedNodeOpened(int watch) {
-  posting_.nodeOpened(watch);
-  for (int number : devices_.numbers())
-    if (auto* device = devices_.find(number); device && device->grab.mirrorWatch == watch) {
-      ++device->grab.mirrorReaders;
-      mirrorReaderOpened(*device);
-    }
-}
-
-void LiveInput::watchedNodeClosed(int watch) {
-  for (int number : devices_.numbers()) {
-    auto* device = devices_.find(number);
-    if (!device || device->grab.mirrorWatch != watch) continue;
-    auto& grab = device->grab;
-    grab.mirrorReaders = std::max(0, grab.mirrorReaders - 1);
-    ++grab.mirrorSettleEpoch;  // that reader did not stay
-    if (grab.mirrorReaders > 0) mirrorReaderOpened(*device);
-  }
-}
-
-void LiveInput::mirrorReaderOpened(InputDevice& device) {
-  auto* queue = posting_.queue();
-  if (!queue) {
-    mirrorReaderArrived(device);
-    return;
-  }
-  queue->asyncAfter(DeviceGrab::kMirrorReaderSettle,
-                    [id = queued_.id(), number = device.info.number, epoch = ++device.grab.mirrorSettleEpoch] {
-                      auto* input = QueuedOwner<LiveInput>::find(id);
-                      if (!input) return;
-                      auto* device = input->devices_.find(number);
-                      if (device && device->grab.mirrorSettleEpoch == epoch && device->grab.mirrorReaders > 0)
-                        input->mirrorReaderArrived(*device);
-                    });
-}
-
-void LiveInput::mirrorReaderArrived(InputDevice& device) {
-  auto& grab = device.grab;
-  if (grab.mirrorWatch >= 0) devices_.unwatch(grab.mirrorWatch);
-  grab.mirrorWatch = -1;
-  ++grab.mirrorEpoch;
-  ++grab.mirrorSettleEpoch;
-  grab.mirrorReaders = 0;
-  if (!grab.awaitingMirrorReader) return;
-  grab.awaitingMirrorReader = false;
-  if (reading_ == 0) {
-    updateGrab(device);
-  } else {
-    grab.pending = true;  // once the read in hand is done
-  }
-}
 
 void LiveInput::handleMadeUpFrame(InputDevice& device) {
   ++reading_;  // no grab is taken inside: the caller is taking it

@@ -6,6 +6,7 @@
 //   DeviceReader      the thread that reads their nodes into the program's queue
 //   DeviceGrab        the grab of a device and what reached the desktop around it
 //   InputMirrors      the mirrors of the devices held; TouchpadMirror a touchpad's
+//   MirrorReaderWait  the wait for the desktop to open a mouse's new mirror before its grab
 //   PostingDevice     the posting device (made again for high buttons, retired, its reader)
 //   EventPoster       what the program posts, its modifiers and the pointer's place set around it
 //   DesktopAccount    what every virtual device holds at the desktop (VirtualDevices writes it)
@@ -87,6 +88,7 @@
 #include "platform/live/InputLog.h"
 #include "platform/live/InputMirrors.h"
 #include "platform/live/LiveInputNames.h"
+#include "platform/live/MirrorReaderWait.h"
 #include "platform/live/PointerPlacement.h"
 #include "platform/live/PostingDevice.h"
 #include "platform/live/QueuedOwner.h"
@@ -231,10 +233,11 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   void deviceGoing(InputDevice& device, bool endPresses) override;
   void deviceGone(const InputDevice& device) override;
   void recordsQueued() override;
-  void watchedNodeOpened(int watch) override;
-  void watchedNodeClosed(int watch) override;
-  // The desktop's reader of a mirror came or went: the grab goes on once one has stayed a while.
-  void mirrorReaderOpened(InputDevice& device);
+  void watchedNodeOpened(int watch) override {
+    posting_.nodeOpened(watch);
+    mirrorWait_.nodeOpened(watch);
+  }
+  void watchedNodeClosed(int watch) override { mirrorWait_.nodeClosed(watch); }
 
   bool onOwnerThread() const { return std::this_thread::get_id() == owner_; }
   void followAccessSoon();
@@ -250,9 +253,7 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   bool reading() const override { return reading_ > 0; }
   bool readPending(InputDevice& device, bool* readAny) override;
   void handleMadeUpFrame(InputDevice& device) override;
-  bool awaitMirrorReader(InputDevice& device) override;
-  // A watched mirror's node was opened, or the wait for it ended: the grab goes on.
-  void mirrorReaderArrived(InputDevice& device);
+  bool awaitMirrorReader(InputDevice& device) override { return mirrorWait_.await(device); }
   void updateGrab(InputDevice& device) { grabs_.update(device); }
   // Handles a chunk the reader queued; false when the device went.
   bool handleChunk(const DeviceReader::Chunk& chunk);
@@ -289,6 +290,7 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   TouchpadMirror touchMirrors_;
   DeviceGrab grabs_;
   InputDeviceSet devices_;
+  MirrorReaderWait mirrorWait_;
 
   std::thread::id owner_ = std::this_thread::get_id();
   std::atomic<bool> started_ = false;

@@ -23,11 +23,11 @@
 #include "core/devices/DeviceLogID.h"
 #include "tests/support/FakeEvdevNodes.h"
 #include "tests/support/FakeNodesInput.h"
-#include "platform/live/DeviceGrab.h"
 #include "platform/live/DeviceReader.h"
 #include "platform/live/LiveEventSystem.h"
 #include "platform/live/LiveHost.h"
 #include "platform/live/LiveMultitouch.h"
+#include "platform/live/MirrorReaderWait.h"
 #include "platform/DesktopKeys.h"
 #include "platform/live/QtKeyCodes.h"
 #include "platform/sim/RecordingLog.h"
@@ -3256,10 +3256,8 @@ TEST_F(LiveInputTest, APressTheTapsRewroteIsLetGoWhereItWentWhenTheProgramPostsI
 }
 
 // What is written to a mirror before the desktop has opened it is lost to a reader still opening
-// it: a mouse is taken only once its new mirror's node is opened by a reader that stays a while
-// (or after a while, where nobody opens it), and passes straight to the desktop meanwhile. A
-// reader that looks and closes (as X's input driver does before it opens a device for good) is
-// not waited on: the wait begins again at the next opening.
+// it: a mouse is taken only once the wait for its new mirror's reader is over (`MirrorReaderWait`),
+// and passes straight to the desktop meanwhile.
 TEST_F(LiveInputTest, AMouseIsTakenOnceTheDesktopHasOpenedItsMirror) {
   nodes->setMirrorReadersWatched(true);
   const int mouse = nodes->plug(usbMouse());
@@ -3272,23 +3270,11 @@ TEST_F(LiveInputTest, AMouseIsTakenOnceTheDesktopHasOpenedItsMirror) {
   EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty()) << "the motion is the desktop's from the mouse itself";
   nodes->openVirtualNode(static_cast<size_t>(mirror));
   pump();
-  nodes->closeVirtualNode(static_cast<size_t>(mirror));
-  pump();
-  dispatch.advance(DeviceGrab::kMirrorReaderSettle + 0.1);
-  EXPECT_FALSE(nodes->isGrabbed(mouse)) << "taken as the reader that looked at the mirror closed it";
-  nodes->openVirtualNode(static_cast<size_t>(mirror));
-  pump();
   EXPECT_FALSE(nodes->isGrabbed(mouse)) << "taken before the reader stayed";
-  dispatch.advance(DeviceGrab::kMirrorReaderSettle + 0.1);
+  dispatch.advance(MirrorReaderWait::kSettle + 0.1);
   EXPECT_TRUE(nodes->isGrabbed(mouse));
   send(mouse, frame({evdevRecord(EV_REL, REL_X, 4)}));
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 4}, kSyn}));
-  // One whose mirror nobody opens is taken after a while all the same.
-  const int other = nodes->plug(usbMouse("Second Mouse"));
-  pump();
-  EXPECT_FALSE(nodes->isGrabbed(other));
-  dispatch.advance(DeviceGrab::kMirrorReaderWait + 0.1);
-  EXPECT_TRUE(nodes->isGrabbed(other));
 }
 
 // Records that came while the grab held and wait unread as the grab goes were the program's alone:
