@@ -2,6 +2,7 @@
 // virtual X server with openbox (tests/platform/X11TestServer.h), which frames the windows it
 // manages; every answer read back through a connection of the test's own.
 
+#include "tests/platform/X11QtDisplay.h"
 #include "tests/platform/X11TestServer.h"
 #include "tests/support/SkipPolicy.h"
 #include "ui/common/OverlayWindow.h"
@@ -26,37 +27,10 @@ using x11_test::X11TestServer;
 
 // The display and the program's one Qt application on it, for every test; a machine without
 // Xvfb skips them all.
-class X11Display final : public ::testing::Environment {
- public:
-  void SetUp() override {
-    server_ = X11TestServer::start(skip_, failure_);
-    if (!server_) return;
-    qputenv("DISPLAY", QByteArray::fromStdString(server_->display()));
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("QT_XCB_GL_INTEGRATION", "none");
-    static int argc = 1;
-    static char name[] = "tests_ui_common_x11";
-    static char* argv[] = {name, nullptr};
-    application_ = std::make_unique<QApplication>(argc, argv);
-  }
-  // The application goes before its display, which it would otherwise see die.
-  void TearDown() override {
-    application_.reset();
-    server_.reset();
-  }
-
-  static X11Display* shared;
-  X11TestServer* server() const { return server_.get(); }
-  const std::string& skip() const { return skip_; }
-  const std::string& failure() const { return failure_; }
-
- private:
-  std::unique_ptr<X11TestServer> server_;
-  std::unique_ptr<QApplication> application_;
-  std::string skip_, failure_;
+struct X11Display {
+  static x11_test::X11QtDisplay* shared;
 };
-
-X11Display* X11Display::shared = static_cast<X11Display*>(::testing::AddGlobalTestEnvironment(new X11Display));
+x11_test::X11QtDisplay* X11Display::shared = x11_test::X11QtDisplay::install("tests_ui_common_x11");
 
 // A connection of the test's own, for the server's word on windows and the pointer.
 class Connection {
