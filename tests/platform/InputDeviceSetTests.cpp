@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <tuple>
 
 #include "platform/live/InputDeviceSet.h"
 #include "platform/sim/RecordingLog.h"
@@ -41,6 +40,22 @@ FakeEvdevNodes::Device mouse(std::string name) {
   d.capabilities.relative = {REL_X, REL_Y};
   return d;
 }
+
+// A device set over fake nodes that give a number again once its device is gone, as the kernel
+// does; the test starts it.
+struct ReusedNumbersSet {
+  ReusedNumbersSet() {
+    nodes.setNumbersReused(true);
+    listener.set = &set;
+  }
+
+  sim::TemporaryFolder temp;
+  FakeEvdevNodes nodes{temp.path()};
+  sim::RecordingLog log;
+  InputLog inputLog{platform::Logger(log, "test", "Input")};
+  Listener listener;
+  InputDeviceSet set{nodes, {nodes.sysfsRoot(), nodes.deviceFolder()}, inputLog, listener};
+};
 
 TEST(InputDeviceSetTest, OpensPointersKeyboardsAndTouchpadsButNeverTheProgramsOwn) {
   sim::TemporaryFolder temp;
@@ -126,14 +141,11 @@ TEST(InputDeviceSetTest, AMouseUnderTheNumberOfOneUnpluggedIsOpenedOnceAndStays)
                         Case{"asked as the next comes", false, true},
                         Case{"asked as the first goes and as the next comes", true, true}}) {
     SCOPED_TRACE(c.name);
-    sim::TemporaryFolder temp;
-    FakeEvdevNodes nodes(temp.path());
-    nodes.setNumbersReused(true);
-    sim::RecordingLog log;
-    InputLog inputLog(platform::Logger(log, "test", "Input"));
-    Listener listener;
-    InputDeviceSet set(nodes, {nodes.sysfsRoot(), nodes.deviceFolder()}, inputLog, listener);
-    listener.set = &set;
+    ReusedNumbersSet rig;
+    FakeEvdevNodes& nodes = rig.nodes;
+    sim::RecordingLog& log = rig.log;
+    Listener& listener = rig.listener;
+    InputDeviceSet& set = rig.set;
     ASSERT_TRUE(set.start());
     const int first = nodes.plug(mouse("Example Mouse"));
     set.readAll();
@@ -160,14 +172,9 @@ TEST(InputDeviceSetTest, AMouseUnderTheNumberOfOneUnpluggedIsOpenedOnceAndStays)
 // first's name may be followed only once the next is there. The device opened is named by its
 // own identity, which is read from it once it is open, not by what the number had before.
 TEST(InputDeviceSetTest, AMousePluggedAsTheNodeIsOpenedHasItsOwnIdentity) {
-  sim::TemporaryFolder temp;
-  FakeEvdevNodes nodes(temp.path());
-  nodes.setNumbersReused(true);
-  sim::RecordingLog log;
-  InputLog inputLog(platform::Logger(log, "test", "Input"));
-  Listener listener;
-  InputDeviceSet set(nodes, {nodes.sysfsRoot(), nodes.deviceFolder()}, inputLog, listener);
-  listener.set = &set;
+  ReusedNumbersSet rig;
+  FakeEvdevNodes& nodes = rig.nodes;
+  InputDeviceSet& set = rig.set;
   ASSERT_TRUE(set.start());
   const int first = nodes.plug(mouse("Example Mouse"));
   set.readAll();

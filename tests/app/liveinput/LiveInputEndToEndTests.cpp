@@ -88,6 +88,18 @@ class LiveInputEndToEnd : public ::testing::Test {
     liveHost->eventSystem().pumpInput();
     host.advance(0.05);
   }
+  // The mouse's extra button (the program's button 5) mapped to `action` in the universal profile,
+  // in place of what it had.
+  void mapExtraButton(const MappingAction& action) {
+    auto config = model->store().configuration();
+    for (auto& p : config.profiles) {
+      if (p.applicationBundleID) continue;
+      std::erase_if(p.buttonRules, [](const ButtonRule& r) { return r.mapping.trigger.sourceButton == 5; });
+      p.buttonRules.push_back(ButtonRule{buttonMapping(5, action)});
+    }
+    model->store().save(config);
+    host.runDue();
+  }
   int mirrorOf(const std::string& name) { return nodes->liveSink("Corvane mirror of " + name); }
   static constexpr size_t kPosting = 0;
 
@@ -1029,14 +1041,7 @@ TEST_F(LiveInputEndToEnd, AMappedHoldDragsThePointerAsFarAsTheMouseMoved) {
   ASSERT_GE(mirror, 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto config = model->store().configuration();
-    for (auto& p : config.profiles) {
-      if (p.applicationBundleID) continue;
-      std::erase_if(p.buttonRules, [](const ButtonRule& r) { return r.mapping.trigger.sourceButton == 5; });
-      p.buttonRules.push_back(ButtonRule{buttonMapping(5, c.action)});
-    }
-    model->store().save(config);
-    host.runDue();
+    mapExtraButton(c.action);
     nodes->drain(kPosting);
     nodes->drain(static_cast<size_t>(mirror));
     send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 1)});
@@ -1271,14 +1276,7 @@ TEST_F(LiveInputEndToEnd, AClickLockLeavesOnlyTheLeftButtonHeldAtTheDesktop) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto config = model->store().configuration();
-    for (auto& p : config.profiles) {
-      if (p.applicationBundleID) continue;
-      std::erase_if(p.buttonRules, [](const ButtonRule& r) { return r.mapping.trigger.sourceButton == 5; });
-      p.buttonRules.push_back(ButtonRule{buttonMapping(5, c.action)});
-    }
-    model->store().save(config);
-    host.runDue();
+    mapExtraButton(c.action);
     nodes->drain(kPosting);
     send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 1)});
     if (c.toggles) send(mouse, {evdevRecord(EV_KEY, BTN_EXTRA, 0)});
