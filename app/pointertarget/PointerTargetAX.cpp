@@ -32,6 +32,25 @@ void TargetFrameCache::insert(const AXUIElementRef& element, const Rect& frame) 
 PointerTargetAX::PointerTargetAX(platform::Host& host)
     : host_(host), ownPid_(host.workspace().currentApplication().processIdentifier) {}
 
+PointerTargetAX PointerTargetAX::forOneCapture() const {
+  PointerTargetAX reader(*this);
+  reader.reads_ = std::make_shared<Reads>();
+  return reader;
+}
+
+namespace {
+// Answers that asking again would not change within a capture.
+bool isSettledAnswer(AXError error) {
+  return error == AXError::success || error == AXError::noValue || error == AXError::attributeUnsupported;
+}
+}  // namespace
+
+std::vector<platform::RunningApplication> PointerTargetAX::runningApplications() const {
+  if (!reads_) return host_.workspace().runningApplications();
+  if (!reads_->applications) reads_->applications = host_.workspace().runningApplications();
+  return *reads_->applications;
+}
+
 double PointerTargetAX::now() const { return host_.clock().uptime(); }
 
 bool PointerTargetAX::beforeDeadline(double deadline, const StalenessTest& test) const {
@@ -46,7 +65,14 @@ void PointerTargetAX::limit(const AXUIElementRef& element, float seconds) const 
 std::optional<AXValue> PointerTargetAX::attribute(const AXUIElementRef& element, std::string_view name) const {
   if (!element) return std::nullopt;
   limit(element);
-  auto r = ax().copyAttributeValue(element, name);
+  auto r = [&]() -> platform::AXResult<AXValue> {
+    if (!reads_) return ax().copyAttributeValue(element, name);
+    Reads::Key key{element->owner(), element->element(), std::string(name)};
+    if (auto it = reads_->attributes.find(key); it != reads_->attributes.end()) return it->second;
+    auto answer = ax().copyAttributeValue(element, name);
+    if (isSettledAnswer(answer.error)) reads_->attributes.emplace(std::move(key), answer);
+    return answer;
+  }();
   if (!r.ok() || r.value.isEmpty()) return std::nullopt;
   return std::move(r.value);
 }
@@ -105,8 +131,12 @@ AXUIElementRef PointerTargetAX::elementAttribute(const AXUIElementRef& element, 
 
 std::optional<int32_t> PointerTargetAX::pid(const AXUIElementRef& element) const {
   if (!element) return std::nullopt;
+  const std::pair<const void*, uint64_t> key{element->owner(), element->element()};
+  if (reads_)
+    if (auto it = reads_->pids.find(key); it != reads_->pids.end()) return it->second;
   auto r = ax().getPid(element);
   if (!r.ok()) return std::nullopt;
+  if (reads_) reads_->pids.emplace(key, r.value);
   return r.value;
 }
 
@@ -137,21 +167,27 @@ std::optional<uint32_t> PointerTargetAX::windowNumber(const AXUIElementRef& elem
 
 bool PointerTargetAX::isSettable(const AXUIElementRef& element, std::string_view name) const {
   if (!element) return false;
+  std::optional<Reads::Key> key;
+  if (reads_) {
+    key.emplace(element->owner(), element->element(), std::string(name));
+    if (auto it = reads_->settable.find(*key); it != reads_->settable.end()) return it->second;
+  }
   limit(element, kSettableTimeout);
   auto r = ax().isAttributeSettable(element, name);
   if (r.error == AXError::cannotComplete) r = ax().isAttributeSettable(element, name);
+  if (key && isSettledAnswer(r.error)) reads_->settable.emplace(std::move(*key), r.ok() && r.value);
   return r.ok() && r.value;
 }
 
 std::optional<platform::RunningApplication> PointerTargetAX::runningApplication(int32_t pid) const {
   if (pid <= 0) return std::nullopt;
-  for (auto& app : host_.workspace().runningApplications())
+  for (auto& app : runningApplications())
     if (app.processIdentifier == pid && !app.isTerminated) return app;
   return std::nullopt;
 }
 
 std::optional<platform::RunningApplication> PointerTargetAX::runningApplication(const std::string& bundleID) const {
-  for (auto& app : host_.workspace().runningApplications())
+  for (auto& app : runningApplications())
     if (app.bundleIdentifier == bundleID && !app.isTerminated) return app;
   return std::nullopt;
 }

@@ -6,9 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -84,6 +87,12 @@ class PointerTargetAX {
   static constexpr float kSettableTimeout = 0.06f;
 
   explicit PointerTargetAX(platform::Host& host);
+
+  // A reader for one capture: what it has read of an element (an attribute's answer, its
+  // process) and the running applications are asked once and answered again from what came
+  // back. Failures that a second ask may mend (a time-out, an element gone) are asked again.
+  // Used on one thread, for the capture's own short life.
+  PointerTargetAX forOneCapture() const;
 
   platform::Host& host() const { return host_; }
   platform::Accessibility& ax() const { return host_.accessibility(); }
@@ -173,9 +182,19 @@ class PointerTargetAX {
 
  private:
   void limit(const platform::AXUIElementRef& element, float seconds = kMessagingTimeout) const;
+  std::vector<platform::RunningApplication> runningApplications() const;
+
+  struct Reads {
+    using Key = std::tuple<const void*, uint64_t, std::string>;
+    std::map<Key, platform::AXResult<platform::AXValue>> attributes;
+    std::map<Key, bool> settable;
+    std::map<std::pair<const void*, uint64_t>, int32_t> pids;
+    std::optional<std::vector<platform::RunningApplication>> applications;
+  };
 
   platform::Host& host_;
   int32_t ownPid_;
+  std::shared_ptr<Reads> reads_;  // none: every read is asked
 };
 
 template <class T>

@@ -558,7 +558,8 @@ std::optional<TrackpadTarget> Run::regionDecision() {
 }  // namespace trackpad_capture
 
 std::optional<TrackpadTarget> captureTrackpadTarget(const PointerTargetAX& ax, const TrackpadCaptureRequest& request) {
-  trackpad_capture::Run run(ax, request);
+  const PointerTargetAX reader = ax.forOneCapture();
+  trackpad_capture::Run run(reader, request);
   return run.capture();
 }
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
+#include <set>
 
 #include "app/pointertarget/TrackpadTargetCapture.h"
+#include "platform/sim/ForwardingHost.h"
 #include "platform/sim/SimDesktopFixture.h"
 #include "platform/sim/SimWorkspace.h"
 #include "platform/sim/SimulatedHost.h"
@@ -151,6 +154,151 @@ TEST_F(CaptureFixture, SlowApplicationEndsAtTheDeadline) {
   const double start = host.clock().uptime();
   EXPECT_FALSE(capture({200, 700}, true));
   EXPECT_LE(host.clock().uptime() - start, 0.45 + 0.1);
+}
+
+// Passes every request on, counting what each element is asked and how often the running
+// applications are listed.
+class CountingHost final : public sim::ForwardingHost {
+ public:
+  explicit CountingHost(sim::SimulatedHost& inner) : ForwardingHost(inner), ax_(inner, asked), workspace_(inner, lists) {}
+  platform::Accessibility& accessibility() override { return ax_; }
+  platform::Workspace& workspace() override { return workspace_; }
+
+  std::map<std::string, int> asked;  // "element attribute" → times
+  int lists = 0;
+
+ private:
+  class Ax final : public platform::Accessibility {
+   public:
+    Ax(sim::SimulatedHost& host, std::map<std::string, int>& asked) : host_(host), asked_(asked) {}
+    platform::AXUIElementRef createSystemWide() override { return inner().createSystemWide(); }
+    platform::AXUIElementRef createApplication(int32_t pid) override { return inner().createApplication(pid); }
+    platform::AXResult<std::vector<std::string>> copyAttributeNames(const platform::AXUIElementRef& e) override {
+      return inner().copyAttributeNames(e);
+    }
+    platform::AXResult<platform::AXValue> copyAttributeValue(const platform::AXUIElementRef& e,
+                                                             std::string_view a) override {
+      count(e, a);
+      return inner().copyAttributeValue(e, a);
+    }
+    platform::AXResult<bool> isAttributeSettable(const platform::AXUIElementRef& e, std::string_view a) override {
+      count(e, std::string(a) + " settable");
+      return inner().isAttributeSettable(e, a);
+    }
+    platform::AXError setAttributeValue(const platform::AXUIElementRef& e, std::string_view a,
+                                        const platform::AXValue& v) override {
+      return inner().setAttributeValue(e, a, v);
+    }
+    platform::AXResult<std::vector<std::string>> copyActionNames(const platform::AXUIElementRef& e) override {
+      count(e, "actions");
+      return inner().copyActionNames(e);
+    }
+    platform::AXError performAction(const platform::AXUIElementRef& e, std::string_view a) override {
+      return inner().performAction(e, a);
+    }
+    platform::AXResult<platform::AXUIElementRef> copyElementAtPosition(const platform::AXUIElementRef& e, float x,
+                                                                       float y) override {
+      return inner().copyElementAtPosition(e, x, y);
+    }
+    platform::AXError setMessagingTimeout(const platform::AXUIElementRef& e, float seconds) override {
+      return inner().setMessagingTimeout(e, seconds);
+    }
+    platform::AXResult<int32_t> getPid(const platform::AXUIElementRef& e) override {
+      count(e, "pid");
+      return inner().getPid(e);
+    }
+    platform::AXResult<uint32_t> getWindow(const platform::AXUIElementRef& e) override { return inner().getWindow(e); }
+    platform::AXResult<std::shared_ptr<platform::AXObserver>> createObserver(
+        int32_t pid, platform::DispatchQueue& queue, platform::AXObserverCallback callback) override {
+      return inner().createObserver(pid, queue, std::move(callback));
+    }
+
+   private:
+    platform::Accessibility& inner() { return host_.accessibility(); }
+    void count(const platform::AXUIElementRef& e, std::string_view what) {
+      ++asked_[host_.desktop().nameOf(e) + " " + std::string(what)];
+    }
+    sim::SimulatedHost& host_;
+    std::map<std::string, int>& asked_;
+  };
+  class Apps final : public platform::Workspace {
+   public:
+    Apps(sim::SimulatedHost& host, int& lists) : inner_(host.workspace()), lists_(lists) {}
+    std::vector<platform::RunningApplication> runningApplications() const override {
+      ++lists_;
+      return inner_.runningApplications();
+    }
+    std::optional<platform::RunningApplication> frontmostApplication() const override {
+      return inner_.frontmostApplication();
+    }
+    platform::RunningApplication currentApplication() const override { return inner_.currentApplication(); }
+    bool activateApplication(int32_t pid, unsigned options) override { return inner_.activateApplication(pid, options); }
+    bool terminateApplication(int32_t pid) override { return inner_.terminateApplication(pid); }
+    std::optional<std::filesystem::path> urlForApplication(const std::string& id) const override {
+      return inner_.urlForApplication(id);
+    }
+    std::vector<platform::InstalledApplication> installedApplications() const override {
+      return inner_.installedApplications();
+    }
+    std::optional<platform::InstalledApplication> applicationInCategory(const std::string& c) const override {
+      return inner_.applicationInCategory(c);
+    }
+    std::optional<platform::Image> iconForFile(const std::filesystem::path& path) const override {
+      return inner_.iconForFile(path);
+    }
+    bool openURL(const std::string& url) override { return inner_.openURL(url); }
+    void openApplication(const std::filesystem::path& url, const platform::OpenConfiguration& configuration,
+                         OpenCompletion completion) override {
+      inner_.openApplication(url, configuration, std::move(completion));
+    }
+    bool activateFileViewerSelecting(const std::vector<std::filesystem::path>& paths) override {
+      return inner_.activateFileViewerSelecting(paths);
+    }
+    bool accessibilityDisplayShouldReduceMotion() const override {
+      return inner_.accessibilityDisplayShouldReduceMotion();
+    }
+    Subscription addObserver(std::optional<platform::WorkspaceNotification> name, Observer observer) override {
+      return inner_.addObserver(name, std::move(observer));
+    }
+
+   private:
+    platform::Workspace& inner_;
+    int& lists_;
+  };
+  Ax ax_;
+  Apps workspace_;
+};
+
+// Every message to another application costs a round trip (on a busy machine, many
+// milliseconds), and one capture has 0.45 s for all of them: it asks an element each thing
+// once, and lists the running applications once.
+TEST_F(CaptureFixture, OneCaptureAsksEachThingOnce) {
+  load("desktop-editor.json");
+  load("desktop-browser.json");
+  CountingHost counting(host);
+  const PointerTargetAX reader(counting);
+  const std::vector<Expected> table{
+      {"text area, window-wide", {400, 400}, true, TrackpadRegion::anywhere, 501, "editorMain"},
+      {"bare title bar", {400, 110}, false, TrackpadRegion::titlebar, 501, "editorMain"},
+      {"first tab", {150, 140}, false, TrackpadRegion::tab, 501, "editorMain", "editor.tab1"},
+      {"browser web area, window-wide", {1200, 300}, true, TrackpadRegion::anywhere, 502, "browserMain"},
+  };
+  for (const auto& e : table) {
+    counting.asked.clear();
+    counting.lists = 0;
+    TrackpadCaptureRequest q;
+    q.point = e.point;
+    q.acceptsAnywhere = e.anywhere;
+    auto t = captureTrackpadTarget(reader, q);
+    ASSERT_TRUE(t) << e.what;
+    EXPECT_EQ(t->region, *e.region) << e.what;
+    EXPECT_EQ(nameOf(t->window->id.element), e.window) << e.what;
+    std::set<std::string> twice;
+    for (const auto& [what, times] : counting.asked)
+      if (times > 1) twice.insert(what + " x" + std::to_string(times));
+    EXPECT_EQ(twice, std::set<std::string>{}) << e.what;
+    EXPECT_LE(counting.lists, 1) << e.what;
+  }
 }
 
 TEST_F(CaptureFixture, StaleCaptureGivesNothing) {
