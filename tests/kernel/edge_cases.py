@@ -491,7 +491,9 @@ def turned_back_at_a_client(s):
     notch up as the mouse's 120 units, its line with it), and the client gets as many button-4
     and button-5 presses from the program's scrolling as from the same turn of a wheel the server
     reads itself (which the program leaves alone): for the reversal what X's own accumulation of
-    the valuator makes of it, and one button-4 press for the notch after."""
+    the valuator makes of it, and one button-4 press for the notch after. Then, after a pause,
+    half a notch down (60 units, no line): the program glides those 60 units, no line with them,
+    and the server's valuator takes them as it takes the bare wheel's."""
     on_the_desktop(s)
     name = "Kernel Test Turning Wheel Mouse"
     wheel = UinputDevice(name, BUS_USB, 0x1209, 0x0007, keys=(BTN_LEFT, BTN_RIGHT, BTN_MIDDLE),
@@ -500,6 +502,7 @@ def turned_back_at_a_client(s):
     bare = UinputDevice(bare_name, BUS_USB, 0x1209, 0x0008, rel=(REL_WHEEL, REL_WHEEL_HI_RES))
     quarter = [(EV_REL, REL_WHEEL_HI_RES, -30)]
     notch_up = [(EV_REL, REL_WHEEL, 1), (EV_REL, REL_WHEEL_HI_RES, 120)]
+    half_down = [(EV_REL, REL_WHEEL_HI_RES, -60)]
     watcher = s.desktop.watch()
     client = s.desktop.watch_client_buttons(s.window)
     try:
@@ -546,12 +549,22 @@ def turned_back_at_a_client(s):
                 print("%s: the server's scroll valuator did not take the notch after within 30 s" % who)
             time.sleep(0.5)
             after = presses()
-            turns[who] = (down, up, more, total, total_more, scrolled(ids), reversal, (after[0] - reversal[0], after[1] - reversal[1]))
-            print("%s: %s down, %s up, %s up again; the valuator %.0f units (posted %d); the client's button-4 and"
-                  " button-5 presses: %s for the reversal, %s for the notch after" % (
-                      who, describe(down), describe(up), describe(more), scrolled(ids), total_more, reversal,
-                      turns[who][7]))
-        down, up, more, total, total_more, at_x, reversal, after = turns["program"]
+            at_more = scrolled(ids)
+            device.send(half_down)
+            half = s.posting.take_until(lambda r: sum(units(r)) <= -60) if who == "program" else []
+            total_half = total_more + (sum(units(half)) if who == "program" else -60)
+            if wait_until_or_none(lambda: server_took(ids, total_half), 30) is None:
+                print("%s: the server's scroll valuator did not take the half notch within 30 s" % who)
+            time.sleep(0.5)
+            with_half = presses()
+            turns[who] = (down, up, more, total, total_more, at_more, reversal, (after[0] - reversal[0], after[1] - reversal[1]),
+                          half, total_half, scrolled(ids), (with_half[0] - after[0], with_half[1] - after[1]))
+            print("%s: %s down, %s up, %s up again, %s half down; the valuator %.0f units after the notch (posted %d),"
+                  " %.0f after the half notch (posted %d); the client's button-4 and button-5 presses: %s for the"
+                  " reversal, %s for the notch after, %s for the half notch" % (
+                      who, describe(down), describe(up), describe(more), describe(half), at_more, total_more,
+                      turns[who][10], total_half, reversal, turns[who][7], turns[who][11]))
+        down, up, more, total, total_more, at_x, reversal, after, half, total_half, at_x_half, with_half = turns["program"]
         expect(units(down) and all(v < 0 for v in units(down)), "the quarter notch down: %s" % describe(down))
         expect(sum(units(up)) == 120 and units(up, REL_WHEEL) == [1],
                "the notch up is not the mouse's 120 units with its line: %s" % describe(up))
@@ -560,8 +573,14 @@ def turned_back_at_a_client(s):
         expect(abs(at_x + total_more) < 0.5, "the server's scroll valuator has %.0f units of the program's %d" % (
             at_x, total_more))
         expect(after == (1, 0), "the client got %s button-4 and button-5 presses for the notch after the reversal" % (after,))
-        expect((reversal, after) == turns["bare"][6:], "the client's button-4 and button-5 presses: %s of the program's "
-               "scrolling, %s of the bare wheel's" % ((reversal, after), turns["bare"][6:]))
+        expect((reversal, after) == turns["bare"][6:8], "the client's button-4 and button-5 presses: %s of the program's "
+               "scrolling, %s of the bare wheel's" % ((reversal, after), turns["bare"][6:8]))
+        expect(sum(units(half)) == -60 and not units(half, REL_WHEEL),
+               "the half notch down is not its 60 units without a line: %s" % describe(half))
+        expect(abs(at_x_half + total_half) < 0.5, "after the half notch the server's scroll valuator has %.0f units of"
+               " the program's %d" % (at_x_half, total_half))
+        expect(with_half == turns["bare"][11], "the client's button-4 and button-5 presses for the half notch: %s of"
+               " the program's scrolling, %s of the bare wheel's" % (with_half, turns["bare"][11]))
     finally:
         s.desktop.unwatch(client)
         s.desktop.unwatch(watcher)

@@ -493,6 +493,8 @@ TEST(EvdevTranslatorTest, HighResolutionStepsAddUpToTheirNotchesPoints) {
       // Part of a notch, then a whole one the other way: the notch's line is the mouse's, where
       // the mouse sends it, whatever the other way left.
       {"a quarter notch down, then a plain notch up", join({steps(1, -30), notch(120, 1)}), {-2, 10}, {8, 0}},
+      {"then half a notch down: its points, no line", join({steps(1, -30), notch(120, 1), steps(1, -60)}),
+       {-2, 10, -5}, {3, 0}},
       {"three quarters down, then a notch up whose line comes with its last step",
        join({steps(3, -30), steps(3, 30), notch(30, 1)}), {-2, -3, -2, 2, 3, 2, 3}, {3, 0}},
       // A mouse that counts its notches afresh when turned back, the line at half a notch.

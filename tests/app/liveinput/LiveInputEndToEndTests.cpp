@@ -475,6 +475,66 @@ TEST_F(LiveInputEndToEnd, AWheelsNotchesScrollTheirDistanceWhateverItsStepsSize)
   }
 }
 
+// A wheel turned back, with smooth scrolling as shipped: each step the program's scrolling on
+// the posting device, nothing through the mirror. After a pause (the last glide over), a step of
+// the other way glides its own units, a half or a quarter notch of a fine wheel too, with no
+// line of its own until its units make a notch; a step of the other way while the last one still
+// glides (within 0.16 s of it) stops that glide where it stands and scrolls nothing itself, and
+// the next step of its way glides again.
+struct WheelTurn {
+  const char* name;
+  struct Step {
+    int32_t units;      // REL_WHEEL_HI_RES
+    int32_t line;       // the mouse's own REL_WHEEL with it, or 0
+    double pause;       // seconds until the next step
+    int64_t posted;     // high-resolution units the posting device writes for it
+    int64_t lines;      // and classic notches
+  };
+  std::vector<Step> steps;
+};
+void PrintTo(const WheelTurn& turn, std::ostream* os) { *os << turn.name; }
+
+class LiveInputWheelTurn : public LiveInputEndToEnd, public ::testing::WithParamInterface<WheelTurn> {};
+
+TEST_P(LiveInputWheelTurn, EachStepReachesTheDesktopAsTheProgramsScrolling) {
+  const int mirror = mirrorOf("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  nodes->drain(kPosting);
+  for (const auto& step : GetParam().steps) {
+    std::vector<input_event> records{evdevRecord(EV_REL, REL_WHEEL_HI_RES, step.units)};
+    if (step.line != 0) records.insert(records.begin(), evdevRecord(EV_REL, REL_WHEEL, step.line));
+    send(mouse, records);  // and 0.05 s
+    host.advance(step.pause - 0.05);
+    int64_t units = 0, lines = 0;
+    for (const auto& r : nodes->drain(kPosting)) {
+      if (r.type == EV_REL && r.code == REL_WHEEL_HI_RES) units += r.value;
+      if (r.type == EV_REL && r.code == REL_WHEEL) lines += r.value;
+    }
+    SCOPED_TRACE(::testing::Message() << "the step of " << step.units << " units");
+    EXPECT_EQ(units, step.posted);
+    EXPECT_EQ(lines, step.lines);
+    EXPECT_TRUE(nodes->drain(static_cast<size_t>(mirror)).empty()) << "the wheel passed through the mirror";
+  }
+}
+
+// A step's units reach the desktop as its whole points (12 units each), the fraction of a point
+// kept for the next step of its way: a quarter notch's 30 units glide 24.
+INSTANTIATE_TEST_SUITE_P(
+    TurnedBack, LiveInputWheelTurn,
+    ::testing::Values(
+        WheelTurn{"a half notch down after a quarter down and a notch up",
+                  {{-30, 0, 1.0, -24, 0}, {120, 1, 1.0, 120, 1}, {-60, 0, 1.0, -60, 0}, {-60, 0, 1.0, -60, -1}}},
+        WheelTurn{"a quarter notch up after a notch down", {{-120, -1, 1.0, -120, -1}, {30, 0, 1.0, 24, 0}}},
+        WheelTurn{"a half notch up with the mouse's own line after a quarter down",
+                  {{-30, 0, 1.0, -24, 0}, {60, 1, 1.0, 60, 0}, {60, 0, 1.0, 60, 1}}},
+        // The notch up has glided 96 of its units when the half notch down comes.
+        WheelTurn{"a half notch down while the notch up glides",
+                  {{-30, 0, 1.0, -24, 0}, {120, 1, 0.15, 96, 0}, {-60, 0, 1.0, 0, 0}, {-60, 0, 1.0, -60, 0}}},
+        // What the stopping step left of a point goes with the next step of its way.
+        WheelTurn{"a quarter notch up while a notch down glides",
+                  {{-120, -1, 0.15, -96, 0}, {30, 0, 1.0, 0, 0}, {30, 0, 1.0, 36, 0}}}),
+    [](const ::testing::TestParamInfo<WheelTurn>& info) { return "row" + std::to_string(info.index); });
+
 // The kernel counts a wheel turned away from the user as positive: that notch is "up", and only
 // it runs the wheel-up mapping.
 TEST_F(LiveInputEndToEnd, AWheelUpMappingActsOnANotchUpOnly) {
@@ -1343,3 +1403,4 @@ TEST_F(LiveInputEndToEnd, QuittingUngrabsTheMice) {
 
 }  // namespace
 }  // namespace corvane::shell_test
+
