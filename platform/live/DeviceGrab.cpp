@@ -224,8 +224,8 @@ void DeviceGrab::update(InputDevice& device) {
       // What came while the grab held waits unread: it was the program's alone, and reaches the
       // desktop through the mirror before the mirror goes.
       if (!owner_.reading() && !owner_.readPending(device, nullptr)) return;  // gone
-      mirrors_.destroy(device);
       device.grab.awaitingMirrorReader = false;
+      owner_.removeMirror(device);
     } else if (keepMirror) {
       (void)makeMirror(device);  // ready before the first span
     }
@@ -300,7 +300,7 @@ void DeviceGrab::take(InputDevice& device, Witness& witness) {
   switch (takeGrab(device, witness)) {
     case Taken::refused:
       // A keyboard keeps its mirror (the next span tries again); a mouse's goes.
-      if (!isKeyboardOnly(device)) mirrors_.destroy(device);
+      if (!isKeyboardOnly(device)) owner_.removeMirror(device);
       return;
     case Taken::desktopHolds:
       letGo(device);
@@ -322,6 +322,12 @@ void DeviceGrab::letGo(InputDevice& device) {
     mirrors_.releaseHeld(device);
   }
   release(device);
+}
+
+void DeviceGrab::letGoUnwanted(InputDevice& device) {
+  if (device.removing || !device.info.grabbed || owner_.wantsGrab(device)) return;
+  device.grab.pending = false;
+  letGo(device);
 }
 
 bool DeviceGrab::makeMirror(InputDevice& device) {

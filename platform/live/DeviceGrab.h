@@ -55,6 +55,9 @@ class DeviceGrab {
     // (`MirrorReaderWait`), then updates the grab again. False where it cannot be watched: the
     // grab goes on at once.
     virtual bool awaitMirrorReader(InputDevice& device) = 0;
+    // The device's mirror is no longer wanted: it goes (once the desktop has read what was last
+    // written to it, `MirrorRemoval`), and the device has none from now on.
+    virtual void removeMirror(InputDevice& device) = 0;
   };
   DeviceGrab(EvdevNodes& nodes, InputLog& log, InputMirrors& mirrors, TouchpadMirror& touchMirrors,
              EvdevInputState& state, Owner& owner)
@@ -85,6 +88,10 @@ class DeviceGrab {
   void update(InputDevice& device);
   // Gives the grab back, the mirror letting go of what it holds first.
   void letGo(InputDevice& device);
+  // Gives the grab back now where it is held and no longer wanted, the rest (what the device left
+  // unread, its mirror) left to `update`: of devices given back together, every one is let go
+  // before what any of them left is read, so that none sends into its grab meanwhile.
+  void letGoUnwanted(InputDevice& device);
 
   enum class Taken {
     refused,  // another program holds the device (logged once)

@@ -1,5 +1,6 @@
 #include "platform/live/InputDeviceSet.h"
 
+#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <fstream>
 
 #include "core/devices/DeviceLogID.h"
@@ -282,8 +284,20 @@ int InputDeviceSet::watchOpens(const std::filesystem::path& node, bool closesToo
   return ::inotify_add_watch(inotify_, node.c_str(), IN_OPEN | (closesToo ? IN_CLOSE : 0u));
 }
 
+int InputDeviceSet::watchReads(const std::filesystem::path& node) {
+  if (inotify_ < 0) return -1;
+  return ::inotify_add_watch(inotify_, node.c_str(), IN_ACCESS);
+}
+
 void InputDeviceSet::unwatch(int watch) {
   if (inotify_ >= 0 && watch >= 0) ::inotify_rm_watch(inotify_, watch);
+}
+
+void InputDeviceSet::awaitWatchedNodes(double seconds) {
+  if (inotify_ < 0) return;
+  pollfd ready{inotify_, POLLIN, 0};
+  const int milliseconds = static_cast<int>(std::clamp(std::ceil(seconds * 1000.0), 0.0, 60'000.0));
+  if (::poll(&ready, 1, milliseconds) > 0) readFolderChanges();
 }
 
 void InputDeviceSet::readFolderChanges() {
@@ -300,6 +314,10 @@ void InputDeviceSet::readFolderChanges() {
       }
       if (event->mask & IN_CLOSE) {
         listener_.watchedNodeClosed(event->wd);
+        continue;
+      }
+      if (event->mask & IN_ACCESS) {
+        listener_.watchedNodeRead(event->wd);
         continue;
       }
       if (event->len == 0) continue;

@@ -48,6 +48,8 @@ class InputDeviceSet {
     // A node watched with `watchOpens` was opened; one watched for its closes too was closed.
     virtual void watchedNodeOpened(int watch) = 0;
     virtual void watchedNodeClosed(int) {}
+    // A node watched with `watchReads` was read.
+    virtual void watchedNodeRead(int) {}
   };
   struct Paths {
     std::filesystem::path sysfsRoot = "/sys";
@@ -88,7 +90,12 @@ class InputDeviceSet {
 
   // inotify's IN_OPEN on a node (and IN_CLOSE, `closesToo`): -1 where it cannot be watched.
   int watchOpens(const std::filesystem::path& node, bool closesToo = false);
+  // inotify's IN_ACCESS on a node (a read of it that returned records): -1 where it cannot be
+  // watched.
+  int watchReads(const std::filesystem::path& node);
   void unwatch(int watch);
+  // Waits at most `seconds` for news of the watched nodes and the folder, and follows what came.
+  void awaitWatchedNodes(double seconds);
 
   InputDevice* find(int number);
   const std::map<int, std::unique_ptr<InputDevice>>& devices() const { return devices_; }

@@ -43,7 +43,8 @@ LiveInput::LiveInput(Options options, platform::Logger logger, Chain chain)
                     } else {
                       device.grab.pending = true;  // once the read in hand is done
                     }
-                  }}) {
+                  }}),
+      removal_(devices_, virtualDevices_, MirrorRemoval::Ports{[this] { return posting_.queue(); }}) {
   // A touchpad's given-back frames are replayed on the owner's queue, at the pace of the pad's clock.
   touchMirrors_.setPace(
       {[this](const InputDevice& device) { return options_.nodes->clockMicroseconds(device.fd); },
@@ -90,6 +91,7 @@ void LiveInput::stop() {
   started_ = false;
   posting_.flush();
   releasePosted();
+  removal_.finish();
   devices_.stop();
   dropPostingDevice();
 }
@@ -191,8 +193,14 @@ void LiveInput::deviceGoing(InputDevice& device, bool endPresses) {
     // Whatever the mirror still holds is let go before it goes.
     mirrors_.releaseHeld(device);
   }
-  mirrorWait_.forget(device);
-  mirrors_.destroy(device);
+  // Gone from the device, what was written last still reaches the desktop; as the input stops,
+  // what is left goes at once.
+  if (endPresses) {
+    removeMirror(device);
+  } else {
+    mirrorWait_.forget(device);
+    mirrors_.destroy(device);
+  }
   if (device.info.grabbed) grabs_.release(device);
   grabs_.closeWitnesses(device);
 }
@@ -215,11 +223,20 @@ void LiveInput::recordsQueued() {
 
 // --- Grabs ---
 
-// Each by its number: a grab reads its device first, which may find it gone.
+// Each by its number: a grab reads its device first, which may find it gone. The devices given
+// back are all let go before what any of them left is read: one still held while another's is
+// read and relayed would send into its grab, and reach the desktop late, through its mirror.
 void LiveInput::updateAllGrabs() {
   keyboardSpan_ = spanWanted();
   for (int number : devices_.numbers())
+    if (auto* device = devices_.find(number)) grabs_.letGoUnwanted(*device);
+  for (int number : devices_.numbers())
     if (auto* device = devices_.find(number)) updateGrab(*device);
+}
+
+void LiveInput::removeMirror(InputDevice& device) {
+  mirrorWait_.forget(device);  // its watch is on the same node
+  removal_.remove(device);
 }
 
 void LiveInput::settlePendingGrabs() {

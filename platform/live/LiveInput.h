@@ -7,6 +7,7 @@
 //   DeviceGrab        the grab of a device and what reached the desktop around it
 //   InputMirrors      the mirrors of the devices held; TouchpadMirror a touchpad's
 //   MirrorReaderWait  the wait for the desktop to open a mouse's new mirror before its grab
+//   MirrorRemoval     a mirror that goes, kept until the desktop has read what was last written
 //   PostingDevice     the posting device (made again for high buttons, retired, its reader)
 //   EventPoster       what the program posts, its modifiers and the pointer's place set around it
 //   DesktopAccount    what every virtual device holds at the desktop (VirtualDevices writes it)
@@ -48,8 +49,10 @@
 // mirror lets go of what it holds; keyboards keep their mirror for the device's life.
 //
 // Stop: the program that ends gives the devices back first (`giveBack`), so that what they send
-// while it ends reaches the desktop from them; then what was posted down is let go and everything
-// is closed. If the process dies the kernel ungrabs them with the files.
+// while it ends reaches the desktop from them: every device is let go, then what each left unread
+// is relayed, and its mirror goes once the desktop has read it (`MirrorRemoval`, bounded); then
+// what was posted down is let go, the mirrors still going are waited for (bounded) and
+// everything is closed. If the process dies the kernel ungrabs them with the files.
 //
 // Access: asked of the system each time (`mayReadDevices`, `mayPost`); a grant seen then opens the
 // devices refused before or makes the posting device (and so the grabs), a withdrawal closes the
@@ -89,6 +92,7 @@
 #include "platform/live/InputMirrors.h"
 #include "platform/live/LiveInputNames.h"
 #include "platform/live/MirrorReaderWait.h"
+#include "platform/live/MirrorRemoval.h"
 #include "platform/live/PointerPlacement.h"
 #include "platform/live/PostingDevice.h"
 #include "platform/live/QueuedOwner.h"
@@ -238,6 +242,7 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
     mirrorWait_.nodeOpened(watch);
   }
   void watchedNodeClosed(int watch) override { mirrorWait_.nodeClosed(watch); }
+  void watchedNodeRead(int watch) override { removal_.nodeRead(watch); }
 
   bool onOwnerThread() const { return std::this_thread::get_id() == owner_; }
   void followAccessSoon();
@@ -254,6 +259,7 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   bool readPending(InputDevice& device, bool* readAny) override;
   void handleMadeUpFrame(InputDevice& device) override;
   bool awaitMirrorReader(InputDevice& device) override { return mirrorWait_.await(device); }
+  void removeMirror(InputDevice& device) override;
   void updateGrab(InputDevice& device) { grabs_.update(device); }
   // Handles a chunk the reader queued; false when the device went.
   bool handleChunk(const DeviceReader::Chunk& chunk);
@@ -291,6 +297,7 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   DeviceGrab grabs_;
   InputDeviceSet devices_;
   MirrorReaderWait mirrorWait_;
+  MirrorRemoval removal_;
 
   std::thread::id owner_ = std::this_thread::get_id();
   std::atomic<bool> started_ = false;

@@ -35,6 +35,7 @@ void VirtualDevices::destroy(VirtualDevice& device) {
   const int fd = device.fd;
   nodes_.destroyVirtualDevice(fd);
   account_.forget(fd);
+  lastWritten_.erase(fd);
   device.fd = -1;
   if (destroyed_) destroyed_(fd);
 }
@@ -64,16 +65,21 @@ bool VirtualDevices::write(const VirtualDevice& device, const input_event* recor
   if (device.fd < 0) return false;
   written_.clear();
   appendReports(written_, records, count, [&](const input_event& r) { return admit(device, r); });
-  if (written_.empty()) return true;
-  return nodes_.writeRecords(device.fd, written_.data(), written_.size());
+  return writeOut(device.fd);
 }
 
 bool VirtualDevices::writeAdmitted(int fd, const input_event* records, size_t count) {
   if (fd < 0) return false;
   written_.clear();
   appendReports(written_, records, count, [](const input_event& r) { return r.type != EV_SYN; });
+  return writeOut(fd);
+}
+
+bool VirtualDevices::writeOut(int fd) {
   if (written_.empty()) return true;
-  return nodes_.writeRecords(fd, written_.data(), written_.size());
+  if (!nodes_.writeRecords(fd, written_.data(), written_.size())) return false;
+  lastWritten_[fd] = nodes_.clockMicroseconds(fd);
+  return true;
 }
 
 bool VirtualDevices::releaseAll(const VirtualDevice& device) {

@@ -8,7 +8,10 @@
 // the account knows what every device holds at the desktop.
 
 #include <bitset>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/live/DesktopAccount.h"
@@ -61,6 +64,11 @@ class VirtualDevices {
   }
   // Writes records admitted before (reports ended, empty ones left out, in one write(2)).
   bool writeAdmitted(int fd, const input_event* records, size_t count);
+  // When records last went to the device (the nodes' clock, µs); none before the first write.
+  std::optional<int64_t> lastWritten(int fd) const {
+    auto it = lastWritten_.find(fd);
+    return it == lastWritten_.end() ? std::nullopt : std::optional<int64_t>(it->second);
+  }
   // Told of every device destroyed (by its descriptor), after the fact.
   void setDestroyedHandler(std::function<void(int)> handler) { destroyed_ = std::move(handler); }
 
@@ -69,11 +77,13 @@ class VirtualDevices {
   EvdevNodes& nodes() { return nodes_; }
 
  private:
+  bool writeOut(int fd);  // what `written_` holds
   EvdevNodes& nodes_;
   DesktopAccount& account_;
   std::vector<input_event> written_;  // what a write hands to the kernel
   std::vector<uint16_t> codes_;
   std::function<void(int)> destroyed_;
+  std::map<int, int64_t> lastWritten_;  // by descriptor
 };
 
 }  // namespace corvane::live

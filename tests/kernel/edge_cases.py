@@ -442,46 +442,61 @@ def plugged_in_moving(s):
 
 
 def terminated_while_moving(s):
-    """SIGTERM while a mouse the program holds moves: the program lets the mouse go before it
-    ends, relaying all it read until then, so X takes every report once (at most one lost as the
-    mouse goes back), the mouse's own afterwards, and holds no button at the end."""
+    """SIGTERM while two mice the program holds move, the second numbered above the first: the
+    program lets every mouse go before it ends, relaying all it read of each until then through
+    mirrors that stay until X has read them, so X takes every report of each mouse once (at most
+    one lost as each goes back), the mice's own afterwards, and holds no button at the end. The
+    time from the signal to the program's exit is printed."""
     on_the_desktop(s)
-    name = "Kernel Test Moving Mouse (at the stop)"
+    names = ["Kernel Test Moving Mouse (at the stop)", "Kernel Test Second Moving Mouse (at the stop)"]
     watcher = s.desktop.watch()
-    mouse = moving_mouse(name)
-    stream = Stream(mouse)
+    mice, streams = [], []
     try:
-        mirror_ids = wait_relayed(s, watcher, name, stream, RELAYED_REPORTS)
-        source_ids = x_devices(s.desktop.display, name)
-        ids = source_ids + mirror_ids
-        at_signal = stream.sent
-        direct_before = len(watcher.motion_from(source_ids))
+        for name in names:
+            mice.append(moving_mouse(name))
+        numbers = [int(re.sub(r"\D", "", os.path.basename(mouse.node))) for mouse in mice]
+        expect(numbers[1] > numbers[0], "the second mouse is event%d, below the first's event%d" % (numbers[1], numbers[0]))
+        streams = [Stream(mouse) for mouse in mice]
+        mirror_ids = [wait_relayed(s, watcher, name, stream, RELAYED_REPORTS) for name, stream in zip(names, streams)]
+        source_ids = [x_devices(s.desktop.display, name) for name in names]
+        at_signal = [stream.sent for stream in streams]
+        direct_before = [len(watcher.motion_from(ids)) for ids in source_ids]
         stopped = time.monotonic()
         status = s.program.stop(signal.SIGTERM)
-        at_exit = stream.sent
-        print("the program ended %.1f s after the signal (reports %d-%d), status %s" % (
-            time.monotonic() - stopped, at_signal, at_exit, status))
-        # The mouse's own, for a second after the program's end.
-        wait_until(lambda: stream.sent >= at_exit + REPORT_RATE, 30, "the stream to go on after the program's end")
-        last = stream.stop()
-        wait_all_taken(watcher, ids, last)
-        # From the signal on (the reports since the mirror's last relayed one before it).
-        first = max(1, at_signal - REPORT_RATE)
-        lost, doubled = count_at_x(watcher, ids, first, last)
-        direct_after = len(watcher.motion_from(source_ids)) - direct_before
-        print("reports %d-%d: X took %d from the mouse after the signal; lost %s; twice %s" % (
-            first, last, direct_after, runs(lost) or "none", runs(doubled) or "none"))
+        at_exit = [stream.sent for stream in streams]
+        print("the program ended %.1f s after the signal, status %s" % (time.monotonic() - stopped, status))
+        # The mice's own, for a second after the program's end.
+        wait_until(lambda: all(st.sent >= e + REPORT_RATE for st, e in zip(streams, at_exit)), 30,
+                   "the streams to go on after the program's end")
+        lasts = [stream.stop() for stream in streams]
+        failures = []
+        for i, name in enumerate(names):
+            ids = source_ids[i] + mirror_ids[i]
+            wait_all_taken(watcher, ids, lasts[i])
+            # From the signal on (the reports since the mirror's last relayed one before it).
+            first = max(1, at_signal[i] - REPORT_RATE)
+            lost, doubled = count_at_x(watcher, ids, first, lasts[i])
+            direct_after = len(watcher.motion_from(source_ids[i])) - direct_before[i]
+            print("event%d: reports %d-%d (the signal at %d, the end at %d): X took %d from the mouse after the signal; "
+                  "lost %s; twice %s" % (numbers[i], first, lasts[i], at_signal[i], at_exit[i], direct_after,
+                                         runs(lost) or "none", runs(doubled) or "none"))
+            if direct_after == 0:
+                failures.append("X took none of event%d's own reports after the program's end" % numbers[i])
+            if doubled:
+                failures.append("X took reports of event%d twice: %s" % (numbers[i], runs(doubled)))
+            if len(lost) > LOST_AT_AN_EDGE:
+                failures.append("X never took %d of event%d's reports %d-%d (the signal at %d, the end at %d): %s" % (
+                    len(lost), numbers[i], first, lasts[i], at_signal[i], at_exit[i], runs(lost)))
         expect(status == 0, "the program exited with %s after SIGTERM" % status)
-        expect(direct_after > 0, "X took none of the mouse's own reports after the program's end")
-        expect(doubled == [], "X took reports twice: %s" % runs(doubled))
-        expect(len(lost) <= LOST_AT_AN_EDGE, "X never took %d of reports %d-%d (the signal at %d, the end at %d): %s" % (
-            len(lost), first, last, at_signal, at_exit, runs(lost)))
+        expect(not failures, "; ".join(failures))
         wait_until(lambda: buttons_down(s.desktop.display) == [], 30, "X to hold no button (holds %s)" %
                    buttons_down(s.desktop.display), interval=0.5)
     finally:
-        stream.stop()
+        for stream in streams:
+            stream.stop()
         s.desktop.unwatch(watcher)
-        mouse.destroy()
+        for mouse in mice:
+            mouse.destroy()
 
 
 def turned_back_at_a_client(s):

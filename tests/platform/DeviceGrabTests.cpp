@@ -28,6 +28,7 @@ struct Owner final : DeviceGrab::Owner {
   }
   void handleMadeUpFrame(InputDevice&) override {}
   bool awaitMirrorReader(InputDevice&) override { return false; }  // grabs at once
+  void removeMirror(InputDevice&) override {}
 };
 
 struct Rig {

@@ -28,6 +28,7 @@
 #include "platform/live/LiveHost.h"
 #include "platform/live/LiveMultitouch.h"
 #include "platform/live/MirrorReaderWait.h"
+#include "platform/live/MirrorRemoval.h"
 #include "platform/DesktopKeys.h"
 #include "platform/live/QtKeyCodes.h"
 #include "platform/sim/RecordingLog.h"
@@ -695,6 +696,7 @@ TEST_F(LiveInputTest, AnActiveTapGrabsTheMouseAndTheMirrorCarriesWhatPasses) {
   events->tapInvalidate(*tap);
   EXPECT_FALSE(nodes->isGrabbed(mouse));
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_KEY, BTN_LEFT, 0}, kSyn}));
+  dispatch.advance(MirrorRemoval::kBound);  // its reader is not watched here: it goes a while after
   EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
 }
 
@@ -868,6 +870,7 @@ TEST_F(LiveInputTest, AKeyboardSpanWaitsForHeldKeysAndEndsWithTheMouse) {
   EXPECT_FALSE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
   nodes->unplug(keys);
   pump();
+  dispatch.advance(MirrorRemoval::kBound);  // its reader is not watched here: it goes a while after
   EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
 }
 
@@ -1477,6 +1480,7 @@ TEST_F(LiveInputTest, FollowsMiceThatArePluggedAndUnplugged) {
   EXPECT_EQ(nodes->openCount(mouse), 0);
   // The held middle button is let go on the mirror before it goes.
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_KEY, BTN_MIDDLE, 0}, kSyn}));
+  dispatch.advance(MirrorRemoval::kBound);  // its reader is not watched here: it goes a while after
   EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
 }
 
@@ -1680,6 +1684,7 @@ TEST_F(LiveInputTest, ATouchpadIsGrabbedOnlyWhileGesturesAreActedOnAndPassesWhat
 
   multitouch.setClaimsGestures(false);
   EXPECT_FALSE(nodes->isGrabbed(pad));
+  dispatch.advance(MirrorRemoval::kBound);  // its reader is not watched here: it goes a while after
   EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
 }
 
@@ -1931,6 +1936,7 @@ TEST_F(LiveInputTest, AGivenBackTouchReachesTheDesktopAtThePaceItWasRead) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     nodes = std::make_shared<FakeEvdevNodes>(temp.path() / row.what);
+    nodes->setDesktopReadsAtOnce(true);  // what reached the desktop is drained at the end
     padClockFollowsDispatch();
     const int pad = nodes->plug(touchpad());
     start();
@@ -1958,7 +1964,6 @@ TEST_F(LiveInputTest, AGivenBackTouchReachesTheDesktopAtThePaceItWasRead) {
       case Then::unplugged:
         nodes->unplug(pad);
         pump();
-        EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
         break;
       case Then::letGo:
         multitouch->setClaimsGestures(false);
@@ -1967,6 +1972,7 @@ TEST_F(LiveInputTest, AGivenBackTouchReachesTheDesktopAtThePaceItWasRead) {
       case Then::claimed: multitouch->claimContacts(device); break;
     }
     atPadClock(1'000'000);
+    if (row.then == Then::unplugged) EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
     std::vector<Write> writes;
     for (const auto& write : nodes->drainTimedWrites(static_cast<size_t>(mirror)))
       writes.push_back({write.at, twoFingerFrameOf(write.records)});
@@ -2070,6 +2076,7 @@ TEST_F(LiveInputTest, AReplayCatchesUpOnALongHoldWithoutAJump) {
 // A touchpad that goes mid-gesture, lost records, and a stop: each lifts what the desktop saw
 // down on the mirror, once.
 TEST_F(LiveInputTest, UnpluggingLostRecordsAndStoppingMidGestureLiftTheTouchpadsMirror) {
+  nodes->setDesktopReadsAtOnce(true);  // what the stop writes is read before the mirrors go
   const int pad = nodes->plug(touchpad());
   auto second = touchpad();
   second.name = "Second Touchpad";
@@ -2094,6 +2101,7 @@ TEST_F(LiveInputTest, UnpluggingLostRecordsAndStoppingMidGestureLiftTheTouchpads
   nodes->unplug(pad);
   pump();
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(padMirror))), lift);
+  dispatch.advance(MirrorRemoval::kBound);  // its reader is not watched here: it goes a while after
   EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(padMirror)].destroyed);
 
   send(other, {evdevRecord(EV_SYN, SYN_DROPPED, 0), absRecord(ABS_MT_POSITION_X, 130), evdevRecord(EV_SYN, SYN_REPORT, 0)});
@@ -2301,12 +2309,15 @@ TEST_F(LiveInputTest, WhatAMirrorHoldsIsLetGoWhenItsDeviceGoes) {
     send(mouse, frame({evdevRecord(EV_KEY, BTN_LEFT, 1)}));
     EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_KEY, BTN_LEFT, 1}, kSyn}));
     release = c.release;
+    nodes->setDesktopReadsAtOnce(true);  // what the stop writes is read before the mirror goes
     if (c.unplugged) {
       nodes->unplug(mouse);
       pump();
+      dispatch.advance(MirrorRemoval::kBound);  // its reader is not watched here: it goes a while after
     } else {
       events.reset();
     }
+    nodes->setDesktopReadsAtOnce(false);
     EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), c.written);
     EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
   }
@@ -3294,6 +3305,7 @@ TEST_F(LiveInputTest, WhatCameWhileTheGrabHeldReachesTheMirrorBeforeItGoes) {
   events->tapInvalidate(*tap);  // the program is switched off: the mouse is let go, unread
   EXPECT_FALSE(nodes->isGrabbed(mouse));
   EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 5}, kSyn}));
+  dispatch.advance(MirrorRemoval::kBound);  // its reader is not watched here: it goes a while after
   EXPECT_TRUE(nodes->sinks()[static_cast<size_t>(mirror)].destroyed);
 }
 
@@ -3343,6 +3355,92 @@ TEST_F(LiveInputTest, AProgramThatEndsGivesTheDevicesBackFirst) {
   EXPECT_FALSE(nodes->isGrabbed(mouse)) << "taken again while the program ends";
   EXPECT_FALSE(nodes->isGrabbed(keys)) << "taken again while the program ends";
   EXPECT_FALSE(nodes->isGrabbed(pad)) << "taken again while the program ends";
+}
+
+// Two mice moving as the program ends: every device is let go before what any of them left
+// unread is relayed, and a mirror goes only once the desktop has read what was written to it last
+// (the kernel drops what a removed device's readers have not read), so every report reaches the
+// desktop, once. A desktop that never reads keeps a mirror only a while, and holds up no stop.
+TEST_F(LiveInputTest, WhatTheMiceSendAsTheProgramEndsReachesTheDesktop) {
+  enum class When { queuedAtTheEnd, whileTheFirstIsLetGo };
+  struct Row {
+    const char* what;
+    When when;
+    int to;  // the first mouse (0) or the one numbered above it (1)
+  };
+  const Row rows[] = {
+      {"to the first mouse, queued as the end comes", When::queuedAtTheEnd, 0},
+      {"to the second mouse, queued as the end comes", When::queuedAtTheEnd, 1},
+      {"to the first mouse while it is let go", When::whileTheFirstIsLetGo, 0},
+      {"to the second mouse while the first is let go", When::whileTheFirstIsLetGo, 1},
+  };
+  for (const Row& row : rows) {
+    for (const bool desktopReads : {true, false}) {
+      SCOPED_TRACE(std::string(row.what) + (desktopReads ? "" : ", a desktop that never reads"));
+      sim::TemporaryFolder folder;
+      nodes = std::make_shared<FakeEvdevNodes>(folder.path());
+      nodes->setMirrorReadersWatched(true);
+      const int mice[] = {nodes->plug(usbMouse("First Mouse")), nodes->plug(usbMouse("Second Mouse"))};
+      start();
+      nodes->setClock(1000);
+      auto tap = activeTap([](Event&) { return TapResult::pass(); });
+      size_t mirrors[2];
+      for (int m = 0; m < 2; ++m) {
+        const int sink = mirrorSink(m == 0 ? "First Mouse" : "Second Mouse");
+        ASSERT_GE(sink, 0);
+        mirrors[m] = static_cast<size_t>(sink);
+        nodes->openVirtualNode(mirrors[m]);
+      }
+      pump();
+      dispatch.advance(MirrorReaderWait::kSettle + 0.1);
+      ASSERT_TRUE(nodes->isGrabbed(mice[0]) && nodes->isGrabbed(mice[1]));
+      send(mice[row.to], frame({evdevRecord(EV_REL, REL_X, 1)}, 1100));  // relayed while held
+      const int to = mice[row.to];
+      if (row.when == When::queuedAtTheEnd) {
+        ASSERT_TRUE(nodes->send(to, frame({evdevRecord(EV_REL, REL_X, 2)}, 1500)));
+      } else {
+        nodes->whileLettingGo = [&](int number) {
+          if (number == mice[0]) ASSERT_TRUE(nodes->send(to, frame({evdevRecord(EV_REL, REL_X, 2)}, 1500)));
+        };
+      }
+      nodes->setClock(2000);
+      nodes->startJournal();
+      events->giveInputBack();
+      nodes->whileLettingGo = nullptr;
+      EXPECT_FALSE(nodes->isGrabbed(mice[0]) || nodes->isGrabbed(mice[1]));
+      // Nothing is relayed while a mouse is still held: no write between the ungrabs.
+      const auto& journal = nodes->journal();
+      const auto isUngrab = [](const std::string& entry) { return entry.rfind("ungrab", 0) == 0; };
+      const auto firstUngrab = std::find_if(journal.begin(), journal.end(), isUngrab);
+      const auto lastUngrab = std::find_if(journal.rbegin(), journal.rend(), isUngrab).base();
+      EXPECT_EQ(std::count_if(firstUngrab, lastUngrab, isUngrab), 2);
+      EXPECT_TRUE(std::none_of(firstUngrab, lastUngrab, [](const std::string& entry) { return entry.rfind("write", 0) == 0; }))
+          << "relayed while a mouse was still held";
+      const auto& sink = nodes->sinks()[mirrors[row.to]];
+      if (desktopReads) {
+        std::vector<int32_t> relayed;
+        for (const auto& r : nodes->drain(mirrors[row.to]))
+          if (r.type == EV_REL && r.code == REL_X) relayed.push_back(r.value);
+        EXPECT_EQ(relayed, (std::vector<int32_t>{1, 2}));
+        pump();  // the desktop's read, as inotify tells of it
+        EXPECT_TRUE(sink.destroyed) << "the mirror stays once its reader has read it";
+        EXPECT_EQ(sink.lostAtRemoval, 0u);
+      } else {
+        EXPECT_FALSE(sink.destroyed) << "the mirror went before the desktop read it";
+        // Removed a while later, or at the stop, which waits no longer for it.
+        if (row.when == When::queuedAtTheEnd) {
+          dispatch.advance(MirrorRemoval::kBound + 0.1);
+        } else {
+          tap.reset();
+          events.reset();
+        }
+        EXPECT_TRUE(sink.destroyed) << "a mirror nobody reads stays";
+      }
+      EXPECT_TRUE(nodes->sinks()[mirrors[1 - row.to]].destroyed) << "a mirror nothing was written to lately waits";
+      tap.reset();
+      events.reset();
+    }
+  }
 }
 
 // What a desktop that takes a press from any device and a release from any sees of the keys: the

@@ -50,7 +50,10 @@ FakeEvdevNodes::~FakeEvdevNodes() {
     ::close(fd);
     ::close(open.testFd);
   }
-  for (auto& sink : sinks_) ::close(sink.testFd);
+  for (auto& sink : sinks_) {
+    ::close(sink.testFd);
+    if (sink.readerFd >= 0) ::close(sink.readerFd);
+  }
 }
 
 int FakeEvdevNodes::plug(const Device& description) {
@@ -215,6 +218,8 @@ std::vector<std::vector<input_event>> FakeEvdevNodes::drainWrites(size_t sink) {
 std::vector<FakeEvdevNodes::TimedWrite> FakeEvdevNodes::drainTimedWrites(size_t sink) {
   std::vector<TimedWrite> out;
   if (sink >= sinks_.size()) return out;
+  for (auto& [at, records] : sinks_[sink].read) out.push_back({at, std::move(records)});
+  sinks_[sink].read.clear();
   // The program writes a frame, or a turn's posted frames, at a time: one message each.
   buffer_.resize(1024);
   for (;;) {
@@ -225,6 +230,8 @@ std::vector<FakeEvdevNodes::TimedWrite> FakeEvdevNodes::drainTimedWrites(size_t 
     if (!times.empty()) times.pop_front();
     out.push_back({at, {buffer_.begin(), buffer_.begin() + n / static_cast<ssize_t>(sizeof(input_event))}});
   }
+  char byte = 0;
+  if (!out.empty() && sinks_[sink].readerFd >= 0) (void)!::pread(sinks_[sink].readerFd, &byte, 1, 0);
   return out;
 }
 
@@ -357,6 +364,10 @@ bool FakeEvdevNodes::writeRecords(int fd, const input_event* records, size_t cou
   if (!EvdevNodes::writeRecords(fd, records, count)) return false;
   if (auto it = sinkOfFd_.find(fd); it != sinkOfFd_.end()) {
     sinks_[it->second].writtenAt.push_back(clockSource_ ? clockSource_() : clock_);
+    if (readsAtOnce_) {
+      auto& sink = sinks_[it->second];
+      for (auto& write : drainTimedWrites(it->second)) sink.read.emplace_back(write.at, std::move(write.records));
+    }
     auto& held = sinks_[it->second].held;
     for (size_t i = 0; i < count; ++i) {
       if (records[i].type == EV_KEY && records[i].code < KEY_CNT && records[i].value != 2)
@@ -379,7 +390,11 @@ int FakeEvdevNodes::createVirtualDevice(const VirtualDeviceSpec& spec) {
   sinkOfFd_[pair[0]] = sinks_.size();
   sinks_.push_back(Sink{spec, pair[1], false, {}, {}});
   std::filesystem::create_directories(root_ / "uinput");
-  std::ofstream(root_ / "uinput" / ("sink" + std::to_string(sinks_.size() - 1)));
+  // One byte to read: a read that returns something is what inotify tells of (IN_ACCESS). The
+  // desktop's reader is open before the program can watch the node.
+  const auto node = root_ / "uinput" / ("sink" + std::to_string(sinks_.size() - 1));
+  std::ofstream(node) << 'r';
+  sinks_.back().readerFd = ::open(node.c_str(), O_RDONLY | O_CLOEXEC);
   return pair[0];
 }
 
@@ -407,9 +422,21 @@ void FakeEvdevNodes::destroyVirtualDevice(int fd) {
   countThread();
   auto it = sinkOfFd_.find(fd);
   if (it == sinkOfFd_.end()) return;
-  sinks_[it->second].destroyed = true;
+  auto& sink = sinks_[it->second];
+  sink.destroyed = true;
   sinkOfFd_.erase(it);
   ::close(fd);
+  // What the desktop had not read goes with a mirror. (The posting device's is kept for the tests
+  // that read it after the device went: its removal does not wait for its reader yet.)
+  buffer_.resize(1024);
+  for (const bool mirror = sink.spec.name.rfind("Corvane mirror of ", 0) == 0; mirror;) {
+    const ssize_t n = ::recv(sink.testFd, buffer_.data(), buffer_.size() * sizeof(input_event), MSG_DONTWAIT);
+    if (n <= 0) break;
+    sink.lostAtRemoval += static_cast<size_t>(n) / sizeof(input_event);
+  }
+  sink.writtenAt.clear();
+  if (sink.readerFd >= 0) ::close(sink.readerFd);
+  sink.readerFd = -1;
 }
 
 }  // namespace corvane::live

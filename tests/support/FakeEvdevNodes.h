@@ -49,6 +49,11 @@ class FakeEvdevNodes final : public EvdevNodes {
     // key record that does not change this is dropped (its readers never see it).
     std::bitset<KEY_CNT> held;
     std::deque<int64_t> writtenAt;  // of each write not yet drained
+    int readerFd = -1;  // the desktop's reader of its node (see `drain`)
+    std::deque<std::pair<int64_t, std::vector<input_event>>> read;  // by a prompt desktop, not drained yet
+    // Records written to a mirror that nobody had drained when it was removed: the kernel drops
+    // what a removed device's readers have not read yet.
+    size_t lostAtRemoval = 0;
   };
 
   // `root` must exist; the sys and dev folders are made inside it.
@@ -79,7 +84,10 @@ class FakeEvdevNodes final : public EvdevNodes {
   const std::vector<Sink>& sinks() const { return sinks_; }
   // The sink of the virtual device of that name the program still has; -1 when there is none.
   int liveSink(const std::string& name) const;
-  // The records written to a virtual device since the last call, in order.
+  // The records written to a virtual device since the last call, in order: what the desktop reads.
+  // A read that finds some is a read of the device's node (inotify's IN_ACCESS), as the kernel
+  // tells of a reader's read of an event node; records still unread when a mirror is removed
+  // are dropped (`Sink::lostAtRemoval`).
   std::vector<input_event> drain(size_t sink);
   // The same, one list per write(2).
   std::vector<std::vector<input_event>> drainWrites(size_t sink);
@@ -90,6 +98,9 @@ class FakeEvdevNodes final : public EvdevNodes {
     std::vector<input_event> records;
   };
   std::vector<TimedWrite> drainTimedWrites(size_t sink);
+  // The desktop reads every write as it comes (a prompt reader, as a desktop that is not busy):
+  // nothing written is lost as a device goes, and `drain` hands it out all the same.
+  void setDesktopReadsAtOnce(bool atOnce) { readsAtOnce_ = atOnce; }
   // What a virtual device holds down now, as its readers (the desktop) have it.
   std::bitset<KEY_CNT> heldKeys(size_t sink) const { return sink < sinks_.size() ? sinks_[sink].held : std::bitset<KEY_CNT>{}; }
 
@@ -214,6 +225,7 @@ class FakeEvdevNodes final : public EvdevNodes {
   bool numbersReused_ = false;
   bool mirrorReadersWatched_ = false;
   bool inTurns_ = false;
+  bool readsAtOnce_ = false;
   uint64_t opened_ = 0;
   // Handed out by const calls (a reader's wait), as the kernel finishes what it was doing.
   mutable std::map<int, std::vector<OnItsWay>> onItsWay_;  // by device number

@@ -15,6 +15,7 @@
 #include "core/config/TrackpadMapping.h"
 #include "tests/app/shell/AppModelFixture.h"
 
+#include "platform/live/MirrorRemoval.h"
 #include "platform/sim/TemporaryFolder.h"
 #include "tests/app/liveinput/LiveInputHost.h"
 
@@ -616,6 +617,7 @@ TEST_F(LiveInputEndToEnd, AMouseUnderTheNumberOfOneUnpluggedIsTakenOnce) {
     EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 3}, kSyn}));
     nodes->unplug(second);
     pump();
+    host.advance(live::MirrorRemoval::kBound);  // the mirror goes a while after (its reader is not watched here)
     ASSERT_LT(mirrorOf(name), 0);
   }
 }
