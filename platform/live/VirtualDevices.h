@@ -61,6 +61,12 @@ class VirtualDevices {
   }
   // Writes records admitted before (reports ended, empty ones left out, in one write(2)).
   bool writeAdmitted(int fd, const input_event* records, size_t count);
+  // Admits records as `write` would and appends what it would write to `out`, for a later
+  // `writeAdmitted`.
+  void admitReports(const VirtualDevice& device, const std::vector<input_event>& records, std::vector<input_event>& out);
+  // Told before anything is written to a device (by its descriptor): an owner that keeps admitted
+  // records of it waiting writes them first, so that nothing overtakes them.
+  void setBeforeWrite(std::function<void(int)> handler) { beforeWrite_ = std::move(handler); }
   // Told of every device destroyed (by its descriptor), after the fact.
   void setDestroyedHandler(std::function<void(int)> handler) { destroyed_ = std::move(handler); }
 
@@ -74,6 +80,7 @@ class VirtualDevices {
   std::vector<input_event> written_;  // what a write hands to the kernel
   std::vector<uint16_t> codes_;
   std::function<void(int)> destroyed_;
+  std::function<void(int)> beforeWrite_;
 };
 
 }  // namespace corvane::live
