@@ -121,6 +121,24 @@ struct TouchMirrorState {
   uint64_t liftEpoch = 0;
 };
 
+// A mouse's mirror keeps its buttons' changes apart as the mouse made them (`InputMirrors`): when
+// it last wrote one (the nodes' clock, µs) and the mouse's stamp of it, and what waits behind a
+// change not due yet (admitted to the account, whole reports; each frame's end in `waiting`, its
+// stamp, and whether it changes a button), with the wake the wait is for.
+struct MirrorPaceState {
+  bool changed = false;
+  int64_t changeWrittenAt = 0;
+  int64_t changeStamp = 0;
+  std::vector<input_event> waiting;
+  struct Frame {
+    size_t end = 0;
+    std::optional<int64_t> stamp;
+    bool change = false;
+  };
+  std::vector<Frame> frames;
+  uint64_t wake = 0;
+};
+
 struct InputDevice {
   LiveInputDevice info;
   int fd = -1;
@@ -138,6 +156,7 @@ struct InputDevice {
   EvdevFrame frame;
   VirtualDevice mirror;
   EvdevEmitter mirrorEmitter;
+  MirrorPaceState mirrorPace;
   GrabState grab;
   bool removing = false;
   // Buttons whose press the taps swallowed and that are still held, by button number: a

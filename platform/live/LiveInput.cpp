@@ -59,6 +59,18 @@ LiveInput::LiveInput(Options options, platform::Logger logger, Chain chain)
          });
          return true;
        }});
+  // A mouse's mirror keeps its button changes apart on the owner's queue, at the mouse's clock.
+  mirrors_.setPace({[this](const InputDevice& device) { return options_.nodes->clockMicroseconds(device.fd); },
+                    [this](InputDevice& device, int64_t wait, uint64_t wake) {
+                      auto* queue = posting_.queue();
+                      if (!queue) return false;
+                      queue->asyncAfter(static_cast<double>(wait) / 1e6, [id = queued_.id(), number = device.info.number, wake] {
+                        auto* input = QueuedOwner<LiveInput>::find(id);
+                        if (!input) return;
+                        if (auto* device = input->devices_.find(number)) input->mirrors_.due(*device, wake);
+                      });
+                      return true;
+                    }});
 }
 
 LiveInput::~LiveInput() { stop(); }
@@ -236,6 +248,8 @@ void LiveInput::updateAllGrabs() {
 
 void LiveInput::removeMirror(InputDevice& device) {
   mirrorWait_.forget(device);  // its watch is on the same node
+  mirrors_.flush(device);       // what waits for its gap is written before the mirror is handed on
+  device.mirrorPace = {};
   removal_.remove(device);
 }
 
@@ -544,8 +558,9 @@ void LiveInput::writeChangedFrame(InputDevice& device, const std::optional<Event
   if (usersInput) beforeUsersInput();
   if (count > 0) noteMotionWritten(frame.events[0], results[0] ? &*results[0] : nullptr);
   const std::vector<input_event>* written = &frame.records;
+  const int64_t stamp = stampMicroseconds(frame.end);
   if (allPass) {
-    if (!frame.records.empty()) mirrors_.write(device, frame.records);
+    if (!frame.records.empty()) mirrors_.write(device, frame.records, stamp);
   } else {
     out_.clear();
     int32_t lastReplaced = -1;
@@ -569,15 +584,17 @@ void LiveInput::writeChangedFrame(InputDevice& device, const std::optional<Event
         }
         if (placement_.needsPlacing(*result, state_.pointer) && !out_.empty()) {
           // What came before it is written where the desktop's pointer stands now.
-          mirrors_.write(device, out_);
+          mirrors_.write(device, out_, stamp);
           if (!device.info.grabbed) mirrors_.releasePressed(device, out_);
           out_.clear();
         }
+        // Nothing waits for the mirror that would move the desktop's pointer after the placing.
+        if (placement_.needsPlacing(*result, state_.pointer)) mirrors_.flush(device);
         placement_.placeFor(*result, state_.pointer);
         device.mirrorEmitter.append(*result, out_);
       }
     }
-    if (!out_.empty()) mirrors_.write(device, out_);
+    if (!out_.empty()) mirrors_.write(device, out_, stamp);
     written = &out_;
     for (size_t e = 0; e < count; ++e)
       if (unchanged_[e] == 2) releaseWherePressed(frame.events[e]);

@@ -63,6 +63,7 @@ void appendReports(std::vector<input_event>& out, const input_event* records, si
 
 bool VirtualDevices::write(const VirtualDevice& device, const input_event* records, size_t count) {
   if (device.fd < 0) return false;
+  if (beforeWrite_) beforeWrite_(device.fd);
   written_.clear();
   appendReports(written_, records, count, [&](const input_event& r) { return admit(device, r); });
   return writeOut(device.fd);
@@ -70,6 +71,7 @@ bool VirtualDevices::write(const VirtualDevice& device, const input_event* recor
 
 bool VirtualDevices::writeAdmitted(int fd, const input_event* records, size_t count) {
   if (fd < 0) return false;
+  if (beforeWrite_) beforeWrite_(fd);
   written_.clear();
   appendReports(written_, records, count, [](const input_event& r) { return r.type != EV_SYN; });
   return writeOut(fd);
@@ -80,6 +82,12 @@ bool VirtualDevices::writeOut(int fd) {
   if (!nodes_.writeRecords(fd, written_.data(), written_.size())) return false;
   lastWritten_[fd] = nodes_.clockMicroseconds(fd);
   return true;
+}
+
+void VirtualDevices::admitReports(const VirtualDevice& device, const std::vector<input_event>& records,
+                                  std::vector<input_event>& out) {
+  if (device.fd < 0) return;
+  appendReports(out, records.data(), records.size(), [&](const input_event& r) { return admit(device, r); });
 }
 
 bool VirtualDevices::releaseAll(const VirtualDevice& device) {

@@ -69,6 +69,12 @@ class VirtualDevices {
     auto it = lastWritten_.find(fd);
     return it == lastWritten_.end() ? std::nullopt : std::optional<int64_t>(it->second);
   }
+  // Admits records as `write` would and appends what it would write to `out`, for a later
+  // `writeAdmitted`.
+  void admitReports(const VirtualDevice& device, const std::vector<input_event>& records, std::vector<input_event>& out);
+  // Told before anything is written to a device (by its descriptor): an owner that keeps admitted
+  // records of it waiting writes them first, so that nothing overtakes them.
+  void setBeforeWrite(std::function<void(int)> handler) { beforeWrite_ = std::move(handler); }
   // Told of every device destroyed (by its descriptor), after the fact.
   void setDestroyedHandler(std::function<void(int)> handler) { destroyed_ = std::move(handler); }
 
@@ -84,6 +90,7 @@ class VirtualDevices {
   std::vector<uint16_t> codes_;
   std::function<void(int)> destroyed_;
   std::map<int, int64_t> lastWritten_;  // by descriptor
+  std::function<void(int)> beforeWrite_;
 };
 
 }  // namespace corvane::live

@@ -252,9 +252,14 @@ class Stream:
             records.append((EV_KEY, BTN_LEFT, 1 if n % REPORT_RATE == 1 else 0))
         return records
 
+    @staticmethod
+    def holds_button(n):
+        """Whether the button is down after report n."""
+        return n % REPORT_RATE in (1, 2, 3, 4)
+
     def _run(self):
         due = time.monotonic()
-        while not (self.stopping and self.sent % REPORT_RATE not in (1, 2, 3, 4)):
+        while not (self.stopping and not self.holds_button(self.sent)):
             n = self.sent + 1
             try:
                 self.mouse.send(self.report(n))
@@ -723,12 +728,275 @@ def swipe_without_a_stray_scroll(s):
         pad.destroy()
 
 
+# --- whole clicks at the program's start and at plugs -------------------------------------------
+# A clicking mouse: a click every 128 ms (16 reports), click k pressed in report 16k+4 and let go
+# in report 16k+12, each with its report's motion, so that X's events and a node's records tell
+# which click a press or release is of by the motion beside it (half a click's reports either way).
+CLICK_REPORTS = 16
+PRESS_AT, RELEASE_AT = 4, 12
+# libinput takes a button's change that comes within this long of the one before as a bounce.
+DEBOUNCE = 0.025
+
+
+class ClickingStream(Stream):
+    @staticmethod
+    def report(n):
+        records = [(EV_REL, REL_X, n if n % 2 else -n)]
+        if n % CLICK_REPORTS in (PRESS_AT, RELEASE_AT):
+            records.append((EV_KEY, BTN_LEFT, 1 if n % CLICK_REPORTS == PRESS_AT else 0))
+        return records
+
+    @staticmethod
+    def holds_button(n):
+        return PRESS_AT <= n % CLICK_REPORTS < RELEASE_AT
+
+
+def click_of(kind, motion):
+    """The click a press ("P") or a release ("R") beside report `motion` is of."""
+    at = PRESS_AT if kind == "P" else RELEASE_AT
+    return (motion - at + CLICK_REPORTS // 2) // CLICK_REPORTS
+
+
+# The raw motions' first valuator and the raw button presses and releases, one line each:
+# "M <device> <unaccelerated value>", "P <device> <button>", "R <device> <button>".
+RAW_CLICKS = r"""
+/^EVENT type/ { kind = ""; values = 0
+  if ($NF == "(RawMotion)") kind = "M"; if ($NF == "(RawButtonPress)") kind = "P"; if ($NF == "(RawButtonRelease)") kind = "R"
+  next }
+kind != "" && /^ *device:/ { source = $3; gsub(/[()]/, "", source); next }
+(kind == "P" || kind == "R") && /^ *detail:/ { print kind " " source " " $2; fflush(); kind = ""; next }
+kind == "M" && /^ *valuators:/ { values = 1; next }
+kind == "M" && values && /^ *0: / { r = $3; gsub(/[()]/, "", r); print "M " source " " r; fflush(); kind = ""; next }
+"""
+
+
+class ClickWatcher(DesktopWatcher):
+    """What the X server takes from its devices, in its order: raw motions (the first
+    valuator's unaccelerated value) and raw button presses and releases, as (kind, device id,
+    value)."""
+
+    def __init__(self, display):
+        awk = "mawk -W interactive" if shutil.which("mawk") else "awk"
+        self.process = subprocess.Popen(
+            ["sh", "-c", "stdbuf -oL xinput test-xi2 --root | %s '%s'" % (awk, RAW_CLICKS)],
+            env=dict(os.environ, DISPLAY=display), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL, text=True, start_new_session=True)
+        self.lock = threading.Lock()
+        self.events = []
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            fields = line.split()
+            if len(fields) == 3 and fields[0] in ("M", "P", "R"):
+                with self.lock:
+                    self.events.append((fields[0], int(fields[1]), float(fields[2])))
+
+    def read(self):
+        with self.lock:
+            return list(self.events)
+
+    def motion_from(self, ids, valuator=0):
+        return [v for kind, source, v in self.read() if kind == "M" and source in ids]
+
+    def clicks_from(self, ids):
+        """(click, "P" or "R", device id) of each left press and release from these devices."""
+        out, last = [], None
+        for kind, source, value in self.read():
+            if source not in ids:
+                continue
+            if kind == "M":
+                last = int(round(abs(value)))
+            elif int(value) == 1 and last is not None:
+                out.append((click_of(kind, last), kind, source))
+        return out
+
+
+def recorded_clicks(records):
+    """(click, "P" or "R", stamp) of each left press and release in a recorder's timed records."""
+    out, last = [], None
+    for stamp, t, c, v in records:
+        if (t, c) == (EV_REL, REL_X):
+            last = abs(v)
+        elif (t, c) == (EV_KEY, BTN_LEFT) and v in (0, 1) and last is not None:
+            kind = "P" if v else "R"
+            out.append((click_of(kind, last), kind, stamp))
+    return out
+
+
+def recorded_reports(records):
+    return [abs(v) for _, t, c, v in records if (t, c) == (EV_REL, REL_X)]
+
+
+def reads_node(pid, node):
+    """Whether the process holds the node open."""
+    folder = "/proc/%d/fd" % pid
+    try:
+        for entry in os.listdir(folder):
+            try:
+                if os.readlink(os.path.join(folder, entry)) == node:
+                    return True
+            except OSError:
+                pass
+    except OSError:
+        pass
+    return False
+
+
+def record_mirror_once_read(s, name, before, timeout=180):
+    """A recorder on the mouse's new mirror, opened once X holds the mirror's node open (an
+    earlier reader would count as the desktop's to the program, which waits for it)."""
+    node = wait_until(lambda: next(iter(set(nodes_named(mirror(name))) - before), None), timeout,
+                      "the mirror of %s" % name)
+    wait_until(lambda: reads_node(s.desktop.process.pid, node), timeout, "X to open %s's mirror" % name, interval=0.01)
+    return Recorder(node)
+
+
+def account_clicks(what, watcher, mouse_ids, mirror_ids, at_mouse, at_mirror, first, last):
+    """Every click whose press and release fall in reports first..last at X: each press and
+    release once, in order, and where each missing one was lost. Answers the faults found."""
+    k0 = -((PRESS_AT - first) // CLICK_REPORTS)  # the first click pressed from report `first`
+    k1 = (last - RELEASE_AT) // CLICK_REPORTS  # the last let go by report `last`
+    wanted = [(k, kind) for k in range(k0, k1 + 1) for kind in "PR"]
+    ids = list(mouse_ids) + list(mirror_ids)
+    at_x = [c for c in watcher.clicks_from(ids) if k0 <= c[0] <= k1]
+    mouse = recorded_clicks(at_mouse)
+    relayed = recorded_clicks(at_mirror)
+    # The records the mouse's node handed its readers (X and the program among them) before the
+    # grab, and the last of them; the mirror's first report.
+    mouse_reports, mirror_reports = recorded_reports(at_mouse), recorded_reports(at_mirror)
+    faults = []
+    lost, twice = [], []
+    for k, kind in wanted:
+        sources = [source for c, kd, source in at_x if (c, kd) == (k, kind)]
+        if len(sources) > 1:
+            twice.append("%s%d (%s)" % (kind, k, ", ".join("mouse" if x in mouse_ids else "mirror" for x in sources)))
+        if sources:
+            continue
+        on_mouse = [st for c, kd, st in mouse if (c, kd) == (k, kind)]
+        on_mirror = [st for c, kd, st in relayed if (c, kd) == (k, kind)]
+        if on_mirror:
+            stamp = on_mirror[0]
+            before = [st for c, kd, st in relayed if st < stamp]
+            gap = "%.1f ms after the mirror's change before" % ((stamp - before[-1]) * 1000) if before else "its first change"
+            where = "on the mirror (%s), not at X" % gap
+        elif on_mouse:
+            where = "handed by the mouse's node to its readers, not at X from the mouse"
+        else:
+            where = "neither on the mouse's node before the grab nor on the mirror: the program's"
+        lost.append("%s%d (report %d): %s" % (kind, k, CLICK_REPORTS * k + (PRESS_AT if kind == "P" else RELEASE_AT), where))
+    order = [(c, kd) for c, kd, _ in at_x]
+    bounces = [b for a, b in zip(relayed, relayed[1:]) if b[2] - a[2] < DEBOUNCE]
+    print("%s: clicks %d-%d (%d, reports %d-%d): X took %d presses and %d releases from the mouse, %d and %d through its"
+          " mirror; the mouse's node handed out reports up to %s, the mirror from %s; mirror changes within %d ms of the one"
+          " before: %d; lost: %s; twice: %s; in order: %s" % (
+              what, k0, k1, k1 - k0 + 1, first, last,
+              sum(1 for _, kd, x in at_x if kd == "P" and x in mouse_ids), sum(1 for _, kd, x in at_x if kd == "R" and x in mouse_ids),
+              sum(1 for _, kd, x in at_x if kd == "P" and x in mirror_ids), sum(1 for _, kd, x in at_x if kd == "R" and x in mirror_ids),
+              max(mouse_reports) if mouse_reports else "none", min(mirror_reports) if mirror_reports else "none",
+              DEBOUNCE * 1000, len(bounces), "; ".join(lost) or "none", ", ".join(twice) or "none", order == wanted))
+    if lost:
+        faults.append("%s: lost %s" % (what, "; ".join(lost)))
+    if twice:
+        faults.append("%s: twice %s" % (what, ", ".join(twice)))
+    if not lost and not twice and order != wanted:
+        wrong = next(i for i, (a, b) in enumerate(zip(order, wanted)) if a != b)
+        faults.append("%s: out of order at X from %s (wanted %s)" % (what, order[wrong:wrong + 4], wanted[wrong:wrong + 4]))
+    return faults
+
+
+def whole_clicks_at_the_start_and_at_plugs(s):
+    """A mouse that moves and clicks every 128 ms (numbered reports, each press and release in
+    a report of its own) while the program starts, and plugged in while it runs (four times):
+    X takes each press and release of every click once, from the mouse until the program has it
+    and through its mirror after, in order, and holds no button at the end. A missing one is
+    located: handed out by the mouse's node before the grab, written to the mirror (recorded
+    once X has opened it), or neither. The start is the program's again where an earlier case
+    started it."""
+    name = "Kernel Test Clicking Mouse"
+    faults = []
+    if s.program is None:
+        s.desktop = SessionDesktop()
+        s.desktop.start_window_manager()
+    else:
+        expect(s.program.stop(signal.SIGTERM) == 0, "the program did not end cleanly before its start again")
+        s.program, s.posting = None, None
+    mouse = moving_mouse(name)
+    at_mouse = Recorder(mouse.node)
+    watcher = ClickWatcher(s.desktop.display)
+    stream = at_mirror = None
+    try:
+        wait_until(lambda: x_devices(s.desktop.display, name), 60, "X to take the clicking mouse", interval=0.25)
+        mouse_ids = x_devices(s.desktop.display, name)
+        stream = ClickingStream(mouse)
+        wait_until(lambda: watcher.motion_from(mouse_ids), 60, "X to take the clicking mouse's reports")
+        first = min(int(round(abs(v))) for v in watcher.motion_from(mouse_ids))
+        start_on_the_desktop(s)
+        at_mirror = record_mirror_once_read(s, name, set())
+        s.attach()
+        mirror_ids = wait_relayed(s, watcher, name, stream, RELAYED_REPORTS)
+        last = stream.stop()
+        wait_all_taken(watcher, mouse_ids + mirror_ids, last)
+        settle_recorders = [at_mouse, at_mirror]
+        for r in settle_recorders:
+            r.settle(0.5)
+        faults += account_clicks("the start", watcher, mouse_ids, mirror_ids, at_mouse.take_timed(), at_mirror.take_timed(),
+                                 first, last)
+    finally:
+        if stream:
+            stream.stop()
+        watcher.stop()
+        for r in (at_mouse, at_mirror):
+            if r:
+                r.close()
+        mouse.destroy()
+    on_the_desktop(s)
+    plugs = 4
+    for plug in range(plugs):
+        before = set(nodes_named(mirror(name)))
+        earlier = x_devices(s.desktop.display, name) + x_devices(s.desktop.display, mirror(name))
+        watcher = ClickWatcher(s.desktop.display)
+        mouse = moving_mouse(name)
+        at_mouse = Recorder(mouse.node)
+        stream = ClickingStream(mouse)
+        at_mirror = None
+        try:
+            at_mirror = record_mirror_once_read(s, name, before)
+            mirror_ids = wait_relayed(s, watcher, name, stream, RELAYED_REPORTS, earlier)
+            last = stream.stop()
+            mouse_ids = [i for i in x_devices(s.desktop.display, name) if i not in earlier]
+            wait_all_taken(watcher, mouse_ids + mirror_ids, last)
+            for r in (at_mouse, at_mirror):
+                r.settle(0.5)
+            # Nothing reaches a desktop that has not opened the mouse yet: the count starts at
+            # the first report X took.
+            first = min(int(round(abs(v))) for v in watcher.motion_from(mouse_ids + mirror_ids))
+            faults += account_clicks("plug %d" % (plug + 1), watcher, mouse_ids, mirror_ids, at_mouse.take_timed(),
+                                     at_mirror.take_timed(), first, last)
+        finally:
+            stream.stop()
+            watcher.stop()
+            for r in (at_mouse, at_mirror):
+                if r:
+                    r.close()
+            mouse.destroy()
+        wait_until(lambda: set(nodes_named(mirror(name))) == before, 30, "the unplugged mouse's mirror to go")
+    expect(not faults, "clicks at X:\n  " + "\n  ".join(faults))
+    wait_until(lambda: buttons_down(s.desktop.display) == [], 30, "X to hold no button (holds %s)" %
+               buttons_down(s.desktop.display), interval=0.5)
+
+
+whole_clicks_at_the_start_and_at_plugs.starts_program = True
+
+
 for _case in (turned_back_at_a_client, swipe_without_a_stray_scroll, plugged_in_moving, terminated_while_moving):
     _case.starts_program = True  # on the session's desktop, unless an earlier case started it there
 
 # The group: the program's start with the mouse moving (which makes the session's desktop), the
 # wheel's turn back at a client, the claimed swipe and the unclaimed scroll, mice plugged in
-# moving, and the stop with the mouse moving, last.
+# moving, whole clicks at the program's start again and at plugs, and the stop with the mouse
+# moving, last.
 CASES = [started_with_the_mouse_moving, turned_back_at_a_client, swipe_without_a_stray_scroll, plugged_in_moving,
-         terminated_while_moving]
+         whole_clicks_at_the_start_and_at_plugs, terminated_while_moving]
 NOT_YET_RUN = []

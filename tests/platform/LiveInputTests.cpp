@@ -2024,6 +2024,59 @@ TEST_F(LiveInputTest, TouchFramesReadTogetherReachTheDesktopAtTheirPace) {
   }
 }
 
+// Clicks read late together (the program was busy) reach the desktop with the buttons' changes
+// apart as the mouse made them, up to the mirror's gap: the desktop's input driver takes a change
+// that comes too soon after the one before for the switch bouncing and drops it, and with it a
+// whole click. What comes between waits behind a change not due yet; a change the mouse itself
+// made closer keeps the mouse's own gap.
+TEST_F(LiveInputTest, ClicksReadTogetherReachTheDesktopApart) {
+  padClockFollowsDispatch();
+  const int mouse = nodes->plug(usbMouse());
+  start();
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  ASSERT_TRUE(nodes->isGrabbed(mouse));
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  const auto motion = evdevRecord(EV_REL, REL_X, 1);
+  const auto left = [](int32_t down) { return evdevRecord(EV_KEY, BTN_LEFT, down); };
+  // (stamp, records): a click every 128 ms, a motion 8 ms after each press, and a last click
+  // the mouse made bouncing (its press 8 ms after the release before, its release 10 ms on).
+  const std::vector<std::pair<int64_t, std::vector<input_event>>> sent = {
+      {0, {motion, left(1)}}, {8'000, {motion}},  {64'000, {motion, left(0)}}, {128'000, {motion, left(1)}},
+      {136'000, {motion}},    {192'000, {left(0)}}, {200'000, {left(1)}},        {210'000, {left(0)}}};
+  atPadClock(400'000);
+  std::vector<input_event> late;
+  for (const auto& [at, records] : sent) {
+    const auto f = frame(records, static_cast<uint64_t>(at));
+    late.insert(late.end(), f.begin(), f.end());
+  }
+  send(mouse, late);
+  atPadClock(1'000'000);
+
+  // What reaches the mirror at each time (frames due together may share a write).
+  using Writes = std::vector<std::pair<int64_t, std::vector<Rec>>>;
+  const auto add = [](Writes& writes, int64_t at, const std::vector<Rec>& records) {
+    if (writes.empty() || std::llabs(writes.back().first - at) > 2) writes.push_back({at, {}});
+    writes.back().second.insert(writes.back().second.end(), records.begin(), records.end());
+  };
+  Writes written, wanted;
+  for (const auto& write : nodes->drainTimedWrites(static_cast<size_t>(mirror))) add(written, write.at, recs(write.records));
+  const int64_t gap = InputMirrors::kButtonGap;
+  const int64_t due[] = {400'000, 400'000, 400'000 + gap, 400'000 + 2 * gap, 400'000 + 2 * gap,
+                         400'000 + 3 * gap, 400'000 + 3 * gap + 8'000, 400'000 + 3 * gap + 18'000};
+  for (size_t i = 0; i < sent.size(); ++i) {
+    auto records = recs(sent[i].second);
+    records.push_back(kSyn);
+    add(wanted, due[i], records);
+  }
+  ASSERT_EQ(written.size(), wanted.size());
+  for (size_t i = 0; i < written.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(static_cast<double>(written[i].first), static_cast<double>(wanted[i].first), 2.0);
+    EXPECT_EQ(written[i].second, wanted[i].second);
+  }
+}
+
 // A long hold is caught up on without a jump at the desktop: a pause replays as a short one, and
 // while the desktop is far behind, each gap replays at most a quarter shorter than it was read;
 // never longer. The rest of the touch keeps the pace, and the next touch passes as read.
