@@ -74,7 +74,10 @@ DeviceGrab::Taken DeviceGrab::takeGrab(InputDevice& device, Witness& witness) {
     bool lost = false;
     for (const auto& r : *seen) {
       const int64_t stamp = stampMicroseconds(r);
-      lost = lost || (r.type == EV_SYN && r.code == SYN_DROPPED);
+      // A drop is stamped as the newest record then, every one it threw away older: one stamped
+      // before the last record read here threw away only what was read here too (a press among
+      // them keeps the grab off as read), and lost nothing the desktop alone had.
+      lost = lost || (r.type == EV_SYN && r.code == SYN_DROPPED && stamp >= grab.lastReadStamp);
       // Read here before the grab; one stamped in the very microsecond of the last record read may
       // be one that came after it (programs writing through uinput stamp several frames alike):
       // where the stamp cannot tell, the record is the desktop's.
@@ -135,10 +138,12 @@ void DeviceGrab::followUngrabWitness(InputDevice& device) {
   input_event first{};
   const ssize_t n = ::read(grab.ungrabWitnessFd, &first, sizeof first);
   if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-  if (n == static_cast<ssize_t>(sizeof first)) {
+  if (n == static_cast<ssize_t>(sizeof first) && !(first.type == EV_SYN && first.code == SYN_DROPPED)) {
     grab.desktopFrom = stampMicroseconds(first);
   } else {
-    grab.ungrabWitnessed = false;  // the stamps tell
+    // Unreadable, or its buffer overflowed before it was asked: the kernel threw away its oldest
+    // records, the desktop's first among them, and stamped the drop as the newest. The stamps tell.
+    grab.ungrabWitnessed = false;
   }
   closeWitnesses(device);
 }

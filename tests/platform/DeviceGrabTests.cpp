@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "platform/live/DeviceGrab.h"
 #include "platform/live/InputMirrors.h"
 #include "platform/live/TouchpadMirror.h"
@@ -92,6 +94,35 @@ TEST(DeviceGrabTest, APressThatReachedTheDesktopAsTheGrabWasTakenLetsItGoAgain) 
   EXPECT_EQ(said, 1u);
 }
 
+// The owner's last read before the grab is slow: more comes than the grab's witness's buffer
+// holds, and the kernel throws away the witness's oldest records. Where all it threw away was
+// read by the owner too, the witness still tells what the desktop alone had (nothing): grabbed.
+// Where the drop came after the owner's last read, a press may be lost with it: let go again.
+TEST(DeviceGrabTest, AGrabsWitnessThatOverflowedTellsWhetherItLostWhatTheOwnerDidNotRead) {
+  for (const bool readPastTheDrop : {true, false}) {
+    SCOPED_TRACE(readPastTheDrop ? "the drop read past" : "the drop after the last read");
+    Rig rig;
+    rig.nodes.setClock(1000);
+    rig.nodes.setBufferRecords(64);
+    DeviceGrab::Witness witness(rig.nodes, rig.device.node);
+    std::vector<input_event> read(256);
+    std::optional<input_event> lastRead;
+    for (uint64_t n = 1; n <= 40; ++n) {
+      const uint64_t at = 1000 + n * 8000;
+      const std::vector<input_event> report{evdevRecord(EV_REL, REL_X, 1, at), evdevRecord(EV_SYN, SYN_REPORT, 0, at)};
+      ASSERT_TRUE(rig.nodes.send(rig.number, report));
+      ASSERT_EQ(::read(rig.device.fd, read.data(), read.size() * sizeof(input_event)),
+                static_cast<ssize_t>(2 * sizeof(input_event)));
+      if (readPastTheDrop || n <= 10) lastRead = report[1];
+    }
+    ASSERT_GT(rig.nodes.droppedRecords(), 0u) << "the witness's buffer did not overflow";
+    rig.grabs.noteRead(rig.device, &*lastRead, 1);
+    rig.nodes.setClock(1000 + 41 * 8000);
+    EXPECT_EQ(rig.grabs.takeGrab(rig.device, witness),
+              readPastTheDrop ? DeviceGrab::Taken::grabbed : DeviceGrab::Taken::desktopHolds);
+  }
+}
+
 // Once the grab went, a record on its way to the node's readers reaches the owner's reader
 // before the let-go witness: the witness is read once the kernel has handed the record out, and
 // tells that the desktop had it too (it is not mirrored).
@@ -111,6 +142,47 @@ TEST(DeviceGrabTest, TheLetGoWitnessIsReadOnceWhatWasOnItsWayIsHandedOut) {
   rig.grabs.noteRead(rig.device, read, 2);
   EXPECT_TRUE(rig.grabs.reachedDesktop(rig.device, read[1])) << "mirrored what the desktop had from the mouse";
   EXPECT_LT(rig.device.grab.ungrabWitnessFd, 0) << "the witness stayed open after it told";
+}
+
+// The owner falls behind after the grab went again, with the desktop holding a press from the
+// grab: more comes than the let-go witness's buffer holds before it is asked, and the kernel
+// throws away its oldest records, the desktop's first among them. The witness no longer knows
+// where the desktop's records begin: the stamps tell, so the release and the motion after the
+// ungrab are the desktop's (not mirrored again) and the press it held is seen to end.
+TEST(DeviceGrabTest, ALetGoWitnessThatLostItsFirstRecordsLeavesItToTheStamps) {
+  Rig rig;
+  rig.nodes.setClock(1000);
+  rig.nodes.whileGrabbing = [&](int) {
+    rig.nodes.send(rig.number, {evdevRecord(EV_KEY, BTN_LEFT, 1, 1000), evdevRecord(EV_SYN, SYN_REPORT, 0, 1000)});
+  };
+  DeviceGrab::Witness witness(rig.nodes, rig.device.node);
+  ASSERT_EQ(rig.grabs.takeGrab(rig.device, witness), DeviceGrab::Taken::desktopHolds);
+  rig.nodes.whileGrabbing = nullptr;
+  rig.nodes.setClock(2000);
+  rig.grabs.release(rig.device);
+  ASSERT_GE(rig.device.grab.ungrabWitnessFd, 0);
+  std::vector<input_event> read(256);
+  // The press, read as the desktop's; the owner's reader keeps up (as the node's own reader
+  // thread does), the witness is not asked meanwhile.
+  ASSERT_EQ(::read(rig.device.fd, read.data(), read.size() * sizeof(input_event)),
+            static_cast<ssize_t>(2 * sizeof(input_event)));
+  rig.nodes.setBufferRecords(64);
+  const std::vector<input_event> release{evdevRecord(EV_KEY, BTN_LEFT, 0, 2100), evdevRecord(EV_SYN, SYN_REPORT, 0, 2100)};
+  ASSERT_TRUE(rig.nodes.send(rig.number, release));
+  std::vector<input_event> owners(release);
+  for (uint64_t n = 1; n <= 40; ++n) {
+    const uint64_t at = 2100 + n * 8000;
+    ASSERT_TRUE(rig.nodes.send(rig.number, {evdevRecord(EV_REL, REL_X, 1, at), evdevRecord(EV_SYN, SYN_REPORT, 0, at)}));
+    const ssize_t got = ::read(rig.device.fd, read.data(), read.size() * sizeof(input_event));
+    ASSERT_EQ(got, static_cast<ssize_t>(2 * sizeof(input_event)));
+  }
+  (void)::read(rig.device.fd, read.data(), read.size() * sizeof(input_event));  // the last motion
+  ASSERT_GT(rig.nodes.droppedRecords(), 0u) << "the witness's buffer did not overflow";
+  rig.grabs.noteRead(rig.device, release.data(), release.size());
+  EXPECT_TRUE(rig.grabs.reachedDesktop(rig.device, release[0])) << "mirrored a release the desktop had from the mouse";
+  EXPECT_TRUE(rig.grabs.reachedDesktop(rig.device, evdevRecord(EV_SYN, SYN_REPORT, 0, 2100 + 8000)));
+  rig.grabs.followDesktopHolds(rig.device, release, release[1]);
+  EXPECT_FALSE(DeviceGrab::desktopHolds(rig.device)) << "the press the desktop saw end still keeps the grab off";
 }
 
 TEST(DeviceGrabTest, ARecordsStampTellsWhetherTheDesktopHadIt) {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <fstream>
+#include <optional>
 
 namespace corvane::live {
 
@@ -145,20 +146,36 @@ size_t FakeEvdevNodes::unreadRecords(int fd) {
 }
 
 bool FakeEvdevNodes::handOut(int fd, int testFd, const std::vector<input_event>& records) const {
-  if (bufferRecords_ > 0 && unreadRecords(fd) + records.size() + 1 > bufferRecords_) {
-    // As the kernel's buffer for a reader that falls behind: what does not fit is thrown away,
-    // and the reader is told so (SYN_DROPPED) once there is room.
-    dropped_ += records.size();
-    overflowing_.insert(fd);
-    return true;
-  }
-  if (overflowing_.erase(fd)) {
-    const input_event drop{records.empty() ? timeval{} : records.front().time, EV_SYN, SYN_DROPPED, 0};
-    (void)::send(testFd, &drop, sizeof drop, MSG_NOSIGNAL);
+  const std::vector<input_event>* sending = &records;
+  std::vector<input_event> afterDrop;
+  if (bufferRecords_ > 0) {
+    // As the kernel's buffer for a reader that falls behind: the record that would fill it
+    // throws away everything unread, and the reader finds SYN_DROPPED (stamped as that record)
+    // followed by that record and what comes after it. The newest are kept, never the oldest.
+    size_t unread = unreadRecords(fd);
+    std::optional<size_t> from;
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (unread + 1 < bufferRecords_) {
+        ++unread;
+        continue;
+      }
+      dropped_ += unread;
+      from = i;
+      unread = 2;
+    }
+    if (from) {
+      // What this reader had not read yet goes.
+      std::vector<input_event> discard(1024);
+      while (::recv(fd, discard.data(), discard.size() * sizeof(input_event), MSG_DONTWAIT) > 0) {
+      }
+      afterDrop.push_back(input_event{records[*from].time, EV_SYN, SYN_DROPPED, 0});
+      afterDrop.insert(afterDrop.end(), records.begin() + static_cast<std::ptrdiff_t>(*from), records.end());
+      sending = &afterDrop;
+    }
   }
   // One message: the reader takes the records in one read, as from the kernel.
-  const auto bytes = static_cast<ssize_t>(records.size() * sizeof(input_event));
-  return ::send(testFd, records.data(), static_cast<size_t>(bytes), MSG_NOSIGNAL) == bytes;
+  const auto bytes = static_cast<ssize_t>(sending->size() * sizeof(input_event));
+  return ::send(testFd, sending->data(), static_cast<size_t>(bytes), MSG_NOSIGNAL) == bytes;
 }
 
 bool FakeEvdevNodes::awaitRead(int number, double seconds) const {

@@ -139,9 +139,10 @@ class FakeEvdevNodes final : public EvdevNodes {
   // sent, a key state asked or an unplug finishes first. Off, every reader has it at once.
   void setHandedOutInTurns(bool inTurns) { inTurns_ = inTurns; }
 
-  // Like the kernel's buffer of each reader: at most this many records wait unread on a
-  // descriptor; what comes beyond is thrown away and the reader's next records begin with
-  // SYN_DROPPED (`droppedRecords` counts them). 0, the default: no bound.
+  // Like the kernel's buffer of each reader: fewer than this many records wait unread on a
+  // descriptor; the record that would fill it throws away everything unread, and the reader's
+  // next records are SYN_DROPPED (stamped as that record), that record and what follows
+  // (`droppedRecords` counts what was thrown away). 0, the default: no bound.
   void setBufferRecords(size_t records) { bufferRecords_ = records; }
   size_t droppedRecords() const { return dropped_; }
   // Waits until the device's readers have read everything sent to them, at most `seconds` (a
@@ -232,7 +233,6 @@ class FakeEvdevNodes final : public EvdevNodes {
   int64_t clock_ = -1;
   size_t bufferRecords_ = 0;
   mutable size_t dropped_ = 0;
-  mutable std::set<int> overflowing_;  // descriptors owed a SYN_DROPPED
   std::function<int64_t()> clockSource_;
   std::vector<std::string> journal_;
 };
