@@ -2077,6 +2077,59 @@ TEST_F(LiveInputTest, ClicksReadTogetherReachTheDesktopApart) {
   }
 }
 
+// A click the grab held unread, read as the mouse is given back or as it goes, is relayed paced
+// like any other: its release waits for its gap, and is written before the mirror is handed on to
+// wait for the desktop's read of its last write; the desktop reads the whole click, and the mirror
+// goes holding no button.
+TEST_F(LiveInputTest, AClickWaitingForItsGapReachesTheDesktopBeforeTheMirrorGoes) {
+  for (const bool unplugged : {false, true}) {
+    SCOPED_TRACE(unplugged ? "unplugged" : "given back");
+    sim::TemporaryFolder folder;
+    nodes = std::make_shared<FakeEvdevNodes>(folder.path());
+    nodes->setMirrorReadersWatched(true);
+    padClockFollowsDispatch();
+    const int mouse = nodes->plug(usbMouse());
+    start();
+    auto tap = activeTap([](Event&) { return TapResult::pass(); });
+    const int mirror = mirrorSink("Example Mouse");
+    ASSERT_GE(mirror, 0);
+    const auto sink = static_cast<size_t>(mirror);
+    nodes->openVirtualNode(sink);
+    pump();
+    dispatch.advance(MirrorReaderWait::kSettle + 0.1);
+    ASSERT_TRUE(nodes->isGrabbed(mouse));
+    const int64_t now = static_cast<int64_t>(std::llround((dispatch.clock().uptime() - padClockZero) * 1e6));
+    // Stamped while the grab held, 8 ms apart: the release is due 8 ms after the press is
+    // written, and the motion after it waits behind it.
+    auto click = frame({evdevRecord(EV_KEY, BTN_LEFT, 1)}, static_cast<uint64_t>(now - 20'000));
+    for (const auto& [records, before] : {std::pair{std::vector{evdevRecord(EV_KEY, BTN_LEFT, 0)}, 12'000},
+                                          std::pair{std::vector{evdevRecord(EV_REL, REL_X, 7)}, 10'000}}) {
+      const auto f = frame(records, static_cast<uint64_t>(now - before));
+      click.insert(click.end(), f.begin(), f.end());
+    }
+    ASSERT_TRUE(nodes->send(mouse, click));
+    ASSERT_TRUE(nodes->awaitRead(mouse));
+    if (unplugged) {
+      nodes->unplug(mouse);
+      pump();
+    } else {
+      events->tapEnable(*tap, false);  // the program no longer wants the mouse
+      EXPECT_FALSE(nodes->isGrabbed(mouse));
+    }
+    std::vector<Rec> relayed;
+    for (const auto& r : nodes->drain(sink))
+      if ((r.type == EV_KEY && r.code == BTN_LEFT) || r.type == EV_REL) relayed.push_back({r.type, r.code, r.value});
+    const std::vector<Rec> clicked{{EV_KEY, BTN_LEFT, 1}, {EV_KEY, BTN_LEFT, 0}, {EV_REL, REL_X, 7}};
+    EXPECT_EQ(relayed, clicked);
+    pump();  // the desktop's read, as inotify tells of it
+    EXPECT_TRUE(nodes->sinks()[sink].destroyed) << "the mirror stays once its reader has read it";
+    EXPECT_EQ(nodes->sinks()[sink].lostAtRemoval, 0u);
+    EXPECT_FALSE(nodes->heldKeys(sink)[BTN_LEFT]);
+    tap.reset();
+    events.reset();
+  }
+}
+
 // A long hold is caught up on without a jump at the desktop: a pause replays as a short one, and
 // while the desktop is far behind, each gap replays at most a quarter shorter than it was read;
 // never longer. The rest of the touch keeps the pace, and the next touch passes as read.
