@@ -45,6 +45,7 @@ std::optional<std::span<const input_event>> DeviceGrab::Witness::take() {
     }
     count += static_cast<size_t>(n) / sizeof(input_event);
   }
+  close();
   return std::span<const input_event>(records_.data(), count);
 }
 
@@ -107,14 +108,10 @@ DeviceGrab::Taken DeviceGrab::takeGrab(InputDevice& device, Witness& witness) {
   return Taken::grabbed;
 }
 
-void DeviceGrab::release(InputDevice& device, int witness) {
+void DeviceGrab::release(InputDevice& device) {
   auto& grab = device.grab;
   closeWitnesses(device);
-  if (witness >= 0 && isKeyboardOnly(device)) {
-    nodes_.close(witness);
-    witness = -1;
-  }
-  grab.ungrabWitnessFd = witness >= 0 ? witness : isKeyboardOnly(device) ? -1 : nodes_.open(device.node);
+  grab.ungrabWitnessFd = isKeyboardOnly(device) ? -1 : nodes_.open(device.node);
   grab.ungrabWitnessed = grab.ungrabWitnessFd >= 0;
   grab.desktopFrom.reset();
   grab.ungrabCalledAt = nodes_.clockMicroseconds(device.fd);
@@ -311,10 +308,7 @@ void DeviceGrab::take(InputDevice& device, Witness& witness) {
       if (!isKeyboardOnly(device)) owner_.removeMirror(device);
       return;
     case Taken::desktopHolds:
-      // At once: a release that comes while the grab holds is the program's alone, and the
-      // desktop holds the press. Nothing is opened or closed meanwhile (a close waits for the
-      // kernel's readers to move on): the grab's witness, read out, is the let-go's.
-      letGo(device, witness.handOver());
+      letGo(device);
       device.grab.pending = true;  // tried again once this reader has read the press's release
       return;
     case Taken::grabbed:
@@ -323,7 +317,7 @@ void DeviceGrab::take(InputDevice& device, Witness& witness) {
   }
 }
 
-void DeviceGrab::letGo(InputDevice& device, int witness) {
+void DeviceGrab::letGo(InputDevice& device) {
   if (device.touchpad) {
     touchMirrors_.lift(device);
   } else if (!isKeyboardOnly(device)) {
@@ -332,7 +326,7 @@ void DeviceGrab::letGo(InputDevice& device, int witness) {
     // holds until the keyboard lets go (the owner's frames): the user's modifier stays held there.
     mirrors_.releaseHeld(device);
   }
-  release(device, witness);
+  release(device);
 }
 
 void DeviceGrab::letGoUnwanted(InputDevice& device) {

@@ -22,7 +22,6 @@
 #include <optional>
 #include <set>
 #include <span>
-#include <utility>
 
 #include "platform/live/EvdevNodes.h"
 #include "platform/live/InputDevice.h"
@@ -74,11 +73,8 @@ class DeviceGrab {
     Witness(const Witness&) = delete;
     Witness& operator=(const Witness&) = delete;
     // What it was handed until now, read once the grab holds; none when it could not be opened or
-    // read. More than it keeps counts as lost, as the kernel's own overflow does. Read out while
-    // the grab holds, it stays open, handed nothing more until the grab goes.
+    // read. More than it keeps counts as lost, as the kernel's own overflow does.
     std::optional<std::span<const input_event>> take();
-    // Its descriptor, for the owner to close; -1 where it has none.
-    int handOver() { return std::exchange(fd_, -1); }
 
    private:
     void close();
@@ -90,9 +86,8 @@ class DeviceGrab {
   // Takes or gives back the device's grab as the owner wants it now, or keeps it pending until
   // what keeps it off is over (`InputDevice::grab.pending`). May read the device, which may go.
   void update(InputDevice& device);
-  // Gives the grab back, the mirror letting go of what it holds first. `witness`, where given, is
-  // a reader of the node read out while the grab held: the let-go's witness (else one is opened).
-  void letGo(InputDevice& device, int witness = -1);
+  // Gives the grab back, the mirror letting go of what it holds first.
+  void letGo(InputDevice& device);
   // Gives the grab back now where it is held and no longer wanted, the rest (what the device left
   // unread, its mirror) left to `update`: of devices given back together, every one is let go
   // before what any of them left is read, so that none sends into its grab meanwhile.
@@ -108,8 +103,8 @@ class DeviceGrab {
   };
   // The grab's ioctl itself; the witness tells what reached the desktop.
   Taken takeGrab(InputDevice& device, Witness& witness);
-  // The ungrab's ioctl itself (the mirror let go of what it holds first), `witness` as for `letGo`.
-  void release(InputDevice& device, int witness = -1);
+  // The ungrab's ioctl itself (the mirror let go of what it holds first).
+  void release(InputDevice& device);
 
   // Records read from the device (before they are handled): the last one's stamp, and the
   // let-go's witness asked whether the desktop has the device again.

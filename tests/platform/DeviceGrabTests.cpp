@@ -123,37 +123,6 @@ TEST(DeviceGrabTest, AGrabsWitnessThatOverflowedTellsWhetherItLostWhatTheOwnerDi
   }
 }
 
-// A press that reached the desktop as the grab was taken lets the grab go at once: no node is
-// opened while that grab holds (a release meanwhile would be the program's alone, the press left
-// held at the desktop). The grab's witness, read out, tells the desktop's first record again.
-TEST(DeviceGrabTest, AGrabLetGoAtOnceOpensNothingWhileItHolds) {
-  Rig rig;
-  rig.nodes.setClock(1000);
-  rig.nodes.whileGrabbing = [&](int) {
-    rig.nodes.send(rig.number, {evdevRecord(EV_KEY, BTN_LEFT, 1, 1000), evdevRecord(EV_SYN, SYN_REPORT, 0, 1000)});
-  };
-  int openedWhileGrabbed = 0;
-  rig.nodes.whileOpening = [&](const std::filesystem::path&) { openedWhileGrabbed += rig.nodes.isGrabbed(rig.number); };
-  rig.grabs.update(rig.device);
-  rig.nodes.whileGrabbing = nullptr;
-  rig.nodes.whileOpening = nullptr;
-  EXPECT_FALSE(rig.nodes.isGrabbed(rig.number));
-  EXPECT_TRUE(rig.device.grab.pending);
-  EXPECT_EQ(openedWhileGrabbed, 0) << "opened a node while a grab that goes at once held";
-  ASSERT_GE(rig.device.grab.ungrabWitnessFd, 0);
-  EXPECT_EQ(rig.nodes.openCount(rig.number), 2);  // the owner's reader and the let-go's witness
-  rig.nodes.setClock(3000);
-  std::vector<input_event> read(8);
-  ASSERT_EQ(::read(rig.device.fd, read.data(), read.size() * sizeof(input_event)),
-            static_cast<ssize_t>(2 * sizeof(input_event)));  // the press, the desktop's
-  const std::vector<input_event> release{evdevRecord(EV_KEY, BTN_LEFT, 0, 2500), evdevRecord(EV_SYN, SYN_REPORT, 0, 2500)};
-  ASSERT_TRUE(rig.nodes.send(rig.number, release));
-  rig.grabs.noteRead(rig.device, release.data(), release.size());
-  EXPECT_TRUE(rig.grabs.reachedDesktop(rig.device, release[0]));
-  rig.grabs.followDesktopHolds(rig.device, release, release[1]);
-  EXPECT_FALSE(DeviceGrab::desktopHolds(rig.device));
-}
-
 // Once the grab went, a record on its way to the node's readers reaches the owner's reader
 // before the let-go witness: the witness is read once the kernel has handed the record out, and
 // tells that the desktop had it too (it is not mirrored).
