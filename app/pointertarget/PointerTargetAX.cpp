@@ -43,7 +43,23 @@ namespace {
 bool isSettledAnswer(AXError error) {
   return error == AXError::success || error == AXError::noValue || error == AXError::attributeUnsupported;
 }
+
+// Where a window is: always asked, for it is compared with a window list read fresh, and a
+// window may move while the capture runs.
+bool isKeptAttribute(std::string_view name) {
+  return name != platform::kAXPositionAttribute && name != platform::kAXSizeAttribute &&
+         name != platform::kAXFrameAttribute;
+}
 }  // namespace
+
+platform::AXResult<AXValue> PointerTargetAX::keptAttribute(const AXUIElementRef& element, std::string_view name) const {
+  if (!reads_ || !isKeptAttribute(name)) return ax().copyAttributeValue(element, name);
+  Reads::Key key{element->owner(), element->element(), std::string(name)};
+  if (auto it = reads_->attributes.find(key); it != reads_->attributes.end()) return it->second;
+  auto answer = ax().copyAttributeValue(element, name);
+  if (isSettledAnswer(answer.error)) reads_->attributes.emplace(std::move(key), answer);
+  return answer;
+}
 
 std::vector<platform::RunningApplication> PointerTargetAX::runningApplications() const {
   if (!reads_) return host_.workspace().runningApplications();
@@ -65,14 +81,7 @@ void PointerTargetAX::limit(const AXUIElementRef& element, float seconds) const 
 std::optional<AXValue> PointerTargetAX::attribute(const AXUIElementRef& element, std::string_view name) const {
   if (!element) return std::nullopt;
   limit(element);
-  auto r = [&]() -> platform::AXResult<AXValue> {
-    if (!reads_) return ax().copyAttributeValue(element, name);
-    Reads::Key key{element->owner(), element->element(), std::string(name)};
-    if (auto it = reads_->attributes.find(key); it != reads_->attributes.end()) return it->second;
-    auto answer = ax().copyAttributeValue(element, name);
-    if (isSettledAnswer(answer.error)) reads_->attributes.emplace(std::move(key), answer);
-    return answer;
-  }();
+  auto r = keptAttribute(element, name);
   if (!r.ok() || r.value.isEmpty()) return std::nullopt;
   return std::move(r.value);
 }

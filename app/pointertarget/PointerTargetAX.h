@@ -91,6 +91,8 @@ class PointerTargetAX {
   // A reader for one capture: what it has read of an element (an attribute's answer, its
   // process) and the running applications are asked once and answered again from what came
   // back. Failures that a second ask may mend (a time-out, an element gone) are asked again.
+  // Where a window is (its position, size, frame) is always asked: it is compared with a window
+  // list read fresh, and reading it also finds an element gone.
   // Used on one thread, for the capture's own short life.
   PointerTargetAX forOneCapture() const;
 
@@ -191,6 +193,8 @@ class PointerTargetAX {
     std::map<std::pair<const void*, uint64_t>, int32_t> pids;
     std::optional<std::vector<platform::RunningApplication>> applications;
   };
+  platform::AXResult<platform::AXValue> keptAttribute(const platform::AXUIElementRef& element,
+                                                      std::string_view name) const;
 
   platform::Host& host_;
   int32_t ownPid_;

@@ -383,8 +383,11 @@ class Request {
   }
 
   // The X11 window an element belongs to: up its parents to a known frame, or to the top of the
-  // application's tree, whose frame is then matched among the process's windows.
-  std::optional<uint32_t> windowOf(const AtSpiObject& object, int32_t pid) {
+  // application's tree, whose frame is then matched among the process's windows. A walk cut
+  // short by a parent that could not be read (a time-out, a peer gone) clears `complete`: its
+  // "no window" is not an answer.
+  std::optional<uint32_t> windowOf(const AtSpiObject& object, int32_t pid, bool& complete) {
+    complete = true;
     AtSpiObject current = object;
     AtSpiObject top = object;
     for (int i = 0; i < kMaxParentWalk && !passed(); ++i) {
@@ -395,7 +398,11 @@ class Request {
       if (current.isApplicationRoot()) break;
       top = current;
       auto parent = bus_.parent(current, left());
-      if (!parent.ok() || parent.value.isNull()) break;
+      if (!parent.ok()) {
+        complete = false;
+        return std::nullopt;
+      }
+      if (parent.value.isNull()) break;
       current = parent.value;
     }
     for (const auto& w : windows_.windowsOf(pid)) {
@@ -730,8 +737,9 @@ AXResult<AXValue> AtSpiAccessibility::copyAttributeValue(const AXUIElementRef& r
     return answer(request.refFor(parent.value, entry->pid));
   }
   if (a == platform::kAXWindowAttribute || a == "AXTopLevelUIElement") {
-    if (auto w = request.windowOf(object, entry->pid)) return answer(request.ref(windowElement(*w)));
-    return {request.passed() ? AXError::cannotComplete : AXError::noValue, {}};
+    bool complete = true;
+    if (auto w = request.windowOf(object, entry->pid, complete)) return answer(request.ref(windowElement(*w)));
+    return {!complete || request.passed() ? AXError::cannotComplete : AXError::noValue, {}};
   }
   if (a == platform::kAXDefaultButtonAttribute) {
     if (!atspi::isWindowRole(role.value)) return {AXError::attributeUnsupported, {}};

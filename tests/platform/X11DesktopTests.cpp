@@ -11,6 +11,7 @@
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QEventLoop>
+#include <QThread>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <xcb/xcbext.h>
@@ -493,6 +494,73 @@ TEST_F(X11WithoutWindowManager, BusElementsGoWithTheirObjectsAndStayBounded) {
   ASSERT_TRUE(spin([&] { return destroyed == 1 + stream; })) << "only " << destroyed << " removals arrived";
   EXPECT_LE(ax.elementCount(), AtSpiAccessibility::kMaxElements) << "removals of unknown elements added some";
   QDBusConnection::disconnectFromBus("toolkit");
+}
+
+// A toolkit whose element answers its role, while asking for its parent comes back as a time-out
+// (the error a peer gone also leaves). It answers on a thread of its own: the bus calls it
+// serves block the test's thread.
+class StalledParentToolkit final : public QDBusVirtualObject {
+ public:
+  QString introspect(const QString&) const override { return {}; }
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+    if (message.member() == QLatin1String("GetRole"))
+      connection.send(message.createReply(QVariant::fromValue(29u)));  // a label
+    else
+      connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.NoReply"),
+                                               QStringLiteral("no reply")));
+    return true;
+  }
+};
+
+// An element's window found by walking up its parents: a walk cut short by a parent that did
+// not come back says it could not complete, not that the element has no window.
+TEST_F(X11WithoutWindowManager, AWindowWalkCutShortCouldNotComplete) {
+  fake_bluez::PrivateBus session;
+  ASSERT_FALSE(session.address().empty()) << session.error();
+  AccessibilityBusStandIn standIn(session.address());
+  X11Desktop windows(X11Connection::open(server_->display()), dispatch, displays, platform::Logger(log, "test", "Host"));
+  AtSpiBus bus(AtSpiBus::Options{.sessionBusAddress = session.address()}, platform::Logger(log, "test", "Accessibility"));
+  const auto spin = [](const std::function<bool()>& done) {
+    return x11_test::waitFor(
+        [&] {
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+          return done();
+        },
+        std::chrono::seconds(60));
+  };
+  ASSERT_TRUE(spin([&] { return bus.isReachable(); })) << "the stand-in accessibility bus was not reached";
+  AtSpiAccessibility ax(windows, bus);
+  AXUIElementRef focusedElement;
+  auto observer = ax.createObserver(::getpid(), dispatch.mainQueue(),
+                                    [&](platform::AXObserver&, const AXUIElementRef& e, const std::string&) {
+                                      focusedElement = e;
+                                    });
+  ASSERT_TRUE(observer.ok());
+  ASSERT_EQ(observer.value->addNotification(ax.createApplication(::getpid()), "AXFocusedUIElementChanged"),
+            AXError::success);
+
+  QThread serving;
+  StalledParentToolkit element;
+  element.moveToThread(&serving);
+  serving.start();
+  {
+    QDBusConnection toolkit = QDBusConnection::connectToBus(QString::fromStdString(session.address()), "toolkit");
+    ASSERT_TRUE(toolkit.isConnected());
+    const QString path = QStringLiteral("/org/a11y/atspi/accessible/7");
+    ASSERT_TRUE(toolkit.registerVirtualObject(path, &element));
+    auto signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
+                                             QStringLiteral("StateChanged"));
+    signal << QStringLiteral("focused") << 1 << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariantMap{};
+    toolkit.send(signal);
+    ASSERT_TRUE(spin([&] { return focusedElement != nullptr; })) << "the toolkit's event never arrived";
+    ax.setMessagingTimeout(focusedElement, 5.0f);
+    ASSERT_EQ(ax.copyAttributeValue(focusedElement, platform::kAXRoleAttribute).error, AXError::success);
+    EXPECT_EQ(ax.copyAttributeValue(focusedElement, platform::kAXWindowAttribute).error, AXError::cannotComplete);
+    toolkit.unregisterObject(path);
+  }
+  QDBusConnection::disconnectFromBus("toolkit");
+  serving.quit();
+  serving.wait();
 }
 
 // The user's layout on the program's own keyboards. Each input master brings a keyboard device

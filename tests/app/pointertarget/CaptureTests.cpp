@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <map>
 #include <set>
@@ -160,17 +161,21 @@ TEST_F(CaptureFixture, SlowApplicationEndsAtTheDeadline) {
 // applications are listed.
 class CountingHost final : public sim::ForwardingHost {
  public:
-  explicit CountingHost(sim::SimulatedHost& inner) : ForwardingHost(inner), ax_(inner, asked), workspace_(inner, lists) {}
+  explicit CountingHost(sim::SimulatedHost& inner)
+      : ForwardingHost(inner), ax_(inner, asked, afterAnswer), workspace_(inner, lists) {}
   platform::Accessibility& accessibility() override { return ax_; }
   platform::Workspace& workspace() override { return workspace_; }
 
   std::map<std::string, int> asked;  // "element attribute" → times
   int lists = 0;
+  std::function<void(const std::string&)> afterAnswer;  // runs once each answer is in, with "element attribute"
 
  private:
   class Ax final : public platform::Accessibility {
    public:
-    Ax(sim::SimulatedHost& host, std::map<std::string, int>& asked) : host_(host), asked_(asked) {}
+    Ax(sim::SimulatedHost& host, std::map<std::string, int>& asked,
+       std::function<void(const std::string&)>& afterAnswer)
+        : host_(host), asked_(asked), afterAnswer_(afterAnswer) {}
     platform::AXUIElementRef createSystemWide() override { return inner().createSystemWide(); }
     platform::AXUIElementRef createApplication(int32_t pid) override { return inner().createApplication(pid); }
     platform::AXResult<std::vector<std::string>> copyAttributeNames(const platform::AXUIElementRef& e) override {
@@ -179,7 +184,9 @@ class CountingHost final : public sim::ForwardingHost {
     platform::AXResult<platform::AXValue> copyAttributeValue(const platform::AXUIElementRef& e,
                                                              std::string_view a) override {
       count(e, a);
-      return inner().copyAttributeValue(e, a);
+      auto answer = inner().copyAttributeValue(e, a);
+      if (afterAnswer_) afterAnswer_(host_.desktop().nameOf(e) + " " + std::string(a));
+      return answer;
     }
     platform::AXResult<bool> isAttributeSettable(const platform::AXUIElementRef& e, std::string_view a) override {
       count(e, std::string(a) + " settable");
@@ -220,6 +227,7 @@ class CountingHost final : public sim::ForwardingHost {
     }
     sim::SimulatedHost& host_;
     std::map<std::string, int>& asked_;
+    std::function<void(const std::string&)>& afterAnswer_;
   };
   class Apps final : public platform::Workspace {
    public:
@@ -293,12 +301,58 @@ TEST_F(CaptureFixture, OneCaptureAsksEachThingOnce) {
     ASSERT_TRUE(t) << e.what;
     EXPECT_EQ(t->region, *e.region) << e.what;
     EXPECT_EQ(nameOf(t->window->id.element), e.window) << e.what;
+    // Where a window is goes on being asked: it is checked against a fresh window list.
     std::set<std::string> twice;
     for (const auto& [what, times] : counting.asked)
-      if (times > 1) twice.insert(what + " x" + std::to_string(times));
+      if (times > 1 && !what.ends_with(" AXPosition") && !what.ends_with(" AXSize") && !what.ends_with(" AXFrame"))
+        twice.insert(what + " x" + std::to_string(times));
     EXPECT_EQ(twice, std::set<std::string>{}) << e.what;
     EXPECT_LE(counting.lists, 1) << e.what;
   }
+}
+
+// A window moved while the capture runs is compared, where it is now, with where the window
+// list now has it (a window of a custom workspace role is checked against the list).
+TEST_F(CaptureFixture, AWindowMovedDuringTheCaptureIsStillStandard) {
+  auto area = test::simWindow("area", {300, 300, 500, 400}, "Area");
+  area.role = "AXLayoutArea";
+  area.subrole = "AXFloatingWindow";
+  host.desktop().addApplication(test::simApplication(860, "com.example.workspace", "Workspace", {area}));
+  CountingHost counting(host);
+  const PointerTargetAX reader(counting);
+  auto window = host.desktop().element("area");
+  ASSERT_TRUE(window);
+  bool moved = false;
+  counting.afterAnswer = [&](const std::string& what) {
+    if (moved || what != "area AXModal") return;  // once the window has first been judged
+    moved = true;
+    ASSERT_EQ(host.desktop().setAttributeValue(window, platform::kAXPositionAttribute, platform::AXValue(Point{310, 305})),
+              platform::AXError::success);
+  };
+  TrackpadCaptureRequest q;
+  q.point = {550, 450};
+  q.acceptsAnywhere = true;
+  auto t = captureTrackpadTarget(reader, q);
+  ASSERT_TRUE(moved) << "the window was never judged";
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->region, TrackpadRegion::anywhere);
+  EXPECT_EQ(nameOf(t->window->id.element), "area");
+}
+
+// A read that timed out is asked again later in the same capture, not answered from memory.
+TEST_F(CaptureFixture, ATimeOutIsAskedAgainWithinTheCapture) {
+  load("desktop-editor.json");
+  CountingHost counting(host);
+  const PointerTargetAX reader(counting);
+  host.desktop().failNext("editorMain", platform::kAXSubroleAttribute, platform::AXError::cannotComplete);
+  TrackpadCaptureRequest q;
+  q.point = {400, 400};
+  q.acceptsAnywhere = true;
+  auto t = captureTrackpadTarget(reader, q);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->region, TrackpadRegion::anywhere);
+  EXPECT_EQ(nameOf(t->window->id.element), "editorMain");
+  EXPECT_GE(counting.asked["editorMain AXSubrole"], 2);
 }
 
 TEST_F(CaptureFixture, StaleCaptureGivesNothing) {
