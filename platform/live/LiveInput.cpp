@@ -45,32 +45,28 @@ LiveInput::LiveInput(Options options, platform::Logger logger, Chain chain)
                     }
                   }}),
       removal_(devices_, virtualDevices_, MirrorRemoval::Ports{[this] { return posting_.queue(); }}) {
-  // A touchpad's given-back frames are replayed on the owner's queue, at the pace of the pad's clock.
-  touchMirrors_.setPace(
-      {[this](const InputDevice& device) { return options_.nodes->clockMicroseconds(device.fd); },
-       [this](InputDevice& device, int64_t wait, uint64_t wake) {
-         auto* queue = posting_.queue();
-         if (!queue) return false;
-         queue->asyncAfter(static_cast<double>(wait) / 1e6, [id = queued_.id(), number = device.info.number, wake] {
-           auto* input = QueuedOwner<LiveInput>::find(id);
-           if (!input) return;
-           auto* device = input->devices_.find(number);
-           if (device && device->touchpad) input->touchMirrors_.replay(*device, wake);
-         });
-         return true;
-       }});
-  // A mouse's mirror keeps its button changes apart on the owner's queue, at the mouse's clock.
-  mirrors_.setPace({[this](const InputDevice& device) { return options_.nodes->clockMicroseconds(device.fd); },
-                    [this](InputDevice& device, int64_t wait, uint64_t wake) {
-                      auto* queue = posting_.queue();
-                      if (!queue) return false;
-                      queue->asyncAfter(static_cast<double>(wait) / 1e6, [id = queued_.id(), number = device.info.number, wake] {
-                        auto* input = QueuedOwner<LiveInput>::find(id);
-                        if (!input) return;
-                        if (auto* device = input->devices_.find(number)) input->mirrors_.due(*device, wake);
-                      });
-                      return true;
-                    }});
+  // The mirrors' paced writes wake on the owner's queue, at the device's clock, while the device is there.
+  const auto clock = [this](const InputDevice& device) { return options_.nodes->clockMicroseconds(device.fd); };
+  const auto wakeOnQueue = [this](auto due) {
+    return [this, due](InputDevice& device, int64_t wait, uint64_t wake) {
+      auto* queue = posting_.queue();
+      if (!queue) return false;
+      queue->asyncAfter(static_cast<double>(wait) / 1e6, [id = queued_.id(), number = device.info.number, wake, due] {
+        auto* input = QueuedOwner<LiveInput>::find(id);
+        if (!input) return;
+        if (auto* device = input->devices_.find(number)) due(*input, *device, wake);
+      });
+      return true;
+    };
+  };
+  // A touchpad's given-back frames are replayed at the pace of the pad's clock.
+  touchMirrors_.setPace({clock, wakeOnQueue([](LiveInput& input, InputDevice& device, uint64_t wake) {
+                           if (device.touchpad) input.touchMirrors_.replay(device, wake);
+                         })});
+  // A mouse's mirror keeps its button changes apart at the mouse's clock.
+  mirrors_.setPace({clock, wakeOnQueue([](LiveInput& input, InputDevice& device, uint64_t wake) {
+                      input.mirrors_.due(device, wake);
+                    })});
 }
 
 LiveInput::~LiveInput() { stop(); }
