@@ -256,6 +256,16 @@ class X11WithoutWindowManager : public SharedX11Server<false> {
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
   }
 
+  // Turns Qt's loop until `done` holds, a minute at most (the bus stand-in answers on its thread).
+  static bool spin(const std::function<bool()>& done) {
+    return x11_test::waitFor(
+        [&] {
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+          return done();
+        },
+        std::chrono::seconds(60));
+  }
+
   xcb_connection_t* c = nullptr;
   xcb_window_t root = 0;
   QCoreApplication& application = liveTestApplication();
@@ -428,14 +438,6 @@ TEST_F(X11WithoutWindowManager, BusElementsGoWithTheirObjectsAndStayBounded) {
   AccessibilityBusStandIn standIn(session.address());
   X11Desktop windows(X11Connection::open(server_->display()), dispatch, displays, platform::Logger(log, "test", "Host"));
   AtSpiBus bus(AtSpiBus::Options{.sessionBusAddress = session.address()}, platform::Logger(log, "test", "Accessibility"));
-  const auto spin = [](const std::function<bool()>& done) {
-    return x11_test::waitFor(
-        [&] {
-          QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-          return done();
-        },
-        std::chrono::seconds(60));
-  };
   ASSERT_TRUE(spin([&] { return bus.isReachable(); })) << "the stand-in accessibility bus was not reached";
   AtSpiAccessibility ax(windows, bus);
   int focused = 0, destroyed = 0;
@@ -520,14 +522,6 @@ TEST_F(X11WithoutWindowManager, AWindowWalkCutShortCouldNotComplete) {
   AccessibilityBusStandIn standIn(session.address());
   X11Desktop windows(X11Connection::open(server_->display()), dispatch, displays, platform::Logger(log, "test", "Host"));
   AtSpiBus bus(AtSpiBus::Options{.sessionBusAddress = session.address()}, platform::Logger(log, "test", "Accessibility"));
-  const auto spin = [](const std::function<bool()>& done) {
-    return x11_test::waitFor(
-        [&] {
-          QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-          return done();
-        },
-        std::chrono::seconds(60));
-  };
   ASSERT_TRUE(spin([&] { return bus.isReachable(); })) << "the stand-in accessibility bus was not reached";
   AtSpiAccessibility ax(windows, bus);
   AXUIElementRef focusedElement;
