@@ -405,7 +405,10 @@ int FakeEvdevNodes::createVirtualDevice(const VirtualDeviceSpec& spec) {
   if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
   ::fcntl(pair[0], F_SETFL, O_NONBLOCK);
   sinkOfFd_[pair[0]] = sinks_.size();
-  sinks_.push_back(Sink{spec, pair[1], false, {}, {}});
+  Sink sink;
+  sink.spec = spec;
+  sink.testFd = pair[1];
+  sinks_.push_back(std::move(sink));
   std::filesystem::create_directories(root_ / "uinput");
   // One byte to read: a read that returns something is what inotify tells of (IN_ACCESS). The
   // desktop's reader is open before the program can watch the node.
