@@ -304,8 +304,11 @@ void DeviceGrab::update(InputDevice& device) {
 void DeviceGrab::take(InputDevice& device, Witness& witness) {
   switch (takeGrab(device, witness)) {
     case Taken::refused:
-      // A keyboard keeps its mirror (the next span tries again); a mouse's goes.
-      if (!isKeyboardOnly(device)) owner_.removeMirror(device);
+      // A keyboard tries again at its next span. A mouse or a touchpad keeps its mirror, which the
+      // desktop has open, and is asked for again a while later: the other program may have held
+      // it only for a moment. Where that cannot wait, the mirror goes.
+      if (isKeyboardOnly(device)) return;
+      if (!owner_.retryGrabAfter(device, kRefusedRetry)) owner_.removeMirror(device);
       return;
     case Taken::desktopHolds:
       letGo(device);

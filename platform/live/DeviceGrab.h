@@ -58,7 +58,15 @@ class DeviceGrab {
     // The device's mirror is no longer wanted: it goes (once the desktop has read what was last
     // written to it, `MirrorRemoval`), and the device has none from now on.
     virtual void removeMirror(InputDevice& device) = 0;
+    // Another program holds the device's grab: the grab is updated again after `seconds`, unless
+    // the device has gone or `device.grab.refusedEpoch` has moved on meanwhile. False where
+    // nothing can wait (no queue): it is not asked again.
+    virtual bool retryGrabAfter(InputDevice& device, double seconds) = 0;
   };
+  // How long a grab that another program held waits before it is asked for again. A program that
+  // took a device for a moment (a tool reading it, a test's probe) lets it go again; one that
+  // keeps it costs a failed call this often.
+  static constexpr double kRefusedRetry = 1.0;
   DeviceGrab(EvdevNodes& nodes, InputLog& log, InputMirrors& mirrors, TouchpadMirror& touchMirrors,
              EvdevInputState& state, Owner& owner)
       : nodes_(nodes), log_(log), mirrors_(mirrors), touchMirrors_(touchMirrors), state_(state), owner_(owner) {}
@@ -94,7 +102,7 @@ class DeviceGrab {
   void letGoUnwanted(InputDevice& device);
 
   enum class Taken {
-    refused,  // another program holds the device (logged once)
+    refused,  // another program holds the device (logged once; a mouse's or pad's asked again)
     grabbed,
     // The desktop had a press or touch from the device as the grab was taken (or the witness lost
     // records): the grab is let go again at once (the owner's mirror lets go of what it holds

@@ -70,6 +70,9 @@ struct GrabState {
   // since was read here.
   bool keyStateKnown = false;
   bool grabLogged = false;  // the log said once that the device is grabbed
+  // Another program held the grab when it was asked for: it is asked again a while later
+  // (`DeviceGrab::kRefusedRetry`), the latest wait counted here.
+  uint64_t refusedEpoch = 0;
   // A mirror just made has no reader yet: what is written to it before the desktop opens it is
   // lost. The grab waits for that opening (the watch of the mirror's node) or its bound, the
   // device passing straight to the desktop meanwhile (`MirrorReaderWait`).

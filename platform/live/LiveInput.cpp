@@ -249,6 +249,23 @@ void LiveInput::removeMirror(InputDevice& device) {
   removal_.remove(device);
 }
 
+bool LiveInput::retryGrabAfter(InputDevice& device, double seconds) {
+  auto* queue = posting_.queue();
+  if (!queue) return false;
+  queue->asyncAfter(seconds, [id = queued_.id(), number = device.info.number, epoch = ++device.grab.refusedEpoch] {
+    auto* input = QueuedOwner<LiveInput>::find(id);
+    if (!input) return;
+    auto* device = input->devices_.find(number);
+    if (!device || device->grab.refusedEpoch != epoch) return;
+    if (input->reading_ == 0) {
+      input->updateGrab(*device);
+    } else {
+      device->grab.pending = true;  // once the read in hand is done
+    }
+  });
+  return true;
+}
+
 void LiveInput::settlePendingGrabs() {
   // A grab taken here may run the taps, which may ask for more: a few passes settle them.
   for (size_t pass = 0; pass <= devices_.size(); ++pass) {

@@ -260,6 +260,7 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   void handleMadeUpFrame(InputDevice& device) override;
   bool awaitMirrorReader(InputDevice& device) override { return mirrorWait_.await(device); }
   void removeMirror(InputDevice& device) override;
+  bool retryGrabAfter(InputDevice& device, double seconds) override;
   void updateGrab(InputDevice& device) { grabs_.update(device); }
   // Handles a chunk the reader queued; false when the device went.
   bool handleChunk(const DeviceReader::Chunk& chunk);

@@ -31,6 +31,7 @@ struct Owner final : DeviceGrab::Owner {
   void handleMadeUpFrame(InputDevice&) override {}
   bool awaitMirrorReader(InputDevice&) override { return false; }  // grabs at once
   void removeMirror(InputDevice&) override {}
+  bool retryGrabAfter(InputDevice&, double) override { return false; }
 };
 
 struct Rig {

@@ -2577,6 +2577,32 @@ TEST_F(LiveInputTest, AKeyboardWhoseGrabIsRefusedKeepsItsMirrorAndIsLoggedOnce) 
   EXPECT_EQ(mirrorSink("Example Keyboard"), mirror);
 }
 
+// A mouse another program held when the program wanted it (a tool reading it, a probe that
+// takes it for a moment) keeps its mirror and is asked for again a while later, said once in the
+// log: once the other program lets go, the mouse is the program's and passes through the mirror.
+TEST_F(LiveInputTest, AMouseAnotherProgramHeldIsTakenOnceItLetsGo) {
+  const int mouse = nodes->plug(usbMouse());
+  const int other = nodes->open(nodes->deviceFolder() / "input" / ("event" + std::to_string(mouse)));
+  ASSERT_TRUE(nodes->grab(other, true));
+  start();
+  auto tap = activeTap([](Event&) { return TapResult::pass(); });
+  const int mirror = mirrorSink("Example Mouse");
+  ASSERT_GE(mirror, 0);
+  for (int i = 0; i < 3; ++i) dispatch.advance(DeviceGrab::kRefusedRetry);  // still the other's
+  size_t said = 0;
+  for (const auto& r : log.records())
+    if (r.message.find("Cannot grab input device event" + std::to_string(mouse)) != std::string::npos) ++said;
+  EXPECT_EQ(said, 1u);
+  ASSERT_TRUE(nodes->grab(other, false));
+  dispatch.advance(DeviceGrab::kRefusedRetry + 0.1);
+  EXPECT_TRUE(nodes->isGrabbed(mouse)) << "not taken once free";
+  EXPECT_EQ(mirrorSink("Example Mouse"), mirror) << "its mirror was not kept";
+  (void)nodes->drain(static_cast<size_t>(mirror));
+  send(mouse, frame({evdevRecord(EV_REL, REL_X, 5)}));
+  EXPECT_EQ(recs(nodes->drain(static_cast<size_t>(mirror))), (std::vector<Rec>{{EV_REL, REL_X, 5}, kSyn}));
+  nodes->close(other);
+}
+
 // Values near the limits of the records' types: sums widen, what is written back saturates,
 // and a touchpad whose ranges span the whole type still gives normalised contacts.
 TEST(EvdevExtremesTest, ValuesNearTheLimitsOfTheirTypesStayDefined) {
