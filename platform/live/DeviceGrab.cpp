@@ -58,9 +58,12 @@ DeviceGrab::Taken DeviceGrab::takeGrab(InputDevice& device, Witness& witness) {
   grab.ungrabWitnessed = false;
   grab.calledAt = nodes_.clockMicroseconds(device.fd);
   if (!nodes_.grab(device.fd, true)) {
-    log_.once("grab" + std::to_string(device.info.number),
-              "Cannot grab input device event" + std::to_string(device.info.number) + " (" + device.info.logIdentity() +
-                  "; another program holds it): its events reach the desktop whatever the mappings say");
+    if (!grab.refusalLogged) {
+      // Once per device: a device plugged later under its number is another.
+      grab.refusalLogged = true;
+      log_.notice("Cannot grab input device event" + std::to_string(device.info.number) + " (" + device.info.logIdentity() +
+                "; another program holds it): its events reach the desktop whatever the mappings say");
+    }
     return Taken::refused;
   }
   grab.grabbedAt = nodes_.clockMicroseconds(device.fd);

@@ -70,6 +70,7 @@ struct GrabState {
   // since was read here.
   bool keyStateKnown = false;
   bool grabLogged = false;  // the log said once that the device is grabbed
+  bool refusalLogged = false;  // and that another program held it
   // Another program held the grab when it was asked for: it is asked again a while later
   // (`DeviceGrab::kRefusedRetry`), the latest wait counted here.
   uint64_t refusedEpoch = 0;

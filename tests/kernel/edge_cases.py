@@ -321,10 +321,12 @@ def wait_relayed(s, watcher, name, stream, reports, earlier=(), timeout=120):
     try:
         wait_until(relayed, timeout, "X to take %d reports through the mirror of %s" % (reports, name), interval=0.25)
     except Failure as failure:
+        said = [line for line in s.program.log_text().splitlines() if "nput device" in line or "grab" in line]
         raise Failure("%s (%d sent; X took %d through it, %d in all; the program holds the mouse: %s; X's devices:\n%s\n"
-                      "X's log:\n%s)" % (failure, stream.sent, len(watcher.motion_from(mirror_ids)), len(watcher.read()),
-                                         held(stream.mouse.node), xinput(s.desktop.display, "list").stdout,
-                                         s.desktop.log_text()[-4000:]))
+                      "X's log:\n%s\nwhat the program said of its devices:\n%s)" % (
+                          failure, stream.sent, len(watcher.motion_from(mirror_ids)), len(watcher.read()),
+                          held(stream.mouse.node), xinput(s.desktop.display, "list").stdout,
+                          s.desktop.log_text()[-4000:], "\n".join(said[-40:])))
     return mirror_ids
 
 
@@ -444,6 +446,55 @@ def plugged_in_moving(s):
         for p, a, b, d, r, lo, tw, _ in wrong))
     wait_until(lambda: buttons_down(s.desktop.display) == [], 30, "X to hold no button (holds %s)" %
                buttons_down(s.desktop.display), interval=0.5)
+
+
+def taken_once_another_program_lets_go(s):
+    """A mouse plugged in while another program holds its grab (here the case's own, taken as the
+    node appears): the program says it cannot grab it; once the other program lets go, the program
+    takes it (by the kernel's word) and relays it: X takes every report sent after the let-go once,
+    from the mouse until the program has it and through its mirror after (at most one lost at the
+    grab)."""
+    on_the_desktop(s)
+    name = "Kernel Test Held Elsewhere Mouse"
+    logged = len(s.program.log_text())
+    earlier = x_devices(s.desktop.display, name) + x_devices(s.desktop.display, mirror(name))
+    watcher = s.desktop.watch()
+    mouse = moving_mouse(name)
+    other = os.open(mouse.node, os.O_RDONLY | os.O_NONBLOCK)
+    stream = None
+    try:
+        fcntl.ioctl(other, EVIOCGRAB, 1)
+        refusal = "Cannot grab input device %s" % os.path.basename(mouse.node)
+        wait_until(lambda: refusal in s.program.log_text()[logged:], 60, "the program to find the mouse held elsewhere")
+        stream = Stream(mouse)
+        wait_until(lambda: stream.sent >= REPORT_RATE, 30, "a second of the mouse's reports")
+        os.close(other)
+        other = -1
+        first = stream.sent + 1  # the other program had what came before
+        let_go = time.monotonic()
+        wait_held(mouse.node, 60, "the program's grab of the mouse once the other program let go")
+        print("the program held the mouse %.1f s after the other program let go" % (time.monotonic() - let_go))
+        mirror_ids = wait_relayed(s, watcher, name, stream, RELAYED_REPORTS, earlier)
+        last = stream.stop()
+        source_ids = [i for i in x_devices(s.desktop.display, name) if i not in earlier]
+        ids = source_ids + mirror_ids
+        wait_all_taken(watcher, ids, last)
+        lost, doubled = count_at_x(watcher, ids, first, last)
+        relayed = len(watcher.motion_from(mirror_ids))
+        print("reports %d-%d: X took %d from the mouse and %d through its mirror; lost %s; twice %s" % (
+            first, last, len(watcher.motion_from(source_ids)), relayed, runs(lost) or "none", runs(doubled) or "none"))
+        expect(relayed >= RELAYED_REPORTS, "X took %d reports through the mirror" % relayed)
+        expect(doubled == [], "X took reports twice: %s" % runs(doubled))
+        expect(len(lost) <= LOST_AT_AN_EDGE, "X never took %d of reports %d-%d: %s" % (len(lost), first, last, runs(lost)))
+        wait_until(lambda: buttons_down(s.desktop.display) == [], 30, "X to hold no button (holds %s)" %
+                   buttons_down(s.desktop.display), interval=0.5)
+    finally:
+        if other >= 0:
+            os.close(other)
+        if stream:
+            stream.stop()
+        s.desktop.unwatch(watcher)
+        mouse.destroy()
 
 
 def terminated_while_moving(s):
@@ -1006,6 +1057,6 @@ for _case in (turned_back_at_a_client, swipe_without_a_stray_scroll, plugged_in_
 # moving, whole clicks at the program's start again and at plugs, and the stop with the mouse
 # moving, last.
 CASES = [started_with_the_mouse_moving, turned_back_at_a_client, swipe_without_a_stray_scroll, plugged_in_moving,
-         terminated_while_moving]
+         taken_once_another_program_lets_go, terminated_while_moving]
 # Cases of faults not yet mended, run by hand (the group `edges-open`), not by the tests.
 OPEN = [whole_clicks_at_the_start_and_at_plugs, terminated_while_two_mice_move]
