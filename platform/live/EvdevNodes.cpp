@@ -4,10 +4,15 @@
 #include <libevdev/libevdev-uinput.h>
 #include <libevdev/libevdev.h>
 #include <linux/uinput.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <ctime>
 #include <mutex>
 
@@ -20,6 +25,7 @@ class SystemEvdevNodes final : public EvdevNodes {
   explicit SystemEvdevNodes(std::filesystem::path uinputNode) : uinputNode_(std::move(uinputNode)) {}
   ~SystemEvdevNodes() override {
     for (auto& [fd, device] : virtualDevices_) libevdev_uinput_destroy(device);
+    if (reads_ >= 0) ::close(reads_);
   }
 
   int open(const std::filesystem::path& node) override {
@@ -139,7 +145,45 @@ class SystemEvdevNodes final : public EvdevNodes {
     return std::filesystem::path(node);
   }
 
+  // Reads of a node raise inotify's IN_ACCESS (a read that returns records does), on an instance
+  // of these nodes' own, apart from any other watch of the node.
+  bool followDesktopReads(int fd) override {
+    const auto node = virtualDeviceNode(fd);
+    if (!node) return false;
+    std::scoped_lock hold(readsLock_);
+    if (reads_ < 0) reads_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (reads_ < 0) return false;
+    const int watch = ::inotify_add_watch(reads_, node->c_str(), IN_ACCESS);
+    if (watch < 0) return false;
+    readWatches_[fd] = watch;
+    return true;
+  }
+
+  void forgetDesktopReads(int fd) override {
+    std::scoped_lock hold(readsLock_);
+    auto it = readWatches_.find(fd);
+    if (it == readWatches_.end()) return;
+    ::inotify_rm_watch(reads_, it->second);
+    readWatches_.erase(it);
+    readSeen_.erase(fd);
+  }
+
+  bool awaitDesktopRead(int fd, double seconds) override {
+    std::scoped_lock hold(readsLock_);
+    if (!readWatches_.count(fd)) return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, seconds));
+    for (;;) {
+      takeReads();
+      if (readSeen_.erase(fd) > 0) return true;
+      const auto left = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+      if (left <= 0) return false;
+      pollfd ready{reads_, POLLIN, 0};
+      (void)::poll(&ready, 1, static_cast<int>(std::ceil(std::min(left, 60.0) * 1000.0)));
+    }
+  }
+
   void destroyVirtualDevice(int fd) override {
+    forgetDesktopReads(fd);
     libevdev_uinput* device = nullptr;
     {
       std::scoped_lock hold(lock_);
@@ -177,6 +221,26 @@ class SystemEvdevNodes final : public EvdevNodes {
   mutable std::mutex lock_;
   std::map<int, libevdev_uinput*> virtualDevices_;
   std::set<int> ownClock_;  // descriptors whose node refused the monotonic clock
+
+  // What the reads' instance has told (under `readsLock_`).
+  void takeReads() {
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(reads_, buffer, sizeof buffer);
+      if (n <= 0) return;
+      for (ssize_t offset = 0; offset < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+        offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        if (!(event->mask & IN_ACCESS)) continue;
+        for (const auto& [fd, watch] : readWatches_)
+          if (watch == event->wd) readSeen_.insert(fd);
+      }
+    }
+  }
+  std::mutex readsLock_;
+  int reads_ = -1;
+  std::map<int, int> readWatches_;  // virtual device descriptor: its node's watch
+  std::set<int> readSeen_;          // read since the last answer
 };
 
 }  // namespace

@@ -75,6 +75,13 @@ class EvdevNodes {
   virtual void destroyVirtualDevice(int fd) = 0;
   // The event node a virtual device's readers open, when it is known.
   virtual std::optional<std::filesystem::path> virtualDeviceNode(int /*fd*/) const { return std::nullopt; }
+  // The desktop's reads of a virtual device's node, followed from `followDesktopReads` (false
+  // where they cannot be) until the device goes or `forgetDesktopReads`: `awaitDesktopRead`
+  // answers whether the desktop read the node since the last answer that said so, waiting up to
+  // `seconds` for a read.
+  virtual bool followDesktopReads(int /*fd*/) { return false; }
+  virtual void forgetDesktopReads(int /*fd*/) {}
+  virtual bool awaitDesktopRead(int /*fd*/, double /*seconds*/) { return false; }
   // Writes records to a virtual device's descriptor in one write(2); false unless all of them
   // went. Everything the program writes to its virtual devices goes this way.
   virtual bool writeRecords(int fd, const input_event* records, size_t count);

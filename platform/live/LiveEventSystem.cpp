@@ -419,7 +419,9 @@ void LiveEventSystem::correctPointer() {
 
 void LiveEventSystem::giveInputBack() {
   if (!input_ || givenBack_) return;
-  // What waits unread came while the grabs held: it is mirrored before they go.
+  // What waits unread came while the grabs held: it is mirrored before they go, as fast as the
+  // desktop reads it.
+  input_->paceMirrorsToReads();
   pumpInput();
   givenBack_ = true;
   input_->giveBack();

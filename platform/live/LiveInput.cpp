@@ -107,7 +107,13 @@ void LiveInput::stop() {
 void LiveInput::giveBack() {
   if (givenBack_) return;
   givenBack_ = true;
+  paceMirrorsToReads();
   updateAllGrabs();
+}
+
+void LiveInput::paceMirrorsToReads() {
+  for (const auto& [number, device] : devices_.devices())
+    if (device->mirror.exists()) (void)virtualDevices_.paceToReads(device->mirror);
 }
 
 void LiveInput::releasePosted() {

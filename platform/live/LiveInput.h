@@ -50,7 +50,8 @@
 //
 // Stop: the program that ends gives the devices back first (`giveBack`), so that what they send
 // while it ends reaches the desktop from them: every device is let go, then what each left unread
-// is relayed, and its mirror goes once the desktop has read it (`MirrorRemoval`, bounded); then
+// is relayed, no faster than the desktop reads the mirror (`VirtualDevices::paceToReads`), and
+// its mirror goes once the desktop has read it (`MirrorRemoval`, bounded); then
 // what was posted down is let go, the mirrors still going are waited for (bounded) and
 // everything is closed. If the process dies the kernel ungrabs them with the files.
 //
@@ -124,6 +125,11 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   // first) and none is taken again, whatever is asked later; devices stay open and what the
   // program posts still goes out until `stop`.
   void giveBack();
+  // The program is ending: what the devices left unread is relayed at once, however far the
+  // program fell behind, so each mirror is written from now on no faster than the desktop reads
+  // it (`VirtualDevices::paceToReads`) and its reader's buffer keeps every record. `giveBack`
+  // begins with it.
+  void paceMirrorsToReads();
 
   int pollDescriptor() const { return devices_.pollDescriptor(); }
   // Reads and handles everything that is ready, without waiting.

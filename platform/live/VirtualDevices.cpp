@@ -36,6 +36,7 @@ void VirtualDevices::destroy(VirtualDevice& device) {
   nodes_.destroyVirtualDevice(fd);
   account_.forget(fd);
   lastWritten_.erase(fd);
+  paced_.erase(fd);
   device.fd = -1;
   if (destroyed_) destroyed_(fd);
 }
@@ -77,9 +78,43 @@ bool VirtualDevices::writeAdmitted(int fd, const input_event* records, size_t co
   return writeOut(fd);
 }
 
+bool VirtualDevices::paceToReads(const VirtualDevice& device) {
+  if (device.fd < 0 || paced_.count(device.fd)) return device.fd >= 0;
+  if (!nodes_.followDesktopReads(device.fd)) return false;
+  paced_[device.fd] = 0;
+  return true;
+}
+
 bool VirtualDevices::writeOut(int fd) {
   if (written_.empty()) return true;
-  if (!nodes_.writeRecords(fd, written_.data(), written_.size())) return false;
+  auto paced = paced_.find(fd);
+  size_t from = 0;
+  while (from < written_.size()) {
+    size_t to = written_.size();
+    if (paced != paced_.end() && paced->second) {
+      // Whole reports, as many as the room the desktop's reader has takes (one at least); beyond
+      // it, the rest waits for the desktop to read.
+      auto& unread = *paced->second;
+      size_t cut = from;
+      for (size_t i = from; i < written_.size(); ++i) {
+        if (written_[i].type != EV_SYN || written_[i].code != SYN_REPORT) continue;
+        if (cut > from && i + 1 - from > kDesktopRoom) break;
+        cut = i + 1;
+      }
+      to = cut > from ? cut : written_.size();
+      if (unread > 0 && unread + (to - from) > kDesktopRoom) {
+        if (nodes_.awaitDesktopRead(fd, kReadWait)) {
+          unread = 0;
+        } else {
+          paced->second.reset();  // not reading: what follows goes out at once
+          to = written_.size();
+        }
+      }
+      if (paced->second) *paced->second += to - from;
+    }
+    if (!nodes_.writeRecords(fd, written_.data() + from, to - from)) return false;
+    from = to;
+  }
   lastWritten_[fd] = nodes_.clockMicroseconds(fd);
   return true;
 }

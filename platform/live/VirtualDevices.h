@@ -78,6 +78,18 @@ class VirtualDevices {
   // Told of every device destroyed (by its descriptor), after the fact.
   void setDestroyedHandler(std::function<void(int)> handler) { destroyed_ = std::move(handler); }
 
+  // The kernel keeps 64 to 128 records for each reader of a mouse's or keyboard's node (by what
+  // it declares) and, once they are full, throws away the oldest: a backlog written at once
+  // reaches the desktop as its newest records alone. A device paced to the desktop's reads is
+  // written at most this many records beyond the desktop's last read; what comes after waits for
+  // its next read (`EvdevNodes::awaitDesktopRead`), `kReadWait` at most, after which the desktop
+  // is taken not to be reading that device and the rest goes out at once.
+  static constexpr size_t kDesktopRoom = 32;
+  static constexpr double kReadWait = 0.1;
+  // Paces the device's writes to the desktop's reads from now until it is destroyed (the stop,
+  // where the main thread may wait); false where its reads cannot be followed.
+  bool paceToReads(const VirtualDevice& device);
+
   DesktopAccount& account() { return account_; }
   const DesktopAccount& account() const { return account_; }
   EvdevNodes& nodes() { return nodes_; }
@@ -90,6 +102,9 @@ class VirtualDevices {
   std::vector<uint16_t> codes_;
   std::function<void(int)> destroyed_;
   std::map<int, int64_t> lastWritten_;  // by descriptor
+  // Of each paced device: records written since the desktop's last read, none once it is taken
+  // not to read.
+  std::map<int, std::optional<size_t>> paced_;
   std::function<void(int)> beforeWrite_;
 };
 

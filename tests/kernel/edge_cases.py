@@ -520,8 +520,18 @@ def stopped_while_moving(s, names):
             mice.append(moving_mouse(name))
         numbers = [int(re.sub(r"\D", "", os.path.basename(mouse.node))) for mouse in mice]
         expect(numbers == sorted(numbers), "the mice are numbered %s, not each above the one before" % numbers)
-        streams = [Stream(mouse) for mouse in mice]
-        mirror_ids = [wait_relayed(s, watcher, name, stream, RELAYED_REPORTS) for name, stream in zip(names, streams)]
+        # The first mouse moves from its plug, each other once the program holds it and the one
+        # before it is relayed, so that they move together for the last second before the signal
+        # and after it: two mice moving together switch the X server's pointer from one device to
+        # the other at almost every report, and at each switch the toolkit's X connection asks the
+        # server about the device (a round trip on the program's main thread), more than an
+        # emulated machine answers for long.
+        mirror_ids = []
+        for i, (name, mouse) in enumerate(zip(names, mice)):
+            if i > 0:
+                wait_held(mouse.node, 120, "the program's grab of %s" % name)
+            streams.append(Stream(mouse))
+            mirror_ids.append(wait_relayed(s, watcher, name, streams[-1], RELAYED_REPORTS if i == 0 else REPORT_RATE // 2))
         source_ids = [x_devices(s.desktop.display, name) for name in names]
         at_signal = [stream.sent for stream in streams]
         direct_before = [len(watcher.motion_from(ids)) for ids in source_ids]
@@ -1049,13 +1059,13 @@ def whole_clicks_at_the_start_and_at_plugs(s):
 whole_clicks_at_the_start_and_at_plugs.starts_program = True
 
 
-for _case in (turned_back_at_a_client, swipe_without_a_stray_scroll, plugged_in_moving, terminated_while_moving):
+for _case in (turned_back_at_a_client, swipe_without_a_stray_scroll, plugged_in_moving, taken_once_another_program_lets_go,
+              terminated_while_moving, terminated_while_two_mice_move):
     _case.starts_program = True  # on the session's desktop, unless an earlier case started it there
 
 # The group: the program's start with the mouse moving (which makes the session's desktop), the
 # wheel's turn back at a client, the claimed swipe and the unclaimed scroll, mice plugged in
-# moving, whole clicks at the program's start again and at plugs, and the stop with the mouse
-# moving, last.
+# moving, a mouse another program held at its plug, and the stop with the mouse moving, last.
 CASES = [started_with_the_mouse_moving, turned_back_at_a_client, swipe_without_a_stray_scroll, plugged_in_moving,
          taken_once_another_program_lets_go, terminated_while_moving]
 # Cases of faults not yet mended, run by hand (the group `edges-open`), not by the tests.

@@ -3575,6 +3575,47 @@ TEST_F(LiveInputTest, WhatTheMiceSendAsTheProgramEndsReachesTheDesktop) {
   }
 }
 
+// What a held mouse left unread as the program ends (the program had fallen behind) is relayed
+// no faster than the desktop reads the mirror, whose reader keeps 64 records here: every report
+// reaches it once, in order. A desktop that does not read holds the end up once, no more.
+TEST_F(LiveInputTest, ABacklogRelayedAtTheEndKeepsToTheDesktopsReads) {
+  for (const bool reads : {true, false}) {
+    SCOPED_TRACE(reads ? "a desktop that reads" : "a desktop that does not read");
+    sim::TemporaryFolder folder;
+    nodes = std::make_shared<FakeEvdevNodes>(folder.path());
+    nodes->setDesktopBuffer(64);
+    nodes->setDesktopReadsWhenAwaited(reads);
+    const int mouse = nodes->plug(usbMouse());
+    start();
+    auto tap = activeTap([](Event&) { return TapResult::pass(); });
+    ASSERT_TRUE(nodes->isGrabbed(mouse));
+    const int mirror = mirrorSink("Example Mouse");
+    ASSERT_GE(mirror, 0);
+    const auto sink = static_cast<size_t>(mirror);
+    (void)nodes->drain(sink);
+    nodes->setClock(1000);  // the ungrab's time: the reports are stamped while the grab held
+    constexpr int kReports = 100;  // 200 records
+    for (int n = 1; n <= kReports; ++n)
+      ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, n)}, static_cast<uint64_t>(100 + n))));
+    ASSERT_TRUE(nodes->awaitRead(mouse));  // handed out while the grab held, in the program's queue
+    events->giveInputBack();
+    std::vector<int> relayed;
+    for (const auto& r : nodes->drain(sink))
+      if (r.type == EV_REL && r.code == REL_X) relayed.push_back(r.value);
+    if (reads) {
+      std::vector<int> all(kReports);
+      for (int n = 0; n < kReports; ++n) all[static_cast<size_t>(n)] = n + 1;
+      EXPECT_EQ(relayed, all);
+      EXPECT_EQ(nodes->lostToDesktopOverflow(), 0u);
+      EXPECT_GE(nodes->desktopReadWaits(), 2 * kReports / static_cast<int>(VirtualDevices::kDesktopRoom) - 1);
+    } else {
+      EXPECT_EQ(nodes->desktopReadWaits(), 1) << "waited again for a desktop that did not read";
+      EXPECT_GT(nodes->lostToDesktopOverflow(), 0u);
+    }
+    events.reset();
+  }
+}
+
 // What a desktop that takes a press from any device and a release from any sees of the keys: the
 // user's own presses and releases on the keyboard, and what the program writes between them.
 struct DesktopKeys {

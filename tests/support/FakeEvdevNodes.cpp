@@ -374,10 +374,35 @@ int FakeEvdevNodes::liveSink(const std::string& name) const {
   return -1;
 }
 
+bool FakeEvdevNodes::awaitDesktopRead(int fd, double) {
+  countThread();
+  auto it = sinkOfFd_.find(fd);
+  if (it == sinkOfFd_.end()) return false;
+  ++desktopReadWaits_;
+  if (!readsWhenAwaited_) return false;
+  auto& sink = sinks_[it->second];
+  for (auto& write : drainTimedWrites(it->second)) sink.read.emplace_back(write.at, std::move(write.records));
+  return true;
+}
+
 bool FakeEvdevNodes::writeRecords(int fd, const input_event* records, size_t count) {
   countThread();
   if (auto it = sinkOfFd_.find(fd); journaling_ && it != sinkOfFd_.end())
     journal_.push_back("write " + std::to_string(it->second));
+  if (auto it = sinkOfFd_.find(fd); it != sinkOfFd_.end() && desktopBuffer_ > 0 && !readsAtOnce_) {
+    // The write would fill the desktop's reader: what it had not read goes, as the kernel throws
+    // it away.
+    auto& sink = sinks_[it->second];
+    if (unreadRecords(sink.testFd) + count >= desktopBuffer_) {
+      std::vector<input_event> discard(1024);
+      for (;;) {
+        const ssize_t n = ::recv(sink.testFd, discard.data(), discard.size() * sizeof(input_event), MSG_DONTWAIT);
+        if (n <= 0) break;
+        lostToDesktopOverflow_ += static_cast<size_t>(n) / sizeof(input_event);
+      }
+      sink.writtenAt.clear();
+    }
+  }
   if (!EvdevNodes::writeRecords(fd, records, count)) return false;
   if (auto it = sinkOfFd_.find(fd); it != sinkOfFd_.end()) {
     sinks_[it->second].writtenAt.push_back(clockSource_ ? clockSource_() : clock_);

@@ -101,6 +101,15 @@ class FakeEvdevNodes final : public EvdevNodes {
   // The desktop reads every write as it comes (a prompt reader, as a desktop that is not busy):
   // nothing written is lost as a device goes, and `drain` hands it out all the same.
   void setDesktopReadsAtOnce(bool atOnce) { readsAtOnce_ = atOnce; }
+  // The desktop's reader of each virtual device keeps fewer than this many records unread, as
+  // the kernel's buffer does: the write that would fill it throws away everything unread
+  // (`lostToDesktopOverflow`). 0, the default: no bound.
+  void setDesktopBuffer(size_t records) { desktopBuffer_ = records; }
+  size_t lostToDesktopOverflow() const { return lostToDesktopOverflow_; }
+  // Whether the desktop reads a virtual device when the program waits for it to
+  // (`awaitDesktopRead`, counted): it reads everything written so far, as a prompt reader would.
+  void setDesktopReadsWhenAwaited(bool reads) { readsWhenAwaited_ = reads; }
+  int desktopReadWaits() const { return desktopReadWaits_; }
   // What a virtual device holds down now, as its readers (the desktop) have it.
   std::bitset<KEY_CNT> heldKeys(size_t sink) const { return sink < sinks_.size() ? sinks_[sink].held : std::bitset<KEY_CNT>{}; }
 
@@ -148,6 +157,8 @@ class FakeEvdevNodes final : public EvdevNodes {
   // Waits until the device's readers have read everything sent to them, at most `seconds` (a
   // reader on another thread); false when something is still unread then.
   bool awaitRead(int number, double seconds = 10.0) const;
+  bool followDesktopReads(int fd) override { return sinkOfFd_.count(fd) > 0; }
+  bool awaitDesktopRead(int fd, double seconds) override;
 
   void setNodesReadable(bool readable) { readable_ = readable; }
   // A node already open cannot be opened again (as when the process has no descriptor left).
@@ -227,6 +238,10 @@ class FakeEvdevNodes final : public EvdevNodes {
   bool mirrorReadersWatched_ = false;
   bool inTurns_ = false;
   bool readsAtOnce_ = false;
+  size_t desktopBuffer_ = 0;
+  size_t lostToDesktopOverflow_ = 0;
+  bool readsWhenAwaited_ = true;
+  int desktopReadWaits_ = 0;
   uint64_t opened_ = 0;
   // Handed out by const calls (a reader's wait), as the kernel finishes what it was doing.
   mutable std::map<int, std::vector<OnItsWay>> onItsWay_;  // by device number
