@@ -2169,7 +2169,7 @@ GROUPS = {
     "access": ("mappings", False, [natural_scrolling_at_the_desktop, native_pointer_speed_at_the_desktop, group_route]),
     "modifiers": ("modifiers", False, __import__("modifier_cases").CASES),
     "edges": ("trackpad", False, edge_cases.CASES),
-    "edges-open": ("trackpad", False, edge_cases.OPEN),
+    "edges-long": ("trackpad", False, edge_cases.LONG),
 }
 
 

@@ -1065,8 +1065,10 @@ for _case in (turned_back_at_a_client, swipe_without_a_stray_scroll, plugged_in_
 
 # The group: the program's start with the mouse moving (which makes the session's desktop), the
 # wheel's turn back at a client, the claimed swipe and the unclaimed scroll, mice plugged in
-# moving, a mouse another program held at its plug, and the stop with the mouse moving, last.
+# moving, a mouse another program held at its plug, and the stop with two mice moving, last.
 CASES = [started_with_the_mouse_moving, turned_back_at_a_client, swipe_without_a_stray_scroll, plugged_in_moving,
-         taken_once_another_program_lets_go, terminated_while_moving]
-# Cases of faults not yet mended, run by hand (the group `edges-open`), not by the tests.
-OPEN = [whole_clicks_at_the_start_and_at_plugs, terminated_while_two_mice_move]
+         taken_once_another_program_lets_go, terminated_while_two_mice_move]
+# Longer cases, run by hand (the group `edges-long`), not by the tests: whole clicks at the start
+# and at four plugs (up to five minutes under load), and the stop with one mouse, which the stop
+# with two mice covers.
+LONG = [whole_clicks_at_the_start_and_at_plugs, terminated_while_moving]
