@@ -72,7 +72,7 @@ struct GrabState {
   bool grabLogged = false;  // the log said once that the device is grabbed
   bool refusalLogged = false;  // and that another program held it
   // Another program held the grab when it was asked for: it is asked again a while later
-  // (`DeviceGrab::kRefusedRetry`), the latest wait counted here.
+  // (`DeviceGrab::kRefusedRetry`), the latest wait's number (the owner's, across devices) here.
   uint64_t refusedEpoch = 0;
   // A mirror just made has no reader yet: what is written to it before the desktop opens it is
   // lost. The grab waits for that opening (the watch of the mirror's node) or its bound, the

@@ -258,7 +258,9 @@ void LiveInput::removeMirror(InputDevice& device) {
 bool LiveInput::retryGrabAfter(InputDevice& device, double seconds) {
   auto* queue = posting_.queue();
   if (!queue) return false;
-  queue->asyncAfter(seconds, [id = queued_.id(), number = device.info.number, epoch = ++device.grab.refusedEpoch] {
+  // Numbered across devices: a wait left by a device unplugged meets none plugged under its number.
+  device.grab.refusedEpoch = ++refusedEpochs_;
+  queue->asyncAfter(seconds, [id = queued_.id(), number = device.info.number, epoch = device.grab.refusedEpoch] {
     auto* input = QueuedOwner<LiveInput>::find(id);
     if (!input) return;
     auto* device = input->devices_.find(number);

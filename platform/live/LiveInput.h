@@ -319,6 +319,7 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   // the desktop did not see).
   int reading_ = 0;
   int turns_ = 0;  // open Turns
+  uint64_t refusedEpochs_ = 0;  // the waits of refused grabs (`retryGrabAfter`)
   bool spanDue_ = false;  // the keyboards' span changed during a turn
   timeval lastRecordTime_{};  // of the latest frame read, for the releases of a device gone
   std::vector<input_event> out_;

@@ -1,5 +1,8 @@
 #include "platform/live/VirtualDevices.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace corvane::live {
 
 DeclaredCodes::DeclaredCodes(const EvdevCapabilities& caps) {
@@ -103,10 +106,14 @@ bool VirtualDevices::writeOut(int fd) {
       }
       to = cut > from ? cut : written_.size();
       if (unread > 0 && unread + (to - from) > kDesktopRoom) {
-        if (nodes_.awaitDesktopRead(fd, kReadWait)) {
+        const double left = kPacingBound - pacingWaited_;
+        const auto began = std::chrono::steady_clock::now();
+        const bool read = left > 0 && nodes_.awaitDesktopRead(fd, std::min(kReadWait, left));
+        pacingWaited_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        if (read) {
           unread = 0;
         } else {
-          paced->second.reset();  // not reading: what follows goes out at once
+          paced->second.reset();  // not reading, or waited long enough: what follows goes out at once
           to = written_.size();
         }
       }

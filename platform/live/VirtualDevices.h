@@ -79,13 +79,17 @@ class VirtualDevices {
   void setDestroyedHandler(std::function<void(int)> handler) { destroyed_ = std::move(handler); }
 
   // The kernel keeps 64 to 128 records for each reader of a mouse's or keyboard's node (by what
-  // it declares) and, once they are full, throws away the oldest: a backlog written at once
-  // reaches the desktop as its newest records alone. A device paced to the desktop's reads is
-  // written at most this many records beyond the desktop's last read; what comes after waits for
-  // its next read (`EvdevNodes::awaitDesktopRead`), `kReadWait` at most, after which the desktop
-  // is taken not to be reading that device and the rest goes out at once.
-  static constexpr size_t kDesktopRoom = 32;
-  static constexpr double kReadWait = 0.1;
+  // it declares) and, once they are full, throws away everything unread: a backlog written at
+  // once reaches the desktop as its newest records alone. A device paced to the desktop's reads
+  // is written in whole reports, `kDesktopRoom` records at a time (one report at least), each
+  // batch once the desktop has read since the one before (`EvdevNodes::awaitDesktopRead`). A
+  // read seen may have come before the last batch, so up to two batches may wait unread: well
+  // under the 63 records the smallest reader's buffer holds. A desktop that has not read the
+  // device for `kReadWait` is taken not to be reading it, and the rest goes out at once; all the
+  // waits together take at most `kPacingBound`, after which every device is written at once.
+  static constexpr size_t kDesktopRoom = 24;
+  static constexpr double kReadWait = 0.5;
+  static constexpr double kPacingBound = 5.0;
   // Paces the device's writes to the desktop's reads from now until it is destroyed (the stop,
   // where the main thread may wait); false where its reads cannot be followed.
   bool paceToReads(const VirtualDevice& device);
@@ -105,6 +109,7 @@ class VirtualDevices {
   // Of each paced device: records written since the desktop's last read, none once it is taken
   // not to read.
   std::map<int, std::optional<size_t>> paced_;
+  double pacingWaited_ = 0;  // seconds, all the paced devices' waits together
   std::function<void(int)> beforeWrite_;
 };
 

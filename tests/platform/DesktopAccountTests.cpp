@@ -83,6 +83,46 @@ TEST(VirtualDevicesTest, WriteOnlyDeclaredCodesAndWhatTheKernelWouldPassOn) {
   EXPECT_FALSE(device.exists());
 }
 
+// A paced device is written in whole reports, as many as the desktop's room between two reads
+// takes, each batch after the desktop has read; everything in its order. Unpaced, one write.
+TEST(VirtualDevicesTest, APacedWriteGoesInWholeReportsAsTheDesktopReads) {
+  for (const bool paced : {true, false}) {
+    SCOPED_TRACE(paced ? "paced" : "not paced");
+    sim::TemporaryFolder temp;
+    FakeEvdevNodes nodes(temp.path());
+    DesktopAccount account;
+    VirtualDevices devices(nodes, account);
+    VirtualDeviceSpec spec;
+    spec.name = "Corvane test device";
+    spec.capabilities.relative = {REL_X, REL_Y, REL_WHEEL};
+    VirtualDevice device = devices.make(spec);
+    ASSERT_TRUE(device.exists());
+    if (paced) ASSERT_TRUE(devices.paceToReads(device));
+    // Reports of two, three and four records (nine reports, 27 records, twice).
+    std::vector<input_event> records;
+    for (int n = 1; n <= 18; ++n) {
+      records.push_back(input_event{{0, 0}, EV_REL, REL_X, n});
+      if (n % 3 != 1) records.push_back(input_event{{0, 0}, EV_REL, REL_Y, 1});
+      if (n % 3 == 0) records.push_back(input_event{{0, 0}, EV_REL, REL_WHEEL, 1});
+      records.push_back(input_event{{0, 0}, EV_SYN, SYN_REPORT, 0});
+    }
+    ASSERT_TRUE(devices.write(device, records));
+    const auto writes = nodes.drainWrites(0);
+    std::vector<input_event> all;
+    for (const auto& write : writes) {
+      ASSERT_FALSE(write.empty());
+      EXPECT_EQ(write.back().type, EV_SYN) << "a write that cuts a report";
+      EXPECT_LE(write.size(), paced ? VirtualDevices::kDesktopRoom : records.size());
+      all.insert(all.end(), write.begin(), write.end());
+    }
+    ASSERT_EQ(all.size(), records.size());
+    for (size_t i = 0; i < all.size(); ++i)
+      EXPECT_TRUE(all[i].type == records[i].type && all[i].code == records[i].code && all[i].value == records[i].value);
+    EXPECT_EQ(writes.size(), paced ? 3u : 1u);
+    EXPECT_EQ(nodes.desktopReadWaits(), paced ? 2 : 0);
+  }
+}
+
 }  // namespace desktop_account_tests
 }  // namespace corvane::live
 

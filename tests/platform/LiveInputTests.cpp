@@ -3594,20 +3594,29 @@ TEST_F(LiveInputTest, ABacklogRelayedAtTheEndKeepsToTheDesktopsReads) {
     const auto sink = static_cast<size_t>(mirror);
     (void)nodes->drain(sink);
     nodes->setClock(1000);  // the ungrab's time: the reports are stamped while the grab held
-    constexpr int kReports = 100;  // 200 records
-    for (int n = 1; n <= kReports; ++n)
-      ASSERT_TRUE(nodes->send(mouse, frame({evdevRecord(EV_REL, REL_X, n)}, static_cast<uint64_t>(100 + n))));
+    constexpr int kReports = 100;  // 250 records: reports of two and of three, which a cut by count splits
+    for (int n = 1; n <= kReports; ++n) {
+      std::vector<input_event> report{evdevRecord(EV_REL, REL_X, n)};
+      if (n % 2) report.push_back(evdevRecord(EV_REL, REL_Y, 1));
+      ASSERT_TRUE(nodes->send(mouse, frame(report, static_cast<uint64_t>(100 + n))));
+    }
     ASSERT_TRUE(nodes->awaitRead(mouse));  // handed out while the grab held, in the program's queue
     events->giveInputBack();
     std::vector<int> relayed;
-    for (const auto& r : nodes->drain(sink))
-      if (r.type == EV_REL && r.code == REL_X) relayed.push_back(r.value);
+    for (const auto& write : nodes->drainWrites(sink)) {
+      // Whole reports, no more of them than the room between two reads.
+      ASSERT_FALSE(write.empty());
+      EXPECT_EQ(recs({write.back()}), (std::vector<Rec>{kSyn})) << "a write that cuts a report";
+      if (reads) EXPECT_LE(write.size(), VirtualDevices::kDesktopRoom);
+      for (const auto& r : write)
+        if (r.type == EV_REL && r.code == REL_X) relayed.push_back(r.value);
+    }
     if (reads) {
       std::vector<int> all(kReports);
       for (int n = 0; n < kReports; ++n) all[static_cast<size_t>(n)] = n + 1;
       EXPECT_EQ(relayed, all);
       EXPECT_EQ(nodes->lostToDesktopOverflow(), 0u);
-      EXPECT_GE(nodes->desktopReadWaits(), 2 * kReports / static_cast<int>(VirtualDevices::kDesktopRoom) - 1);
+      EXPECT_GE(nodes->desktopReadWaits(), 250 / static_cast<int>(VirtualDevices::kDesktopRoom) - 1);
     } else {
       EXPECT_EQ(nodes->desktopReadWaits(), 1) << "waited again for a desktop that did not read";
       EXPECT_GT(nodes->lostToDesktopOverflow(), 0u);
