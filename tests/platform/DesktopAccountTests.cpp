@@ -48,16 +48,25 @@ TEST(DesktopAccountTest, FollowsWhatEachDeviceHoldsAndWhatTheDesktopHasDown) {
   EXPECT_FALSE(account.holder(BTN_LEFT));
 }
 
-TEST(VirtualDevicesTest, WriteOnlyDeclaredCodesAndWhatTheKernelWouldPassOn) {
+// Virtual devices on the fake nodes, each made with the codes given.
+struct Devices {
+  VirtualDevice make(std::set<uint16_t> keys, std::set<uint16_t> relative) {
+    VirtualDeviceSpec spec;
+    spec.name = "Corvane test device";
+    spec.capabilities.keys = std::move(keys);
+    spec.capabilities.relative = std::move(relative);
+    return devices.make(spec);
+  }
   sim::TemporaryFolder temp;
-  FakeEvdevNodes nodes(temp.path());
+  FakeEvdevNodes nodes{temp.path()};
   DesktopAccount account;
-  VirtualDevices devices(nodes, account);
-  VirtualDeviceSpec spec;
-  spec.name = "Corvane test device";
-  spec.capabilities.keys = {BTN_LEFT, KEY_A};
-  spec.capabilities.relative = {REL_X};
-  VirtualDevice device = devices.make(spec);
+  VirtualDevices devices{nodes, account};
+};
+
+TEST(VirtualDevicesTest, WriteOnlyDeclaredCodesAndWhatTheKernelWouldPassOn) {
+  Devices rig;
+  auto& [temp, nodes, account, devices] = rig;
+  VirtualDevice device = rig.make({BTN_LEFT, KEY_A}, {REL_X});
   ASSERT_TRUE(device.exists());
   const size_t sink = nodes.sinks().size() - 1;
   const std::vector<input_event> records = {key(KEY_A, 0),  // held nowhere: dropped
@@ -88,14 +97,9 @@ TEST(VirtualDevicesTest, WriteOnlyDeclaredCodesAndWhatTheKernelWouldPassOn) {
 TEST(VirtualDevicesTest, APacedWriteGoesInWholeReportsAsTheDesktopReads) {
   for (const bool paced : {true, false}) {
     SCOPED_TRACE(paced ? "paced" : "not paced");
-    sim::TemporaryFolder temp;
-    FakeEvdevNodes nodes(temp.path());
-    DesktopAccount account;
-    VirtualDevices devices(nodes, account);
-    VirtualDeviceSpec spec;
-    spec.name = "Corvane test device";
-    spec.capabilities.relative = {REL_X, REL_Y, REL_WHEEL};
-    VirtualDevice device = devices.make(spec);
+    Devices rig;
+    auto& [temp, nodes, account, devices] = rig;
+    VirtualDevice device = rig.make({}, {REL_X, REL_Y, REL_WHEEL});
     ASSERT_TRUE(device.exists());
     if (paced) ASSERT_TRUE(devices.paceToReads(device));
     // Reports of two, three and four records (nine reports, 27 records, twice).
