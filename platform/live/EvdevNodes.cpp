@@ -16,6 +16,8 @@
 #include <ctime>
 #include <mutex>
 
+#include "platform/live/InotifyEvents.h"
+
 namespace corvane::live {
 
 namespace {
@@ -224,18 +226,11 @@ class SystemEvdevNodes final : public EvdevNodes {
 
   // What the reads' instance has told (under `readsLock_`).
   void takeReads() {
-    alignas(inotify_event) char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::read(reads_, buffer, sizeof buffer);
-      if (n <= 0) return;
-      for (ssize_t offset = 0; offset < n;) {
-        const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-        offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        if (!(event->mask & IN_ACCESS)) continue;
-        for (const auto& [fd, watch] : readWatches_)
-          if (watch == event->wd) readSeen_.insert(fd);
-      }
-    }
+    readInotifyEvents(reads_, [this](const inotify_event& event) {
+      if (!(event.mask & IN_ACCESS)) return;
+      for (const auto& [fd, watch] : readWatches_)
+        if (watch == event.wd) readSeen_.insert(fd);
+    });
   }
   std::mutex readsLock_;
   int reads_ = -1;

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "core/devices/DeviceLogID.h"
+#include "platform/live/InotifyEvents.h"
 #include "platform/live/LiveInputNames.h"
 
 namespace corvane::live {
@@ -301,45 +302,38 @@ void InputDeviceSet::awaitWatchedNodes(double seconds) {
 }
 
 void InputDeviceSet::readFolderChanges() {
-  alignas(inotify_event) char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(inotify_, buffer, sizeof buffer);
-    if (n <= 0) return;
-    for (ssize_t offset = 0; offset < n;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-      offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-      if (event->mask & IN_OPEN) {
-        listener_.watchedNodeOpened(event->wd);
-        continue;
-      }
-      if (event->mask & IN_CLOSE) {
-        listener_.watchedNodeClosed(event->wd);
-        continue;
-      }
-      if (event->mask & IN_ACCESS) {
-        listener_.watchedNodeRead(event->wd);
-        continue;
-      }
-      if (event->len == 0) continue;
-      const auto number = eventNumber(event->name);
-      if (!number) continue;
-      if (event->mask & (IN_DELETE | IN_MOVED_FROM)) {
-        // The kernel gives a device plugged next the number of one just unplugged: where the
-        // node there now is the one the device was opened from, what went was an older node of
-        // that name (the device opened from the new one by an earlier change of the name).
-        if (const auto* device = find(*number); device && device->nodeFileInode != 0) {
-          struct stat file{};
-          if (::stat(device->node.c_str(), &file) == 0 && static_cast<uint64_t>(file.st_dev) == device->nodeFileDevice &&
-              static_cast<uint64_t>(file.st_ino) == device->nodeFileInode)
-            continue;
-        }
-        remove(*number);
-        refused_.erase(*number);
-      } else if (event->mask & (IN_CREATE | IN_ATTRIB | IN_MOVED_TO)) {
-        open(*number);
-      }
+  readInotifyEvents(inotify_, [this](const inotify_event& event) {
+    if (event.mask & IN_OPEN) {
+      listener_.watchedNodeOpened(event.wd);
+      return;
     }
-  }
+    if (event.mask & IN_CLOSE) {
+      listener_.watchedNodeClosed(event.wd);
+      return;
+    }
+    if (event.mask & IN_ACCESS) {
+      listener_.watchedNodeRead(event.wd);
+      return;
+    }
+    if (event.len == 0) return;
+    const auto number = eventNumber(event.name);
+    if (!number) return;
+    if (event.mask & (IN_DELETE | IN_MOVED_FROM)) {
+      // The kernel gives a device plugged next the number of one just unplugged: where the node
+      // there now is the one the device was opened from, what went was an older node of that
+      // name (the device opened from the new one by an earlier change of the name).
+      if (const auto* device = find(*number); device && device->nodeFileInode != 0) {
+        struct stat file{};
+        if (::stat(device->node.c_str(), &file) == 0 && static_cast<uint64_t>(file.st_dev) == device->nodeFileDevice &&
+            static_cast<uint64_t>(file.st_ino) == device->nodeFileInode)
+          return;
+      }
+      remove(*number);
+      refused_.erase(*number);
+    } else if (event.mask & (IN_CREATE | IN_ATTRIB | IN_MOVED_TO)) {
+      open(*number);
+    }
+  });
 }
 
 }  // namespace corvane::live

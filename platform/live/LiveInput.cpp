@@ -37,13 +37,9 @@ LiveInput::LiveInput(Options options, platform::Logger logger, Chain chain)
       touchMirrors_(mirrors_),
       grabs_(*options_.nodes, log_, mirrors_, touchMirrors_, state_, *this),
       devices_(*options_.nodes, InputDeviceSet::Paths{options_.sysfsRoot, options_.deviceFolder}, log_, *this),
-      mirrorWait_(devices_, mirrors_, MirrorReaderWait::Ports{[this] { return posting_.queue(); }, [this](InputDevice& device) {
-                    if (reading_ == 0) {
-                      updateGrab(device);
-                    } else {
-                      device.grab.pending = true;  // once the read in hand is done
-                    }
-                  }}),
+      mirrorWait_(devices_, mirrors_,
+                  MirrorReaderWait::Ports{[this] { return posting_.queue(); },
+                                          [this](InputDevice& device) { updateGrabOutsideReads(device); }}),
       removal_(devices_, virtualDevices_, MirrorRemoval::Ports{[this] { return posting_.queue(); }}) {
   // The mirrors' paced writes wake on the owner's queue, at the device's clock, while the device is there.
   const auto clock = [this](const InputDevice& device) { return options_.nodes->clockMicroseconds(device.fd); };
@@ -264,14 +260,17 @@ bool LiveInput::retryGrabAfter(InputDevice& device, double seconds) {
     auto* input = QueuedOwner<LiveInput>::find(id);
     if (!input) return;
     auto* device = input->devices_.find(number);
-    if (!device || device->grab.refusedEpoch != epoch) return;
-    if (input->reading_ == 0) {
-      input->updateGrab(*device);
-    } else {
-      device->grab.pending = true;  // once the read in hand is done
-    }
+    if (device && device->grab.refusedEpoch == epoch) input->updateGrabOutsideReads(*device);
   });
   return true;
+}
+
+void LiveInput::updateGrabOutsideReads(InputDevice& device) {
+  if (reading_ == 0) {
+    updateGrab(device);
+  } else {
+    device.grab.pending = true;  // once the read in hand is done
+  }
 }
 
 void LiveInput::settlePendingGrabs() {

@@ -268,6 +268,8 @@ class LiveInput final : InputDeviceSet::Listener, DeviceGrab::Owner {
   void removeMirror(InputDevice& device) override;
   bool retryGrabAfter(InputDevice& device, double seconds) override;
   void updateGrab(InputDevice& device) { grabs_.update(device); }
+  // Updates the grab now, or marks it pending for the end of the read in hand.
+  void updateGrabOutsideReads(InputDevice& device);
   // Handles a chunk the reader queued; false when the device went.
   bool handleChunk(const DeviceReader::Chunk& chunk);
   void handleRecords(InputDevice& device, const input_event* records, size_t count);

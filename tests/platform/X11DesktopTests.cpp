@@ -430,16 +430,27 @@ class AccessibilityBusStandIn final : public QDBusVirtualObject {
       QDBusConnection::connectToBus(QString::fromStdString(address_), QStringLiteral("a11y-bus-stand-in"));
 };
 
+// The desktop's windows and its accessibility bus, with the stand-in serving that bus's address
+// on a private session bus.
+struct StandInAccessibility {
+  StandInAccessibility(const std::string& sessionAddress, const std::string& display, LiveDispatch& dispatch,
+                       sim::SimDisplays& displays, sim::RecordingLog& log)
+      : standIn(sessionAddress),
+        windows(X11Connection::open(display), dispatch, displays, platform::Logger(log, "test", "Host")),
+        bus(AtSpiBus::Options{.sessionBusAddress = sessionAddress}, platform::Logger(log, "test", "Accessibility")) {}
+  AccessibilityBusStandIn standIn;
+  X11Desktop windows;
+  AtSpiBus bus;
+};
+
 // A toolkit that focuses and removes elements all the time (a busy page) leaves no growing
 // table: an element goes when its object goes, and the rest are bounded.
 TEST_F(X11WithoutWindowManager, BusElementsGoWithTheirObjectsAndStayBounded) {
   fake_bluez::PrivateBus session;
   ASSERT_FALSE(session.address().empty()) << session.error();
-  AccessibilityBusStandIn standIn(session.address());
-  X11Desktop windows(X11Connection::open(server_->display()), dispatch, displays, platform::Logger(log, "test", "Host"));
-  AtSpiBus bus(AtSpiBus::Options{.sessionBusAddress = session.address()}, platform::Logger(log, "test", "Accessibility"));
-  ASSERT_TRUE(spin([&] { return bus.isReachable(); })) << "the stand-in accessibility bus was not reached";
-  AtSpiAccessibility ax(windows, bus);
+  StandInAccessibility a11y(session.address(), server_->display(), dispatch, displays, log);
+  ASSERT_TRUE(spin([&] { return a11y.bus.isReachable(); })) << "the stand-in accessibility bus was not reached";
+  AtSpiAccessibility ax(a11y.windows, a11y.bus);
   int focused = 0, destroyed = 0;
   AXUIElementRef lastFocused;
   auto observer = ax.createObserver(::getpid(), dispatch.mainQueue(),
@@ -519,11 +530,9 @@ class StalledParentToolkit final : public QDBusVirtualObject {
 TEST_F(X11WithoutWindowManager, AWindowWalkCutShortCouldNotComplete) {
   fake_bluez::PrivateBus session;
   ASSERT_FALSE(session.address().empty()) << session.error();
-  AccessibilityBusStandIn standIn(session.address());
-  X11Desktop windows(X11Connection::open(server_->display()), dispatch, displays, platform::Logger(log, "test", "Host"));
-  AtSpiBus bus(AtSpiBus::Options{.sessionBusAddress = session.address()}, platform::Logger(log, "test", "Accessibility"));
-  ASSERT_TRUE(spin([&] { return bus.isReachable(); })) << "the stand-in accessibility bus was not reached";
-  AtSpiAccessibility ax(windows, bus);
+  StandInAccessibility a11y(session.address(), server_->display(), dispatch, displays, log);
+  ASSERT_TRUE(spin([&] { return a11y.bus.isReachable(); })) << "the stand-in accessibility bus was not reached";
+  AtSpiAccessibility ax(a11y.windows, a11y.bus);
   AXUIElementRef focusedElement;
   auto observer = ax.createObserver(::getpid(), dispatch.mainQueue(),
                                     [&](platform::AXObserver&, const AXUIElementRef& e, const std::string&) {
